@@ -1,0 +1,41 @@
+// The game program's entry: fixes the screen mode, brings up the platform objects, starts the
+// game object, runs the main loop and takes everything down in order.
+#include "engine/platform/Application.h"
+#include "engine/platform/GameWindow.h"
+#include "game/GameState.h"
+#include "host/os/Clock.h"
+#include "host/window/Window.h"
+
+namespace {
+
+void OpenQuitDialogFromWindow() { gameState.OpenQuitDialog(); }
+
+}  // namespace
+
+int main(int, char**) {
+    host::InstallCloseSignals();
+    gameWindow.onCloseBox = OpenQuitDialogFromWindow;
+
+    application.SetScreenMode(640, 480, 1);
+    if (!application.Initialize()) {
+        application.ShowMessage("初期化エラー", "システムの初期化に失敗しました");
+        application.Shutdown();
+        return 0;
+    }
+
+    gameState.StartUp();
+    gameState.InitEngine();
+    gameState.RequestScene(12, 0);
+
+    int running = 1;
+    int pumping = 1;
+    while (running && pumping) {
+        host::YieldToNextTick();
+        running = gameState.RunFrame();
+        pumping = gameWindow.PumpMessages();
+    }
+
+    gameState.Shutdown();
+    application.Shutdown();
+    return 0;
+}

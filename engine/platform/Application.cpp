@@ -1,0 +1,141 @@
+#include "engine/platform/Application.h"
+
+#include <cstdarg>
+#include <cstdio>
+
+#include "engine/platform/GameWindow.h"
+#include "host/os/MessageBox.h"
+#include "host/window/Window.h"
+
+DisplayMode displayMode;
+Application application;
+
+ArchiveManager* archiveManager = nullptr;
+InputManager* inputManager = nullptr;
+SoundManager* soundManager = nullptr;
+MoviePlayer* moviePlayer = nullptr;
+GraphicsDevice* graphicsDevice = nullptr;
+VolumeMixer* volumeMixer = nullptr;
+
+namespace {
+
+// The COM stand-in: there is no COM here, but start-up and release keep its place in the
+// order and its once-per-process shutdown.
+bool comInitialized = false;
+bool comUninitialized = false;
+int comUninitializeCount = 0;
+
+// The window class; a second start finds it taken.
+constexpr const char* WindowClassName = "ゼリス戦記";
+
+}  // namespace
+
+void DebugTrace(const char*, ...) {}
+
+int ComUninitializeCount() { return comUninitializeCount; }
+
+WindowHandle Application::Initialize() {
+    // 1. A second instance is refused without a box of its own.
+    if (!instanceLock_.Acquire(WindowClassName)) return nullptr;
+
+    // 2. Data archives and the display configuration (created here once the archive manager
+    //    exists).
+
+    // 3. The main window.
+    WindowHandle window = gameWindow.Create();
+    if (!window) {
+        ShowMessage("初期化エラー", "ウインドウの初期化に失敗しました");
+        return nullptr;
+    }
+
+    // 4. Input, 5. sound, 7. movie, 8. graphics device and 9. volume mixer are created here
+    //    at their places in this order as they are built.
+
+    // 6. COM.
+    comInitialized = true;
+
+    return window;
+}
+
+int Application::ShowLoadError(const char* fileName) {
+    char text[512];
+    std::snprintf(text, sizeof(text), "%sの読み込みに失敗しました\n", fileName ? fileName : "");
+    host::ShowMessageBox("読み込みエラー", text, host::BoxButtons::Ok, host::BoxIcon::None);
+    return 0;
+}
+
+int Application::ShowError(WindowHandle, const char* text) {
+    host::ShowMessageBox("エラー", text, host::BoxButtons::Ok, host::BoxIcon::Error);
+    return 0;
+}
+
+int Application::SetScreenMode(std::int32_t width, std::int32_t height, std::int32_t windowed) {
+    displayMode.width = width;
+    displayMode.height = height;
+    displayMode.windowed = windowed;
+    return 1;
+}
+
+void Application::SetCursorFlags(std::uint32_t flags) {
+    if (flags & 0x04) displayMode.showSystemCursor = 1;
+    if (flags & 0x08) displayMode.showSystemCursor = 0;
+    gameWindow.ApplyCursor();
+}
+
+int Application::ToggleFullScreen(WindowHandle window) {
+    // The switch needs a device that can render both ways; until the graphics device exists
+    // the switch is impossible.
+    if (!graphicsDevice || !displayMode.canRenderWindowed) return -1;
+    if (displayMode.windowed) {
+        displayMode.windowed = 0;
+        displayMode.colorDepth = displayMode.requestedColorDepth;
+    } else {
+        displayMode.colorDepth = displayMode.desktopColorDepth;
+        displayMode.windowed = 1;
+    }
+    gameWindow.ApplyWindowStyle(window, displayMode.windowed);
+    return 1;
+}
+
+std::int32_t Application::SetColorDepth(std::int32_t bits) {
+    displayMode.requestedColorDepth = bits;
+    std::int32_t depth = bits;
+    if (depth < 16) depth = 16;
+    if (depth > 32) depth = 32;
+    displayMode.colorDepth = depth;
+    return depth;
+}
+
+void Application::ShowMessage(const char* caption, const char* text) {
+    host::ShowMessageBox(caption, text, host::BoxButtons::Ok, host::BoxIcon::Error);
+}
+
+int Application::Shutdown() {
+    ReleaseSubsystems();
+    gameWindow.Destroy();
+    instanceLock_.Release();
+    return 1;
+}
+
+int Application::PostToggleRequest() {
+    gameWindow.PostToggleRequest();
+    return 0;
+}
+
+void ReleaseSubsystems() {
+    // Each pointer is taken and cleared before its object is released, so that a release
+    // which pumps messages (and so may come back here) finds it gone. The order: archive
+    // manager (writes the display configuration), movie player, sound manager, input manager,
+    // graphics device, then COM.
+    if (comInitialized && !comUninitialized) {
+        comUninitialized = true;
+        ++comUninitializeCount;
+    }
+}
+
+void StoreColorDepth(std::int32_t bits) {
+    displayMode.colorDepth = bits;
+    displayMode.requestedColorDepth = bits;
+}
+
+std::int32_t GetColorDepth() { return displayMode.colorDepth; }

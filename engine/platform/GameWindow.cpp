@@ -1,0 +1,152 @@
+#include "engine/platform/GameWindow.h"
+
+GameWindow gameWindow;
+
+namespace {
+
+constexpr const char* WindowTitle = "ゼリス戦記";
+// Events handled per pump call.
+constexpr int PumpLimit = 12;
+
+}  // namespace
+
+WindowHandle GameWindow::Create() {
+    closePosted_ = 0;
+    closed_ = 0;
+    quitPosted_ = 0;
+    if (!window_.Create(WindowTitle, displayMode.width, displayMode.height,
+                        displayMode.windowed == 0)) {
+        return nullptr;
+    }
+    active_ = 1;
+    cursorShown_ = -1;
+    ApplyCursor();
+    return &window_;
+}
+
+int GameWindow::Destroy() {
+    if (closed_) {
+        window_.Destroy();
+        return 0;
+    }
+    closePosted_ = 1;
+    closed_ = 1;
+    window_.Destroy();
+    return 1;
+}
+
+int GameWindow::GetCursorClientPos(int& x, int& y) {
+    int cx = 0, cy = 0;
+    if (!window_.GetCursorClientPos(cx, cy)) return -2;
+    x = cx;
+    y = cy;
+    return 0;
+}
+
+int GameWindow::SetCursorClientPos(int x, int y) {
+    window_.SetCursorClientPos(x, y);
+    return 0;
+}
+
+bool GameWindow::NextEvent(host::WindowEvent& event) {
+    if (testEventCount_ > 0) {
+        event = testEvents_[testEventHead_];
+        testEventHead_ = (testEventHead_ + 1) % TestEventCapacity;
+        --testEventCount_;
+        return true;
+    }
+    return window_.PollEvent(event);
+}
+
+int GameWindow::PumpMessages() {
+    if (closed_) return 0;
+    for (int i = 0; i < PumpLimit; ++i) {
+        if (quitPosted_) return 0;
+        host::WindowEvent event;
+        if (!NextEvent(event)) break;
+        WindowProc(event);
+    }
+    if (quitPosted_ || closed_) return 0;
+    return 1;
+}
+
+void GameWindow::WaitAndHandle(int timeoutMs) {
+    host::WindowEvent event;
+    if (testEventCount_ > 0 || window_.WaitEvent(event, timeoutMs)) {
+        if (testEventCount_ > 0) NextEvent(event);
+        WindowProc(event);
+    }
+}
+
+int GameWindow::ApplyWindowStyle(WindowHandle window, std::int32_t windowed) {
+    if (!window) return 0;
+    if (!window->SetFullScreen(windowed == 0)) application.ShowError(window, "ウインドウ作成失敗\n");
+    cursorShown_ = -1;
+    ApplyCursor();
+    return 0;
+}
+
+void GameWindow::ApplyCursor() {
+    int show = displayMode.showSystemCursor ? 1 : 0;
+    if (show == cursorShown_) return;
+    cursorShown_ = show;
+    window_.ShowSystemCursor(show != 0);
+}
+
+void GameWindow::Close() {
+    // A close from outside the game: the platform objects go at once, then the window, and
+    // the pump reports the end.
+    ReleaseSubsystems();
+    closed_ = 1;
+    lastKey_ = 0;
+    quitPosted_ = 1;
+}
+
+void GameWindow::WindowProc(const host::WindowEvent& event) {
+    using T = host::WindowEventType;
+    switch (event.type) {
+        case T::ActivationGained:
+        case T::ActivationLost:
+            active_ = event.type == T::ActivationGained ? 1 : 0;
+            // The input manager's states are cleared here once it exists.
+            if (active_) {
+                cursorShown_ = -1;
+                ApplyCursor();
+            }
+            break;
+        case T::PointerInside:
+            cursorShown_ = -1;
+            ApplyCursor();
+            break;
+        case T::KeyDown:
+            lastKey_ = event.key;
+            break;
+        case T::AltEnterReleased:
+        case T::ToggleRequest:
+            if (event.type == T::AltEnterReleased) active_ = 1;
+            application.ToggleFullScreen(Handle());
+            break;
+        case T::Maximised:
+            if (displayMode.windowed == 1) {
+                if (application.ToggleFullScreen(Handle()) < 0) window_.Restore();
+            }
+            break;
+        case T::CloseBox:
+            if (onCloseBox) onCloseBox();
+            break;
+        case T::OutsideClose:
+            Close();
+            break;
+        case T::MouseWheel:
+            // Passed to the input manager once it exists.
+            break;
+        default:
+            break;
+    }
+}
+
+void GameWindow::QueueTestEvent(const host::WindowEvent& event) {
+    if (testEventCount_ >= TestEventCapacity) return;
+    testEvents_[(testEventHead_ + testEventCount_) % TestEventCapacity] = event;
+    ++testEventCount_;
+}

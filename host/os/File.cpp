@@ -1,0 +1,225 @@
+#include "host/os/File.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <vector>
+
+namespace host {
+namespace {
+
+int ErrnoToCode(int e) {
+    switch (e) {
+        case ENOENT:
+        case ENOTDIR:
+            return FileNotFound;
+        case EACCES:
+        case EPERM:
+        case EISDIR:
+        case EROFS:
+            return FileAccessDenied;
+        case EEXIST:
+            return FileAlreadyExists;
+        default:
+            return FileIoError;
+    }
+}
+
+}  // namespace
+
+std::string NativePath(const char* gamePath) {
+    std::string path = gamePath ? gamePath : "";
+    for (char& c : path) {
+        if (c == '\\') c = '/';
+    }
+    return path;
+}
+
+File::~File() { Close(); }
+
+File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+
+File& File::operator=(File&& other) noexcept {
+    if (this != &other) {
+        Close();
+        fd_ = other.fd_;
+        other.fd_ = -1;
+    }
+    return *this;
+}
+
+int File::Open(const char* gamePath, unsigned access, FileCreation creation) {
+    Close();
+    if (!gamePath) return FileNotFound;
+    int flags = O_CLOEXEC;
+    if ((access & FileRead) && (access & FileWrite)) {
+        flags |= O_RDWR;
+    } else if (access & FileWrite) {
+        flags |= O_WRONLY;
+    } else {
+        flags |= O_RDONLY;
+    }
+    switch (creation) {
+        case FileCreation::OpenExisting:
+            break;
+        case FileCreation::CreateAlways:
+            flags |= O_CREAT | O_TRUNC;
+            break;
+        case FileCreation::OpenAlways:
+            flags |= O_CREAT;
+            break;
+        case FileCreation::CreateNew:
+            flags |= O_CREAT | O_EXCL;
+            break;
+        case FileCreation::TruncateExisting:
+            flags |= O_TRUNC;
+            break;
+    }
+    std::string path = NativePath(gamePath);
+    int fd = ::open(path.c_str(), flags, 0644);
+    if (fd < 0) return ErrnoToCode(errno);
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
+        ::close(fd);
+        return FileAccessDenied;
+    }
+    fd_ = fd;
+    return FileOk;
+}
+
+void File::Close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+}
+
+int File::Read(void* buffer, std::uint32_t count, std::uint32_t* moved) {
+    if (moved) *moved = 0;
+    if (fd_ < 0) return FileNotOpen;
+    auto* p = static_cast<char*>(buffer);
+    std::uint32_t done = 0;
+    while (done < count) {
+        ssize_t n = ::read(fd_, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (moved) *moved = done;
+            return done ? FileOk : ErrnoToCode(errno);
+        }
+        if (n == 0) break;
+        done += static_cast<std::uint32_t>(n);
+    }
+    if (moved) *moved = done;
+    return FileOk;
+}
+
+int File::Write(const void* buffer, std::uint32_t count, std::uint32_t* moved) {
+    if (moved) *moved = 0;
+    if (fd_ < 0) return FileNotOpen;
+    auto* p = static_cast<const char*>(buffer);
+    std::uint32_t done = 0;
+    while (done < count) {
+        ssize_t n = ::write(fd_, p + done, count - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            if (moved) *moved = done;
+            return done ? FileOk : ErrnoToCode(errno);
+        }
+        done += static_cast<std::uint32_t>(n);
+    }
+    if (moved) *moved = done;
+    return FileOk;
+}
+
+std::int64_t File::Seek(std::int64_t distance, SeekFrom from) {
+    if (fd_ < 0) return FileNotOpen;
+    int whence = from == SeekFrom::Begin ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR : SEEK_END;
+    off_t r = ::lseek(fd_, static_cast<off_t>(distance), whence);
+    if (r < 0) return ErrnoToCode(errno);
+    return r;
+}
+
+std::int64_t File::Size() const {
+    if (fd_ < 0) return FileNotOpen;
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0) return ErrnoToCode(errno);
+    return st.st_size;
+}
+
+int DeleteFile(const char* gamePath) {
+    std::string path = NativePath(gamePath);
+    if (::unlink(path.c_str()) != 0) return ErrnoToCode(errno);
+    return FileOk;
+}
+
+int CopyFile(const char* fromGamePath, const char* toGamePath, bool failIfExists) {
+    File in;
+    int r = in.Open(fromGamePath, FileRead, FileCreation::OpenExisting);
+    if (r != FileOk) return r;
+    File out;
+    r = out.Open(toGamePath, FileWrite,
+                 failIfExists ? FileCreation::CreateNew : FileCreation::CreateAlways);
+    if (r != FileOk) return r;
+    std::vector<char> block(1 << 16);
+    for (;;) {
+        std::uint32_t got = 0;
+        r = in.Read(block.data(), static_cast<std::uint32_t>(block.size()), &got);
+        if (r != FileOk) return r;
+        if (got == 0) break;
+        std::uint32_t put = 0;
+        r = out.Write(block.data(), got, &put);
+        if (r != FileOk) return r;
+        if (put != got) return FileIoError;
+    }
+    return FileOk;
+}
+
+bool FileExists(const char* gamePath) {
+    std::string path = NativePath(gamePath);
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+int CreateFolder(const char* gamePath) {
+    std::string path = NativePath(gamePath);
+    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return ErrnoToCode(errno);
+    return FileOk;
+}
+
+std::string ProgramFolder() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof(buf) - 1);
+    if (n <= 0) return ".";
+    std::string path(buf, static_cast<size_t>(n));
+    auto slash = path.rfind('/');
+    if (slash == std::string::npos) return ".";
+    if (slash == 0) return "/";
+    return path.substr(0, slash);
+}
+
+int SetWorkingFolder(const char* path) {
+    std::string p = NativePath(path);
+    if (::chdir(p.c_str()) != 0) return ErrnoToCode(errno);
+    return FileOk;
+}
+
+std::string WorkingFolder() {
+    char buf[PATH_MAX];
+    if (!::getcwd(buf, sizeof(buf))) return ".";
+    return buf;
+}
+
+bool ReadWholeFile(const char* gamePath, std::string& out) {
+    File f;
+    if (f.Open(gamePath, FileRead, FileCreation::OpenExisting) != FileOk) return false;
+    std::int64_t size = f.Size();
+    if (size < 0 || size > 0x7fffffff) return false;
+    out.resize(static_cast<size_t>(size));
+    std::uint32_t got = 0;
+    if (size > 0 && f.Read(out.data(), static_cast<std::uint32_t>(size), &got) != FileOk) return false;
+    out.resize(got);
+    return true;
+}
+
+}  // namespace host

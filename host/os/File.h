@@ -1,0 +1,73 @@
+#pragma once
+#include <cstdint>
+#include <string>
+
+namespace host {
+
+// Access bits of File::Open.
+constexpr unsigned FileRead = 1;
+constexpr unsigned FileWrite = 2;
+
+// How File::Open treats an existing or missing file.
+enum class FileCreation {
+    OpenExisting,      // fails when missing
+    CreateAlways,      // creates or truncates
+    OpenAlways,        // opens, creating when missing
+    CreateNew,         // fails when present
+    TruncateExisting,  // fails when missing
+};
+
+enum class SeekFrom { Begin, Current, End };
+
+// Error codes of the file functions: 0 is success.
+constexpr int FileOk = 0;
+constexpr int FileNotFound = -2;
+constexpr int FileAccessDenied = -5;
+constexpr int FileAlreadyExists = -80;
+constexpr int FileIoError = -31;
+constexpr int FileNotOpen = -6;
+
+// Converts a game path ("DATA\data01.gd") to a host path: backslashes become slashes, case is
+// kept, relative paths stay relative to the working folder.
+std::string NativePath(const char* gamePath);
+
+// A file handle that closes itself.
+class File {
+public:
+    File() = default;
+    ~File();
+    File(const File&) = delete;
+    File& operator=(const File&) = delete;
+    File(File&& other) noexcept;
+    File& operator=(File&& other) noexcept;
+
+    int Open(const char* gamePath, unsigned access, FileCreation creation);
+    void Close();
+    bool IsOpen() const { return fd_ >= 0; }
+
+    // Read and Write report the bytes moved through `moved`; a short count is not an error.
+    int Read(void* buffer, std::uint32_t count, std::uint32_t* moved);
+    int Write(const void* buffer, std::uint32_t count, std::uint32_t* moved);
+    // Returns the new position, or a negative error code.
+    std::int64_t Seek(std::int64_t distance, SeekFrom from);
+    // Returns the size in bytes, or a negative error code.
+    std::int64_t Size() const;
+
+private:
+    int fd_ = -1;
+};
+
+int DeleteFile(const char* gamePath);
+int CopyFile(const char* fromGamePath, const char* toGamePath, bool failIfExists);
+bool FileExists(const char* gamePath);
+int CreateFolder(const char* gamePath);
+
+// The folder that holds the running program (no trailing slash).
+std::string ProgramFolder();
+int SetWorkingFolder(const char* path);
+std::string WorkingFolder();
+
+// Reads a whole file; false when it cannot be read.
+bool ReadWholeFile(const char* gamePath, std::string& out);
+
+}  // namespace host

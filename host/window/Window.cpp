@@ -1,0 +1,269 @@
+#include "host/window/Window.h"
+
+#include <SDL.h>
+
+#include <atomic>
+#include <csignal>
+#include <cstring>
+
+namespace host {
+namespace {
+
+std::atomic<bool> closeSignal{false};
+
+void OnCloseSignal(int) { closeSignal.store(true); }
+
+SDL_Window* Sdl(void* native) { return static_cast<SDL_Window*>(native); }
+
+bool videoStarted = false;
+
+bool StartVideo() {
+    if (videoStarted) return true;
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+    SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
+    videoStarted = true;
+    return true;
+}
+
+}  // namespace
+
+void InstallCloseSignals() {
+    struct sigaction sa {};
+    sa.sa_handler = OnCloseSignal;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigaction(SIGINT, &sa, nullptr);
+}
+
+bool CloseSignalPending() { return closeSignal.load(); }
+
+void RaiseCloseSignal() { closeSignal.store(true); }
+
+bool Window::Create(const char* title, int width, int height, bool fullScreen, bool opengl) {
+    Destroy();
+    if (!StartVideo()) return false;
+    width_ = width;
+    height_ = height;
+    Uint32 flags = SDL_WINDOW_SHOWN;
+    if (opengl) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 0);
+        flags |= SDL_WINDOW_OPENGL;
+    }
+    if (fullScreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+    SDL_Window* w = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                     height, flags);
+    if (!w) return false;
+    native_ = w;
+    fullScreen_ = fullScreen;
+    active_ = true;
+    userEventType_ = SDL_RegisterEvents(1);
+    return true;
+}
+
+void Window::Destroy() {
+    if (native_) SDL_DestroyWindow(Sdl(native_));
+    native_ = nullptr;
+}
+
+namespace {
+
+// Translates one SDL event; false when the engine does not care about it.
+bool Translate(const SDL_Event& e, Uint32 userType, WindowEvent& out, bool& active,
+               bool& pointerInside) {
+    out = WindowEvent{};
+    switch (e.type) {
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_FOCUS_GAINED:
+                    active = true;
+                    out.type = WindowEventType::ActivationGained;
+                    return true;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    active = false;
+                    out.type = WindowEventType::ActivationLost;
+                    return true;
+                case SDL_WINDOWEVENT_CLOSE:
+                    out.type = WindowEventType::CloseBox;
+                    return true;
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                    out.type = WindowEventType::Maximised;
+                    return true;
+                case SDL_WINDOWEVENT_ENTER:
+                    pointerInside = true;
+                    out.type = WindowEventType::PointerInside;
+                    return true;
+                case SDL_WINDOWEVENT_LEAVE:
+                    pointerInside = false;
+                    out.type = WindowEventType::PointerOutside;
+                    return true;
+                default:
+                    return false;
+            }
+        case SDL_QUIT:
+            out.type = WindowEventType::CloseBox;
+            return true;
+        case SDL_KEYUP:
+            if ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
+                (e.key.keysym.mod & KMOD_ALT)) {
+                out.type = WindowEventType::AltEnterReleased;
+                return true;
+            }
+            return false;
+        case SDL_KEYDOWN:
+            if (e.key.keysym.sym == SDLK_F4 && (e.key.keysym.mod & KMOD_ALT)) {
+                out.type = WindowEventType::CloseBox;
+                return true;
+            }
+            out.type = WindowEventType::KeyDown;
+            out.key = static_cast<int>(e.key.keysym.sym);
+            return true;
+        case SDL_MOUSEWHEEL: {
+            int notches = e.wheel.y;
+            if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+            if (notches == 0) return false;
+            out.type = WindowEventType::MouseWheel;
+            out.wheelDelta = notches * 120;
+            return true;
+        }
+        default:
+            if (userType != 0 && e.type == userType) {
+                out.type = WindowEventType::ToggleRequest;
+                return true;
+            }
+            return false;
+    }
+}
+
+}  // namespace
+
+bool Window::PollEvent(WindowEvent& event) {
+    if (closeSignal.exchange(false)) {
+        event = WindowEvent{};
+        event.type = WindowEventType::OutsideClose;
+        return true;
+    }
+    if (!videoStarted) return false;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        if (Translate(e, userEventType_, event, active_, pointerInside_)) return true;
+    }
+    return false;
+}
+
+bool Window::WaitEvent(WindowEvent& event, int timeoutMs) {
+    if (PollEvent(event)) return true;
+    if (!videoStarted) return false;
+    SDL_Event e;
+    if (SDL_WaitEventTimeout(&e, timeoutMs) &&
+        Translate(e, userEventType_, event, active_, pointerInside_)) {
+        return true;
+    }
+    return PollEvent(event);
+}
+
+bool Window::SetFullScreen(bool fullScreen) {
+    if (!native_) return false;
+    if (SDL_SetWindowFullscreen(Sdl(native_), fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
+        return false;
+    if (!fullScreen) {
+        SDL_RestoreWindow(Sdl(native_));
+        SDL_SetWindowSize(Sdl(native_), width_, height_);
+        SDL_SetWindowPosition(Sdl(native_), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    }
+    fullScreen_ = fullScreen;
+    return true;
+}
+
+bool Window::IsMaximised() const {
+    return native_ && (SDL_GetWindowFlags(Sdl(native_)) & SDL_WINDOW_MAXIMIZED);
+}
+
+void Window::Restore() {
+    if (native_) SDL_RestoreWindow(Sdl(native_));
+}
+
+void Window::PostToggleRequest() {
+    if (!videoStarted || userEventType_ == 0 || userEventType_ == static_cast<Uint32>(-1)) return;
+    SDL_Event e;
+    std::memset(&e, 0, sizeof(e));
+    e.type = userEventType_;
+    SDL_PushEvent(&e);
+}
+
+void Window::DrawableSize(int& w, int& h) const {
+    w = width_;
+    h = height_;
+    if (!native_) return;
+    if (SDL_GetWindowFlags(Sdl(native_)) & SDL_WINDOW_OPENGL) {
+        SDL_GL_GetDrawableSize(Sdl(native_), &w, &h);
+    } else {
+        SDL_GetWindowSize(Sdl(native_), &w, &h);
+    }
+    if (w <= 0 || h <= 0) {
+        w = width_;
+        h = height_;
+    }
+}
+
+void Window::LogicalViewport(int& x, int& y, int& w, int& h) const {
+    int dw, dh;
+    DrawableSize(dw, dh);
+    // Largest size of the logical aspect that fits, centred.
+    if (static_cast<long long>(dw) * height_ <= static_cast<long long>(dh) * width_) {
+        w = dw;
+        h = static_cast<int>(static_cast<long long>(dw) * height_ / width_);
+    } else {
+        h = dh;
+        w = static_cast<int>(static_cast<long long>(dh) * width_ / height_);
+    }
+    x = (dw - w) / 2;
+    y = (dh - h) / 2;
+}
+
+bool Window::GetCursorClientPos(int& x, int& y) const {
+    if (!native_) return false;
+    int mx = 0, my = 0;
+    SDL_GetMouseState(&mx, &my);
+    // Window coordinates to drawable pixels (they differ on high-density displays).
+    int ww, wh, dw, dh;
+    SDL_GetWindowSize(Sdl(native_), &ww, &wh);
+    DrawableSize(dw, dh);
+    if (ww > 0 && wh > 0) {
+        mx = mx * dw / ww;
+        my = my * dh / wh;
+    }
+    int vx, vy, vw, vh;
+    LogicalViewport(vx, vy, vw, vh);
+    if (vw <= 0 || vh <= 0) return false;
+    x = (mx - vx) * width_ / vw;
+    y = (my - vy) * height_ / vh;
+    return true;
+}
+
+void Window::SetCursorClientPos(int x, int y) {
+    if (!native_) return;
+    int vx, vy, vw, vh;
+    LogicalViewport(vx, vy, vw, vh);
+    int ww, wh, dw, dh;
+    SDL_GetWindowSize(Sdl(native_), &ww, &wh);
+    DrawableSize(dw, dh);
+    int px = vx + x * vw / width_;
+    int py = vy + y * vh / height_;
+    if (dw > 0 && dh > 0) {
+        px = px * ww / dw;
+        py = py * wh / dh;
+    }
+    SDL_WarpMouseInWindow(Sdl(native_), px, py);
+}
+
+void Window::ShowSystemCursor(bool show) {
+    if (videoStarted) SDL_ShowCursor(show ? SDL_ENABLE : SDL_DISABLE);
+}
+
+}  // namespace host
