@@ -67,8 +67,15 @@ bool Window::Create(const char* title, int width, int height, bool fullScreen, b
 }
 
 void Window::Destroy() {
-    if (native_) SDL_DestroyWindow(Sdl(native_));
+    if (!native_) return;
+    SDL_DestroyWindow(Sdl(native_));
     native_ = nullptr;
+    // The game has one window: with it gone, video is shut down so that the drivers SDL loaded
+    // release what they hold.
+    if (videoStarted) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        videoStarted = false;
+    }
 }
 
 namespace {

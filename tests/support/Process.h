@@ -1,0 +1,31 @@
+#pragma once
+#include <string>
+#include <vector>
+
+// Runs a program of the build as a child process, for tests of the whole program.
+struct ProcessResult {
+    bool started = false;
+    bool exited = false;   // ended by itself (not killed by the test's time limit)
+    int exitCode = -1;
+    int signal = 0;
+    std::string output;    // stdout and stderr together
+};
+
+struct ProcessOptions {
+    std::vector<std::string> args;
+    std::vector<std::string> env;   // "NAME=value" added to (or replacing in) the environment
+    std::string workingFolder;
+    // When >= 0: SIGTERM is sent after this many milliseconds, or as soon as the output
+    // contains `termWhenOutputHas` (when that is set).
+    int termAfterMs = -1;
+    std::string termWhenOutputHas;
+    int killAfterMs = 30000;        // hard limit
+};
+
+ProcessResult RunProcess(const std::string& program, const ProcessOptions& options);
+
+// The folder the tests were built in (where Zerithl and DATA are).
+std::string BuildFolder();
+// A fresh empty folder under /tmp, removed by RemoveFolder.
+std::string MakeTempFolder();
+void RemoveFolder(const std::string& path);
