@@ -2,6 +2,7 @@
 // game object, runs the main loop and takes everything down in order.
 #include "engine/platform/Application.h"
 #include "engine/platform/GameWindow.h"
+#include "engine/platform/InputManager.h"
 #include "game/GameState.h"
 #include "host/os/Clock.h"
 #include "host/window/Window.h"
@@ -22,6 +23,8 @@ int main(int, char**) {
         application.Shutdown();
         return 0;
     }
+
+    if (inputManager) inputManager->SetKeyboardSource(1);
 
     gameState.StartUp();
     gameState.InitEngine();

@@ -2,8 +2,10 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <memory>
 
 #include "engine/platform/GameWindow.h"
+#include "engine/platform/InputManager.h"
 #include "host/os/MessageBox.h"
 #include "host/window/Window.h"
 
@@ -18,6 +20,12 @@ GraphicsDevice* graphicsDevice = nullptr;
 VolumeMixer* volumeMixer = nullptr;
 
 namespace {
+
+// Owners of the platform objects; the process-wide pointers above are views of them.
+struct PlatformObjects {
+    std::unique_ptr<InputManager> input;
+};
+PlatformObjects owned;
 
 // The COM stand-in: there is no COM here, but start-up and release keep its place in the
 // order and its once-per-process shutdown.
@@ -48,11 +56,19 @@ WindowHandle Application::Initialize() {
         return nullptr;
     }
 
-    // 4. Input, 5. sound, 7. movie, 8. graphics device and 9. volume mixer are created here
-    //    at their places in this order as they are built.
+    // 4. Input. The DirectInput devices are not built: the feature word never asks for them.
+    owned.input = std::make_unique<InputManager>();
+    inputManager = owned.input.get();
+    inputManager->Init();
+    inputManager->SetWindow(&gameWindow);
+    if (subsystemFlags & SubsystemDirectInput) inputManager->CreateDevices();
+
+    // 5. Sound.
 
     // 6. COM.
     comInitialized = true;
+
+    // 7. Movie player, 8. graphics device, 9. volume mixer.
 
     return window;
 }
@@ -127,6 +143,11 @@ void ReleaseSubsystems() {
     // which pumps messages (and so may come back here) finds it gone. The order: archive
     // manager (writes the display configuration), movie player, sound manager, input manager,
     // graphics device, then COM.
+    if (InputManager* input = inputManager) {
+        inputManager = nullptr;
+        input->ReleaseDevices();
+        owned.input.reset();
+    }
     if (comInitialized && !comUninitialized) {
         comUninitialized = true;
         ++comUninitializeCount;

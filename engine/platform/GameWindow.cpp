@@ -1,5 +1,7 @@
 #include "engine/platform/GameWindow.h"
 
+#include "engine/platform/InputManager.h"
+
 GameWindow gameWindow;
 
 namespace {
@@ -108,7 +110,7 @@ void GameWindow::WindowProc(const host::WindowEvent& event) {
         case T::ActivationGained:
         case T::ActivationLost:
             active_ = event.type == T::ActivationGained ? 1 : 0;
-            // The input manager's states are cleared here once it exists.
+            if (inputManager) inputManager->ClearAll();
             if (active_) {
                 cursorShown_ = -1;
                 ApplyCursor();
@@ -123,7 +125,10 @@ void GameWindow::WindowProc(const host::WindowEvent& event) {
             break;
         case T::AltEnterReleased:
         case T::ToggleRequest:
-            if (event.type == T::AltEnterReleased) active_ = 1;
+            if (event.type == T::AltEnterReleased) {
+                if (inputManager) inputManager->ClearAll();
+                active_ = 1;
+            }
             application.ToggleFullScreen(Handle());
             break;
         case T::Maximised:
@@ -138,7 +143,11 @@ void GameWindow::WindowProc(const host::WindowEvent& event) {
             Close();
             break;
         case T::MouseWheel:
-            // Passed to the input manager once it exists.
+            if (inputManager) {
+                auto wParam = static_cast<std::uint32_t>(static_cast<std::uint16_t>(event.wheelDelta))
+                              << 16;
+                inputManager->OnMouseWheel(wParam, 0);
+            }
             break;
         default:
             break;
