@@ -154,6 +154,13 @@ void ReleaseSubsystems() {
     }
 }
 
+void ResetDeviceBeforeBox() {
+    // The graphics device's reset goes here once it exists.
+}
+
+// Stand-in until the graphics device brings its own.
+__attribute__((weak)) void WaitForUsableDevice() {}
+
 void StoreColorDepth(std::int32_t bits) {
     displayMode.colorDepth = bits;
     displayMode.requestedColorDepth = bits;

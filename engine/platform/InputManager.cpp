@@ -64,7 +64,8 @@ void InputManager::ClearAll() {
 }
 
 int InputManager::Lookup(const std::uint8_t* array, std::uint8_t code) const {
-    if (keyboardSource_ == 1) return code < 244 ? array[DikToVkTable[code]] : array[Unmapped];
+    // Codes past the table's end name no key.
+    if (keyboardSource_ == 1) return code < 244 ? array[DikToVkTable[code]] : 0;
     return 0;  // the device source is not built: its arrays stay clear
 }
 

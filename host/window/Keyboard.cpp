@@ -4,67 +4,76 @@
 
 #include <cstring>
 
+#include "host/window/KeyboardEvents.h"
+
 namespace host {
 namespace {
 
+// Keys and buttons as the window's events left them, and keys held by tests.
+std::uint8_t eventKeys[256];
 std::uint8_t testKeys[256];
 
-// SDL scancode -> virtual-key code, for the keys a player can press.
-struct ScanToVk {
-    SDL_Scancode scan;
+// SDL keycode -> virtual-key code for the keys that are not letters, digits or F-keys.
+struct KeyToVk {
+    SDL_Keycode key;
     std::uint8_t vk;
 };
 
-constexpr ScanToVk ScanTable[] = {
-    {SDL_SCANCODE_BACKSPACE, 0x08}, {SDL_SCANCODE_TAB, 0x09},      {SDL_SCANCODE_RETURN, 0x0D},
-    {SDL_SCANCODE_KP_ENTER, 0x0D},  {SDL_SCANCODE_PAUSE, 0x13},    {SDL_SCANCODE_CAPSLOCK, 0x14},
-    {SDL_SCANCODE_ESCAPE, 0x1B},    {SDL_SCANCODE_SPACE, 0x20},    {SDL_SCANCODE_PAGEUP, 0x21},
-    {SDL_SCANCODE_PAGEDOWN, 0x22},  {SDL_SCANCODE_END, 0x23},      {SDL_SCANCODE_HOME, 0x24},
-    {SDL_SCANCODE_LEFT, 0x25},      {SDL_SCANCODE_UP, 0x26},       {SDL_SCANCODE_RIGHT, 0x27},
-    {SDL_SCANCODE_DOWN, 0x28},      {SDL_SCANCODE_INSERT, 0x2D},   {SDL_SCANCODE_DELETE, 0x2E},
-    {SDL_SCANCODE_LGUI, 0x5B},      {SDL_SCANCODE_RGUI, 0x5C},     {SDL_SCANCODE_APPLICATION, 0x5D},
-    {SDL_SCANCODE_KP_0, 0x60},      {SDL_SCANCODE_KP_1, 0x61},     {SDL_SCANCODE_KP_2, 0x62},
-    {SDL_SCANCODE_KP_3, 0x63},      {SDL_SCANCODE_KP_4, 0x64},     {SDL_SCANCODE_KP_5, 0x65},
-    {SDL_SCANCODE_KP_6, 0x66},      {SDL_SCANCODE_KP_7, 0x67},     {SDL_SCANCODE_KP_8, 0x68},
-    {SDL_SCANCODE_KP_9, 0x69},      {SDL_SCANCODE_KP_MULTIPLY, 0x6A}, {SDL_SCANCODE_KP_PLUS, 0x6B},
-    {SDL_SCANCODE_KP_MINUS, 0x6D},  {SDL_SCANCODE_KP_PERIOD, 0x6E}, {SDL_SCANCODE_KP_DIVIDE, 0x6F},
-    {SDL_SCANCODE_NUMLOCKCLEAR, 0x90}, {SDL_SCANCODE_SCROLLLOCK, 0x91},
-    {SDL_SCANCODE_LSHIFT, 0xA0},    {SDL_SCANCODE_RSHIFT, 0xA1},   {SDL_SCANCODE_LCTRL, 0xA2},
-    {SDL_SCANCODE_RCTRL, 0xA3},     {SDL_SCANCODE_LALT, 0xA4},     {SDL_SCANCODE_RALT, 0xA5},
-    {SDL_SCANCODE_MINUS, 0xBD},     {SDL_SCANCODE_EQUALS, 0xBB},   {SDL_SCANCODE_LEFTBRACKET, 0xDB},
-    {SDL_SCANCODE_RIGHTBRACKET, 0xDD}, {SDL_SCANCODE_BACKSLASH, 0xDC}, {SDL_SCANCODE_SEMICOLON, 0xBA},
-    {SDL_SCANCODE_APOSTROPHE, 0xDE}, {SDL_SCANCODE_GRAVE, 0xC0},   {SDL_SCANCODE_COMMA, 0xBC},
-    {SDL_SCANCODE_PERIOD, 0xBE},    {SDL_SCANCODE_SLASH, 0xBF},    {SDL_SCANCODE_INTERNATIONAL3, 0xDC},
-    {SDL_SCANCODE_INTERNATIONAL1, 0xE2},
+constexpr KeyToVk KeyTable[] = {
+    {SDLK_BACKSPACE, 0x08}, {SDLK_TAB, 0x09},        {SDLK_RETURN, 0x0D},      {SDLK_KP_ENTER, 0x0D},
+    {SDLK_PAUSE, 0x13},     {SDLK_CAPSLOCK, 0x14},   {SDLK_ESCAPE, 0x1B},      {SDLK_SPACE, 0x20},
+    {SDLK_PAGEUP, 0x21},    {SDLK_PAGEDOWN, 0x22},   {SDLK_END, 0x23},         {SDLK_HOME, 0x24},
+    {SDLK_LEFT, 0x25},      {SDLK_UP, 0x26},         {SDLK_RIGHT, 0x27},       {SDLK_DOWN, 0x28},
+    {SDLK_INSERT, 0x2D},    {SDLK_DELETE, 0x2E},     {SDLK_LGUI, 0x5B},        {SDLK_RGUI, 0x5C},
+    {SDLK_APPLICATION, 0x5D}, {SDLK_KP_0, 0x60},     {SDLK_KP_1, 0x61},        {SDLK_KP_2, 0x62},
+    {SDLK_KP_3, 0x63},      {SDLK_KP_4, 0x64},       {SDLK_KP_5, 0x65},        {SDLK_KP_6, 0x66},
+    {SDLK_KP_7, 0x67},      {SDLK_KP_8, 0x68},       {SDLK_KP_9, 0x69},        {SDLK_KP_MULTIPLY, 0x6A},
+    {SDLK_KP_PLUS, 0x6B},   {SDLK_KP_MINUS, 0x6D},   {SDLK_KP_PERIOD, 0x6E},   {SDLK_KP_DIVIDE, 0x6F},
+    {SDLK_NUMLOCKCLEAR, 0x90}, {SDLK_SCROLLLOCK, 0x91}, {SDLK_LSHIFT, 0xA0},   {SDLK_RSHIFT, 0xA1},
+    {SDLK_LCTRL, 0xA2},     {SDLK_RCTRL, 0xA3},      {SDLK_LALT, 0xA4},        {SDLK_RALT, 0xA5},
+    {SDLK_SEMICOLON, 0xBA}, {SDLK_EQUALS, 0xBB},     {SDLK_COMMA, 0xBC},       {SDLK_MINUS, 0xBD},
+    {SDLK_PERIOD, 0xBE},    {SDLK_SLASH, 0xBF},      {SDLK_BACKQUOTE, 0xC0},   {SDLK_LEFTBRACKET, 0xDB},
+    {SDLK_BACKSLASH, 0xDC}, {SDLK_RIGHTBRACKET, 0xDD}, {SDLK_QUOTE, 0xDE},
 };
+
+int VirtualKeyOf(SDL_Keycode key) {
+    if (key >= SDLK_a && key <= SDLK_z) return 'A' + (key - SDLK_a);
+    if (key >= SDLK_0 && key <= SDLK_9) return '0' + (key - SDLK_0);
+    if (key >= SDLK_F1 && key <= SDLK_F12) return 0x70 + (key - SDLK_F1);
+    for (const auto& e : KeyTable) {
+        if (e.key == key) return e.vk;
+    }
+    return 0;
+}
 
 }  // namespace
 
-void ReadKeyboardState(std::uint8_t state[256]) {
-    std::memset(state, 0, 256);
-    if (SDL_WasInit(SDL_INIT_VIDEO)) {
-        int count = 0;
-        const Uint8* keys = SDL_GetKeyboardState(&count);
-        auto down = [&](SDL_Scancode s) { return s < count && keys[s]; };
-        for (int i = 0; i < 26; ++i) {
-            if (down(static_cast<SDL_Scancode>(SDL_SCANCODE_A + i))) state['A' + i] = 0x80;
+void NoteKeyboardEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            if (int vk = VirtualKeyOf(e.key.keysym.sym)) eventKeys[vk] = e.type == SDL_KEYDOWN ? 0x80 : 0;
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int vk = e.button.button == SDL_BUTTON_LEFT    ? 0x01
+                     : e.button.button == SDL_BUTTON_RIGHT ? 0x02
+                     : e.button.button == SDL_BUTTON_MIDDLE ? 0x04
+                                                            : 0;
+            if (vk) eventKeys[vk] = e.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0;
+            break;
         }
-        for (int i = 0; i < 9; ++i) {
-            if (down(static_cast<SDL_Scancode>(SDL_SCANCODE_1 + i))) state['1' + i] = 0x80;
-        }
-        if (down(SDL_SCANCODE_0)) state['0'] = 0x80;
-        for (int i = 0; i < 12; ++i) {
-            if (down(static_cast<SDL_Scancode>(SDL_SCANCODE_F1 + i))) state[0x70 + i] = 0x80;
-        }
-        for (const auto& e : ScanTable) {
-            if (down(e.scan)) state[e.vk] = 0x80;
-        }
-        Uint32 buttons = SDL_GetMouseState(nullptr, nullptr);
-        if (buttons & SDL_BUTTON_LMASK) state[0x01] = 0x80;
-        if (buttons & SDL_BUTTON_RMASK) state[0x02] = 0x80;
-        if (buttons & SDL_BUTTON_MMASK) state[0x04] = 0x80;
+        case SDL_WINDOWEVENT:
+            // Keys released while the window had no focus never arrive.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) std::memset(eventKeys, 0, sizeof(eventKeys));
+            break;
+        default:
+            break;
     }
-    for (int i = 0; i < 256; ++i) state[i] |= testKeys[i];
+}
+
+void ReadKeyboardState(std::uint8_t state[256]) {
+    for (int i = 0; i < 256; ++i) state[i] = eventKeys[i] | testKeys[i];
     // The combined keys answer for either side.
     if (state[0xA0] | state[0xA1]) state[0x10] = 0x80;
     if (state[0xA2] | state[0xA3]) state[0x11] = 0x80;

@@ -1,5 +1,7 @@
 #include "host/window/Window.h"
 
+#include "host/window/KeyboardEvents.h"
+
 #include <SDL.h>
 
 #include <atomic>
@@ -158,6 +160,7 @@ bool Window::PollEvent(WindowEvent& event) {
     if (!videoStarted) return false;
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
+        NoteKeyboardEvent(e);
         if (Translate(e, userEventType_, event, active_, pointerInside_)) return true;
     }
     return false;
@@ -167,7 +170,7 @@ bool Window::WaitEvent(WindowEvent& event, int timeoutMs) {
     if (PollEvent(event)) return true;
     if (!videoStarted) return false;
     SDL_Event e;
-    if (SDL_WaitEventTimeout(&e, timeoutMs) &&
+    if (SDL_WaitEventTimeout(&e, timeoutMs) && (NoteKeyboardEvent(e), true) &&
         Translate(e, userEventType_, event, active_, pointerInside_)) {
         return true;
     }

@@ -82,6 +82,8 @@ TEST_F(InputManagerTest, CodesThatShareAKeyAnswerAlike) {
         EXPECT_TRUE(input.TestKey(c.a, 3)) << c.heldVk;
         EXPECT_TRUE(input.TestKey(c.b, 3)) << c.heldVk;
     }
+    // Codes past the table's end read no key at all.
+    EXPECT_FALSE(input.TestKey(250, 3));
 }
 
 TEST_F(InputManagerTest, MouseButtonsLiveInTheKeyArrays) {

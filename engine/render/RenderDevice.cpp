@@ -1,0 +1,3 @@
+#include "engine/render/RenderDevice.h"
+
+host::gpu::Device* renderDevice = nullptr;
