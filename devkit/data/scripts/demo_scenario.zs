@@ -1,0 +1,40 @@
+; The demo set's scenario scripts (archive data05). A new game starts the story at script 2.
+
+SCRIPT 2
+SET_FLAG 100, 0
+MESSAGE
+"風の強い朝だった。"
+"丘の上の砦から、遠く街道が見える。" STOP
+"旅の支度はもう整っている。"
+MESSAGE
+"出発の前に、どちらへ向かおうか。"
+CHOICE
+"北の森を抜ける"
+"南の川を下る"
+JUMP_BY_CHOICE 3, 4, 3, 3
+
+SCRIPT 3
+SET_FLAG 100, 1
+MESSAGE
+"森の道は暗く、静かだった。"
+JUMP 5
+
+SCRIPT 4
+MESSAGE
+"川の流れは速く、舟はよく進んだ。"
+JUMP 5
+
+SCRIPT 5
+MESSAGE
+"夕暮れ、一行は小さな村に着いた。"
+JUMP_IF_FLAG 100, 6, 7
+
+SCRIPT 6
+MESSAGE
+"森を抜けてきた者は珍しい、と村人は笑った。"
+END_SCRIPT
+
+SCRIPT 7
+MESSAGE
+"川から来た旅人に、村人は温かい湯を勧めた。"
+END_SCRIPT

@@ -1,0 +1,290 @@
+// One frame of the drawing layer: the five passes over the node trees and the fixed overlay
+// nodes on top.
+#include <cmath>
+#include <cstring>
+
+#include "engine/platform/Application.h"
+#include "engine/platform/GameWindow.h"
+#include "engine/render/Camera.h"
+#include "engine/render/IndexBufferPool.h"
+#include "engine/render/MeshManager.h"
+#include "engine/render/ModelLayer.h"
+#include "engine/render/PictureCache.h"
+#include "engine/render/RenderDevice.h"
+#include "host/gpu/Device.h"
+#include "host/gpu/GpuTypes.h"
+
+namespace {
+
+constexpr double DegToRad = 0.017453292519943295;
+
+// The game's perspective and the two viewports.
+constexpr float FovY = 43.531f;
+constexpr float FovXFactor = 1.291f;
+constexpr float NearZ = 200.0f;
+constexpr float FarZ = 1800.0f;
+const host::gpu::Viewport FullView{0, 0, 640, 480, 0.0f, 1.0f};
+const host::gpu::Viewport BattleView{0, 88, 640, 304, 0.0f, 1.0f};
+constexpr std::int16_t BattleScene = 0;
+
+constexpr int ScreenColourOffset = 16;
+constexpr int WorldColourOffset = 12;
+
+void PutU32(void* p, int at, std::uint32_t v) { std::memcpy(static_cast<char*>(p) + at, &v, 4); }
+std::uint32_t GetU32(const void* p, int at) {
+    std::uint32_t v;
+    std::memcpy(&v, static_cast<const char*>(p) + at, 4);
+    return v;
+}
+
+}  // namespace
+
+void ModelLayer::BuildBillboardMatrix() {
+    host::gpu::Matrix view = renderDevice ? renderDevice->GetTransform(host::gpu::Transform::View) : viewMatrix_;
+    billboardMatrix_ = host::gpu::Matrix{};
+    for (int r = 0; r < 3; ++r)
+        for (int c = 0; c < 3; ++c) billboardMatrix_.m[r][c] = view.m[c][r];
+    billboardMatrix_.m[3][3] = 1;
+}
+
+void ModelLayer::RenderFrame() {
+    if (!renderDevice) return;
+    host::gpu::Device& device = *renderDevice;
+    lastBlend_ = lastColorOp_ = lastFilter_ = -1;
+    bool battle = hooks.currentScene && hooks.currentScene() == BattleScene;
+
+    device.SetViewport(FullView);
+    device.Clear(0xFF000000u);
+    device.BeginScene();
+    if (hooks.setRendering) hooks.setRendering();
+
+    viewMatrix_ = host::gpu::MatrixLookAtLH(camera.workingEye, camera.workingTarget, camera.up);
+    device.SetTransform(host::gpu::Transform::View, viewMatrix_);
+    BuildBillboardMatrix();
+    float fovY = battle ? FovY * 304.0f / 480.0f : FovY;
+    Camera::BuildPerspective(projectionMatrix_, FovY * FovXFactor, fovY, NearZ, FarZ);
+    device.SetTransform(host::gpu::Transform::Projection, projectionMatrix_);
+
+    if (hooks.moviePlaying && hooks.moviePlaying() && hooks.pollMovie) hooks.pollMovie();
+
+    // The frame's fixed states: point filtering, opaque blending, the stage's default arguments.
+    device.SetFilter(host::gpu::FilterPoint);
+    device.SetBlendMode(host::gpu::BlendOpaque);
+    device.SetColorOp(host::gpu::ColorOpDefault);
+    if (battle) device.SetViewport(BattleView);
+
+    worldOwner_ = nullptr;
+    boundIndexBuffer_ = boundVertexBuffer_ = boundTexture_ = boundFormat_ = -1;
+    boundVertexCount_ = boundTriangleCount_ = 0;
+    device.SetTexture(0);
+
+    pass_ = PassBackground2D;
+    DrawTree(&root2D_, false);
+    pass_ = PassOpaque3D;
+    DrawTree(&root3D_, false);
+    pass_ = PassBlended3D;
+    DrawTree(&root3D_, false);
+    device.SetViewport(FullView);
+    pass_ = PassOpaque2D;
+    DrawTree(&root2D_, false);
+    pass_ = PassBlended2D;
+    DrawTree(&root2D_, false);
+    // The overlay nodes, each alone: quit dialog, fade, then the cursor over everything.
+    for (std::int16_t id : {QuitBarNode, QuitPanelNode, QuitHighlightNode, FadeNode, CursorNode}) {
+        bool changed = false;
+        DrawOne(NodeFromId(id), changed);
+    }
+
+    device.EndScene();
+    if (hooks.clearRendering) hooks.clearRendering();
+    if (device.TestCooperativeLevel() != 0) ResetDeviceBeforeBox();
+    while (!gameWindow.IsActive() && !gameWindow.IsClosed()) gameWindow.WaitAndHandle(10);
+    if (!device.Present()) ResetDeviceBeforeBox();
+}
+
+void ModelLayer::DrawOne(DisplayNode* node, bool& changed) {
+    if (pass_ == PassOpaque3D && node->kind == Node3D) Update3DNode(node, changed);
+    if (node->kind == Node2D) {
+        bool draw = (pass_ == PassBackground2D && node->background == 1) ||
+                    (pass_ == PassOpaque2D && node->blendMode == 1 && node->background != 1) ||
+                    (pass_ == PassBlended2D && node->blendMode != 1 && node->background != 1);
+        if (draw) Draw2DNode(node);
+    } else {
+        bool draw = (pass_ == PassOpaque3D && node->blendMode == 1) ||
+                    (pass_ == PassBlended3D && node->blendMode != 1);
+        if (draw) Draw3DNode(node);
+    }
+}
+
+void ModelLayer::DrawTree(DisplayNode* node, bool parentChanged) {
+    // A loop over the siblings, recursion into the children: the same order as recursing on
+    // both, without a stack depth that grows with long sibling lists.
+    for (; node; node = node->nextSibling) {
+        bool changed = parentChanged;
+        DrawOne(node, changed);
+        if (node->firstChild) DrawTree(node->firstChild, changed);
+    }
+}
+
+void ModelLayer::Update3DNode(DisplayNode* node, bool& changed) {
+    if (node->matrixMode == 1) {
+        bool self = false;
+        if (node->positionChanged || node->rotationChanged || node->originChanged) {
+            node->BuildLocalMatrix();
+            node->positionChanged = node->rotationChanged = 0;
+            self = true;
+        }
+        if (node->scaleChanged || node->originChanged) {
+            node->BuildScaleMatrix();
+            node->scaleChanged = 0;
+            self = true;
+        }
+        if (self || changed) {
+            bool scaled = node->hasScale || node->originChanged;
+            node->UpdateWorldMatrix(billboardMatrix_);
+            node->finalMatrix = scaled ? host::gpu::MatrixMultiply(node->scaleMatrix, node->worldMatrix)
+                                       : node->worldMatrix;
+            node->originChanged = 0;
+        }
+        changed = changed || self;
+    }
+    if (node->alphaChanged || node->colorChanged) {
+        WriteNodeColours(node, true, true);
+        node->alphaChanged = node->colorChanged = 0;
+    }
+}
+
+void ModelLayer::WriteNodeColours(DisplayNode* node, bool writeAlpha, bool writeColour) {
+    // Only buffers whose vertices carry a colour: the screen and world layouts.
+    VertexBufferSlot* slot = meshManager.SlotOf(node->vertexBuffer);
+    if (!slot || !slot->buffer) return;
+    int offset = slot->format == host::gpu::VertexScreen ? ScreenColourOffset
+                 : slot->format == host::gpu::VertexWorld ? WorldColourOffset
+                                                           : -1;
+    if (offset < 0) return;
+    int stride = host::gpu::VertexStride(slot->format);
+    void* v = meshManager.Lock(node->vertexBuffer);
+    if (!v) return;
+    for (int i = 0; i < slot->vertexCount; ++i) {
+        char* vertex = static_cast<char*>(v) + static_cast<size_t>(i) * stride;
+        std::uint32_t c = GetU32(vertex, offset);
+        if (writeAlpha) c = (c & 0x00FFFFFFu) | std::uint32_t{node->alpha} << 24;
+        if (writeColour) {
+            c = (c & 0xFF000000u) | std::uint32_t{node->red} << 16 | std::uint32_t{node->green} << 8 |
+                node->blue;
+        }
+        PutU32(vertex, offset, c);
+    }
+    meshManager.Unlock(node->vertexBuffer);
+}
+
+void ModelLayer::ApplyCodes(DisplayNode* node) {
+    if (node->blendMode != lastBlend_) {
+        node->ApplyBlendMode();
+        lastBlend_ = node->blendMode;
+    }
+    if (node->colorOp != lastColorOp_) {
+        node->ApplyColorOp();
+        lastColorOp_ = node->colorOp;
+    }
+    if (node->filterMode != lastFilter_) {
+        node->ApplyFilter();
+        lastFilter_ = node->filterMode;
+    }
+}
+
+void ModelLayer::Draw3DNode(DisplayNode* node) {
+    if (node->vertexBuffer == -1 || !node->visible) return;
+    ApplyCodes(node);
+    if (node->matrixMode == 1) {
+        renderDevice->SetTransform(host::gpu::Transform::World,
+                                   node->hasScale ? node->finalMatrix : node->worldMatrix);
+        worldOwner_ = nullptr;
+    } else if (node->matrixMode == 2 && node->parent && node->parent != worldOwner_) {
+        // Each group of nodes drawn with a parent's matrix gets that parent's matrix.
+        renderDevice->SetTransform(host::gpu::Transform::World, node->parent->worldMatrix);
+        worldOwner_ = node->parent;
+    }
+    Submit(node);
+}
+
+void ModelLayer::Draw2DNode(DisplayNode* node) {
+    if (!node->visible || node->vertexBuffer == -1) return;
+    ApplyCodes(node);
+    if (node->AnyDrawMark()) {
+        if (node->quadMode == 1) {
+            BuildQuadVertices(node);
+        } else if (node->alphaChanged || node->colorChanged) {
+            WriteNodeColours(node, node->alphaChanged != 0, node->colorChanged != 0);
+            node->alphaChanged = node->colorChanged = 0;
+        }
+    }
+    Submit(node);
+}
+
+void ModelLayer::BuildQuadVertices(DisplayNode* node) {
+    VertexBufferSlot* slot = meshManager.SlotOf(node->vertexBuffer);
+    if (!slot || slot->format != host::gpu::VertexScreen || slot->vertexCount < 4) return;
+    void* v = meshManager.Lock(node->vertexBuffer);
+    if (!v) return;
+    float left = -node->originX - 0.5f, right = node->width - node->originX - 0.5f;
+    float top = -node->originY - 0.5f, bottom = node->height - node->originY - 0.5f;
+    if (node->hasScale) {
+        left *= node->scaleX;
+        right *= node->scaleX;
+        top *= node->scaleY;
+        bottom *= node->scaleY;
+    }
+    const float cornersX[4] = {left, left, right, right};
+    const float cornersY[4] = {bottom, top, bottom, top};
+    if (node->hasRotation) {
+        double t = node->rotZ * DegToRad;
+        float c = static_cast<float>(std::cos(t)), s = static_cast<float>(std::sin(t));
+        for (int i = 0; i < 4; ++i) {
+            MeshManager::SetVertexPosition(static_cast<char*>(v) + i * 28,
+                                           node->posX + c * cornersX[i] - s * cornersY[i],
+                                           node->posY + s * cornersX[i] + c * cornersY[i], node->posZ);
+        }
+    } else if (node->positionChanged || node->alphaChanged || node->colorChanged || node->hasScale) {
+        for (int i = 0; i < 4; ++i) {
+            MeshManager::SetVertexPosition(static_cast<char*>(v) + i * 28, node->posX + cornersX[i],
+                                           node->posY + cornersY[i], node->posZ);
+        }
+    }
+    if (node->alphaChanged || node->colorChanged) {
+        for (int i = 0; i < 4; ++i) MeshManager::SetScreenVertexColor(static_cast<char*>(v) + i * 28, node->Colour());
+    }
+    node->positionChanged = node->rotationChanged = node->scaleChanged = 0;
+    node->alphaChanged = node->colorChanged = node->originChanged = 0;
+    meshManager.Unlock(node->vertexBuffer);
+}
+
+void ModelLayer::Submit(DisplayNode* node) {
+    host::gpu::Device& device = *renderDevice;
+    // A node without an index buffer has nothing to draw with.
+    if (node->indexBuffer == -1) return;
+    if (node->vertexBuffer != boundVertexBuffer_) {
+        VertexBufferSlot* slot = meshManager.SlotOf(node->vertexBuffer);
+        if (!slot) return;
+        boundFormat_ = static_cast<std::int16_t>(slot->format);
+        device.SetVertexBuffer(slot->buffer);
+        boundVertexCount_ = slot->vertexCount;
+        boundVertexBuffer_ = node->vertexBuffer;
+    }
+    if (node->indexBuffer != boundIndexBuffer_) {
+        IndexBufferSlot* slot = indexBufferPool.SlotOf(node->indexBuffer);
+        if (!slot) return;
+        device.SetIndexBuffer(slot->buffer);
+        boundTriangleCount_ = slot->triangleCount;
+        boundIndexBuffer_ = node->indexBuffer;
+    }
+    if (node->colorOp == 2) {
+        device.SetTexture(0);
+        boundTexture_ = -1;
+    } else if (node->texture != boundTexture_) {
+        // Texture -1 draws untextured instead of with whatever was bound before.
+        device.SetTexture(node->texture == -1 ? 0 : pictureCache.TextureOf(node->texture));
+        boundTexture_ = node->texture;
+    }
+    device.DrawIndexedTriangles(boundVertexCount_, boundTriangleCount_);
+}

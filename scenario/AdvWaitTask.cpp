@@ -1,0 +1,25 @@
+#include "scenario/AdvWaitTask.h"
+
+#include <new>
+
+#include "engine/TaskScheduler.h"
+#include "scenario/AdvInterpreter.h"
+#include "scenario/AdvServices.h"
+
+std::int16_t StartAdvWaitTask(AdvInterpreter& owner, std::int16_t frames) {
+    const std::int16_t id = taskScheduler.Create(AdvWaitTaskProc, sizeof(AdvWaitTask));
+    if (id < 0) return -1;
+    new (taskScheduler.GetData(id)) AdvWaitTask{&owner, 0, frames};
+    return id;
+}
+
+void AdvWaitTaskProc() {
+    auto* wait = static_cast<AdvWaitTask*>(taskScheduler.GetCurrentData());
+    if (wait == nullptr) return;
+    ++wait->counter;
+    if (wait->counter >= wait->frames || wait->owner->Services().IsButtonClicked(0)) {
+        AdvInterpreter* owner = wait->owner;
+        taskScheduler.KillCurrent();
+        owner->timedWait = 0;
+    }
+}
