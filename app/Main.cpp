@@ -1,6 +1,10 @@
 // The game program's entry: fixes the screen mode, brings up the platform objects, starts the
 // game object, runs the main loop and takes everything down in order.
 #include "engine/platform/Application.h"
+#include "engine/platform/ArchiveManager.h"
+#include "engine/platform/GraphicsDevice.h"
+#include "engine/render/PictureCache.h"
+#include "engine/render/RenderDevice.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/InputManager.h"
 #include "game/GameState.h"
@@ -13,7 +17,8 @@ void OpenQuitDialogFromWindow() { gameState.OpenQuitDialog(); }
 
 }  // namespace
 
-int main(int, char**) {
+int main(int argc, char** argv) {
+    ArchiveManager::SetCommandLine(argc, argv);
     host::InstallCloseSignals();
     gameWindow.onCloseBox = OpenQuitDialogFromWindow;
 
@@ -24,6 +29,11 @@ int main(int, char**) {
         return 0;
     }
 
+    // The drawing layer draws through the device; a reset keeps the same device object.
+    renderDevice = graphicsDevice ? graphicsDevice->Device() : nullptr;
+    graphicsResetHooks.releaseVideoTextures = [] { pictureCache.ReleaseVram(); };
+    graphicsResetHooks.restoreTextures = [] { pictureCache.RestoreAll(); };
+
     if (inputManager) inputManager->SetKeyboardSource(1);
 
     gameState.StartUp();
@@ -33,7 +43,7 @@ int main(int, char**) {
     int running = 1;
     int pumping = 1;
     while (running && pumping) {
-        host::YieldToNextTick();
+        if (!gameState.SteppedLastFrame()) host::YieldToNextTick();
         running = gameState.RunFrame();
         pumping = gameWindow.PumpMessages();
     }

@@ -4,6 +4,8 @@
 #include <new>
 
 #include "engine/Random.h"
+#include "engine/platform/GraphicsDevice.h"
+#include "engine/platform/Platform.h"
 #include "host/os/Clock.h"
 #include "host/os/MessageBox.h"
 
@@ -212,7 +214,8 @@ std::int16_t TaskScheduler::ParentOf(int id) const {
 }
 
 void TaskScheduler::ShowExhaustedBox(const char* text) {
-    // The graphics device is reset before the box once the device exists.
+    // The device is reset before every box of the game's own checks.
+    if (graphicsDevice) graphicsDevice->Reset(1);
     host::ShowMessageBox(ExhaustedCaption, text, host::BoxButtons::YesNo, host::BoxIcon::Question);
 }
 

@@ -1,11 +1,316 @@
+// The game object's life: start-up, new game, the engine set-up and release around every
+// scene, and the shutdown at exit.
 #include "game/GameState.h"
+
+#include "engine/TaskScheduler.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/ArchiveManager.h"
+#include "engine/platform/GraphicsDevice.h"
+#include "engine/render/Camera.h"
+#include "engine/render/IndexBufferPool.h"
+#include "engine/render/MeshManager.h"
+#include "engine/render/ModelLayer.h"
+#include "engine/render/PictureCache.h"
 
 GameState gameState;
 
-void GameState::StartUp() {}
-void GameState::InitEngine() {}
-void GameState::ReleaseEngine() {}
-void GameState::Shutdown() {}
-void GameState::RequestScene(std::int16_t, std::int16_t) {}
-int GameState::RunFrame() { return 1; }
-void GameState::OpenQuitDialog() {}
+namespace {
+
+// Texture formats of the run.
+constexpr std::int32_t TextureFormatArgb8888 = 21;
+constexpr std::int32_t TextureFormatArgb1555 = 25;
+
+// Application cursor flag: the system cursor is hidden over the window.
+constexpr std::uint32_t CursorHidden = 0x08;
+
+constexpr std::int16_t RecordTableFileCount = 10;
+constexpr std::int16_t MapNodeValueCount = 250;
+// The battle music of a new game, by battle kind.
+constexpr std::int16_t NewGameBattleBgm[] = {1, 19, 2, 3};
+constexpr std::int16_t NewGameMapBgm = 8;
+// The node a new game's map view starts on, and where its position words sit.
+constexpr int StartNode = 9;
+constexpr int NodeXOffset = 8;   // word 4
+constexpr int NodeYOffset = 10;  // word 5
+
+// What the renderer asks of the game object.
+void SetRenderingFlag() {
+    gameState.SetRendering();
+}
+void ClearRenderingFlag() {
+    gameState.ClearRendering();
+}
+bool IsMoviePlaying() {
+    return gameState.MoviePlaying() != 0;
+}
+void PollPlayingMovie() {
+    gameState.PollMovie();
+}
+
+}  // namespace
+
+void GameState::StartUp() {
+    modelLayer.hooks.setRendering = &SetRenderingFlag;
+    modelLayer.hooks.clearRendering = &ClearRenderingFlag;
+    modelLayer.hooks.moviePlaying = &IsMoviePlaying;
+    modelLayer.hooks.pollMovie = &PollPlayingMovie;
+    // The renderer's current-scene query is filled in with the scene switch.
+
+    // 1. The tails of the common block and of the save image are cleared here once the save
+    //    file and the save image exist.
+    ClearRendering();
+
+    // 2.
+    LoadGrowthTables();
+    for (std::int16_t t = 0; t < RecordTableFileCount; ++t) OpenRecordTables(t);
+    LoadSkillLists();
+    LoadSkillRecords();
+    LoadMapNodes();
+
+    // 3. The SE-release mark and the slot-image-loaded flag come with the scenes and the save
+    //    image.
+    framePresented_ = 1;
+    SetBattlePending(0);
+    story_.route = 0;
+
+    // 4.
+    NewGame();
+
+    // 5.
+    handOver_.moviePlaying = 0;
+    handOver_.movieStatus = 0;
+    BuildNodeList();
+
+    // 6.
+    eventPicturesSeen_.ClearAll();
+    scriptsRead_.ClearAll();
+
+    // 7. The sound-off word comes with sound.
+    forceRender_ = 0;
+    SetSlotImagePending(0);
+
+    // 8. Option defaults. The three volumes and the BGM volume offset come with sound and the
+    //    save file's common block.
+    SetTextSpeed(4);
+    SetGlyphAntialias(1);
+    SetTextAtOnce(0);
+    SetTextShadow(1);
+    frameSkipOff_ = 0;
+
+    // 9. The save-file handle comes with the save file, the no-render-next-step flag with the
+    //    scenes, the quit dialog's words with the quit dialog, the SE count with sound.
+    mouseTargetX_ = 0;
+    mouseTargetY_ = 0;
+    mouseMovePending_ = 0;
+    running_ = 1;
+    framesToSkip_ = 0;
+    skipRenderCounter_ = 0;
+
+    // 10. The SE list comes with sound.
+    // 11. The save screen's remembered slot and row come with the save screen.
+    story_.clearCount = 0;
+    story_.routesCleared = 0;
+
+    // 12. The save file's common block is read over these defaults here, and
+    // 13. the SE volume set from it, once the save file and sound exist.
+
+    // 14. The texture format: the configuration's texture depth, probed on the device (no
+    //     device counts as a failed probe).
+    DisplayConfig config;
+    config.windowed = 1;
+    config.textureBits = 32;
+    if (archiveManager) archiveManager->GetDisplayConfig(config);
+    ChooseTextureFormat(graphicsDevice ? graphicsDevice->ProbeTextureDepth(config.textureBits) : 0);
+
+    // 15. The fixed engine objects start out as not yet built.
+    taskScheduler.Init();
+    modelLayer.ResetIds();
+    indexBufferPool.ClearFixed();
+    meshManager.ClearFixed();
+    pictureCache.ClearFixed();
+
+    // 16. The sound front end's tracks and streams come with sound, the fade with the scenes.
+    skipFlag_ = 0;
+    readSkip_ = 0;
+    SetActiveSquad(-1);
+}
+
+void GameState::ChooseTextureFormat(std::int32_t probedBits) {
+    if (probedBits == 32) {
+        sixteenBitTextures_ = 0;
+        textureFormat_ = TextureFormatArgb8888;
+    } else {
+        sixteenBitTextures_ = 1;
+        textureFormat_ = TextureFormatArgb1555;
+    }
+}
+
+void GameState::NewGame() {
+    // 1.
+    LoadStageRecords();
+    LoadBuildCrews();
+    LoadTrainingCourses();
+    BuildBases();
+
+    // 2. (The lost and dismissed units are cleared with the other counters in step 10.)
+    story_.defeatReason = 0;
+    story_.clearCountCopy = static_cast<std::int16_t>(story_.clearCount);
+    handOver_.battleRoundCount = 0;
+    playMinutes_ = 0;
+
+    // 3. The backlog is cleared here once the message window exists.
+    ClearFlags();
+    ClearEventQueue();
+    ClearStageCounters();
+    SetBattleHpFloor(0);
+
+    // 4.
+    ClearSquadLineup();
+    ClearEventBattleRecord(0);
+
+    // 5.
+    for (std::int16_t n = 0; n < static_cast<std::int16_t>(RuleTableCount); ++n)
+        SetRuleTableEnabled(n, 0);
+    SetRuleTableEnabled(0, 1);
+    SetRuleTableEnabled(1, 1);
+    for (std::int16_t owner = 0; owner < static_cast<std::int16_t>(OwnerCount); ++owner)
+        SetOwnerFlag(owner, 0);
+
+    // 6. The first play-through and the second one are told apart by two flags.
+    if (story_.clearCount <= 0) {
+        gameFlags_.Set(2);
+    } else {
+        gameFlags_.Clear(2);
+    }
+    if (story_.clearCount == 1) {
+        gameFlags_.Set(50);
+    } else {
+        gameFlags_.Clear(50);
+    }
+
+    // 7. The save image's head word is cleared here once the save image exists.
+    ClearClassChangeResults();
+
+    // 8.
+    ResetBattleSeries();
+
+    // 9.
+    for (std::int16_t i = 0; i < 4; ++i) SetBattleBgm(i, NewGameBattleBgm[i]);
+    SetResumeBattleSetup(0);
+    SetForcedBattle(0);
+
+    // 10.
+    for (std::int16_t n = 0; n < MapNodeValueCount; ++n) SetNodeValue(n, 0);
+    StoreMapCamera(0, 0);
+    SetMapBackdropOff(0);
+    SetFormationSwitchA(0);
+    SetFormationSwitchB(0);
+    story_.commandMenuLimit = 0;
+    characters_.handOverCountdown = 0;
+    SetRosterChanged(0);
+    characters_.keptCondition3 = 0;
+    characters_.keptBond3 = 0;
+    SetStageNumber(0);
+    ClearGameCounters();
+    SetMapBgm(NewGameMapBgm);
+    ClearEventBattle();
+    SetEventBattleNumber(0);
+    SetCurrentScript(0);
+    story_.chapter = 0;
+
+    // 11.
+    ClearCharacterQueue();
+
+    // 12.
+    story_.scriptAfterMovie = -1;
+    story_.endingNumber = -1;
+    RequestPhaseStart();
+    SetCurrentSide(0);
+    SetFocusCharacter(1);
+    SetScreenEntry(0);
+    SetAdvScript(0);
+    SetResumeTextBlock(0);
+
+    // 13.
+    SetMapViewMode(0);
+    const MapNode* start = tables_.Node(StartNode);
+    SetMapViewPosition(start ? start->Field(NodeXOffset) : 0,
+                       start ? start->Field(NodeYOffset) : 0);
+
+    // 14.-16.
+    ClearBattleRequest();
+    ResetCharacters();
+    ResetStrategyLayer();
+
+    // 17. The player's first squad at its starting node.
+    if (upperLayer.setStartingSquad) upperLayer.setStartingSquad();
+
+    // 18.
+    story_.replayMode = 0;
+}
+
+void GameState::ClearFlags() {
+    gameFlags_.ClearAll();
+}
+
+void GameState::ClearEventQueue() {
+    for (EventQueueEntry& entry : eventQueue_) entry = EventQueueEntry{};
+    eventQueueCount_ = 0;
+    eventQueueReadPos_ = 0;
+    eventQueueValue_ = 0;
+}
+
+void GameState::InitEngine() {
+    // 1. The host clock always ticks in whole milliseconds: there is no timer period to raise.
+    // 2. The panel manager, the confirmation dialog and the message window are set up after
+    //    the camera as they are built.
+    taskScheduler.Reset();
+    modelLayer.Init();
+    indexBufferPool.Init();
+    meshManager.Init();
+    pictureCache.Init();
+    camera.Reset();
+
+    // 3. No scene change pending comes with the scenes. With both step times 0 the next step
+    //    counts no play time.
+    SetAdvSaveBlock(nullptr);
+    stepTime_ = 0;
+    lastStepTime_ = 0;
+
+    // 4. The BGM-command latch comes with sound.
+    // 5. The game draws its own cursor over the window.
+    application.SetCursorFlags(CursorHidden);
+}
+
+void GameState::ReleaseEngine() {
+    if (upperLayer.stopAllAnimations) upperLayer.stopAllAnimations();
+    // The fixed objects (negative ids) survive.
+    pictureCache.ReleaseAll();
+    meshManager.ReleaseAll();
+    indexBufferPool.ReleaseAll();
+    modelLayer.ReleaseAll();
+    taskScheduler.RemoveAll();
+    // No timer period to lower (see InitEngine).
+}
+
+void GameState::Shutdown() {
+    // 1.
+    ReleaseEngine();
+    // 2.
+    pictureCache.ReleaseFixed();
+    meshManager.ReleaseFixed();
+    indexBufferPool.ReleaseFixed();
+    // 3. The sound effects are freed and 4. the save file closed here once sound and the save
+    //    file exist.
+    // 5.
+    for (std::int16_t t = 0; t < RecordTableFileCount; ++t) CloseRecordTables(t);
+    FreeGrowthTables();
+}
+
+void GameState::RequestScene(std::int16_t, std::int16_t) {
+    // The scene switch is not built yet: no scene is requested.
+}
+
+void GameState::OpenQuitDialog() {
+    // The quit dialog is not built yet: the close box does nothing.
+}

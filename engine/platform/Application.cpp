@@ -4,7 +4,9 @@
 #include <cstdio>
 #include <memory>
 
+#include "engine/platform/ArchiveManager.h"
 #include "engine/platform/GameWindow.h"
+#include "engine/platform/GraphicsDevice.h"
 #include "engine/platform/InputManager.h"
 #include "host/os/MessageBox.h"
 #include "host/window/Window.h"
@@ -23,7 +25,9 @@ namespace {
 
 // Owners of the platform objects; the process-wide pointers above are views of them.
 struct PlatformObjects {
+    std::unique_ptr<ArchiveManager> archives;
     std::unique_ptr<InputManager> input;
+    std::unique_ptr<GraphicsDevice> graphics;
 };
 PlatformObjects owned;
 
@@ -46,8 +50,19 @@ WindowHandle Application::Initialize() {
     // 1. A second instance is refused without a box of its own.
     if (!instanceLock_.Acquire(WindowClassName)) return nullptr;
 
-    // 2. Data archives and the display configuration (created here once the archive manager
-    //    exists).
+    // 2. Data archives and the display configuration.
+    if (subsystemFlags & SubsystemArchives) {
+        owned.archives = std::make_unique<ArchiveManager>();
+        archiveManager = owned.archives.get();
+        if (archiveManager->Open() < 0) {
+            ShowMessage("初期化エラー", "ファイルの初期化に失敗しました");
+            return nullptr;
+        }
+        DisplayConfig config;
+        archiveManager->GetDisplayConfig(config);
+        SetColorDepth(config.screenBits);
+        SetScreenMode(640, 480, config.windowed);
+    }
 
     // 3. The main window.
     WindowHandle window = gameWindow.Create();
@@ -68,7 +83,19 @@ WindowHandle Application::Initialize() {
     // 6. COM.
     comInitialized = true;
 
-    // 7. Movie player, 8. graphics device, 9. volume mixer.
+    // 7. Movie player.
+
+    // 8. The graphics device; on failure it stays for Shutdown.
+    if (subsystemFlags & SubsystemDirect3D) {
+        owned.graphics = std::make_unique<GraphicsDevice>();
+        graphicsDevice = owned.graphics.get();
+        if (graphicsDevice->Init(window) < 0) {
+            ShowMessage("初期化エラー", "Direct3Dの初期化に失敗しました");
+            return nullptr;
+        }
+    }
+
+    // 9. Volume mixer.
 
     return window;
 }
@@ -101,7 +128,9 @@ void Application::SetCursorFlags(std::uint32_t flags) {
 int Application::ToggleFullScreen(WindowHandle window) {
     // The switch needs a device that can render both ways; until the graphics device exists
     // the switch is impossible.
-    if (!graphicsDevice || !displayMode.canRenderWindowed) return -1;
+    if (!graphicsDevice || !displayMode.canRenderWindowed || !graphicsDevice->Direct3D() ||
+        !graphicsDevice->Device())
+        return -1;
     if (displayMode.windowed) {
         displayMode.windowed = 0;
         displayMode.colorDepth = displayMode.requestedColorDepth;
@@ -109,7 +138,9 @@ int Application::ToggleFullScreen(WindowHandle window) {
         displayMode.colorDepth = displayMode.desktopColorDepth;
         displayMode.windowed = 1;
     }
+    graphicsDevice->Reset(1);
     gameWindow.ApplyWindowStyle(window, displayMode.windowed);
+    if (archiveManager) archiveManager->SetDisplayConfig(displayMode.colorDepth, displayMode.windowed);
     return 1;
 }
 
@@ -123,6 +154,7 @@ std::int32_t Application::SetColorDepth(std::int32_t bits) {
 }
 
 void Application::ShowMessage(const char* caption, const char* text) {
+    ResetDeviceBeforeBox();
     host::ShowMessageBox(caption, text, host::BoxButtons::Ok, host::BoxIcon::Error);
 }
 
@@ -143,10 +175,20 @@ void ReleaseSubsystems() {
     // which pumps messages (and so may come back here) finds it gone. The order: archive
     // manager (writes the display configuration), movie player, sound manager, input manager,
     // graphics device, then COM.
+    if (ArchiveManager* archives = archiveManager) {
+        archiveManager = nullptr;
+        archives->Close();
+        owned.archives.reset();
+    }
     if (InputManager* input = inputManager) {
         inputManager = nullptr;
         input->ReleaseDevices();
         owned.input.reset();
+    }
+    if (GraphicsDevice* graphics = graphicsDevice) {
+        graphicsDevice = nullptr;
+        graphics->Release();
+        owned.graphics.reset();
     }
     if (comInitialized && !comUninitialized) {
         comUninitialized = true;
@@ -155,11 +197,8 @@ void ReleaseSubsystems() {
 }
 
 void ResetDeviceBeforeBox() {
-    // The graphics device's reset goes here once it exists.
+    if (graphicsDevice) graphicsDevice->Reset(1);
 }
-
-// Stand-in until the graphics device brings its own.
-__attribute__((weak)) void WaitForUsableDevice() {}
 
 void StoreColorDepth(std::int32_t bits) {
     displayMode.colorDepth = bits;

@@ -46,8 +46,6 @@ void ReleaseSubsystems();
 // Resets the graphics device before a box of the game's own checks, so that the box can be
 // seen in full screen.
 void ResetDeviceBeforeBox();
-// Pumps messages while the window is inactive, then resets a lost device.
-void WaitForUsableDevice();
 
 // For the options screen.
 void StoreColorDepth(std::int32_t bits);

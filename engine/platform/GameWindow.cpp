@@ -23,10 +23,21 @@ WindowHandle GameWindow::Create() {
     active_ = 1;
     cursorShown_ = -1;
     ApplyCursor();
+    CreateFont();
     return &window_;
 }
 
+int GameWindow::CreateFont() {
+    // The game's one face at cell height 20; without it every glyph draws transparent.
+    if (font_.Open(20) != host::FontOk) {
+        DebugTrace("%s", font_.ErrorText().c_str());
+        return -1;
+    }
+    return 0;
+}
+
 int GameWindow::Destroy() {
+    font_.Close();
     if (closed_) {
         window_.Destroy();
         return 0;

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "engine/platform/Application.h"
+#include "host/font/Font.h"
 #include "host/window/Window.h"
 
 // The game's one top-level window: created windowed or full screen, restyled when the mode
@@ -20,6 +21,10 @@ public:
     virtual int ApplyWindowStyle(WindowHandle window, std::int32_t windowed);
     virtual int IsActive() { return active_; }
     virtual void WindowProc(const host::WindowEvent& event);
+
+    // The game font that glyphs are drawn with (made when the window is created).
+    virtual int CreateFont();
+    host::Font& Font() { return font_; }
 
     // Shows or hides the system cursor over the client area from the display mode.
     void ApplyCursor();
@@ -43,6 +48,7 @@ private:
     bool NextEvent(host::WindowEvent& event);
 
     host::Window window_;
+    host::Font font_;
     int closePosted_ = 0;
     int closed_ = 0;
     int active_ = 1;

@@ -5,6 +5,8 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/ArchiveManager.h"
+#include "engine/platform/GameWindow.h"
+#include "engine/platform/GraphicsDevice.h"
 #include "engine/render/RenderDevice.h"
 #include "host/gpu/Device.h"
 #include "host/gpu/PixelFormat.h"
@@ -373,4 +375,12 @@ void PictureCache::RestoreAll() {
     restore(*SlotOf(BarId));
     restore(*SlotOf(PanelId));
     for (auto& slot : slots_) restore(slot);
+}
+
+void PictureCache::DrawGlyph(std::uint16_t character, int cellSize, std::uint32_t colour,
+                             std::int16_t texture, int x, int y) {
+    TextureSlot* slot = SlotOf(texture);
+    if (!slot || !slot->texture || !renderDevice) return;
+    glyphRenderer_.DrawGlyph(gameWindow.Font(), character, cellSize, colour, *renderDevice, slot->texture,
+                             slot->format, x, y, glyphAntialias_);
 }

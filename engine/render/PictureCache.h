@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "engine/render/GlyphRenderer.h"
 #include "host/gpu/GpuTypes.h"
 
 // One texture of the cache.
@@ -51,6 +52,9 @@ public:
     void CopyRect(std::int16_t dst, int dstX, int dstY, std::int16_t src, const host::gpu::Rect& srcRect);
     std::uint8_t* LockTexture(std::int16_t id, int* pitch = nullptr);
     void UnlockTexture(std::int16_t id);
+    // Draws one glyph of the game font into a cell of a system-memory texture.
+    void DrawGlyph(std::uint16_t character, int cellSize, std::uint32_t colour, std::int16_t texture,
+                   int x, int y);
     void SetGlyphAntialias(std::int32_t on) { glyphAntialias_ = on; }
     std::int32_t GlyphAntialias() const { return glyphAntialias_; }
     void Init();
@@ -80,6 +84,7 @@ private:
     TextureSlot slots_[Capacity];
     TextureSlot fixed_[6];
     std::int32_t glyphAntialias_ = 1;
+    GlyphRenderer glyphRenderer_;
     std::int32_t gameFormat_ = host::gpu::FormatA8R8G8B8;
 };
 

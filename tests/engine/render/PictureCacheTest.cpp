@@ -1,33 +1,18 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "devkit/lib/ArchivePacker.h"
-#include "devkit/lib/DemoData.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ArchiveManager.h"
 #include "engine/render/PictureCache.h"
 #include "engine/render/RenderDevice.h"
 #include "host/gpu/PixelFormat.h"
 #include "host/gpu/RecordingDevice.h"
-#include "host/image/ImageEncoder.h"
-#include "host/os/File.h"
 #include "host/os/MessageBox.h"
-#include "support/Process.h"
+#include "support/TestData.h"
 
 namespace {
 
 constexpr std::int32_t Argb = host::gpu::FormatA8R8G8B8;
 constexpr std::int32_t Argb1555 = host::gpu::FormatA1R5G5B5;
-
-// A picture of one colour, w x h, as a PNG entry.
-devkit::Bytes Solid(int w, int h, std::uint32_t argb) {
-    host::image::Picture p;
-    p.width = w;
-    p.height = h;
-    p.argb.assign(static_cast<size_t>(w) * h, argb);
-    return host::image::Encode(p, host::image::FileKind::Png);
-}
 
 // A demo data folder whose picture archive holds a few known pictures, opened by a real
 // archive manager on the recording device.
@@ -36,22 +21,7 @@ protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
         host::TakeRecordedBoxes();
-        cwd_ = host::WorkingFolder();
-        folder_ = MakeTempFolder();
-        std::string data = folder_ + "/DATA";
-        host::CreateFolder(data.c_str());
-        std::string error;
-        ASSERT_TRUE(devkit::WriteDemoData(data, &error)) << error;
-        devkit::ArchivePacker pictures;
-        pictures.Put(42, Solid(16, 8, 0xFF102030u));
-        pictures.Put(43, Solid(32, 32, 0x80FF0000u));
-        pictures.Put(138, Solid(256, 110, 0xFF00FF00u));
-        pictures.Put(5997, Solid(32, 32, 0xFFFFFFFFu));
-        pictures.Put(23237, Solid(64, 64, 0xFF0000FFu));
-        ASSERT_TRUE(pictures.Write(data + "/data01.gd", data + "/data01.dll", &error)) << error;
-        archives_ = std::make_unique<ArchiveManager>();
-        ASSERT_EQ(archives_->Open(folder_.c_str()), 0);
-        archiveManager = archives_.get();
+        ASSERT_TRUE(data_.Ok()) << data_.Error();
         renderDevice = &device_;
         cache.ClearFixed();
         cache.SetGameFormat(Argb);
@@ -61,10 +31,6 @@ protected:
         cache.ReleaseAll();
         cache.ReleaseFixed();
         renderDevice = nullptr;
-        archiveManager = nullptr;
-        archives_.reset();
-        host::SetWorkingFolder(cwd_.c_str());
-        RemoveFolder(folder_);
     }
     std::uint32_t PixelOf(std::int16_t id, int x, int y) {
         const auto* pixels = device_.TexturePixels(cache.TextureOf(id));
@@ -74,8 +40,11 @@ protected:
                                     pixels->data() + (static_cast<size_t>(y) * cache.SlotOf(id)->realWidth + x) * bpp);
     }
 
-    std::string cwd_, folder_;
-    std::unique_ptr<ArchiveManager> archives_;
+    TestData data_{{{42, {16, 8, 0xFF102030u}},
+                     {43, {32, 32, 0x80FF0000u}},
+                     {138, {256, 110, 0xFF00FF00u}},
+                     {5997, {32, 32, 0xFFFFFFFFu}},
+                     {23237, {64, 64, 0xFF0000FFu}}}};
     host::gpu::RecordingDevice device_;
     PictureCache cache;
 };

@@ -1,0 +1,18 @@
+# The demo data set, written next to the program into ${CMAKE_BINARY_DIR}/DATA by zdemodata.
+# It is rebuilt when the tool (and so any of the devkit sources it is linked from) changes.
+# A builder that adds a file to the set lists it here too.
+set(ZERITHL_DEMO_DATA_DIR ${CMAKE_BINARY_DIR}/DATA)
+set(ZERITHL_DEMO_DATA_FILES)
+foreach(nn 01 05 06 07 08 09 11 12)
+  list(APPEND ZERITHL_DEMO_DATA_FILES
+       ${ZERITHL_DEMO_DATA_DIR}/data${nn}.gd ${ZERITHL_DEMO_DATA_DIR}/data${nn}.dll)
+endforeach()
+
+add_custom_command(
+  OUTPUT ${ZERITHL_DEMO_DATA_FILES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZERITHL_DEMO_DATA_DIR}
+  COMMAND zdemodata ${ZERITHL_DEMO_DATA_DIR}
+  DEPENDS zdemodata
+  COMMENT "Building the demo data set"
+  VERBATIM)
+add_custom_target(zerithl_demo_data ALL DEPENDS ${ZERITHL_DEMO_DATA_FILES})

@@ -1,0 +1,41 @@
+#include "devkit/lib/DemoData.h"
+
+#include <cstdio>
+
+namespace devkit {
+
+const std::vector<DemoPair>& DemoPairs() {
+    // The pairs the game opens at start; the scenario and map scripts are stored scrambled.
+    static const std::vector<DemoPair> pairs = {
+        {1, false, BuildDemoPictures},         {5, true, BuildDemoScenarioScripts},
+        {6, false, BuildDemoAnimationScripts}, {7, true, BuildDemoMapScripts},
+        {8, false, BuildDemoSpeechLines},      {9, false, BuildDemoMapRules},
+        {11, false, BuildDemoGrowthTables},    {12, false, BuildDemoVoiceIds},
+    };
+    return pairs;
+}
+
+const std::vector<DemoFile>& DemoFiles() {
+    // Single files without an index; none yet.
+    static const std::vector<DemoFile> files = {};
+    return files;
+}
+
+bool WriteDemoData(const std::string& folder, std::string* error) {
+    for (const DemoPair& pair : DemoPairs()) {
+        ArchivePacker packer(pair.scrambled);
+        if (!pair.build(packer, error)) return false;
+        char name[32];
+        std::snprintf(name, sizeof(name), "/data%02d", pair.number);
+        std::string base = folder + name;
+        if (!packer.Write(base + ".gd", base + ".dll", error)) return false;
+    }
+    for (const DemoFile& file : DemoFiles()) {
+        Bytes bytes;
+        if (!file.build(bytes, error)) return false;
+        if (!WriteFileBytes(folder + "/" + file.name, bytes, error)) return false;
+    }
+    return true;
+}
+
+}  // namespace devkit

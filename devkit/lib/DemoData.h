@@ -1,0 +1,43 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "devkit/lib/ArchivePacker.h"
+
+namespace devkit {
+
+// The demo data set: the game's data made here, of our own content. Each archive pair has one
+// builder that fills its packer (DemoData<What>.cpp); a builder returns false with a reason.
+using PairBuilder = bool (*)(ArchivePacker& packer, std::string* error);
+// The single files without an index (the record tables) each have a builder of their bytes.
+using FileBuilder = bool (*)(Bytes& out, std::string* error);
+
+struct DemoPair {
+    int number;  // dataNN
+    bool scrambled;
+    PairBuilder build;
+};
+
+struct DemoFile {
+    const char* name;  // file name inside DATA
+    FileBuilder build;
+};
+
+bool BuildDemoPictures(ArchivePacker& packer, std::string* error);          // data01
+bool BuildDemoScenarioScripts(ArchivePacker& packer, std::string* error);   // data05
+bool BuildDemoAnimationScripts(ArchivePacker& packer, std::string* error);  // data06
+bool BuildDemoMapScripts(ArchivePacker& packer, std::string* error);        // data07
+bool BuildDemoSpeechLines(ArchivePacker& packer, std::string* error);       // data08
+bool BuildDemoMapRules(ArchivePacker& packer, std::string* error);          // data09
+bool BuildDemoGrowthTables(ArchivePacker& packer, std::string* error);      // data11
+bool BuildDemoVoiceIds(ArchivePacker& packer, std::string* error);          // data12
+
+// Every pair and single file of the demo set, in the order they are written.
+const std::vector<DemoPair>& DemoPairs();
+const std::vector<DemoFile>& DemoFiles();
+
+// Writes the whole set into `folder` (which must exist) as dataNN.gd / dataNN.dll and the
+// single files.
+bool WriteDemoData(const std::string& folder, std::string* error);
+
+}  // namespace devkit

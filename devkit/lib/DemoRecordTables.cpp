@@ -1,0 +1,213 @@
+#include "devkit/lib/DemoRecordTables.h"
+
+#include <cstdint>
+#include <functional>
+
+#include "host/os/LittleEndian.h"
+
+namespace devkit {
+
+namespace {
+
+constexpr int CastSize = 22;
+constexpr int TemplateRouteStep = 4092;
+constexpr int Routes = 3;
+constexpr int CharacterRecords = 4095;  // definitions and templates of characters 1..4095
+constexpr int SkillCount = 1234;
+constexpr int MapNodeRecords = 249;
+constexpr int StageRecords = 2 * 26 + 30;  // the last route's block ends at record 81
+constexpr int CrewRecords = Routes * 17;
+constexpr int EnemyDefinitions = 410;  // definition 400 has its own battle music
+constexpr int EventBattleRecords = 40;
+
+using Fill = std::function<void(host::LeWriter&, int)>;
+
+// A record table: a 4-byte header that the game never reads, then the records.
+Bytes Table(int recordSize, int count, const Fill& fill) {
+    Bytes bytes(4 + static_cast<std::size_t>(recordSize) * count, 0);
+    for (int n = 0; n < count; ++n) {
+        host::LeWriter out(bytes.data() + 4 + static_cast<std::size_t>(recordSize) * n, recordSize);
+        fill(out, n);
+    }
+    return bytes;
+}
+
+std::int16_t I16(int v) {
+    return static_cast<std::int16_t>(v);
+}
+
+}  // namespace
+
+bool BuildDemoCharacterTemplates(Bytes& out, std::string*) {
+    out = Table(68, Routes * TemplateRouteStep + 4, [](host::LeWriter& w, int n) {
+        const int route = n / TemplateRouteStep;
+        const int c = n % TemplateRouteStep + 1;
+        const bool cast = c <= CastSize;
+        w.I32(0, 200 + 10 * c % 300);                             // HP without a growth table
+        w.I16(4, I16(cast ? 1 + c % 5 : 3 + c % 8 + 2 * route));  // level
+        w.I16(6, 1);                                              // class rank
+        w.I16(8, I16(cast ? 60 : 50));                            // condition
+        for (int g = 0; g < 3; ++g) {
+            w.I16(12 + 2 * g * 3, -2);  // slot 0: best learnable skill
+            w.I16(12 + 2 * (g * 3 + 1), -1);
+            w.I16(12 + 2 * (g * 3 + 2), -1);
+            for (int k = 0; k < 3; ++k) w.I16(30 + 6 * g + 2 * k, -1);
+        }
+        w.I16(48, 0);
+        w.I16(50, I16(1 + c % 5));              // character type
+        w.I16(54, I16(c % 200));                // picture number base
+        w.I16(56, I16(c % 64));                 // class picture
+        w.I16(58, I16(cast ? 1 : 2 + c % 11));  // faction
+        w.I16(60, I16(c % 16));                 // battle animation set
+        w.I16(62, I16(c % 40));                 // speech set
+        w.I16(64, I16(1 + c % 32));             // name cell
+    });
+    return true;
+}
+
+bool BuildDemoEnemySquads(Bytes& out, std::string*) {
+    out = Table(24, EnemyDefinitions, [](host::LeWriter& w, int d) {
+        w.I16(0, I16(d));
+        for (int k = 0; k < 3; ++k)
+            w.I16(2 + 2 * k, I16(k == 1 && d % 3 == 0 ? 0 : 23 + (3 * d + k) % 4000));
+        w.I16(8, I16(1 + d % 4));     // behaviour
+        w.I16(10, I16(1 + d % 249));  // target node
+        w.I16(12, I16(d % 5));        // battle music
+        w.I16(14, I16(1 + (d + 7) % 249));
+        w.I16(16, I16(d % 3));        // wait turns
+        w.I16(18, I16(2 + d % 3));    // second wait
+        w.I16(20, I16(d % 7 == 0));   // fights on
+        w.I16(22, I16(d % 11 == 0));  // calls next
+    });
+    return true;
+}
+
+bool BuildDemoCharacterDefinitions(Bytes& out, std::string*) {
+    out = Table(52, CharacterRecords, [](host::LeWriter& w, int i) {
+        const int c = i + 1;
+        const bool cast = c <= CastSize;
+        w.I16(0, I16(c % 10));                // skill class
+        w.I16(2, I16(1 + c % 37));            // growth class
+        w.I16(4, I16(!cast && c % 50 == 0));  // boss
+        w.I16(6, I16(c % 20));
+        w.I16(8, I16(cast ? 1 + (c % 2 == 0) : 0));  // class-change line
+        w.I16(10, I16(c % 20));
+        for (int r = 1; r <= 10; ++r) w.I32(8 + 4 * r, 100 * r + c % 100);
+    });
+    return true;
+}
+
+bool BuildDemoSkillLists(Bytes& out, std::string*) {
+    out = Table(360, 100, [](host::LeWriter& w, int k) {
+        for (int p = 0; p < 90; ++p) {
+            const int inGroup = p % 30;
+            w.I16(4 * p, I16(1 + (k % 10) * 90 + p));
+            w.I16(4 * p + 2, I16(inGroup < 20 ? 1 + inGroup * 3 : -1));
+        }
+    });
+    return true;
+}
+
+bool BuildDemoStages(Bytes& out, std::string*) {
+    out = Table(92, StageRecords, [](host::LeWriter& w, int n) {
+        for (int i = 0; i < 4; ++i) w.I16(2 * i, I16(10 + 10 * i));
+        for (int e = 0; e < 5; ++e)
+            for (int v = 0; v < 4; ++v) w.I32(12 + 16 * e + 4 * v, (5 - e) * 1000 + n * 10 + v);
+    });
+    return true;
+}
+
+bool BuildDemoBuildCrews(Bytes& out, std::string*) {
+    out = Table(14, CrewRecords, [](host::LeWriter& w, int n) {
+        const int entry = n % 17;
+        w.I16(4, I16(entry));
+        for (int a = 0; a < 3; ++a) w.I16(6 + 2 * a, I16(1 + (entry + a) % 10));
+    });
+    return true;
+}
+
+bool BuildDemoTrainingCourses(Bytes& out, std::string*) {
+    out = Table(20, CrewRecords, [](host::LeWriter& w, int n) {
+        const int entry = n % 17;
+        w.I16(6, I16(entry));
+        for (int col = 0; col < 5; ++col) w.I16(8 + 2 * col, I16(10 + 5 * entry + col));
+    });
+    return true;
+}
+
+bool BuildDemoMapNodes(Bytes& out, std::string*) {
+    out = Table(46, MapNodeRecords, [](host::LeWriter& w, int i) {
+        const int node = i + 1;
+        w.I16(0, I16(node));
+        w.I16(8, I16(-600 + (node % 16) * 80));   // x
+        w.I16(10, I16(-600 + (node / 16) * 80));  // y
+        // A chain through all nodes, with a third link on every fifth node.
+        const int links[3] = {node > 1 ? node - 1 : 0, node < MapNodeRecords ? node + 1 : 0,
+                              node % 5 == 0 && node + 5 <= MapNodeRecords ? node + 5 : 0};
+        for (int l = 0; l < 3; ++l) {
+            w.I16(12 + 2 * l, I16(links[l]));
+            w.I16(22 + 2 * l, I16(links[l] ? node * 4 + l : 0));
+        }
+        for (int v = 0; v < 6; ++v) w.I16(32 + 2 * v, I16((node + v) % 4));
+        w.I16(44, I16(node % 30));  // stage of a battle here
+    });
+    return true;
+}
+
+bool BuildDemoSkills(Bytes& out, std::string*) {
+    out = Table(64, SkillCount, [](host::LeWriter& w, int s) {
+        for (int f = 0; f < 32; ++f) w.I16(2 * f, I16((s + f) % 10));  // fields the battle reads
+        w.I16(4, I16(s % 64));                                         // icon
+        w.I16(16, I16(3 + s % 5));                                     // maximum uses
+        w.I16(18, I16(4 + s % 8));  // range the enemy decision tests
+        w.I16(20, 0);               // lowest condition
+        w.I16(22, 100);             // highest condition
+        w.I16(26, I16(s % 2));
+        w.I16(48, I16(1 + s % 3));  // kind
+    });
+    return true;
+}
+
+bool BuildDemoEventBattles(Bytes& out, std::string*) {
+    out = Table(102, EventBattleRecords, [](host::LeWriter& w, int n) {
+        w.I16(0, 1);
+        w.I16(2, I16(-(1 + n % 30)));
+        w.I16(4, -1);
+    });
+    return true;
+}
+
+const std::vector<DemoFile>& DemoRecordTableFiles() {
+    static const std::vector<DemoFile> files = {
+        {"data13.gd", BuildDemoCharacterTemplates},
+        {"data14.gd", BuildDemoEnemySquads},
+        {"data15.gd", BuildDemoCharacterDefinitions},
+        {"data16.gd", BuildDemoSkillLists},
+        {"data17.gd", BuildDemoStages},
+        {"data18.gd", BuildDemoBuildCrews},
+        {"data19.gd", BuildDemoTrainingCourses},
+        {"data20.gd", BuildDemoMapNodes},
+        {"data21.gd", BuildDemoSkills},
+        {"data22.gd", BuildDemoEventBattles},
+    };
+    return files;
+}
+
+Bytes DemoGrowthTableBody(int growthClass) {
+    constexpr int Ranks = 10;
+    constexpr int Levels = 100;
+    Bytes body(static_cast<std::size_t>(Ranks) * Levels * 20, 0);
+    host::LeWriter w(body.data(), body.size());
+    for (int rank = 1; rank <= Ranks; ++rank) {
+        for (int level = 0; level < Levels; ++level) {
+            const std::size_t at = static_cast<std::size_t>((rank - 1) * Levels + level) * 20;
+            w.I32(at + 0, level);
+            w.I32(at + 4, 50 * level * rank + growthClass);                   // training cost
+            w.I32(at + 8, 100 + 20 * level + 50 * (rank - 1) + growthClass);  // maximum HP
+            for (int k = 0; k < 3; ++k) w.I16(at + 12 + 2 * k, I16(40 + level / 2 + 5 * k));
+        }
+    }
+    return body;
+}
+
+}  // namespace devkit

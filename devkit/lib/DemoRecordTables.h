@@ -1,0 +1,30 @@
+#pragma once
+#include <string>
+#include <vector>
+
+#include "devkit/lib/DemoData.h"
+
+namespace devkit {
+
+// The demo record tables: the ten single files data13..data22 with placeholder values for a
+// small cast (characters 1..22), a few hundred enemies, 249 map nodes and the route blocks, and
+// the body of each of the 37 growth tables of data11.
+bool BuildDemoCharacterTemplates(Bytes& out, std::string* error);    // data13
+bool BuildDemoEnemySquads(Bytes& out, std::string* error);           // data14
+bool BuildDemoCharacterDefinitions(Bytes& out, std::string* error);  // data15
+bool BuildDemoSkillLists(Bytes& out, std::string* error);            // data16
+bool BuildDemoStages(Bytes& out, std::string* error);                // data17
+bool BuildDemoBuildCrews(Bytes& out, std::string* error);            // data18
+bool BuildDemoTrainingCourses(Bytes& out, std::string* error);       // data19
+bool BuildDemoMapNodes(Bytes& out, std::string* error);              // data20
+bool BuildDemoSkills(Bytes& out, std::string* error);                // data21
+bool BuildDemoEventBattles(Bytes& out, std::string* error);          // data22
+
+// The ten files above with their names, in file-number order.
+const std::vector<DemoFile>& DemoRecordTableFiles();
+
+// Growth class 1..37: 10 class ranks of 100 records of 20 bytes, without the archive's 4-byte
+// prefix (wrap it with WithPrefix for data11).
+Bytes DemoGrowthTableBody(int growthClass);
+
+}  // namespace devkit

@@ -1,0 +1,155 @@
+// The frame step: pacing to one step every 16 ms, play time, input, the game's cursor, skip
+// mode, the task walk and rendering with frame skipping after slow renders.
+#include "engine/TaskScheduler.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/GameWindow.h"
+#include "engine/platform/InputManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ModelLayer.h"
+#include "game/GameState.h"
+#include "host/os/Clock.h"
+
+namespace {
+
+constexpr std::uint32_t StepMs = 16;
+constexpr std::uint32_t MsPerMinute = 60000;
+// In skip mode one step in this many renders.
+constexpr std::int32_t SkipModeRenderEvery = 21;
+// How long one wait for a window event may block while the window is inactive.
+constexpr int InactiveWaitMs = 10;
+// The Ctrl key's code; held, it switches skip mode on.
+constexpr std::uint8_t KeyCtrl = 29;
+// The game's own mouse cursor.
+constexpr std::int16_t CursorNode = -10;
+
+// Application cursor flags.
+constexpr std::uint32_t CursorShown = 0x04;
+constexpr std::uint32_t CursorHidden = 0x08;
+
+}  // namespace
+
+void GameState::WaitWhileInactive() {
+    // A window closed while inactive ends the wait: the pump then reports the end.
+    while (!gameWindow.IsActive() && !gameWindow.IsClosed()) {
+        gameWindow.WaitAndHandle(InactiveWaitMs);
+    }
+}
+
+void GameState::RenderScreen() {
+    modelLayer.RenderFrame();
+    if (renderHook) renderHook();
+    framePresented_ = 1;
+}
+
+int GameState::RunFrame() {
+    steppedLastFrame_ = false;
+    WaitWhileInactive();
+
+    stepTime_ = host::NowMs();
+    if (stepTime_ - lastStepTime_ < StepMs && skipFlag_ != 1 && framesToSkip_ <= 1) {
+        return running_;
+    }
+    steppedLastFrame_ = true;
+    if (framesToSkip_ > 0) --framesToSkip_;
+
+    // Play time; the first step after an engine set-up counts nothing.
+    const std::uint32_t elapsed = stepTime_ - lastStepTime_;
+    if (lastStepTime_ != 0) {
+        playMilliseconds_ += elapsed;
+        if (playMilliseconds_ > MsPerMinute) {
+            playMinutes_ += playMilliseconds_ / MsPerMinute;
+            playMilliseconds_ %= MsPerMinute;
+        }
+    }
+    lastStepTime_ = stepTime_;
+
+    if (inputManager) inputManager->Update();
+
+    if (mouseMovePending_) {
+        gameWindow.SetCursorClientPos(mouseTargetX_, mouseTargetY_);
+        mouseMovePending_ = 0;
+    }
+    // An unreadable pointer leaves the last point in place.
+    int x = cursorX_, y = cursorY_;
+    if (gameWindow.GetCursorClientPos(x, y) == 0) {
+        cursorX_ = x;
+        cursorY_ = y;
+    }
+    modelLayer.SetPosition(CursorNode, static_cast<float>(cursorX_), static_cast<float>(cursorY_),
+                           0.0f);
+    if (cursorX_ >= 0 && cursorX_ < 640 && cursorY_ >= 0 && cursorY_ < 480) {
+        application.SetCursorFlags(CursorHidden);
+        mouseX_ = cursorX_;
+        mouseY_ = cursorY_;
+    } else {
+        application.SetCursorFlags(CursorShown);
+        mouseX_ = -1;
+        mouseY_ = -1;
+    }
+
+    // The quit dialog updates here once it exists; while it is up the game sees the mouse at
+    // (-1, -1).
+
+    // Skip mode while Ctrl is held. The voice stops when skip mode begins, once sound exists.
+    if (IsKeyHeld(KeyCtrl)) {
+        skipFlag_ = 1;
+    } else {
+        skipFlag_ = 0;
+    }
+
+    // A pending scene change counts here and is carried out on its 16th count, and a running
+    // fade drops skip mode, once the scene switch exists.
+
+    if (framePresented_) {
+        WaitWhileInactive();
+        framePresented_ = 0;
+    }
+
+    // The tasks run unless the quit dialog is up (once it exists).
+    taskScheduler.RunFrame();
+    camera.ApplyShake();
+
+    // The fade steps here, and the step after a scene change ends here without rendering,
+    // once the scene switch exists.
+
+    if (readSkip_) skipFlag_ = 1;
+
+    if (skipFlag_ == 1) {
+        if (readSkip_ == 0) {
+            if (skipRenderCounter_ == SkipModeRenderEvery - 1 || forceRender_) {
+                RenderScreen();
+                skipRenderCounter_ = 0;
+            } else {
+                ++skipRenderCounter_;
+            }
+        } else {
+            skipRenderCounter_ = 0;
+        }
+        framesToSkip_ = 0;
+    } else {
+        if (elapsed > StepMs && !host::IsManualClock()) {
+            // Waits until the clock has moved on from the step's start (within one tick). A
+            // manual clock moves only by hand, so there is nothing to wait for.
+            while (host::NowMs() == stepTime_) host::YieldToNextTick();
+        }
+        if (frameSkipOff_) {
+            RenderScreen();
+            framesToSkip_ = 0;
+        } else {
+            stepTime_ = host::NowMs();
+            if (framesToSkip_ == 0 || forceRender_) {
+                renderStart_ = host::NowMs();
+                RenderScreen();
+                renderEnd_ = host::NowMs();
+                skipRenderCounter_ = 0;
+                // A slow render is followed by as many steps without rendering as it took
+                // whole steps.
+                const std::uint32_t took = renderEnd_ - stepTime_;
+                framesToSkip_ = took > StepMs ? (took >> 4) + 1 : 1;
+            }
+        }
+    }
+
+    forceRender_ = 0;
+    return running_;
+}

@@ -1,0 +1,164 @@
+#include "game/RecordTables.h"
+
+#include "host/os/File.h"
+
+void RecordTables::Open(int t) {
+    if (t < 0 || t >= RecordTableId::Count) return;
+    streams_[t].Clear();
+    open_[t] = streams_[t].Open(RecordTableFiles[t].path, host::FileRead,
+                                host::FileCreation::OpenExisting, 1) == 0;
+}
+
+void RecordTables::Close(int t) {
+    if (t < 0 || t >= RecordTableId::Count) return;
+    streams_[t].Close();
+    open_[t] = false;
+}
+
+bool RecordTables::ReadRecord(int t, std::int32_t n, std::uint8_t* dest) {
+    if (t < 0 || t >= RecordTableId::Count || !open_[t] || n < 0) return false;
+    const std::int64_t size = RecordTableFiles[t].recordSize;
+    const std::int64_t at = 4 + static_cast<std::int64_t>(n) * size;
+    // A record past the end of the file would be delivered short or not at all; refuse it
+    // whole so the caller keeps its previous contents.
+    if (at + size > streams_[t].Size()) return false;
+    std::uint8_t scratch[MaxRecordSize];
+    if (streams_[t].Seek(at, host::SeekFrom::Begin) != at) return false;
+    std::uint32_t moved = 0;
+    if (streams_[t].Read(scratch, static_cast<std::uint32_t>(size), &moved) != 0 || moved != size)
+        return false;
+    for (std::int64_t i = 0; i < size; ++i) dest[i] = scratch[i];
+    return true;
+}
+
+void RecordTables::SetGrowthTable(int i, const std::uint8_t* data, std::size_t size) {
+    if (i < 0 || i >= GrowthClassCount) return;
+    growth_[i].clear();
+    if (!data) return;
+    host::LeReader in(data, size);
+    const std::size_t count = size / GrowthRecordSize;
+    growth_[i].resize(count);
+    for (std::size_t r = 0; r < count; ++r) {
+        const std::size_t at = r * GrowthRecordSize;
+        GrowthRecord& g = growth_[i][r];
+        g.trainingCost = in.I32(at + 4);
+        g.maxHp = in.I32(at + 8);
+        for (int k = 0; k < 3; ++k) g.percentages[k] = in.I16(at + 12 + 2 * k);
+    }
+}
+
+void RecordTables::FreeGrowthTables() {
+    for (auto& table : growth_) std::vector<GrowthRecord>().swap(table);
+}
+
+const GrowthRecord* RecordTables::Growth(std::int16_t growthClass, std::int32_t index) const {
+    if (growthClass < 1 || growthClass > GrowthClassCount || index < 0) return nullptr;
+    const auto& table = growth_[growthClass - 1];
+    if (static_cast<std::size_t>(index) >= table.size()) return nullptr;
+    return &table[index];
+}
+
+void RecordTables::LoadSkillLists() {
+    std::uint8_t bytes[360];
+    for (int k = 0; k < SkillListCount; ++k) {
+        if (!ReadRecord(RecordTableId::SkillLists, k, bytes)) continue;
+        host::LeReader in(bytes, sizeof bytes);
+        for (int p = 0; p < SkillListPositions; ++p) {
+            skillIds_[k][p] = in.I16(4 * p);
+            learnLevels_[k][p] = in.I16(4 * p + 2);
+        }
+    }
+}
+
+void RecordTables::LoadSkillRecords() {
+    std::uint8_t bytes[64];
+    for (int s = 0; s < SkillCount; ++s)
+        if (ReadRecord(RecordTableId::Skills, s, bytes)) skills_[s] = SkillRecord::Parse(bytes);
+}
+
+void RecordTables::LoadMapNodes() {
+    nodes_[0] = MapNode{};
+    std::uint8_t bytes[46];
+    for (int i = 0; i + 1 < MapNodeCount; ++i)
+        if (ReadRecord(RecordTableId::MapNodes, i, bytes)) nodes_[i + 1] = MapNode::Parse(bytes);
+}
+
+void RecordTables::LoadStageRecords(std::int16_t route) {
+    std::uint8_t bytes[92];
+    for (int i = 0; i < StageCount; ++i)
+        if (ReadRecord(RecordTableId::Stages, route * StageRouteStep + i, bytes))
+            stages_[i] = StageRecord::Parse(bytes);
+}
+
+void RecordTables::LoadBuildCrews(std::int16_t route) {
+    std::uint8_t bytes[14];
+    for (int i = 0; i < CrewCount; ++i)
+        if (ReadRecord(RecordTableId::BuildCrews, route * CrewCount + i, bytes))
+            crews_[i] = BuildCrew::Parse(bytes);
+}
+
+void RecordTables::LoadTrainingCourses(std::int16_t route) {
+    std::uint8_t bytes[20];
+    for (int i = 0; i < CrewCount; ++i)
+        if (ReadRecord(RecordTableId::TrainingCourses, route * CrewCount + i, bytes))
+            courses_[i] = TrainingCourse::Parse(bytes);
+}
+
+void RecordTables::LoadCharacterDefinition(std::int32_t i) {
+    if (i < 0 || i + 1 >= 4096) return;
+    std::uint8_t bytes[52];
+    if (ReadRecord(RecordTableId::CharacterDefinitions, i, bytes))
+        definitions_[i + 1] = CharacterDefinition::Parse(bytes);
+}
+
+bool RecordTables::ReadTemplate(std::int32_t record, CharacterTemplate& out) {
+    std::uint8_t bytes[68];
+    if (!ReadRecord(RecordTableId::CharacterTemplates, record, bytes)) return false;
+    out = CharacterTemplate::Parse(bytes);
+    return true;
+}
+
+bool RecordTables::ReadEnemySquad(std::int32_t d, EnemySquadDefinition& out) {
+    std::uint8_t bytes[24];
+    if (!ReadRecord(RecordTableId::EnemySquads, d, bytes)) return false;
+    out = EnemySquadDefinition::Parse(bytes);
+    return true;
+}
+
+std::int16_t RecordTables::SkillIdAt(std::int16_t skillClass, std::int32_t position) const {
+    if (skillClass < 0 || skillClass >= SkillListCount || position < 0 ||
+        position >= SkillListPositions)
+        return -1;
+    return skillIds_[skillClass][position];
+}
+
+std::int16_t RecordTables::LearnLevelAt(std::int16_t skillClass, std::int32_t position) const {
+    if (skillClass < 0 || skillClass >= SkillListCount || position < 0 ||
+        position >= SkillListPositions)
+        return -1;
+    return learnLevels_[skillClass][position];
+}
+
+std::int16_t RecordTables::SkillField(std::int32_t skill, int offset) const {
+    if (skill < 0 || skill >= SkillCount) return 0;
+    return skills_[skill].Field(offset);
+}
+
+const MapNode* RecordTables::Node(std::int32_t node) const {
+    if (node < 0 || node >= MapNodeCount) return nullptr;
+    return &nodes_[node];
+}
+
+const CharacterDefinition* RecordTables::Definition(std::int32_t c) const {
+    if (c < 0 || c >= 4096) return nullptr;
+    return &definitions_[c];
+}
+
+void RecordTables::SetSkillList(std::int16_t skillClass, int position, std::int16_t skill,
+                                std::int16_t level) {
+    if (skillClass < 0 || skillClass >= SkillListCount || position < 0 ||
+        position >= SkillListPositions)
+        return;
+    skillIds_[skillClass][position] = skill;
+    learnLevels_[skillClass][position] = level;
+}

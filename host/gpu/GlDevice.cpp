@@ -1,0 +1,664 @@
+#include "host/gpu/GlDevice.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+
+#include <algorithm>
+
+#include "host/gpu/PixelFormat.h"
+#include "host/window/Window.h"
+
+namespace host::gpu {
+namespace {
+
+// Screen vertices are back-buffer pixels whose centres lie on whole numbers; GL puts pixel
+// centres on halves, hence the half pixel. World vertices keep the same rule through a half-pixel
+// shift in clip space. Clip z runs 0..w and rows run top to bottom in the target, so y and z are
+// remapped for GL.
+constexpr const char* VertexShader = R"(#version 330 core
+layout(location = 0) in vec4 aPosition;
+layout(location = 1) in vec4 aColor;
+layout(location = 2) in vec2 aUv;
+uniform int uScreen;
+uniform mat4 uTransform;
+uniform vec4 uViewport;
+out vec4 vColor;
+out vec2 vUv;
+void main() {
+    if (uScreen == 1) {
+        float w = aPosition.w > 0.0 ? 1.0 / aPosition.w : 1.0;
+        float x = (aPosition.x + 0.5 - uViewport.x) / uViewport.z * 2.0 - 1.0;
+        float y = (aPosition.y + 0.5 - uViewport.y) / uViewport.w * 2.0 - 1.0;
+        float z = clamp(aPosition.z, 0.0, 1.0) * 2.0 - 1.0;
+        gl_Position = vec4(x, y, z, 1.0) * w;
+    } else {
+        vec4 c = uTransform * vec4(aPosition.xyz, 1.0);
+        gl_Position = vec4(c.x + c.w / uViewport.z, -c.y + c.w / uViewport.w, 2.0 * c.z - c.w, c.w);
+    }
+    vColor = aColor;
+    vUv = aUv;
+}
+)";
+
+constexpr const char* FragmentShader = R"(#version 330 core
+in vec4 vColor;
+in vec2 vUv;
+uniform sampler2D uTexture;
+uniform int uHasTexture;
+uniform int uColorOp;
+out vec4 oColor;
+void main() {
+    vec4 d = vColor;
+    vec4 c = d;
+    if (uHasTexture == 1) {
+        vec4 t = texture(uTexture, vUv);
+        switch (uColorOp) {
+            case 1: c = t; break;
+            case 2: c = d; break;
+            case 3:
+            case 5: c = t * d; break;
+            case 4: c = vec4(d.rgb, t.a * d.a); break;
+            case 7: c = vec4(clamp(d.rgb - t.rgb, 0.0, 1.0), t.a * d.a); break;
+            case 8: c = vec4(clamp(t.rgb + d.rgb, 0.0, 1.0), t.a * d.a); break;
+            case 9: c = vec4(clamp(t.rgb - d.rgb, 0.0, 1.0), t.a * d.a); break;
+            default: c = vec4(t.rgb * d.rgb, t.a); break;
+        }
+    }
+    // The alpha test works on the 8-bit alpha: "greater than 0".
+    if (floor(c.a * 255.0 + 0.5) <= 0.0) discard;
+    oColor = c;
+}
+)";
+
+struct GlFormat {
+    GLint internal;
+    GLenum format;
+    GLenum type;
+};
+
+bool GlFormatOf(std::int32_t format, GlFormat& out) {
+    switch (format) {
+        case FormatA8R8G8B8:
+        case FormatX8R8G8B8:
+            out = {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
+            return true;
+        case FormatR5G6B5:
+            out = {GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5};
+            return true;
+        case FormatA1R5G5B5:
+        case FormatX1R5G5B5:
+            out = {GL_RGB5_A1, GL_BGRA, GL_UNSIGNED_SHORT_1_5_5_5_REV};
+            return true;
+        case FormatA4R4G4B4:
+        case FormatX4R4G4B4:
+            out = {GL_RGBA4, GL_BGRA, GL_UNSIGNED_SHORT_4_4_4_4_REV};
+            return true;
+        default:
+            return false;
+    }
+}
+
+GLuint CompileShader(GLenum kind, const char* source) {
+    GLuint shader = glCreateShader(kind);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = 0;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[1024];
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        SDL_Log("shader: %s", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+SDL_Window* Sdl(Window* window) {
+    return static_cast<SDL_Window*>(window->Native());
+}
+
+}  // namespace
+
+std::unique_ptr<GlDevice> GlDevice::Create(Window* window, const PresentParameters& parameters) {
+    if (!window || !window->Native()) return nullptr;
+    if (!(SDL_GetWindowFlags(Sdl(window)) & SDL_WINDOW_OPENGL)) return nullptr;
+    std::unique_ptr<GlDevice> device(new GlDevice());
+    if (!device->Init(window, parameters)) return nullptr;
+    return device;
+}
+
+bool GlDevice::Init(Window* window, const PresentParameters& parameters) {
+    window_ = window;
+    parameters_ = parameters;
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    context_ = SDL_GL_CreateContext(Sdl(window));
+    if (!context_) return false;
+    if (!MakeCurrent()) return false;
+    if (epoxy_gl_version() < 33) return false;
+    SDL_GL_SetSwapInterval(parameters.windowed ? 0 : 1);
+
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, VertexShader);
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, FragmentShader);
+    if (!vs || !fs) {
+        if (vs) glDeleteShader(vs);
+        if (fs) glDeleteShader(fs);
+        return false;
+    }
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint linked = 0;
+    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
+    if (!linked) return false;
+    glUseProgram(program_);
+    uniformScreen_ = glGetUniformLocation(program_, "uScreen");
+    uniformTransform_ = glGetUniformLocation(program_, "uTransform");
+    uniformViewport_ = glGetUniformLocation(program_, "uViewport");
+    uniformHasTexture_ = glGetUniformLocation(program_, "uHasTexture");
+    uniformColorOp_ = glGetUniformLocation(program_, "uColorOp");
+    glUniform1i(glGetUniformLocation(program_, "uTexture"), 0);
+
+    glGenVertexArrays(1, &vertexArray_);
+    glBindVertexArray(vertexArray_);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(2);
+
+    glGenSamplers(2, samplers_);
+    for (int i = 0; i < 2; ++i) {
+        GLint filter = i == 0 ? GL_NEAREST : GL_LINEAR;
+        glSamplerParameteri(samplers_[i], GL_TEXTURE_MIN_FILTER, filter);
+        glSamplerParameteri(samplers_[i], GL_TEXTURE_MAG_FILTER, filter);
+        glSamplerParameteri(samplers_[i], GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glSamplerParameteri(samplers_[i], GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    glActiveTexture(GL_TEXTURE0);
+
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glEnable(GL_SCISSOR_TEST);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+
+    if (!CreateTarget()) return false;
+    state_ = DeviceState{};
+    state_.viewport.width = parameters_.backBufferWidth;
+    state_.viewport.height = parameters_.backBufferHeight;
+    ForgetBindings();
+    return true;
+}
+
+GlDevice::~GlDevice() {
+    if (!context_) return;
+    if (window_ && window_->Native() && MakeCurrent()) {
+        store_.ForEachTexture([](TextureHandle, TextureRecord& t) {
+            if (t.native) glDeleteTextures(1, &t.native);
+        });
+        store_.ForEachVertexBuffer([](VertexBufferHandle, VertexBufferRecord& b) {
+            if (b.native) glDeleteBuffers(1, &b.native);
+        });
+        store_.ForEachIndexBuffer([](IndexBufferHandle, IndexBufferRecord& b) {
+            if (b.native) glDeleteBuffers(1, &b.native);
+        });
+        DestroyTarget();
+        if (samplers_[0]) glDeleteSamplers(2, samplers_);
+        if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
+        if (program_) glDeleteProgram(program_);
+    }
+    if (SDL_GL_GetCurrentContext() == context_ && window_ && window_->Native()) {
+        SDL_GL_MakeCurrent(Sdl(window_), nullptr);
+    }
+    SDL_GL_DeleteContext(static_cast<SDL_GLContext>(context_));
+}
+
+bool GlDevice::MakeCurrent() {
+    if (SDL_GL_GetCurrentContext() == context_) return true;
+    if (!window_ || !window_->Native()) return false;
+    return SDL_GL_MakeCurrent(Sdl(window_), static_cast<SDL_GLContext>(context_)) == 0;
+}
+
+bool GlDevice::CreateTarget() {
+    int w = std::clamp(parameters_.backBufferWidth, 1, MaxTextureSize);
+    int h = std::clamp(parameters_.backBufferHeight, 1, MaxTextureSize);
+    parameters_.backBufferWidth = w;
+    parameters_.backBufferHeight = h;
+    if (BytesPerPixel(parameters_.backBufferFormat) == 0) {
+        parameters_.backBufferFormat = FormatX8R8G8B8;
+    }
+    glGenRenderbuffers(1, &targetColor_);
+    glBindRenderbuffer(GL_RENDERBUFFER, targetColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glGenFramebuffers(1, &targetFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, targetColor_);
+    bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+
+    glGenTextures(1, &uploadTexture_);
+    glBindTexture(GL_TEXTURE_2D, uploadTexture_);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    glGenFramebuffers(1, &uploadFramebuffer_);
+    glBindFramebuffer(GL_FRAMEBUFFER, uploadFramebuffer_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, uploadTexture_, 0);
+    complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer_);
+    glDisable(GL_SCISSOR_TEST);
+    glViewport(0, 0, w, h);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_SCISSOR_TEST);
+    boundTextureName_ = 0xFFFFFFFFu;
+    viewportDirty_ = true;
+    return complete;
+}
+
+void GlDevice::DestroyTarget() {
+    if (uploadFramebuffer_) glDeleteFramebuffers(1, &uploadFramebuffer_);
+    if (uploadTexture_) glDeleteTextures(1, &uploadTexture_);
+    if (targetFramebuffer_) glDeleteFramebuffers(1, &targetFramebuffer_);
+    if (targetColor_) glDeleteRenderbuffers(1, &targetColor_);
+    uploadFramebuffer_ = uploadTexture_ = targetFramebuffer_ = targetColor_ = 0;
+}
+
+void GlDevice::ForgetBindings() {
+    blendDirty_ = viewportDirty_ = transformDirty_ = true;
+    boundScreen_ = boundColorOp_ = boundHasTexture_ = boundFilter_ = -1;
+    boundTextureName_ = 0xFFFFFFFFu;
+    boundVertexBuffer_ = boundIndexBuffer_ = 0;
+}
+
+void GlDevice::BindTexture(std::uint32_t name) {
+    if (boundTextureName_ == name) return;
+    glBindTexture(GL_TEXTURE_2D, name);
+    boundTextureName_ = name;
+}
+
+TextureHandle GlDevice::CreateTexture(int width, int height, std::int32_t format,
+                                      std::int32_t pool) {
+    TextureHandle handle = store_.CreateTexture(width, height, format, pool, false);
+    if (!handle || pool != PoolVideo) return handle;
+    TextureRecord* t = store_.Texture(handle);
+    GlFormat gl;
+    if (!MakeCurrent() || !GlFormatOf(format, gl)) {
+        store_.RemoveTexture(handle);
+        return 0;
+    }
+    glGenTextures(1, &t->native);
+    BindTexture(t->native);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    if (format == FormatX8R8G8B8 || format == FormatX1R5G5B5 || format == FormatX4R4G4B4) {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_ONE);
+    }
+    // Earlier errors would be taken for this call's (bounded: a lost context repeats its own).
+    for (int i = 0; i < 16 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    glTexImage2D(GL_TEXTURE_2D, 0, gl.internal, width, height, 0, gl.format, gl.type, nullptr);
+    GLenum error = glGetError();
+    if (error != GL_NO_ERROR && gl.internal == GL_RGB565) {
+        // GL_RGB565 is newer than 3.3; GL_RGB5 is its 3.3 counterpart.
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB5, width, height, 0, gl.format, gl.type, nullptr);
+        error = glGetError();
+    }
+    if (error != GL_NO_ERROR) {
+        glDeleteTextures(1, &t->native);
+        boundTextureName_ = 0xFFFFFFFFu;
+        store_.RemoveTexture(handle);
+        return 0;
+    }
+    return handle;
+}
+
+void GlDevice::ReleaseTexture(TextureHandle texture) {
+    TextureRecord* t = store_.Texture(texture);
+    if (!t) return;
+    if (t->native && MakeCurrent()) {
+        if (boundTextureName_ == t->native) boundTextureName_ = 0xFFFFFFFFu;
+        glDeleteTextures(1, &t->native);
+    }
+    store_.RemoveTexture(texture);
+}
+
+bool GlDevice::DescribeTexture(TextureHandle texture, TextureDesc& desc) const {
+    const TextureRecord* t = store_.Texture(texture);
+    if (!t) return false;
+    desc = {t->width, t->height, t->format, t->pool};
+    return true;
+}
+
+std::uint8_t* GlDevice::LockTexture(TextureHandle texture, int& pitch) {
+    return store_.LockTexture(texture, pitch);
+}
+
+bool GlDevice::UploadRect(TextureRecord& dst, int dstX, int dstY, const TextureRecord& src,
+                          const Rect& rect) {
+    GlFormat gl;
+    if (!dst.native || !MakeCurrent() || !GlFormatOf(src.format, gl)) return false;
+    int bpp = BytesPerPixel(src.format);
+    BindTexture(dst.native);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, src.width);
+    const std::uint8_t* first =
+        src.pixels.data() + (static_cast<size_t>(rect.top) * src.width + rect.left) * bpp;
+    glTexSubImage2D(GL_TEXTURE_2D, 0, dstX, dstY, rect.right - rect.left, rect.bottom - rect.top,
+                    gl.format, gl.type, first);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    return true;
+}
+
+bool GlDevice::CopyRect(TextureHandle dst, int dstX, int dstY, TextureHandle src,
+                        const Rect& srcRect) {
+    TextureRecord* d = nullptr;
+    TextureRecord* s = nullptr;
+    if (!store_.CheckCopy(dst, dstX, dstY, src, srcRect, d, s)) return false;
+    if (d->pool == PoolSystem) {
+        ResourceStore::CopyPixels(*d, dstX, dstY, *s, srcRect);
+        return true;
+    }
+    return UploadRect(*d, dstX, dstY, *s, srcRect);
+}
+
+VertexBufferHandle GlDevice::CreateVertexBuffer(int vertexCount, std::int32_t vertexFormat) {
+    return store_.CreateVertexBuffer(vertexCount, vertexFormat);
+}
+
+void GlDevice::ReleaseVertexBuffer(VertexBufferHandle buffer) {
+    VertexBufferRecord* b = store_.VertexBuffer(buffer);
+    if (!b) return;
+    if (b->native && MakeCurrent()) glDeleteBuffers(1, &b->native);
+    if (boundVertexBuffer_ == buffer) boundVertexBuffer_ = 0;
+    store_.RemoveVertexBuffer(buffer);
+}
+
+void* GlDevice::LockVertexBuffer(VertexBufferHandle buffer) {
+    VertexBufferRecord* b = store_.VertexBuffer(buffer);
+    if (!b) return nullptr;
+    b->dirty = true;
+    return b->data.data();
+}
+
+void GlDevice::UnlockVertexBuffer(VertexBufferHandle buffer) {
+    if (VertexBufferRecord* b = store_.VertexBuffer(buffer)) b->dirty = true;
+}
+
+IndexBufferHandle GlDevice::CreateIndexBuffer(int indexCount) {
+    return store_.CreateIndexBuffer(indexCount);
+}
+
+void GlDevice::ReleaseIndexBuffer(IndexBufferHandle buffer) {
+    IndexBufferRecord* b = store_.IndexBuffer(buffer);
+    if (!b) return;
+    if (b->native && MakeCurrent()) glDeleteBuffers(1, &b->native);
+    if (boundIndexBuffer_ == buffer) boundIndexBuffer_ = 0;
+    store_.RemoveIndexBuffer(buffer);
+}
+
+std::uint16_t* GlDevice::LockIndexBuffer(IndexBufferHandle buffer) {
+    IndexBufferRecord* b = store_.IndexBuffer(buffer);
+    if (!b) return nullptr;
+    b->dirty = b->rangeDirty = true;
+    return b->indices.data();
+}
+
+void GlDevice::UnlockIndexBuffer(IndexBufferHandle buffer) {
+    if (IndexBufferRecord* b = store_.IndexBuffer(buffer)) b->dirty = b->rangeDirty = true;
+}
+
+void GlDevice::SetBlendMode(int code) {
+    if (code < BlendOpaque || code > BlendAdditive || code == state_.blendMode) return;
+    state_.blendMode = code;
+    blendDirty_ = true;
+}
+
+void GlDevice::SetColorOp(int code) {
+    if (code >= 1 && code <= 9) state_.colorOp = code;
+}
+
+void GlDevice::SetFilter(int code) {
+    if (code == FilterPoint || code == FilterLinear) state_.filter = code;
+}
+
+void GlDevice::SetTransform(Transform which, const Matrix& matrix) {
+    state_.transforms[static_cast<int>(which)] = matrix;
+    transformDirty_ = true;
+}
+
+Matrix GlDevice::GetTransform(Transform which) const {
+    return state_.transforms[static_cast<int>(which)];
+}
+
+void GlDevice::SetViewport(const Viewport& viewport) {
+    state_.viewport = viewport;
+    viewportDirty_ = true;
+}
+
+void GlDevice::ApplyViewport() {
+    if (!viewportDirty_) return;
+    // Rows run top to bottom in the target, so the viewport's y is used as it stands.
+    const Viewport& v = state_.viewport;
+    int w = std::max(v.width, 1);
+    int h = std::max(v.height, 1);
+    glViewport(v.x, v.y, w, h);
+    glScissor(v.x, v.y, std::max(v.width, 0), std::max(v.height, 0));
+    glDepthRange(v.minZ, v.maxZ);
+    glUniform4f(uniformViewport_, static_cast<float>(v.x), static_cast<float>(v.y),
+                static_cast<float>(w), static_cast<float>(h));
+    viewportDirty_ = false;
+    transformDirty_ = true;
+}
+
+void GlDevice::DrawIndexedTriangles(int vertexCount, int triangleCount) {
+    if (lost_ || !MakeCurrent()) return;
+    VertexBufferRecord* vb = store_.VertexBuffer(state_.vertexBuffer);
+    IndexBufferRecord* ib = store_.IndexBuffer(state_.indexBuffer);
+    if (!vb || !ib || !ResourceStore::DrawFits(*vb, *ib, vertexCount, triangleCount)) return;
+
+    ApplyViewport();
+    if (blendDirty_) {
+        switch (state_.blendMode) {
+            case BlendAlpha:
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case BlendAdditive:
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                break;
+            default:
+                glBlendFunc(GL_ONE, GL_ZERO);
+                break;
+        }
+        blendDirty_ = false;
+    }
+
+    // Vertices.
+    if (!vb->native) glGenBuffers(1, &vb->native);
+    if (vb->dirty || boundVertexBuffer_ != state_.vertexBuffer) {
+        glBindBuffer(GL_ARRAY_BUFFER, vb->native);
+        if (vb->dirty) {
+            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb->data.size()), vb->data.data(),
+                         GL_STREAM_DRAW);
+            vb->dirty = false;
+        }
+        GLsizei stride = VertexStride(vb->format);
+        auto offset = [](size_t bytes) { return reinterpret_cast<const void*>(bytes); };
+        if (vb->format == VertexScreen) {
+            glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, offset(0));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(16));
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(20));
+        } else if (vb->format == VertexWorld) {
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(0));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(12));
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(16));
+        } else {
+            // With a normal and no colour the vertices are opaque white.
+            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(0));
+            glDisableVertexAttribArray(1);
+            glVertexAttrib4f(1, 1.0f, 1.0f, 1.0f, 1.0f);
+            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(24));
+        }
+        boundVertexBuffer_ = state_.vertexBuffer;
+    }
+    // Indices.
+    if (!ib->native) glGenBuffers(1, &ib->native);
+    if (ib->dirty || boundIndexBuffer_ != state_.indexBuffer) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib->native);
+        if (ib->dirty) {
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                         static_cast<GLsizeiptr>(ib->indices.size() * sizeof(std::uint16_t)),
+                         ib->indices.data(), GL_STREAM_DRAW);
+            ib->dirty = false;
+        }
+        boundIndexBuffer_ = state_.indexBuffer;
+    }
+
+    int screen = vb->format == VertexScreen ? 1 : 0;
+    if (screen != boundScreen_) {
+        glUniform1i(uniformScreen_, screen);
+        boundScreen_ = screen;
+    }
+    if (!screen && transformDirty_) {
+        Matrix wvp =
+            MatrixMultiply(MatrixMultiply(state_.transforms[static_cast<int>(Transform::World)],
+                                          state_.transforms[static_cast<int>(Transform::View)]),
+                           state_.transforms[static_cast<int>(Transform::Projection)]);
+        // Row-major rows for row vectors read as GL's column-major columns: the same product.
+        glUniformMatrix4fv(uniformTransform_, 1, GL_FALSE, &wvp.m[0][0]);
+        transformDirty_ = false;
+    }
+
+    // Only video-memory textures are drawn.
+    const TextureRecord* t = store_.Texture(state_.texture);
+    int hasTexture = (t && t->pool == PoolVideo && t->native) ? 1 : 0;
+    if (hasTexture) {
+        BindTexture(t->native);
+        if (boundFilter_ != state_.filter) {
+            glBindSampler(0, samplers_[state_.filter == FilterLinear ? 1 : 0]);
+            boundFilter_ = state_.filter;
+        }
+    }
+    if (hasTexture != boundHasTexture_) {
+        glUniform1i(uniformHasTexture_, hasTexture);
+        boundHasTexture_ = hasTexture;
+    }
+    if (state_.colorOp != boundColorOp_) {
+        glUniform1i(uniformColorOp_, state_.colorOp);
+        boundColorOp_ = state_.colorOp;
+    }
+    glDrawElements(GL_TRIANGLES, triangleCount * 3, GL_UNSIGNED_SHORT, nullptr);
+}
+
+void GlDevice::Clear(std::uint32_t argb) {
+    if (lost_ || !MakeCurrent()) return;
+    ApplyViewport();
+    glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f,
+                 (argb & 0xFF) / 255.0f, (argb >> 24) / 255.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+bool GlDevice::Present() {
+    if (lost_ || !MakeCurrent()) return false;
+    int bw = parameters_.backBufferWidth;
+    int bh = parameters_.backBufferHeight;
+    int dw = 0, dh = 0, x = 0, y = 0, w = 0, h = 0;
+    window_->DrawableSize(dw, dh);
+    window_->LogicalViewport(x, y, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFramebuffer_);
+    glViewport(0, 0, dw, dh);
+    glClearColor(0, 0, 0, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    // The target's rows run top to bottom, the window's bottom to top: the blit flips.
+    int bottom = dh - (y + h);
+    glBlitFramebuffer(0, 0, bw, bh, x, bottom + h, x + w, bottom, GL_COLOR_BUFFER_BIT,
+                      (w == bw && h == bh) ? GL_NEAREST : GL_LINEAR);
+    SDL_GL_SwapWindow(Sdl(window_));
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer_);
+    glEnable(GL_SCISSOR_TEST);
+    viewportDirty_ = true;
+    return true;
+}
+
+void GlDevice::ReleaseVideoTextures() {
+    std::vector<TextureHandle> video;
+    store_.ForEachTexture([&](TextureHandle handle, TextureRecord& t) {
+        if (t.pool == PoolVideo) video.push_back(handle);
+    });
+    for (TextureHandle handle : video) ReleaseTexture(handle);
+}
+
+bool GlDevice::Reset(const PresentParameters& parameters) {
+    if (!MakeCurrent()) {
+        lost_ = true;
+        return false;
+    }
+    ReleaseVideoTextures();
+    DestroyTarget();
+    parameters_ = parameters;
+    if (!CreateTarget()) {
+        lost_ = true;
+        return false;
+    }
+    SDL_GL_SetSwapInterval(parameters_.windowed ? 0 : 1);
+    state_ = DeviceState{};
+    state_.viewport.width = parameters_.backBufferWidth;
+    state_.viewport.height = parameters_.backBufferHeight;
+    ForgetBindings();
+    lost_ = false;
+    return true;
+}
+
+std::uint8_t* GlDevice::LockBackBuffer(BackBufferDesc& desc) {
+    int w = parameters_.backBufferWidth;
+    int h = parameters_.backBufferHeight;
+    std::int32_t format = parameters_.backBufferFormat;
+    int bpp = BytesPerPixel(format);
+    desc = {w, h, w * bpp, format};
+    size_t count = static_cast<size_t>(w) * h;
+    backBufferPixels_.resize(count * bpp);
+    scratch_.resize(count);
+    if (!ReadBackBuffer(scratch_.data())) return nullptr;
+    for (size_t i = 0; i < count; ++i) WritePixel(format, scratch_[i], &backBufferPixels_[i * bpp]);
+    return backBufferPixels_.data();
+}
+
+void GlDevice::UnlockBackBuffer() {
+    int w = parameters_.backBufferWidth;
+    int h = parameters_.backBufferHeight;
+    std::int32_t format = parameters_.backBufferFormat;
+    int bpp = BytesPerPixel(format);
+    size_t count = static_cast<size_t>(w) * h;
+    if (backBufferPixels_.size() != count * bpp || !MakeCurrent()) return;
+    scratch_.resize(count);
+    for (size_t i = 0; i < count; ++i) scratch_[i] = ReadPixel(format, &backBufferPixels_[i * bpp]);
+    BindTexture(uploadTexture_);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
+                    scratch_.data());
+    glDisable(GL_SCISSOR_TEST);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, uploadFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFramebuffer_);
+    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer_);
+    glEnable(GL_SCISSOR_TEST);
+}
+
+bool GlDevice::ReadBackBuffer(std::uint32_t* argb) {
+    if (!MakeCurrent()) return false;
+    int w = parameters_.backBufferWidth;
+    int h = parameters_.backBufferHeight;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFramebuffer_);
+    glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
+    if (!HasAlpha(parameters_.backBufferFormat)) {
+        size_t count = static_cast<size_t>(w) * h;
+        for (size_t i = 0; i < count; ++i) argb[i] |= 0xFF000000u;
+    }
+    return true;
+}
+
+}  // namespace host::gpu

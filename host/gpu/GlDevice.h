@@ -1,0 +1,118 @@
+#pragma once
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "host/gpu/Device.h"
+#include "host/gpu/ResourceStore.h"
+
+namespace host {
+class Window;
+}
+
+namespace host::gpu {
+
+// The device on OpenGL 3.3 core. Everything is drawn into an off-screen image of the back
+// buffer's size; Present scales it into the window, letter-boxed, and swaps.
+class GlDevice : public Device {
+  public:
+    // Null when the window carries no GL 3.3 core context or the shaders do not build.
+    static std::unique_ptr<GlDevice> Create(Window* window, const PresentParameters& parameters);
+    ~GlDevice() override;
+    GlDevice(const GlDevice&) = delete;
+    GlDevice& operator=(const GlDevice&) = delete;
+
+    TextureHandle CreateTexture(int width, int height, std::int32_t format,
+                                std::int32_t pool) override;
+    void ReleaseTexture(TextureHandle texture) override;
+    bool DescribeTexture(TextureHandle texture, TextureDesc& desc) const override;
+    std::uint8_t* LockTexture(TextureHandle texture, int& pitch) override;
+    void UnlockTexture(TextureHandle) override {}
+    bool CopyRect(TextureHandle dst, int dstX, int dstY, TextureHandle src,
+                  const Rect& srcRect) override;
+
+    VertexBufferHandle CreateVertexBuffer(int vertexCount, std::int32_t vertexFormat) override;
+    void ReleaseVertexBuffer(VertexBufferHandle buffer) override;
+    void* LockVertexBuffer(VertexBufferHandle buffer) override;
+    void UnlockVertexBuffer(VertexBufferHandle buffer) override;
+    IndexBufferHandle CreateIndexBuffer(int indexCount) override;
+    void ReleaseIndexBuffer(IndexBufferHandle buffer) override;
+    std::uint16_t* LockIndexBuffer(IndexBufferHandle buffer) override;
+    void UnlockIndexBuffer(IndexBufferHandle buffer) override;
+
+    void SetBlendMode(int code) override;
+    void SetColorOp(int code) override;
+    void SetFilter(int code) override;
+    void SetTexture(TextureHandle texture) override { state_.texture = texture; }
+    void SetTransform(Transform which, const Matrix& matrix) override;
+    Matrix GetTransform(Transform which) const override;
+    void SetViewport(const Viewport& viewport) override;
+    Viewport GetViewport() const override { return state_.viewport; }
+    void SetVertexBuffer(VertexBufferHandle buffer) override { state_.vertexBuffer = buffer; }
+    void SetIndexBuffer(IndexBufferHandle buffer) override { state_.indexBuffer = buffer; }
+    void DrawIndexedTriangles(int vertexCount, int triangleCount) override;
+    void Clear(std::uint32_t argb) override;
+
+    void BeginScene() override {}
+    void EndScene() override {}
+    bool Present() override;
+    int TestCooperativeLevel() override { return lost_ ? 1 : 0; }
+    bool Reset(const PresentParameters& parameters) override;
+    void SimulateLoss() override { lost_ = true; }
+
+    std::uint8_t* LockBackBuffer(BackBufferDesc& desc) override;
+    void UnlockBackBuffer() override;
+    bool ReadBackBuffer(std::uint32_t* argb) override;
+    PresentParameters Parameters() const override { return parameters_; }
+
+  private:
+    GlDevice() = default;
+    bool Init(Window* window, const PresentParameters& parameters);
+    bool MakeCurrent();
+    bool CreateTarget();
+    void DestroyTarget();
+    void ForgetBindings();
+    void ApplyViewport();
+    void ReleaseVideoTextures();
+    bool UploadRect(TextureRecord& dst, int dstX, int dstY, const TextureRecord& src,
+                    const Rect& rect);
+    void BindTexture(std::uint32_t name);
+
+    Window* window_ = nullptr;
+    void* context_ = nullptr;
+    ResourceStore store_;
+    DeviceState state_;
+    PresentParameters parameters_;
+    bool lost_ = false;
+
+    // GL objects.
+    std::uint32_t program_ = 0;
+    std::uint32_t vertexArray_ = 0;
+    std::uint32_t samplers_[2] = {0, 0};
+    std::uint32_t targetFramebuffer_ = 0;
+    std::uint32_t targetColor_ = 0;
+    std::uint32_t uploadFramebuffer_ = 0;
+    std::uint32_t uploadTexture_ = 0;
+    int uniformScreen_ = -1;
+    int uniformTransform_ = -1;
+    int uniformViewport_ = -1;
+    int uniformHasTexture_ = -1;
+    int uniformColorOp_ = -1;
+
+    // What GL holds now, so that unchanged states cost nothing.
+    bool blendDirty_ = true;
+    bool viewportDirty_ = true;
+    bool transformDirty_ = true;
+    int boundScreen_ = -1;
+    int boundColorOp_ = -1;
+    int boundHasTexture_ = -1;
+    int boundFilter_ = -1;
+    std::uint32_t boundTextureName_ = 0xFFFFFFFFu;
+    VertexBufferHandle boundVertexBuffer_ = 0;
+    IndexBufferHandle boundIndexBuffer_ = 0;
+
+    std::vector<std::uint8_t> backBufferPixels_;
+    std::vector<std::uint32_t> scratch_;
+};
+
+}  // namespace host::gpu

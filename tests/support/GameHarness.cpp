@@ -1,0 +1,76 @@
+#include "support/GameHarness.h"
+
+#include "engine/platform/GameWindow.h"
+#include "engine/platform/InputManager.h"
+#include "engine/platform/Platform.h"
+#include "game/GameState.h"
+#include "host/os/Clock.h"
+#include "host/window/Keyboard.h"
+
+namespace {
+
+GameHarness* running = nullptr;
+
+}  // namespace
+
+GameHarness::GameHarness(std::uint32_t startMs) {
+    running = this;
+    host::UseManualClock(startMs);
+    host::ReleaseAllTestKeys();
+    input_ = std::make_unique<InputManager>();
+    input_->Init();
+    input_->SetWindow(&gameWindow);
+    inputManager = input_.get();
+
+    gameState.renderHook = &GameHarness::OnRender;
+    gameState.StartUp();
+    gameState.InitEngine();
+}
+
+GameHarness::~GameHarness() {
+    gameState.Shutdown();
+    gameState.renderHook = nullptr;
+    inputManager = nullptr;
+    host::ReleaseAllTestKeys();
+    host::UseRealClock();
+    running = nullptr;
+}
+
+void GameHarness::OnRender() {
+    if (!running) return;
+    ++running->renders_;
+    running->renderedLastCall_ = true;
+    host::AdvanceManualClock(running->renderMs_);
+}
+
+int GameHarness::RunFrame() {
+    renderedLastCall_ = false;
+    return gameState.RunFrame();
+}
+
+int GameHarness::Step(std::uint32_t ms) {
+    host::AdvanceManualClock(ms);
+    return RunFrame();
+}
+
+void GameHarness::Steps(int count, std::uint32_t ms) {
+    for (int i = 0; i < count; ++i) Step(ms);
+}
+
+void GameHarness::Advance(std::uint32_t ms) {
+    host::AdvanceManualClock(ms);
+}
+
+void GameHarness::HoldKey(std::uint8_t keyCode, bool down) {
+    if (keyCode < 244) host::HoldTestKey(DikToVkTable[keyCode], down);
+}
+
+void GameHarness::HoldMouseButton(int button, bool down) {
+    // The key-code table carries the mouse buttons behind the keys.
+    constexpr int FirstMouseCode = 240;
+    if (button >= 0 && button < 4) host::HoldTestKey(DikToVkTable[FirstMouseCode + button], down);
+}
+
+bool GameHarness::Stepped() const {
+    return gameState.SteppedLastFrame();
+}

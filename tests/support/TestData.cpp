@@ -1,0 +1,43 @@
+#include "support/TestData.h"
+
+#include "devkit/lib/ArchivePacker.h"
+#include "devkit/lib/DemoData.h"
+#include "engine/platform/ArchiveManager.h"
+#include "engine/platform/Platform.h"
+#include "host/image/ImageEncoder.h"
+#include "host/os/File.h"
+#include "support/Process.h"
+
+std::vector<std::uint8_t> SolidPicture(int width, int height, std::uint32_t argb) {
+    host::image::Picture p;
+    p.width = width;
+    p.height = height;
+    p.argb.assign(static_cast<size_t>(width) * height, argb);
+    return host::image::Encode(p, host::image::FileKind::Png);
+}
+
+TestData::TestData(const std::map<int, Solid>& pictures) {
+    cwd_ = host::WorkingFolder();
+    folder_ = MakeTempFolder();
+    std::string data = folder_ + "/DATA";
+    host::CreateFolder(data.c_str());
+    if (!devkit::WriteDemoData(data, &error_)) return;
+    devkit::ArchivePacker packer;
+    for (const auto& [number, solid] : pictures)
+        packer.Put(static_cast<std::int16_t>(number), SolidPicture(solid.width, solid.height, solid.argb));
+    if (!packer.Write(data + "/data01.gd", data + "/data01.dll", &error_)) return;
+    archives_ = std::make_unique<ArchiveManager>();
+    if (archives_->Open(folder_.c_str()) != 0) {
+        error_ = "the archives did not open";
+        return;
+    }
+    archiveManager = archives_.get();
+    ok_ = true;
+}
+
+TestData::~TestData() {
+    if (archiveManager == archives_.get()) archiveManager = nullptr;
+    archives_.reset();
+    host::SetWorkingFolder(cwd_.c_str());
+    RemoveFolder(folder_);
+}

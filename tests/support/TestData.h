@@ -1,0 +1,36 @@
+#pragma once
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+class ArchiveManager;
+
+// A demo data folder in /tmp whose picture archive holds the pictures a test gives, opened by a
+// real archive manager that is published as the global one. The working folder is restored
+// and the folder removed when it goes.
+class TestData {
+public:
+    // Pictures by number: a solid colour of a size, as PNG entries.
+    struct Solid {
+        int width, height;
+        std::uint32_t argb;
+    };
+    explicit TestData(const std::map<int, Solid>& pictures);
+    ~TestData();
+    TestData(const TestData&) = delete;
+    TestData& operator=(const TestData&) = delete;
+
+    bool Ok() const { return ok_; }
+    const std::string& Error() const { return error_; }
+    const std::string& Folder() const { return folder_; }
+
+private:
+    std::string cwd_, folder_, error_;
+    std::unique_ptr<ArchiveManager> archives_;
+    bool ok_ = false;
+};
+
+// A picture entry of one colour.
+std::vector<std::uint8_t> SolidPicture(int width, int height, std::uint32_t argb);
