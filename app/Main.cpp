@@ -1,5 +1,6 @@
 // The game program's entry: fixes the screen mode, brings up the platform objects, starts the
 // game object, runs the main loop and takes everything down in order.
+#include "battle/BattleServices.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ArchiveManager.h"
 #include "engine/platform/GraphicsDevice.h"
@@ -10,6 +11,7 @@
 #include "game/GameState.h"
 #include "host/os/Clock.h"
 #include "host/window/Window.h"
+#include "strategy/StrategyServices.h"
 
 namespace {
 
@@ -35,6 +37,9 @@ int main(int argc, char** argv) {
     graphicsResetHooks.restoreTextures = [] { pictureCache.RestoreAll(); };
 
     if (inputManager) inputManager->SetKeyboardSource(1);
+
+    gameState.upperLayer.setStartingSquad = SetStartingSquad;
+    gameState.upperLayer.stopAllAnimations = StopAllAnimations;
 
     gameState.StartUp();
     gameState.InitEngine();

@@ -9,6 +9,7 @@
 #include "engine/platform/GameWindow.h"
 #include "game/GameState.h"
 #include "host/os/Clock.h"
+#include "host/os/MessageBox.h"
 
 namespace {
 
@@ -21,6 +22,8 @@ double CpuSeconds() {
 // Runs the loop for one wall second; returns processor seconds spent.
 double IdleSecond(bool yieldOnlyWhenIdle, int& steps) {
     host::UseRealClock();
+    // Without data or a device the start-up reports what is missing: record the boxes.
+    host::RecordMessageBoxes(true);
     gameState.StartUp();
     gameState.InitEngine();
     steps = 0;
@@ -34,6 +37,7 @@ double IdleSecond(bool yieldOnlyWhenIdle, int& steps) {
     }
     const double cpu = CpuSeconds() - cpuStart;
     gameState.Shutdown();
+    host::TakeRecordedBoxes();
     return cpu;
 }
 

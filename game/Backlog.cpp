@@ -24,6 +24,10 @@ void Backlog::Append(const MessageRecord& record) {
     }
 }
 
-const MessageRecord& Backlog::Entry(int i) const { return entries_[Wrap(i)]; }
+const MessageRecord& Backlog::Entry(int i) const {
+    return entries_[Wrap(i)];
+}
 
-bool Backlog::Exists(int i) const { return wrapped_ || Wrap(i) < head_; }
+bool Backlog::Exists(int i) const {
+    return wrapped_ || Wrap(i) < head_;
+}

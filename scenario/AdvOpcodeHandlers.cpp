@@ -1,5 +1,6 @@
 #include "scenario/AdvOpcodeHandlers.h"
 
+#include "scenario/AdvOpcodesText.h"
 #include "scenario/ScenarioScript.h"
 
 void AdvSkipOperands(AdvInterpreter&, const std::int16_t*) {}
@@ -29,7 +30,7 @@ void AdvSkipChoiceBlock(AdvInterpreter& scene, const std::int16_t*) {
 // Slots that still hold a skipping handler are filled in by the opcode families as they are
 // built; MESSAGE and CHOICE pass over their text meanwhile so that a script can run through.
 const std::array<AdvOpcodeHandler, AdvOpcodeCount> AdvOpcodeHandlers = {
-    AdvSkipMessageBlock,  // 0 MESSAGE
+    AdvOpMessage,       // 0 MESSAGE
     AdvSkipOperands,      // 1 END_BLOCK
     AdvSkipOperands,      // 2 LINE_END
     AdvSkipOperands,      // 3 LINE_STOP
@@ -60,9 +61,9 @@ const std::array<AdvOpcodeHandler, AdvOpcodeCount> AdvOpcodeHandlers = {
     AdvSkipOperands,      // 28 STEP_OVERLAY_ALPHA
     AdvSkipOperands,      // 29 STEP_PORTRAIT_MOVE
     AdvSkipOperands,      // 30 WAIT
-    AdvSkipChoiceBlock,   // 31 CHOICE
+    AdvOpChoice,        // 31 CHOICE
     AdvSkipOperands,      // 32 CHOICE_END
-    AdvSkipOperands,      // 33 END_SCRIPT
+    AdvOpEndScript,     // 33 END_SCRIPT
     AdvSkipOperands,      // 34 WAIT_EFFECTS
     AdvSkipOperands,      // 35 STEP_CAMERA
     AdvSkipOperands,      // 36 PLACE_PORTRAIT_IN_DEPTH
@@ -72,12 +73,12 @@ const std::array<AdvOpcodeHandler, AdvOpcodeCount> AdvOpcodeHandlers = {
     AdvSkipOperands,      // 40 STOP_BACKGROUND_SCROLL
     AdvSkipOperands,      // 41 SWAY_BACKGROUND
     AdvSkipOperands,      // 42 STOP_BACKGROUND_SWAY
-    AdvSkipOperands,      // 43 JUMP
-    AdvSkipOperands,      // 44 JUMP_BY_CHOICE
-    AdvSkipOperands,      // 45 CHANGE_PARAMETER
-    AdvSkipOperands,      // 46 SET_FLAG
-    AdvSkipOperands,      // 47 JUMP_IF_FLAG
-    AdvSkipOperands,      // 48 END_READ_SKIP
+    AdvOpJump,          // 43 JUMP
+    AdvOpJumpByChoice,  // 44 JUMP_BY_CHOICE
+    AdvOpChangeParameter, // 45 CHANGE_PARAMETER
+    AdvOpSetFlag,       // 46 SET_FLAG
+    AdvOpJumpIfFlag,    // 47 JUMP_IF_FLAG
+    AdvOpEndReadSkip,   // 48 END_READ_SKIP
     AdvSkipOperands,      // 49 TINT_ALL
     AdvSkipOperands,      // 50 TINT_BACKGROUND
     AdvSkipOperands,      // 51 TINT_PORTRAITS
@@ -122,24 +123,24 @@ const std::array<AdvOpcodeHandler, AdvOpcodeCount> AdvOpcodeHandlers = {
     AdvSkipOperands,      // 90 WIPE_TO_FIRST_BACKGROUND
     AdvSkipOperands,      // 91 EVENT_BATTLE
     AdvSkipOperands,      // 92 END_REPLAY
-    AdvSkipOperands,      // 93 WINDOW
+    AdvOpWindow,        // 93 WINDOW
     AdvSkipOperands,      // 94 MAP_BRIGHTNESS
     AdvSkipOperands,      // 95 BGM_OPTION
     AdvSkipOperands,      // 96 SET_PORTRAIT_FILTER
-    AdvSkipOperands,      // 97 CLEAR_WINDOW
+    AdvOpClearWindow,   // 97 CLEAR_WINDOW
     AdvSkipOperands,      // 98 SET_STAGE_BY_CHOICE
     AdvSkipOperands,      // 99 SET_STAGE
-    AdvSkipOperands,      // 100 TEST_PARAMETER
-    AdvSkipOperands,      // 101 JUMP_IF_FLAGS
-    AdvSkipOperands,      // 102 JUMP_BY_FLAGS
+    AdvOpTestParameter, // 100 TEST_PARAMETER
+    AdvOpJumpIfFlags,   // 101 JUMP_IF_FLAGS
+    AdvOpJumpByFlags,   // 102 JUMP_BY_FLAGS
     AdvSkipOperands,      // 103 HEAL_SQUADS
     AdvSkipOperands,      // 104 MOVE_INSETS
-    AdvSkipOperands,      // 105 DROP_NEXT_MESSAGE
+    AdvOpDropNextMessage, // 105 DROP_NEXT_MESSAGE
     AdvSkipOperands,      // 106 SET_PORTRAIT_BLEND
-    AdvSkipOperands,      // 107 SAVE_PROMPT
+    AdvOpSavePrompt,    // 107 SAVE_PROMPT
     AdvSkipOperands,      // 108 CHARACTER_SCREEN
     AdvSkipOperands,      // 109 FORMATION_SCREEN
-    AdvSkipOperands,      // 110 SET_FLAG_NOT
+    AdvOpSetFlagNot,    // 110 SET_FLAG_NOT
     AdvSkipOperands,      // 111 SET_EVENT_UNIT
     AdvSkipOperands,      // 112 START_EVENT_BATTLE
     AdvSkipOperands,      // 113 LOCK_MEMBER
@@ -150,14 +151,14 @@ const std::array<AdvOpcodeHandler, AdvOpcodeCount> AdvOpcodeHandlers = {
     AdvSkipOperands,      // 118 REMOVE_GUESTS
     AdvSkipOperands,      // 119 MAP_BATTLE
     AdvSkipOperands,      // 120 SET_SQUAD_ACTED
-    AdvSkipOperands,      // 121 TEST_IN_PLAY
+    AdvOpTestInPlay,    // 121 TEST_IN_PLAY
     AdvSkipOperands,      // 122 SET_CHAPTER
     AdvSkipOperands,      // 123 PLAY_MOVIE
     AdvSkipOperands,      // 124 TO_TITLE
     AdvSkipOperands,      // 125 SHOW_ENDING
     AdvSkipOperands,      // 126 UNLOCK_BUILD_CREW
     AdvSkipOperands,      // 127 UNLOCK_TRAINING
-    AdvSkipOperands,      // 128 CHANGE_PARAMETER_QUIET
+    AdvOpChangeParameterQuiet, // 128 CHANGE_PARAMETER_QUIET
     AdvSkipOperands,      // 129 LOCK_SQUAD
     AdvSkipOperands,      // 130 SET_SQUAD_NODE
     AdvSkipOperands,      // 131 CENTRE_MAP_ON_NODE

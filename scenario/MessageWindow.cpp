@@ -12,8 +12,12 @@ MessageWindow messageWindow;
 
 MessageWindowCalls DefaultMessageWindowCalls() {
     MessageWindowCalls calls{};
-    calls.getMousePosition = [](std::int32_t& x, std::int32_t& y) { gameState.GetMousePosition(x, y); };
-    calls.setMousePosition = [](std::int16_t x, std::int16_t y) { gameState.SetMousePosition(x, y); };
+    calls.getMousePosition = [](std::int32_t& x, std::int32_t& y) {
+        gameState.GetMousePosition(x, y);
+    };
+    calls.setMousePosition = [](std::int16_t x, std::int16_t y) {
+        gameState.SetMousePosition(x, y);
+    };
     calls.isKeyTyped = [](std::uint8_t code) { return gameState.IsKeyTyped(code); };
     calls.isKeyReleased = [](std::uint8_t code) { return gameState.IsKeyReleased(code); };
     calls.isButtonClicked = [](std::uint8_t button) { return gameState.IsButtonClicked(button); };
@@ -26,12 +30,14 @@ namespace {
 
 // Copies 2 x chars bytes of text into a line (stopping at a NUL byte, never past `length`)
 // and clears the rest of its text, so that no earlier message shows through.
-void CopyLine(MessageLine& line, const std::uint8_t* text, std::int32_t length, std::int16_t chars) {
+void CopyLine(MessageLine& line, const std::uint8_t* text, std::int32_t length,
+              std::int16_t chars) {
     if (!text) length = 0;
     length = std::max<std::int32_t>(length, 0);
     if (chars == -1) {
         const void* nul = length > 0 ? std::memchr(text, 0, static_cast<size_t>(length)) : nullptr;
-        std::int32_t bytes = nul ? static_cast<std::int32_t>(static_cast<const std::uint8_t*>(nul) - text) : length;
+        std::int32_t bytes =
+            nul ? static_cast<std::int32_t>(static_cast<const std::uint8_t*>(nul) - text) : length;
         chars = static_cast<std::int16_t>(std::min<std::int32_t>(bytes / 2, MessageLineMaxChars));
     }
     chars = std::clamp<std::int16_t>(chars, 0, MessageLineMaxChars);
@@ -47,9 +53,12 @@ void CopyLine(MessageLine& line, const std::uint8_t* text, std::int32_t length, 
 
 }  // namespace
 
-void MessageWindow::Init() { taskId_ = -1; }
+void MessageWindow::Init() {
+    taskId_ = -1;
+}
 
-std::int16_t MessageWindow::Create(std::int16_t x, std::int16_t y, std::int16_t width, std::int16_t lines) {
+std::int16_t MessageWindow::Create(std::int16_t x, std::int16_t y, std::int16_t width,
+                                   std::int16_t lines) {
     std::int16_t id = taskScheduler.Create(MessageWindowTaskProc, sizeof(MessageWindowTask));
     taskId_ = id;
     if (id < 0) return -1;
@@ -70,8 +79,8 @@ void MessageWindowTaskProc() {
 
 // ---- message ----
 
-std::int16_t MessageWindow::PushLine(const std::uint8_t* text, std::int32_t length, std::int16_t stop,
-                                     std::int16_t chars) {
+std::int16_t MessageWindow::PushLine(const std::uint8_t* text, std::int32_t length,
+                                     std::int16_t stop, std::int16_t chars) {
     if (pendingLines_ < 0 || pendingLines_ >= MessageRecordLines) return pendingLines_;
     MessageLine& line = queued_.lines[pendingLines_];
     CopyLine(line, text, length, chars);
@@ -84,7 +93,9 @@ std::int16_t MessageWindow::PushLine(const char* text, std::int16_t stop, std::i
     return PushLine(reinterpret_cast<const std::uint8_t*>(text), length, stop, chars);
 }
 
-void MessageWindow::SetVoice(std::int16_t voice) { queued_.voice = voice; }
+void MessageWindow::SetVoice(std::int16_t voice) {
+    queued_.voice = voice;
+}
 
 void MessageWindow::Clear() {
     for (MessageLine& line : queued_.lines) {
@@ -105,8 +116,12 @@ void MessageWindow::ShowQueued(bool toBacklog) {
     pendingLines_ = 0;
 }
 
-void MessageWindow::Show() { ShowQueued(true); }
-void MessageWindow::ShowWithoutBacklog() { ShowQueued(false); }
+void MessageWindow::Show() {
+    ShowQueued(true);
+}
+void MessageWindow::ShowWithoutBacklog() {
+    ShowQueued(false);
+}
 
 std::int16_t MessageWindow::IsIdle() {
     MessageWindowTask* task = Task();
@@ -172,7 +187,8 @@ void MessageWindow::StopWaitCursor() {
 
 // ---- choices ----
 
-std::int16_t MessageWindow::PushChoice(const std::uint8_t* text, std::int32_t length, std::int16_t chars) {
+std::int16_t MessageWindow::PushChoice(const std::uint8_t* text, std::int32_t length,
+                                       std::int16_t chars) {
     if (pendingChoices_ < 0 || pendingChoices_ >= ChoiceRows) return pendingChoices_;
     CopyLine(queuedChoices_.lines[pendingChoices_], text, length, chars);
     return ++pendingChoices_;
@@ -194,7 +210,8 @@ void MessageWindow::MoveChoiceWindow(std::int16_t x, std::int16_t y) {
 }
 
 void MessageWindow::MoveChoiceWindowBy(std::int16_t dx, std::int16_t dy) {
-    if (MessageWindowTask* task = Task()) task->MoveChoiceWindow(task->choiceX + dx, task->choiceY + dy);
+    if (MessageWindowTask* task = Task())
+        task->MoveChoiceWindow(task->choiceX + dx, task->choiceY + dy);
 }
 
 void MessageWindow::GetChoicePosition(std::int32_t& x, std::int32_t& y) {
@@ -248,7 +265,8 @@ void MessageWindow::SetBacklogScroll(std::int16_t n) {
     if (MessageWindowTask* task = Task()) task->SetBacklogScroll(n);
 }
 
-void MessageWindow::GetBacklogState(std::int16_t& scroll, std::int16_t& head, std::int16_t& wrapped) {
+void MessageWindow::GetBacklogState(std::int16_t& scroll, std::int16_t& head,
+                                    std::int16_t& wrapped) {
     MessageWindowTask* task = Task();
     scroll = task ? task->backlogScroll : 0;
     head = task && task->backlog ? task->backlog->Head() : 0;

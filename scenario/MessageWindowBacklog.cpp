@@ -22,7 +22,9 @@ constexpr int MaxWrappedScroll = Backlog::Capacity - BacklogViewRows;
 
 }  // namespace
 
-int MessageWindowTask::ViewLinesPerTexture() const { return GlyphCellCount / cellsPerLine; }
+int MessageWindowTask::ViewLinesPerTexture() const {
+    return GlyphCellCount / cellsPerLine;
+}
 
 int MessageWindowTask::ViewLinesIn(int texture) const {
     const int perTexture = ViewLinesPerTexture();
@@ -34,12 +36,13 @@ void MessageWindowTask::BuildBacklogView() {
     for (int t = 0; t < GlyphTextures; ++t) {
         const int lines = ViewLinesIn(t);
         indexBuffers[t] = t > 0 && ViewLinesIn(t - 1) == lines ? indexBuffers[t - 1]
-                          : lines > 0                          ? indexBufferPool.NewQuadList(lines * cellsPerLine)
-                                                               : std::int16_t{-1};
+                          : lines > 0 ? indexBufferPool.NewQuadList(lines * cellsPerLine)
+                                      : std::int16_t{-1};
         for (int layer = 0; layer < 2; ++layer) {
             viewNodes[t][layer] = -1;
             if (lines == 0) continue;
-            std::int16_t vb = NewCellQuads(lines * cellsPerLine, 0, layer == 0 ? ShadowColour : TextColour);
+            std::int16_t vb =
+                NewCellQuads(lines * cellsPerLine, 0, layer == 0 ? ShadowColour : TextColour);
             std::int16_t node = modelLayer.NewQuad(indexBuffers[t], vb, videoTextures[t]);
             modelLayer.SetBlendMode(node, 2);
             modelLayer.SetColorOp(node, 5);
@@ -64,8 +67,10 @@ void MessageWindowTask::MoveBacklogView(std::int16_t x, std::int16_t y) {
                 for (int k = 0; k < cellsPerLine; ++k) {
                     const float left = static_cast<float>(x + 20 * k) - 0.5f + shift;
                     const float top =
-                        static_cast<float>(y + ViewRowPitch * row + ViewLinePitch * line) - 0.5f + shift;
-                    SetQuadCorners(QuadVertex(v, m * cellsPerLine + k, 0), left, top, left + 20, top + 20);
+                        static_cast<float>(y + ViewRowPitch * row + ViewLinePitch * line) - 0.5f +
+                        shift;
+                    SetQuadCorners(QuadVertex(v, m * cellsPerLine + k, 0), left, top, left + 20,
+                                   top + 20);
                 }
             }
             UnlockNode(viewNodes[t][layer]);
@@ -134,13 +139,15 @@ void MessageWindowTask::DrawBacklogPage() {
             const int firstCell = (h % perTexture) * cellsPerLine;
             const int chars = j < entryLines ? VisibleChars(entry->lines[j]) : 0;
             for (int k = 0; k < cellsPerLine; ++k) {
-                const std::uint16_t code = k < chars ? CharacterCode(entry->lines[j], k) : FullWidthBlank;
+                const std::uint16_t code =
+                    k < chars ? CharacterCode(entry->lines[j], k) : FullWidthBlank;
                 DrawGlyph(code, firstCell + k, systemTextures[t]);
             }
         }
     }
     if (renderDevice) renderDevice->EndScene();
-    for (int t = 0; t < GlyphTextures; ++t) pictureCache.CopyTexture(videoTextures[t], systemTextures[t]);
+    for (int t = 0; t < GlyphTextures; ++t)
+        pictureCache.CopyTexture(videoTextures[t], systemTextures[t]);
 
     // Voiced rows in cyan, in the text layer only.
     for (int t = 0; t < GlyphTextures; ++t) {
@@ -151,7 +158,8 @@ void MessageWindowTask::DrawBacklogPage() {
             const std::uint8_t red = voiceMark[row] ? 0 : 255;
             for (int k = 0; k < cellsPerLine; ++k)
                 for (int corner = 0; corner < 4; ++corner)
-                    MeshManager::SetScreenVertexRgb(QuadVertex(v, m * cellsPerLine + k, corner), red, 255, 255);
+                    MeshManager::SetScreenVertexRgb(QuadVertex(v, m * cellsPerLine + k, corner),
+                                                    red, 255, 255);
         }
         UnlockNode(viewNodes[t][1]);
     }

@@ -35,9 +35,9 @@ struct BoxPiece {
     FloatPoint texPoint, texSize, size, origin;
 };
 const BoxPiece BoxPieces[3] = {
-    {{0, 0}, {16, 48}, {16, 24}, {0, 0}},       // left cap
-    {{16, 0}, {32, 48}, {376, 24}, {-16, 0}},   // middle
-    {{48, 0}, {16, 48}, {16, 24}, {-392, 0}},   // right cap
+    {{0, 0}, {16, 48}, {16, 24}, {0, 0}},      // left cap
+    {{16, 0}, {32, 48}, {376, 24}, {-16, 0}},  // middle
+    {{48, 0}, {16, 48}, {16, 24}, {-392, 0}},  // right cap
 };
 
 void PlaySe(std::int16_t n) {
@@ -50,7 +50,8 @@ void MessageWindowTask::BuildChoiceWindow() {
     std::int16_t indexBuffer = indexBufferPool.NewQuadList(ChoiceRowCells);
     for (int r = 0; r < ChoiceRows; ++r) {
         for (int layer = 0; layer < 2; ++layer) {
-            std::int16_t vb = NewCellQuads(ChoiceRowCells, r * ChoiceRowCells, layer == 0 ? ShadowColour : TextColour);
+            std::int16_t vb = NewCellQuads(ChoiceRowCells, r * ChoiceRowCells,
+                                           layer == 0 ? ShadowColour : TextColour);
             std::int16_t node = modelLayer.NewQuad(indexBuffer, vb, videoTextures[1]);
             modelLayer.SetBlendMode(node, 2);
             modelLayer.SetColorOp(node, 5);
@@ -66,8 +67,8 @@ void MessageWindowTask::BuildChoiceWindow() {
                            static_cast<float>(pictureCache.Height(texture))};
     for (int i = 0; i < 6; ++i) {
         const BoxPiece& piece = BoxPieces[i % 3];
-        std::int16_t node = modelLayer.NewSpriteFromRects(piece.texPoint, piece.texSize, FloatPoint{0, 0},
-                                                          textureSize, texture);
+        std::int16_t node = modelLayer.NewSpriteFromRects(piece.texPoint, piece.texSize,
+                                                          FloatPoint{0, 0}, textureSize, texture);
         modelLayer.SetSize(node, piece.size.x, piece.size.y);
         modelLayer.SetOrigin(node, piece.origin.x, piece.origin.y);
         modelLayer.SetColorOp(node, 3);
@@ -121,7 +122,8 @@ void MessageWindowTask::DrawChoices() {
         const MessageLine& line = choices.lines[j];
         const int chars = std::clamp<int>(line.chars, 0, ChoiceRowCells);
         for (int k = 0; k < ChoiceRowCells; ++k)
-            DrawGlyph(k < chars ? CharacterCode(line, k) : FullWidthBlank, j * ChoiceRowCells + k, systemTextures[1]);
+            DrawGlyph(k < chars ? CharacterCode(line, k) : FullWidthBlank, j * ChoiceRowCells + k,
+                      systemTextures[1]);
     }
     if (renderDevice) renderDevice->EndScene();
     pictureCache.CopyTexture(videoTextures[1], systemTextures[1]);
@@ -142,7 +144,8 @@ void MessageWindowTask::MoveChoiceWindow(std::int32_t x, std::int32_t y) {
             const float shift = layer == 0 ? 1.0f : 0.0f;
             for (int k = 0; k < ChoiceRowCells; ++k) {
                 const float left = static_cast<float>(x + 20 * (k % RowWrap)) - 0.5f + shift;
-                const float top = static_cast<float>(rowY[r] + RowLinePitch * (k / RowWrap)) - 0.5f + shift;
+                const float top =
+                    static_cast<float>(rowY[r] + RowLinePitch * (k / RowWrap)) - 0.5f + shift;
                 SetQuadCorners(QuadVertex(v, k, 0), left, top, left + 20, top + 20);
             }
             UnlockNode(rowNodes[r][layer]);
@@ -153,7 +156,8 @@ void MessageWindowTask::MoveChoiceWindow(std::int32_t x, std::int32_t y) {
 }
 
 void MessageWindowTask::PlaceBox(std::int32_t x, std::int32_t y) {
-    for (std::int16_t node : boxNodes) modelLayer.SetPosition(node, static_cast<float>(x), static_cast<float>(y), 0);
+    for (std::int16_t node : boxNodes)
+        modelLayer.SetPosition(node, static_cast<float>(x), static_cast<float>(y), 0);
 }
 
 void MessageWindowTask::SetChoiceAlpha(std::uint8_t alpha) {
@@ -206,7 +210,8 @@ bool MessageWindowTask::ChoiceInput() {
     if (!gliding) {
         int i = choiceCount;
         for (int r = 0; r < choiceCount; ++r) {
-            if (choiceX <= mx && mx <= choiceX + HitWidth && rowY[r] <= my && my <= rowY[r] + HitHeight) {
+            if (choiceX <= mx && mx <= choiceX + HitWidth && rowY[r] <= my &&
+                my <= rowY[r] + HitHeight) {
                 i = r;
                 break;
             }
@@ -261,7 +266,8 @@ bool MessageWindowTask::ChoiceInput() {
     }
     // 4.
     const std::uint32_t b = (pulseCounter + 90) % 180;
-    const int level = b < 90 ? static_cast<int>(b * 128 / 90 + 127) : static_cast<int>(255 - (b - 90) * 127 / 90);
+    const int level =
+        b < 90 ? static_cast<int>(b * 128 / 90 + 127) : static_cast<int>(255 - (b - 90) * 127 / 90);
     for (std::int16_t node : boxNodes) modelLayer.SetColor(node, level, level, level);
     ++pulseCounter;
     return picked;

@@ -49,6 +49,7 @@ void SetAllAlphas(std::int16_t node, std::uint8_t alpha) {
     std::uint8_t* v = LockNode(node);
     if (!v) return;
     const int count = meshManager.VertexCount(modelLayer.GetVertexBuffer(node));
-    for (int i = 0; i < count; ++i) MeshManager::SetScreenVertexAlpha(v + i * ScreenVertexBytes, alpha);
+    for (int i = 0; i < count; ++i)
+        MeshManager::SetScreenVertexAlpha(v + i * ScreenVertexBytes, alpha);
     UnlockNode(node);
 }

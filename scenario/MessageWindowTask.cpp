@@ -27,14 +27,16 @@ std::uint8_t FadeAlpha(int q, int v, float frac) {
     if (e > 3) return 255;
     if (q == 0 && v == 3) return 0;
     // A very slow speed would carry the last step past 255.
-    return static_cast<std::uint8_t>(std::clamp(static_cast<int>(static_cast<float>(e) * 64 + frac), 0, 255));
+    return static_cast<std::uint8_t>(
+        std::clamp(static_cast<int>(static_cast<float>(e) * 64 + frac), 0, 255));
 }
 
 void SetCharacterAlphas(std::uint8_t* layers[2], int character, int q, float frac) {
     for (int layer = 0; layer < 2; ++layer) {
         if (!layers[layer]) continue;
         for (int v = 0; v < 4; ++v)
-            MeshManager::SetScreenVertexAlpha(QuadVertex(layers[layer], character, v), FadeAlpha(q, v, frac));
+            MeshManager::SetScreenVertexAlpha(QuadVertex(layers[layer], character, v),
+                                              FadeAlpha(q, v, frac));
     }
 }
 
@@ -44,8 +46,8 @@ void SetCharacterAlphas(std::uint8_t* layers[2], int character, int q, float fra
 
 void MessageWindowTask::Setup(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t lines) {
     // 1.
-    glyphFormat = static_cast<std::uint32_t>(gameState.UsesSixteenBitTextures() ? host::gpu::FormatA4R4G4B4
-                                                                                : gameState.TextureFormat());
+    glyphFormat = static_cast<std::uint32_t>(
+        gameState.UsesSixteenBitTextures() ? host::gpu::FormatA4R4G4B4 : gameState.TextureFormat());
     if (glyphFormat == 0) glyphFormat = static_cast<std::uint32_t>(pictureCache.GameFormat());
     showAllRequest = 0;
     backlogScroll = 0;
@@ -69,12 +71,14 @@ void MessageWindowTask::Setup(std::int16_t x, std::int16_t y, std::int16_t w, st
     windowX = windowY = 0;
     waitCursorTask = -1;
     cellsPerLine = static_cast<std::int16_t>(std::clamp(w / GlyphCell, 1, MaxCellsPerLine));
-    choiceRowCells = static_cast<std::int16_t>((GlyphTextureSize / GlyphCell) * (GlyphTextureSize / GlyphCell) / 4);
+    choiceRowCells = static_cast<std::int16_t>((GlyphTextureSize / GlyphCell) *
+                                               (GlyphTextureSize / GlyphCell) / 4);
 
     // 3.
     for (int t = 0; t < GlyphTextures; ++t) {
-        videoTextures[t] = pictureCache.CreateTexture(static_cast<std::int32_t>(glyphFormat), GlyphTextureSize,
-                                                      GlyphTextureSize, host::gpu::PoolVideo);
+        videoTextures[t] =
+            pictureCache.CreateTexture(static_cast<std::int32_t>(glyphFormat), GlyphTextureSize,
+                                       GlyphTextureSize, host::gpu::PoolVideo);
         systemTextures[t] = pictureCache.CreateBlank(GlyphTextureSize, GlyphTextureSize,
                                                      static_cast<std::int32_t>(glyphFormat));
         pictureCache.CopyTexture(videoTextures[t], systemTextures[t]);
@@ -120,7 +124,9 @@ void MessageWindowTask::Setup(std::int16_t x, std::int16_t y, std::int16_t w, st
     modelLayer.Hide(waitCursorNode);
 }
 
-void MessageWindowTask::SetSpeed(std::int16_t n) { speed = n < 1 ? std::int16_t{1} : n; }
+void MessageWindowTask::SetSpeed(std::int16_t n) {
+    speed = n < 1 ? std::int16_t{1} : n;
+}
 
 int MessageWindowTask::VisibleChars(const MessageLine& line) const {
     return std::clamp<int>(line.chars, 0, cellsPerLine);
@@ -153,7 +159,8 @@ void MessageWindowTask::StartMessage(const MessageRecord& record, bool append) {
 void MessageWindowTask::DrawGlyph(std::uint16_t code, int cell, std::int16_t texture) {
     if (cell < 0 || cell >= GlyphCellCount) return;
     if (code == 0) code = FullWidthBlank;
-    pictureCache.DrawGlyph(code, GlyphCell, GlyphColour, texture, GlyphCell * (cell % GlyphCellsPerRow),
+    pictureCache.DrawGlyph(code, GlyphCell, GlyphColour, texture,
+                           GlyphCell * (cell % GlyphCellsPerRow),
                            GlyphCell * (cell / GlyphCellsPerRow));
 }
 
@@ -164,7 +171,8 @@ void MessageWindowTask::DrawMessage() {
         const MessageLine& line = current.lines[j];
         const int chars = VisibleChars(line);
         for (int k = 0; k < n; ++k)
-            DrawGlyph(k < chars ? CharacterCode(line, k) : FullWidthBlank, j * n + k, systemTextures[0]);
+            DrawGlyph(k < chars ? CharacterCode(line, k) : FullWidthBlank, j * n + k,
+                      systemTextures[0]);
     }
     if (renderDevice) renderDevice->EndScene();
     pictureCache.CopyTexture(videoTextures[0], systemTextures[0]);
@@ -175,7 +183,8 @@ void MessageWindowTask::DrawMessage() {
 }
 
 void MessageWindowTask::StartLine(std::int16_t n) {
-    lineChars = static_cast<std::int16_t>(n >= 0 && n < current.lineCount ? VisibleChars(current.lines[n]) : 0);
+    lineChars = static_cast<std::int16_t>(
+        n >= 0 && n < current.lineCount ? VisibleChars(current.lines[n]) : 0);
     currentLine = n;
     head = 0;
     frameInStep = 0;
@@ -345,7 +354,8 @@ void MessageWindowTask::StartWaitCursor() {
 void MessageWindowTask::StopWaitCursor() {
     if (waitCursorTask < 0) return;
     modelLayer.Hide(waitCursorNode);
-    if (taskScheduler.ProcOf(waitCursorTask) == WaitCursorTaskProc) taskScheduler.RemoveAt(waitCursorTask);
+    if (taskScheduler.ProcOf(waitCursorTask) == WaitCursorTaskProc)
+        taskScheduler.RemoveAt(waitCursorTask);
     waitCursorTask = -1;
 }
 
@@ -353,8 +363,8 @@ void WaitCursorTaskProc() {
     auto* cursor = static_cast<WaitCursorTask*>(taskScheduler.GetCurrentData());
     if (!cursor || !cursor->owner) return;
     const MessageWindowTask& owner = *cursor->owner;
-    modelLayer.SetPosition(cursor->node, owner.windowX + cursor->offsetX,
-                           owner.windowY + cursor->offsetY - 8 + static_cast<float>(cursor->counter % 16) * 0.5f,
-                           0);
+    modelLayer.SetPosition(
+        cursor->node, owner.windowX + cursor->offsetX,
+        owner.windowY + cursor->offsetY - 8 + static_cast<float>(cursor->counter % 16) * 0.5f, 0);
     cursor->counter = static_cast<std::int16_t>((cursor->counter + 1) % 16);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <type_traits>
 
 #include "game/MessageRecord.h"
 #include "scenario/MessageWindow.h"
@@ -138,6 +139,9 @@ struct MessageWindowTask {
     int ViewLinesPerTexture() const;
     int ViewLinesIn(int texture) const;
 };
+
+// The scheduler frees data blocks without running destructors.
+static_assert(std::is_trivially_destructible_v<MessageWindowTask>);
 
 // The data block of the wait cursor's bobbing task.
 struct WaitCursorTask {

@@ -8,6 +8,7 @@
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/GraphicsDevice.h"
 #include "engine/platform/InputManager.h"
+#include "engine/platform/SoundManager.h"
 #include "host/os/MessageBox.h"
 #include "host/window/Window.h"
 
@@ -27,6 +28,7 @@ namespace {
 struct PlatformObjects {
     std::unique_ptr<ArchiveManager> archives;
     std::unique_ptr<InputManager> input;
+    std::unique_ptr<SoundManager> sound;
     std::unique_ptr<GraphicsDevice> graphics;
 };
 PlatformObjects owned;
@@ -78,7 +80,13 @@ WindowHandle Application::Initialize() {
     inputManager->SetWindow(&gameWindow);
     if (subsystemFlags & SubsystemDirectInput) inputManager->CreateDevices();
 
-    // 5. Sound.
+    // 5. Sound; Init shows its own box under "初期化エラー" on failure.
+    if (subsystemFlags & SubsystemSound) {
+        auto sound = std::make_unique<SoundManager>();
+        if (sound->Init(window) < 0) return nullptr;
+        owned.sound = std::move(sound);
+        soundManager = owned.sound.get();
+    }
 
     // 6. COM.
     comInitialized = true;
@@ -179,6 +187,11 @@ void ReleaseSubsystems() {
         archiveManager = nullptr;
         archives->Close();
         owned.archives.reset();
+    }
+    if (SoundManager* sound = soundManager) {
+        soundManager = nullptr;
+        sound->Shutdown();  // fades every stream out, pumping messages until all are idle
+        owned.sound.reset();
     }
     if (InputManager* input = inputManager) {
         inputManager = nullptr;

@@ -11,6 +11,10 @@
 namespace {
 
 constexpr std::int64_t TicksPerMs = host::MovieTicksPerSecond / 1000;
+// Sound later than this behind the pictures is dropped (after the game was not stepping).
+constexpr std::int64_t MaxSoundLag = 200 * TicksPerMs;
+// How far the sound is handed to the output ahead of the pictures.
+constexpr std::int64_t SoundLead = 250 * TicksPerMs;
 
 // The layout the decoder delivers for a target format, so that the copy needs no conversion.
 host::MoviePixels PixelsFor(std::int32_t format) {
@@ -169,6 +173,8 @@ int MovieStream::Step() {
     }
 
     std::int64_t now = RunningPosition();
+    decoder_->SetSoundFloor(now - MaxSoundLag);
+    decoder_->FillSound(now + SoundLead);
     std::int64_t next = 0;
     while (decoder_->PeekNextFrame(next) && next <= now) decoder_->TakeNextFrame();
 

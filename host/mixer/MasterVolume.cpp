@@ -17,6 +17,9 @@ constexpr std::array<snd_mixer_selem_channel_id_t, 9> ChannelIds = {
 // Elements that stand for the speakers, in order of preference.
 constexpr const char* ElementNames[] = {"Master", "PCM"};
 
+// ALSA reports a missing card on stderr besides its return code; the code is enough here.
+void QuietAlsaError(const char*, int, const char*, int, const char*, ...) {}
+
 class AlsaMasterVolume final : public MasterVolume {
   public:
     ~AlsaMasterVolume() override { CloseDevice(); }
@@ -25,7 +28,10 @@ class AlsaMasterVolume final : public MasterVolume {
         if (mixer_) return MixerOk;
         snd_mixer_t* mixer = nullptr;
         if (snd_mixer_open(&mixer, 0) < 0) return MixerNoDevice;
-        if (snd_mixer_attach(mixer, "default") < 0) {
+        snd_lib_error_set_handler(QuietAlsaError);
+        int attached = snd_mixer_attach(mixer, "default");
+        snd_lib_error_set_handler(nullptr);
+        if (attached < 0) {
             snd_mixer_close(mixer);
             return MixerNoDevice;
         }

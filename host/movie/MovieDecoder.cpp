@@ -9,6 +9,7 @@ extern "C" {
 
 #include <algorithm>
 #include <cmath>
+#include <deque>
 #include <vector>
 
 #include "host/movie/MovieAudio.h"
@@ -23,6 +24,9 @@ constexpr AVRational FallbackFrameRate = {25, 1};
 constexpr std::int64_t SeekLeadTicks = MovieTicksPerSecond;
 // The movie's sound reaches the output as at most this many channels.
 constexpr int MaxAudioChannels = 2;
+// Pictures decoded ahead while reading on for the sound (a system stream carries a picture
+// well before the sound of the same time).
+constexpr std::size_t MaxPendingPictures = 64;
 
 AVPixelFormat ToAv(MoviePixels pixels) {
     switch (pixels) {
@@ -81,7 +85,12 @@ struct MovieDecoder::State {
     int videoIndex = -1;
     int audioIndex = -1;
     AVPacket* packet = nullptr;
-    AVFrame* next = nullptr;
+    struct Picture {
+        AVFrame* frame;
+        std::int64_t time;
+    };
+    std::deque<Picture> pending;  // decoded, in display order, not yet taken
+    AVFrame* spare = nullptr;     // the frame the video decoder fills next
     AVFrame* current = nullptr;
     AVFrame* sound = nullptr;
     SwsContext* scaler = nullptr;
@@ -90,9 +99,7 @@ struct MovieDecoder::State {
     std::int64_t origin = 0;  // ticks of the first picture in the file's own clock
     std::int64_t duration = 0;
     std::int64_t frameDuration = 0;
-    bool hasNext = false;
     bool hasCurrent = false;
-    std::int64_t nextTime = 0;
     std::int64_t currentTime = 0;
     std::int64_t lastDecodedTime = -1;
     bool demuxDone = false;
@@ -100,6 +107,7 @@ struct MovieDecoder::State {
     bool touched = false;  // something was read since opening, or the stream was moved
     bool rewound = false;  // the last seek went back to the first byte
     std::int64_t soundUntil = INT64_MIN;  // end of the sound handed out since the last seek
+    std::int64_t soundFloor = INT64_MIN;  // sound before this is late and dropped
     // After a seek: pictures until a key picture and pictures that end before this are dropped.
     bool waitForKey = false;
     std::int64_t dropBefore = 0;
@@ -115,7 +123,8 @@ struct MovieDecoder::State {
         output = nullptr;
         sws_freeContext(scaler);
         scaler = nullptr;
-        av_frame_free(&next);
+        DropPending();
+        av_frame_free(&spare);
         av_frame_free(&current);
         av_frame_free(&sound);
         av_packet_free(&packet);
@@ -123,10 +132,10 @@ struct MovieDecoder::State {
         avcodec_free_context(&audio);
         avformat_close_input(&format);
         videoIndex = audioIndex = -1;
-        hasNext = hasCurrent = converted = false;
+        hasCurrent = converted = false;
         demuxDone = ended = touched = waitForKey = false;
         dropBefore = 0;
-        soundUntil = INT64_MIN;
+        soundUntil = soundFloor = INT64_MIN;
         lastDecodedTime = -1;
         image.clear();
     }
@@ -163,7 +172,7 @@ struct MovieDecoder::State {
                 ToTicks(sound->best_effort_timestamp, format->streams[audioIndex]->time_base);
             end = start + std::int64_t{sound->nb_samples} * MovieTicksPerSecond / rate;
             // Nothing before the seek's time, and nothing twice when the stream is read again.
-            std::int64_t from = std::max(dropBefore, soundUntil);
+            std::int64_t from = std::max({dropBefore, soundUntil, soundFloor});
             if (start < from)
                 first = static_cast<int>(std::min<std::int64_t>(
                     sound->nb_samples, (from - start) * rate / MovieTicksPerSecond));
@@ -188,65 +197,82 @@ struct MovieDecoder::State {
         }
     }
 
-    // Decodes until a picture is waiting in `next`; false at the end of the stream.
-    bool DecodeAhead() {
-        if (hasNext) return true;
-        if (!video || ended) return false;
-        touched = true;
+    void DropPending() {
+        for (Picture& picture : pending) av_frame_free(&picture.frame);
+        pending.clear();
+    }
+
+    // Moves every picture the video decoder has ready into the pending queue, leaving out
+    // those before a seek's time.
+    void ReceivePictures() {
         for (;;) {
-            int result = avcodec_receive_frame(video, next);
-            if (result == 0) {
-                std::int64_t time = next->best_effort_timestamp != AV_NOPTS_VALUE
-                                        ? ToTicks(next->best_effort_timestamp,
-                                                  format->streams[videoIndex]->time_base)
-                                        : lastDecodedTime + frameDuration;
-                lastDecodedTime = time;
-                if (waitForKey && !next->key_frame) {
-                    av_frame_unref(next);
-                    continue;
-                }
-                if (waitForKey && time > dropBefore && !rewound) {
-                    // The seek landed past the time: read again from the first byte.
-                    av_frame_unref(next);
-                    if (!Rewind()) {
-                        ended = true;
-                        return false;
-                    }
-                    continue;
-                }
-                waitForKey = false;
-                if (time + frameDuration <= dropBefore) {
-                    av_frame_unref(next);
-                    continue;
-                }
-                nextTime = time;
-                hasNext = true;
-                return true;
+            if (!spare && !(spare = av_frame_alloc())) return;
+            if (avcodec_receive_frame(video, spare) < 0) return;
+            std::int64_t time =
+                spare->best_effort_timestamp != AV_NOPTS_VALUE
+                    ? ToTicks(spare->best_effort_timestamp, format->streams[videoIndex]->time_base)
+                    : lastDecodedTime + frameDuration;
+            lastDecodedTime = time;
+            if (waitForKey && !spare->key_frame) {
+                av_frame_unref(spare);
+                continue;
             }
-            if (result != AVERROR(EAGAIN) || demuxDone) {
+            if (waitForKey && time > dropBefore && !rewound) {
+                // The seek landed past the time: read again from the first byte.
+                av_frame_unref(spare);
+                if (!Rewind()) ended = true;
+                return;
+            }
+            waitForKey = false;
+            if (time + frameDuration <= dropBefore) {
+                av_frame_unref(spare);
+                continue;
+            }
+            pending.push_back({spare, time});
+            spare = nullptr;
+        }
+    }
+
+    // Reads one packet and decodes it; false once the file is read to its end (the decoders
+    // have then given up what they held).
+    bool ReadPacket() {
+        if (demuxDone || ended) return false;
+        touched = true;
+        if (av_read_frame(format, packet) < 0) {
+            // End of file, or a read error, which ends the movie the same way.
+            demuxDone = true;
+            avcodec_send_packet(video, nullptr);
+            ReceivePictures();
+            if (audio) {
+                avcodec_send_packet(audio, nullptr);
+                DrainSound();
+            }
+            return !demuxDone;  // a rewind reads on
+        }
+        if (packet->stream_index == videoIndex) {
+            // A damaged packet is skipped; the decoder picks up at the next good one.
+            avcodec_send_packet(video, packet);
+            av_packet_unref(packet);
+            ReceivePictures();
+        } else {
+            if (audio && packet->stream_index == audioIndex &&
+                avcodec_send_packet(audio, packet) == 0)
+                DrainSound();
+            av_packet_unref(packet);
+        }
+        return true;
+    }
+
+    // Decodes until a picture is pending; false at the end of the stream.
+    bool DecodeAhead() {
+        if (!video) return false;
+        while (pending.empty()) {
+            if (!ReadPacket() && pending.empty()) {
                 ended = true;
                 return false;
             }
-
-            result = av_read_frame(format, packet);
-            if (result < 0) {
-                // End of file (or a read error): let the decoders give up what they hold.
-                demuxDone = true;
-                avcodec_send_packet(video, nullptr);
-                if (audio) {
-                    avcodec_send_packet(audio, nullptr);
-                    DrainSound();
-                }
-                continue;
-            }
-            if (packet->stream_index == videoIndex) {
-                // A damaged packet is skipped; the decoder picks up at the next good one.
-                avcodec_send_packet(video, packet);
-            } else if (audio && packet->stream_index == audioIndex) {
-                if (avcodec_send_packet(audio, packet) == 0) DrainSound();
-            }
-            av_packet_unref(packet);
         }
+        return true;
     }
 
     // Back to the first byte, decoders emptied; what comes next is dropped up to dropBefore.
@@ -260,8 +286,7 @@ struct MovieDecoder::State {
     void Restart() {
         avcodec_flush_buffers(video);
         if (audio) avcodec_flush_buffers(audio);
-        av_frame_unref(next);
-        hasNext = false;
+        DropPending();
         demuxDone = ended = false;
         touched = true;
         waitForKey = true;
@@ -328,10 +353,9 @@ bool MovieDecoder::Open(const char* path, MovieAudioOutput* audio) {
         if (!s.audio) s.audioIndex = -1;
     }
     s.packet = av_packet_alloc();
-    s.next = av_frame_alloc();
     s.current = av_frame_alloc();
     s.sound = av_frame_alloc();
-    if (!s.packet || !s.next || !s.current || !s.sound) {
+    if (!s.packet || !s.current || !s.sound) {
         s.Close();
         return false;
     }
@@ -376,7 +400,7 @@ std::int64_t MovieDecoder::FrameDuration() const {
 
 bool MovieDecoder::PeekNextFrame(std::int64_t& time) {
     if (!state_->DecodeAhead()) return false;
-    time = state_->nextTime;
+    time = state_->pending.front().time;
     return true;
 }
 
@@ -384,10 +408,12 @@ bool MovieDecoder::TakeNextFrame() {
     State& s = *state_;
     if (!s.DecodeAhead()) return false;
     av_frame_unref(s.current);
-    av_frame_move_ref(s.current, s.next);
-    s.currentTime = s.nextTime;
+    State::Picture picture = s.pending.front();
+    s.pending.pop_front();
+    av_frame_move_ref(s.current, picture.frame);
+    av_frame_free(&picture.frame);
+    s.currentTime = picture.time;
     s.hasCurrent = true;
-    s.hasNext = false;
     s.converted = false;
     return true;
 }
@@ -413,6 +439,17 @@ void MovieDecoder::SetPixelFormat(MoviePixels pixels) {
     state_->converted = false;
 }
 
+void MovieDecoder::FillSound(std::int64_t until) {
+    State& s = *state_;
+    if (!s.audio || !s.output) return;
+    while (s.soundUntil < until && s.pending.size() < MaxPendingPictures && s.ReadPacket()) {
+    }
+}
+
+void MovieDecoder::SetSoundFloor(std::int64_t time) {
+    state_->soundFloor = std::max(state_->soundFloor, time);
+}
+
 MoviePixels MovieDecoder::PixelFormat() const {
     return state_->pixels;
 }
@@ -426,7 +463,7 @@ bool MovieDecoder::Seek(std::int64_t time) {
     // Land a little before the time, then decode forward from a key picture; near the start,
     // or when the stream cannot seek by time, it is read again from its first byte.
     s.dropBefore = time;
-    s.soundUntil = INT64_MIN;
+    s.soundUntil = s.soundFloor = INT64_MIN;
     if (time <= SeekLeadTicks) return s.Rewind();
     std::int64_t target = av_rescale_q(s.origin + time - SeekLeadTicks, TickBase, AV_TIME_BASE_Q);
     if (av_seek_frame(s.format, -1, target, AVSEEK_FLAG_BACKWARD) < 0) return s.Rewind();

@@ -57,6 +57,13 @@ class MovieDecoder {
     void SetPixelFormat(MoviePixels pixels);
     MoviePixels PixelFormat() const;
 
+    // Reads on until the sound up to `until` has gone to the output (pictures met on the way
+    // wait, a bounded number of them).
+    void FillSound(std::int64_t until);
+    // Sound that would start playing before `time` is dropped from now on: a movie that was
+    // not stepped for a while catches up rather than lagging behind its pictures.
+    void SetSoundFloor(std::int64_t time);
+
     // Goes to `time`: the next picture is the one shown at that time, and the sound before it
     // is dropped. false when the stream cannot be repositioned.
     bool Seek(std::int64_t time);

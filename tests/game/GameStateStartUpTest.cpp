@@ -93,3 +93,14 @@ TEST(GameStateStartUp, EngineSetUpAndReleaseDropTheTasksAndCallTheUpperLayers) {
     EXPECT_EQ(animationStops, 2);
     gameState.upperLayer = {};
 }
+
+TEST(GameStateStartUp, ANewGameStartsWithTheFirstSquadOnItsNode) {
+    GameHarness game;
+    const std::int16_t members[3] = {3, 7, 5};
+    for (std::int16_t slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(gameState.SquadMember(0, slot), members[slot]) << slot;
+    }
+    EXPECT_EQ(gameState.SquadNode(0), 9);
+    EXPECT_EQ(gameState.SquadDeployed(0), 1);
+    EXPECT_EQ(gameState.SquadActed(0), 0);
+}

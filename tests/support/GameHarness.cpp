@@ -1,11 +1,13 @@
 #include "support/GameHarness.h"
 
+#include "battle/BattleServices.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/InputManager.h"
 #include "engine/platform/Platform.h"
 #include "game/GameState.h"
 #include "host/os/Clock.h"
 #include "host/window/Keyboard.h"
+#include "strategy/StrategyServices.h"
 
 namespace {
 
@@ -22,6 +24,14 @@ GameHarness::GameHarness(std::uint32_t startMs) {
     input_->SetWindow(&gameWindow);
     inputManager = input_.get();
 
+    // The program's calls into the higher layers, where the test has not put its own.
+    savedUpperLayer_ = gameState.upperLayer;
+    if (!gameState.upperLayer.setStartingSquad) {
+        gameState.upperLayer.setStartingSquad = &SetStartingSquad;
+    }
+    if (!gameState.upperLayer.stopAllAnimations) {
+        gameState.upperLayer.stopAllAnimations = &StopAllAnimations;
+    }
     gameState.renderHook = &GameHarness::OnRender;
     gameState.StartUp();
     gameState.InitEngine();
@@ -30,6 +40,7 @@ GameHarness::GameHarness(std::uint32_t startMs) {
 GameHarness::~GameHarness() {
     gameState.Shutdown();
     gameState.renderHook = nullptr;
+    gameState.upperLayer = savedUpperLayer_;
     inputManager = nullptr;
     host::ReleaseAllTestKeys();
     host::UseRealClock();

@@ -2,10 +2,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/GameState.h"
+
 class InputManager;
 
 // Runs the game object on the manual clock, step by step, with scripted keys, so that tests
-// play whole scenes deterministically. One harness at a time: it owns the global game object,
+// play whole scenes deterministically. It wires the game object as the program does (the
+// higher layers' calls, where a test has not set its own) but brings up no platform objects
+// besides input: without a device or data the pools and tables report their failures in
+// (recorded) boxes. One harness at a time: it owns the global game object,
 // the input manager pointer and the clock while it lives.
 //
 //   GameHarness game;          // start-up and engine set-up at clock 1000
@@ -44,6 +49,7 @@ class GameHarness {
     static void OnRender();
 
     std::unique_ptr<InputManager> input_;
+    GameState::UpperLayerCalls savedUpperLayer_;
     std::uint32_t renderMs_ = 0;
     int renders_ = 0;
     bool renderedLastCall_ = false;

@@ -13,6 +13,7 @@
 #include "engine/render/PictureCache.h"
 #include "engine/render/RenderDevice.h"
 #include "host/gpu/GpuTypes.h"
+#include "host/gpu/PixelFormat.h"
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/MessageBox.h"
 #include "support/TestData.h"
@@ -99,3 +100,10 @@ protected:
 
     host::gpu::RecordingDevice device;
 };
+
+// First pixel of a texture of the cache, as ARGB.
+inline std::uint32_t FirstPixel(host::gpu::RecordingDevice& device, std::int16_t texture) {
+    const auto* pixels = device.TexturePixels(pictureCache.TextureOf(texture));
+    if (!pixels || pixels->empty()) return 0;
+    return host::gpu::ReadPixel(pictureCache.SlotOf(texture)->format, pixels->data());
+}

@@ -32,9 +32,11 @@ JUMP_IF_FLAG 100, 6, 7
 SCRIPT 6
 MESSAGE
 "森を抜けてきた者は珍しい、と村人は笑った。"
+WINDOW 2            ; the message window slides away before the scene ends
 END_SCRIPT
 
 SCRIPT 7
 MESSAGE
 "川から来た旅人に、村人は温かい湯を勧めた。"
+WINDOW 2
 END_SCRIPT

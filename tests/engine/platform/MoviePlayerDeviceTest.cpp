@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "host/os/Clock.h"
 #include "host/os/MessageBox.h"
 #include "host/window/Window.h"
+#include "support/PngWriter.h"
 
 namespace {
 
@@ -119,3 +121,43 @@ TEST_F(MoviePlayerDeviceTest, PicturesReachTheBackBufferAndSurviveAReset) {
 }
 
 }  // namespace
+
+// The same on the OpenGL device of a headless window, as the game runs.
+TEST_F(MoviePlayerDeviceTest, PicturesReachTheOpenGlBackBuffer) {
+    GraphicsDevice::driverFactory = nullptr;
+    display_ = host::gpu::RecordingDriver{};
+    host::Window window;
+    ASSERT_TRUE(window.Create("movie test", 640, 480, false, true));
+    GraphicsDevice gd;
+    ASSERT_EQ(gd.Init(&window), 0) << "no OpenGL 3.3 core context";
+    graphicsDevice = &gd;
+    MoviePlayer player(std::make_unique<SilentAudio>());
+    moviePlayer = &player;
+    player.Play(path_.c_str());
+    gd.Device()->BeginScene();
+    gd.Device()->Clear(0xff000000u);
+    EXPECT_EQ(player.Step(), 0);
+    host::AdvanceManualClock(37 * 40);
+    gd.Device()->Clear(0xff000000u);
+    EXPECT_EQ(player.Step(), 0);
+    gd.Device()->EndScene();
+    EXPECT_EQ(ShownCounter(gd), 37);
+
+    // ZERITHL_SHOT=path keeps the picture to look at.
+    if (const char* shot = std::getenv("ZERITHL_SHOT")) {
+        std::vector<std::uint32_t> argb(640 * 480);
+        gd.Device()->ReadBackBuffer(argb.data());
+        std::vector<std::uint8_t> rgba(argb.size() * 4);
+        for (std::size_t i = 0; i < argb.size(); ++i) {
+            rgba[i * 4] = static_cast<std::uint8_t>(argb[i] >> 16);
+            rgba[i * 4 + 1] = static_cast<std::uint8_t>(argb[i] >> 8);
+            rgba[i * 4 + 2] = static_cast<std::uint8_t>(argb[i]);
+            rgba[i * 4 + 3] = 255;
+        }
+        WritePng(shot, 640, 480, rgba.data());
+    }
+    player.Stop();
+    moviePlayer = nullptr;
+    graphicsDevice = nullptr;
+    gd.Release();
+}

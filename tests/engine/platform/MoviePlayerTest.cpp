@@ -130,6 +130,9 @@ TEST_F(MoviePlayerTest, PlaysInStepWithTheClockAndEndsWithMinusOne) {
     host::AdvanceManualClock(10 * FrameMs);
     EXPECT_EQ(player->Step(), 0);
     EXPECT_EQ(backBuffer.Counter(), 10);
+    // The sound has gone out up to the picture's time and not much beyond.
+    EXPECT_GE(audio.frames, 10u * FrameMs * devkit::DemoMovieSampleRate / 1000);
+    EXPECT_LE(audio.frames, 10u * FrameMs * devkit::DemoMovieSampleRate / 1000 + 20000);
     host::AdvanceManualClock(FrameMs / 2);
     EXPECT_EQ(player->Step(), 0);
     EXPECT_EQ(backBuffer.Counter(), 10);
@@ -166,6 +169,23 @@ TEST_F(MoviePlayerTest, AStepAfterTheEndPlaysFromTheBeginning) {
     host::AdvanceManualClock(5 * FrameMs);
     EXPECT_EQ(player->Step(), 0);
     EXPECT_EQ(backBuffer.Counter(), 5);
+}
+
+TEST_F(MoviePlayerTest, SoundCatchesUpAfterTheGameStoodStill) {
+    const double wholeTone = 2.4 * devkit::DemoMovieSampleRate;
+    player->Play(path_.c_str());
+    EXPECT_EQ(StepFor(10'000), -1);
+    EXPECT_NEAR(static_cast<double>(audio.frames), wholeTone, 2304) << "played through";
+
+    // The game stands still for 2 s after the first picture: the sound of that time is not
+    // played late.
+    audio = AudioLog{};
+    player->Play(path_.c_str());
+    EXPECT_EQ(player->Step(), 0);
+    host::AdvanceManualClock(2000);
+    EXPECT_EQ(StepFor(10'000), -1);
+    EXPECT_LT(static_cast<double>(audio.frames), wholeTone * 0.4);
+    EXPECT_GT(audio.frames, 0u);
 }
 
 TEST_F(MoviePlayerTest, DeviceResetContinuesWhereTheMovieWas) {

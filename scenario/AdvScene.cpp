@@ -1,0 +1,358 @@
+#include "scenario/AdvScene.h"
+
+#include <algorithm>
+#include <iterator>
+
+#include "engine/platform/Application.h"
+#include "game/GameState.h"
+#include "host/os/MessageBox.h"
+#include "scenario/AdvOpcodeHandlers.h"
+#include "scenario/MessageWindow.h"
+#include "ui/PanelManager.h"
+
+AdvSceneCalls advSceneCalls;
+
+namespace {
+
+constexpr std::int16_t SceneStrategyMap = 5;
+constexpr std::int16_t SceneReplay = 14;
+constexpr std::int16_t SceneOptions = 16;
+constexpr std::int16_t SceneCharacterStatus = 1;
+// Game flag 8: the script's end stops every sound; game flag 50 selects the substituted scripts.
+constexpr std::int32_t FlagStopSoundsAtEnd = 8;
+constexpr std::int32_t FlagSubstituteScripts = 50;
+// The scene fades in over its first 32 frames before the script starts.
+constexpr std::uint32_t FadeInFrames = 32;
+
+// Scripts the substitution replaces, as (first script, replacement, count) runs in table order.
+struct SubstitutionRun {
+    std::int16_t from, to, count;
+};
+constexpr SubstitutionRun SubstitutionRuns[] = {
+    {31, 891, 1},  {163, 892, 28}, {8, 920, 1},    {191, 921, 6},  {17, 927, 1},
+    {197, 928, 8}, {14, 936, 1},   {205, 937, 2},  {10, 939, 1},   {207, 940, 15},
+};
+
+// The choice panel's sheet and its four corner ornaments (anchor, offset, size, texture point).
+constexpr std::int16_t ChoiceSheetPicture = 23647;
+struct CornerOrnament {
+    std::int16_t anchor, offsetX, offsetY;
+    float width, height, textureX, textureY;
+};
+constexpr CornerOrnament ChoiceCorners[] = {
+    {0, -8, -10, 50, 100, 0, 0},
+    {2, 8, -10, 50, 100, 50, 0},
+    {1, -8, 8, 52, 88, 100, 0},
+    {3, 8, 8, 52, 88, 152, 0},
+};
+
+std::int16_t PreviousScene() { return advSceneCalls.previousScene ? advSceneCalls.previousScene() : -1; }
+void StopBgm() {
+    if (advSceneCalls.stopBgm) advSceneCalls.stopBgm();
+}
+void PlayBgm(std::int16_t track) {
+    if (advSceneCalls.playBgm) advSceneCalls.playBgm(track, 0, 0);
+}
+void PlaySeLoop(std::int16_t n) {
+    if (advSceneCalls.playSeLoop) advSceneCalls.playSeLoop(n);
+}
+void StopSe(std::int16_t n) {
+    if (advSceneCalls.stopSe) advSceneCalls.stopSe(n);
+}
+
+// Broken game data ends the game: the quit dialog goes straight to its confirmed state.
+void ConfirmQuitForBrokenData() {
+    gameState.OpenQuitDialog();  // TEMP-CONFIRM: GameState::ConfirmQuit once the dialog exists
+}
+
+}  // namespace
+
+std::int16_t SubstituteAdvScript(std::int16_t n) {
+    for (const SubstitutionRun& run : SubstitutionRuns) {
+        if (n >= run.from && n < run.from + run.count)
+            return static_cast<std::int16_t>(run.to + (n - run.from));
+    }
+    return n;
+}
+
+AdvScene::AdvScene() : interpreter(*this, AdvOpcodeHandlers.data()) {}
+
+AdvScene* AdvScene::Of(AdvInterpreter& interpreter) {
+    return dynamic_cast<AdvScene*>(&interpreter.Services());
+}
+
+void AdvScene::Init() {
+    AdvInterpreter& in = interpreter;
+    in.dropNextMessage = 0;
+    nextScene = -1;
+    std::fill(std::begin(saveBlock.loopedSe), std::end(saveBlock.loopedSe), std::int16_t{-1});
+    in.withoutBacklog = 0;
+    hoveredButton = -1;
+    namePlateSlideTask = -1;
+    namePlateSlideRunning = 0;
+    saveBlock.bgm = -1;
+    // Music carries on into the scene from the options and the character status screens.
+    const std::int16_t previous = PreviousScene();
+    if (previous != SceneOptions && previous != SceneCharacterStatus) StopBgm();
+    in.windowParked = 0;
+    in.resumed = 0;
+    in.scriptWasRead = 0;
+    saveBlock.blackedOut = 0;
+    saveBlock.scrollRunning = saveBlock.swayRunning = saveBlock.shakeRunning = 0;
+    saveBlock.pulseRunning = 0;
+    saveBlock.sceneGhost = 0;
+    in.requestedScript = 0;
+    in.scriptNumber = 0;
+    in.textBlockCounter = 0;
+    in.autoMode = 0;
+    in.readSkip = 0;
+    in.autoCounter = 0;
+    autoInterval = 30;
+    statusPopupRunning = 0;
+    ended = 0;
+    in.windowSliding = 0;
+    in.windowShown = 1;
+    namePlateShown = 0;
+    in.effectWait = 1;
+    speakerSlot = 0;
+    saveBlock.shear = 0;
+    saveBlock.isEventPicture = 0;
+    saveBlock.backgroundNumber = -1;
+    in.SetState(AdvStopped);
+    saveBlock.sceneOffsetX = saveBlock.sceneOffsetY = 0;
+    saveBlock.portraitOffsetX = saveBlock.portraitOffsetY = 0;
+    saveBlock.zoomX = saveBlock.zoomY = 1.0f;
+    messageFrameX = 0;
+    messageFrameY = 392;
+    namePlateX = 0;
+    namePlateY = 366;
+    backlogPanelX = 0;
+    backlogPanelY = -512;
+    panelColor[0] = 50;
+    panelColor[1] = 47;
+    panelColor[2] = 114;
+    panelColor[3] = 192;
+    saveBlock.cameraX = saveBlock.cameraY = 0;
+    saveBlock.cameraRequestX = saveBlock.cameraRequestY = 0;
+    saveBlock.insetLeft = saveBlock.insetTop = saveBlock.insetRight = saveBlock.insetBottom = 0;
+    in.pendingVoice = -1;
+    cameraBusy = 0;
+    frameCounter = 0;
+    started = 0;
+    // The presentation (background, view, overlays, portraits, name plates, camera, message
+    // frame and backlog panel) is built here as its parts come; the choice panel is the
+    // interpreter's own.
+    CreateChoicePanel();
+    panelManager.RaiseAll();
+}
+
+void AdvScene::CreateChoicePanel() {
+    choicePanel = panelManager.CreatePanel();
+    choicePanelSlot = panelManager.LoadPictureSlot(ChoiceSheetPicture);
+    for (const CornerOrnament& c : ChoiceCorners)
+        panelManager.AddOrnament(choicePanel, c.anchor, c.offsetX, c.offsetY, c.width, c.height, c.textureX,
+                                 c.textureY, choicePanelSlot);
+    panelManager.SetMargins(choicePanel, 24, 24, 24, 24);
+    panelManager.SetContentSize(choicePanel, 408, 288);
+    panelManager.MovePanel(choicePanel, 96, 46);
+    panelManager.ShowPanel(choicePanel, 0);
+}
+
+void AdvScene::Begin() {
+    std::int16_t n = gameState.AdvScript();
+    if (gameState.TestFlag(FlagSubstituteScripts)) n = SubstituteAdvScript(n);
+    interpreter.LoadScript(n);
+    interpreter.ResetPc();
+    if (gameState.ResumeTextBlock() != 0) {
+        RestoreState();
+    } else {
+        // The frame waits below the screen; the first message slides it in.
+        interpreter.windowShown = 0;
+        PlaceMessageFrame(0, 512);
+        interpreter.windowParked = 1;
+    }
+}
+
+void AdvScene::Update() {
+    ++frameCounter;
+    if (interpreter.readSkip) gameState.SetSkipFlag(1);
+    if (!started) {
+        if (frameCounter == 1) Begin();
+        if (frameCounter <= FadeInFrames) return;
+        started = 1;
+    }
+    if (ended) return;
+    if (interpreter.State() != AdvStopped) {
+        StepScript();
+        HandleInput();
+    }
+    if (interpreter.State() == AdvStopped) {
+        ended = 1;
+        if (gameState.TestFlag(FlagStopSoundsAtEnd)) {
+            StopSounds();
+            gameState.ClearFlag(FlagStopSoundsAtEnd);
+        }
+        std::int16_t scene = nextScene == -1 ? SceneStrategyMap : nextScene;
+        if (gameState.ReplayMode()) scene = SceneReplay;
+        gameState.RequestScene(scene, 0);
+    }
+}
+
+void AdvScene::RestoreState() {
+    const std::int16_t block = gameState.ResumeTextBlock();
+    // A loaded game: the slot image's block comes back into this scene's block before the
+    // search. (The return from the options screen through the system menu and the rebuilding
+    // of the presentation from the block come with the system menu and the presentation.)
+    if (gameState.SlotImagePending()) {
+        gameState.SetAdvSaveBlock(&saveBlock);
+        interpreter.SeekTextBlock(block);
+    }
+    if (PreviousScene() != SceneOptions) {
+        PlayBgm(saveBlock.bgm);
+        for (std::int16_t se : saveBlock.loopedSe)
+            if (se != -1) PlaySeLoop(se);
+    }
+}
+
+void AdvScene::StopSounds() {
+    StopVoice();
+    StopBgm();
+    for (std::int16_t se : saveBlock.loopedSe)
+        if (se != -1) StopSe(se);
+    if (advSceneCalls.requestSeRelease) advSceneCalls.requestSeRelease();
+}
+
+void AdvScene::ChangeParameter(std::int16_t character, std::int16_t kind, std::int16_t amount) {
+    switch (kind) {
+        case 0:
+            gameState.SetCharacterLevel(character,
+                                        static_cast<std::int16_t>(gameState.CharacterLevel(character) + amount), 0);
+            break;
+        case 1:
+            gameState.AddCharacterBond(character, amount);
+            break;
+        case 2:
+            gameState.AddCharacterCondition(character, amount);
+            break;
+        default:
+            break;
+    }
+}
+
+std::int16_t AdvScene::TestParameter(std::int16_t character, std::int16_t kind, std::int16_t value,
+                                     std::int16_t relation) {
+    std::int16_t v = 0;
+    switch (kind) {
+        case 0:
+            v = gameState.CharacterLevel(character);
+            break;
+        case 1:
+            v = gameState.CharacterBond(character);
+            break;
+        case 2:
+            v = gameState.CharacterCondition(character);
+            break;
+        default:
+            // No parameter to compare: the test fails.
+            return 0;
+    }
+    switch (relation) {
+        case 0:
+            return v == value ? 1 : 0;
+        case 1:
+            return v >= value ? 1 : 0;
+        case 2:
+            return v <= value ? 1 : 0;
+        default:
+            return 0;
+    }
+}
+
+void AdvScene::ShowStatusPopup(std::int16_t, std::int16_t, std::int16_t) {
+    // The status popup comes with the colour overlays; until then nothing is shown.
+}
+
+void AdvScene::OpenConfirm(std::int16_t message, std::int16_t buttons) {
+    if (advSceneCalls.openConfirm) advSceneCalls.openConfirm(message, buttons);
+}
+
+// ---- AdvServices ----
+
+void AdvScene::SetCurrentScript(std::int16_t n) {
+    gameState.SetCurrentScript(n);
+    saveBlock.scriptNumber = n;
+}
+void AdvScene::StopVoice() {
+    if (advSceneCalls.stopVoice) advSceneCalls.stopVoice();
+}
+std::int32_t AdvScene::IsVoicePlaying() { return advSceneCalls.isVoicePlaying ? advSceneCalls.isVoicePlaying() : 0; }
+void AdvScene::PlaySe(std::int16_t n) {
+    if (advSceneCalls.playSe) advSceneCalls.playSe(n);
+}
+void AdvScene::SetReadSkip(std::int16_t on) { gameState.SetReadSkip(on); }
+std::int32_t AdvScene::IsButtonClicked(std::int16_t button) {
+    return gameState.IsButtonClicked(static_cast<std::uint8_t>(button));
+}
+void AdvScene::SetAdvSaveBlock() {
+    // The block carries the resume point as the interpreter has it now.
+    saveBlock.scriptNumber = interpreter.scriptNumber;
+    saveBlock.textBlockCounter = interpreter.textBlockCounter;
+    gameState.SetAdvSaveBlock(&saveBlock);
+}
+void AdvScene::SetSaveOrigin(std::int16_t origin) { gameState.SetSaveOrigin(origin); }
+std::int32_t AdvScene::IsWaiting() { return messageWindow.IsWaiting(); }
+std::int32_t AdvScene::IsIdle() { return messageWindow.IsIdle(); }
+std::int32_t AdvScene::IsBacklogOpen() { return messageWindow.IsBacklogOpen(); }
+void AdvScene::StartWaitCursor() { messageWindow.StartWaitCursor(); }
+void AdvScene::StopWaitCursor() { messageWindow.StopWaitCursor(); }
+void AdvScene::Continue() { messageWindow.Continue(); }
+void AdvScene::Show() { messageWindow.Show(); }
+void AdvScene::Reset() { messageWindow.Reset(); }
+void AdvScene::Redraw() { messageWindow.Redraw(); }
+void AdvScene::ShowAllNow() { messageWindow.ShowAllNow(); }
+void AdvScene::PushLine(const std::uint8_t* text, std::int32_t length, std::int16_t chars, std::int16_t stop) {
+    messageWindow.PushLine(text, length, stop, chars);
+}
+void AdvScene::PushChoice(const std::uint8_t* text, std::int32_t length, std::int16_t chars) {
+    messageWindow.PushChoice(text, length, chars);
+}
+std::int16_t AdvScene::GetChoice() { return messageWindow.GetChoice(); }
+void AdvScene::GetChoicePosition(float& x, float& y) {
+    std::int32_t ix = 0, iy = 0;
+    messageWindow.GetChoicePosition(ix, iy);
+    x = static_cast<float>(ix);
+    y = static_cast<float>(iy);
+}
+void AdvScene::MoveChoiceWindow(float x, float y) {
+    messageWindow.MoveChoiceWindow(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+}
+void AdvScene::MoveChoiceWindowBy(float dx, float dy) {
+    messageWindow.MoveChoiceWindowBy(static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy));
+}
+void AdvScene::SetChoiceAlpha(std::int16_t alpha) {
+    messageWindow.SetChoiceAlpha(static_cast<std::uint8_t>(std::clamp<std::int16_t>(alpha, 0, 255)));
+}
+void AdvScene::StartChoiceInput() { messageWindow.StartChoiceInput(); }
+void AdvScene::MoveChoicePanel(float x, float y) { panelManager.MovePanel(choicePanel, x, y); }
+void AdvScene::MoveChoicePanelBy(float dx, float dy) { panelManager.MovePanelBy(choicePanel, dx, dy); }
+void AdvScene::ShowChoicePanel(std::int16_t on) { panelManager.ShowPanel(choicePanel, on); }
+std::int16_t AdvScene::ConfirmResult() {
+    return advSceneCalls.confirmResult ? advSceneCalls.confirmResult() : std::int16_t{-1};
+}
+void AdvScene::OpenSaveScreen() {
+    if (advSceneCalls.openSaveScreen) advSceneCalls.openSaveScreen(saveScreen);
+}
+std::int16_t AdvScene::SaveScreenState() {
+    return advSceneCalls.saveScreenState ? advSceneCalls.saveScreenState(saveScreen) : std::int16_t{2};
+}
+void AdvScene::RestoreAfterReadSkip() {
+    // Name plates, expressions and the background are shown again here as they come.
+    PlayBgm(saveBlock.bgm);
+    for (std::int16_t se : saveBlock.loopedSe)
+        if (se != -1) PlaySeLoop(se);
+}
+void AdvScene::ReportScriptError(const char* text) {
+    ResetDeviceBeforeBox();
+    host::ShowMessageBox("ゲームの終了確認", text, host::BoxButtons::Ok, host::BoxIcon::Warning);
+    ConfirmQuitForBrokenData();
+}

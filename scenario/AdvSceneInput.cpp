@@ -1,0 +1,131 @@
+// The player's input in the story scene and the slides of the message frame.
+#include <new>
+
+#include "engine/TaskScheduler.h"
+#include "game/GameState.h"
+#include "scenario/AdvScene.h"
+#include "scenario/MessageWindow.h"
+
+namespace {
+
+constexpr std::uint8_t KeyEnter = 28;
+constexpr std::uint8_t LeftButton = 0;
+constexpr std::uint8_t MiddleButton = 2;
+constexpr std::int16_t SePick = 238;
+constexpr std::int16_t SeCancel = 254;
+// The message frame's slide: 15 frames, 120 pixels.
+constexpr std::int16_t SlideFrames = 15;
+constexpr std::int16_t FrameShownY = 392;
+constexpr std::int16_t FrameParkedY = 512;
+constexpr std::int16_t PlateParkedX = -270;
+
+bool AdvanceInput() {
+    return gameState.IsKeyReleased(KeyEnter) || gameState.IsButtonClicked(LeftButton);
+}
+
+}  // namespace
+
+void AdvScene::HandleInput() {
+    AdvInterpreter& in = interpreter;
+    if (in.State() == AdvClickWait && in.windowSliding == 0) {
+        if (!in.windowShown) {
+            // Hidden by the player: the next click brings it back without advancing.
+            if (gameState.IsButtonClicked(1) || AdvanceInput()) SlideWindowIn();
+        } else if (in.autoMode) {
+            if (++in.autoCounter >= autoInterval) {
+                in.Advance();
+                in.autoCounter = 0;
+            }
+        } else if (in.readSkip) {
+            in.Advance();
+        } else if (gameState.IsButtonClicked(MiddleButton)) {
+            PlaySe(SePick);
+            SlideWindowOut();
+        } else if (AdvanceInput() || gameState.SkipFlag()) {
+            // (The system menu on a right click and the button bar come with the ADV panels.)
+            StopVoice();
+            in.Advance();
+        }
+    } else if (in.State() == AdvTyping && !in.autoMode && !in.readSkip) {
+        if ((AdvanceInput() || gameState.SkipFlag()) && !messageWindow.IsIdle()) messageWindow.RequestShowAll();
+    }
+    const bool stopPress = gameState.IsKeyPressed(KeyEnter) || gameState.IsMouseButtonPressed(LeftButton);
+    if (in.autoMode) {
+        if (stopPress) {
+            PlaySe(SeCancel);
+            in.SetAutoMode(0);
+        }
+    } else if (in.readSkip) {
+        if (stopPress) {
+            PlaySe(SeCancel);
+            in.EndReadSkip();
+        }
+        if (!messageWindow.IsIdle()) messageWindow.RequestShowAll();
+    }
+}
+
+void AdvScene::PlaceMessageFrame(std::int16_t x, std::int16_t y) {
+    // (The frame's own nodes come with the ADV panels; the text moves with it.)
+    messageWindow.MoveTo(static_cast<std::int16_t>(x + messageFrameShakeX + 32),
+                         static_cast<std::int16_t>(y + messageFrameShakeY + 8));
+    messageFrameX = x;
+    messageFrameY = y;
+}
+
+bool AdvScene::SlideWindowIn(bool byScript) {
+    if (interpreter.windowShown) return false;
+    StartWindowSlide(1, byScript);
+    return true;
+}
+
+bool AdvScene::SlideWindowOut(bool byScript) {
+    if (!interpreter.windowShown) return false;
+    StartWindowSlide(2, byScript);
+    return true;
+}
+
+void AdvScene::StartWindowSlide(std::int16_t direction, bool byScript) {
+    interpreter.windowSliding = 1;
+    if (direction == 1) namePlateX = PlateParkedX;
+    const std::int16_t id = taskScheduler.Create(WindowSlideTaskProc, sizeof(WindowSlideTask));
+    if (id < 0) {
+        // No task: the frame is put where the slide would end.
+        interpreter.windowSliding = 0;
+        interpreter.windowShown = direction == 1 ? 1 : 0;
+        PlaceMessageFrame(messageFrameX, direction == 1 ? FrameShownY : FrameParkedY);
+        if (byScript) {
+            interpreter.ClearTimedWait();
+            interpreter.EndEffect();
+        }
+        return;
+    }
+    new (taskScheduler.GetData(id)) WindowSlideTask{this, direction, 0, static_cast<std::int16_t>(byScript ? 1 : 0),
+                                                     messageFrameY, namePlateX};
+}
+
+void WindowSlideTaskProc() {
+    auto* slide = static_cast<WindowSlideTask*>(taskScheduler.GetCurrentData());
+    if (slide == nullptr) return;
+    AdvScene& scene = *slide->owner;
+    const std::int16_t n = ++slide->frame;
+    if (slide->direction == 1) {
+        slide->frameY = static_cast<std::int16_t>(slide->frameY + n - 16);
+        slide->plateX = static_cast<std::int16_t>(slide->plateX + 34 - 2 * n);
+    } else {
+        slide->frameY = static_cast<std::int16_t>(slide->frameY + n);
+        slide->plateX = static_cast<std::int16_t>(slide->plateX - (2 * n + 2));
+    }
+    scene.PlaceMessageFrame(scene.messageFrameX, slide->frameY);
+    // (The name plates move along once they exist.)
+    if (n < SlideFrames) return;
+    const WindowSlideTask done = *slide;
+    taskScheduler.KillCurrent();
+    AdvInterpreter& in = scene.interpreter;
+    in.windowSliding = 0;
+    scene.namePlateX = done.plateX;
+    in.windowShown = done.direction == 1 ? 1 : 0;
+    if (done.byScript) {
+        in.ClearTimedWait();
+        in.EndEffect();
+    }
+}

@@ -1,0 +1,24 @@
+// The story scene's start and its main task.
+#include <new>
+
+#include "engine/TaskScheduler.h"
+#include "scenario/AdvScene.h"
+#include "scenario/MessageWindow.h"
+
+void StartAdvScene() {
+    // The order of creation is the order the tasks run in each frame: the interpreter reads
+    // what the message window's task published in the frame before.
+    const std::int16_t id = taskScheduler.Create(AdvSceneTaskProc, sizeof(AdvScene));
+    if (id < 0) return;
+    auto* scene = new (taskScheduler.GetData(id)) AdvScene();
+    scene->Init();
+    messageWindow.Create(32, 400, 576, 3);
+    scene->PlaceMessageFrame(0, 392);
+    // Still to come, in this order: the status popup, the system menu, the SaveLoadScreen task
+    // (built with the choice panel's picture slot; its data block becomes scene->saveScreen)
+    // and ConfirmDialog::Start.
+}
+
+void AdvSceneTaskProc() {
+    if (auto* scene = static_cast<AdvScene*>(taskScheduler.GetCurrentData())) scene->Update();
+}

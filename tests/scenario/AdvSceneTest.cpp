@@ -1,0 +1,496 @@
+// The story scene played frame by frame on the recording device, with real input: keys held
+// through the test keyboard and read by the input manager, as the game reads them.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ScriptBytes.h"
+#include "devkit/lib/ScriptAssembler.h"
+#include "engine/TaskScheduler.h"
+#include "engine/platform/ArchiveManager.h"
+#include "engine/platform/GameWindow.h"
+#include "engine/platform/InputManager.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/IndexBufferPool.h"
+#include "engine/render/MeshManager.h"
+#include "engine/render/ModelLayer.h"
+#include "engine/render/PictureCache.h"
+#include "engine/render/RenderDevice.h"
+#include "game/GameState.h"
+#include "host/font/ShiftJis.h"
+#include "host/gpu/RecordingDevice.h"
+#include "host/os/Clock.h"
+#include "host/os/MessageBox.h"
+#include "host/window/Keyboard.h"
+#include "scenario/AdvOpcodesText.h"
+#include "scenario/AdvScene.h"
+#include "scenario/MessageWindow.h"
+#include "scenario/MessageWindowTask.h"
+#include "support/TestData.h"
+#include "ui/PanelManager.h"
+
+namespace {
+
+constexpr int VkEnter = 0x0D, VkDown = 0x28, VkLeftButton = 0x01;
+
+// The data folder's archives, with the scenario scripts served from memory.
+class ScriptArchive : public ArchiveManager {
+  public:
+    std::map<int, std::vector<std::uint8_t>> scripts;
+    std::uint32_t LoadScenarioScript(std::int16_t entry, ArchiveBuffer& out) override {
+        auto it = scripts.find(entry);
+        if (it == scripts.end() || !out.Allocate(static_cast<std::uint32_t>(it->second.size()))) {
+            out.Reset();
+            return 0;
+        }
+        std::memcpy(out.Data(), it->second.data(), it->second.size());
+        return out.Size();
+    }
+};
+
+// The scene's outside calls, recorded.
+struct SceneCalls {
+    static inline std::vector<std::string> log;
+    static inline std::int16_t confirm = 0;
+    static void Install() {
+        log.clear();
+        confirm = 0;
+        advSceneCalls = AdvSceneCalls{};
+        advSceneCalls.playSe = [](std::int16_t n) { log.push_back("se " + std::to_string(n)); };
+        advSceneCalls.stopBgm = [] { log.push_back("stopBgm"); };
+        advSceneCalls.openConfirm = [](std::int16_t m, std::int16_t b) {
+            log.push_back("confirm " + std::to_string(m) + " " + std::to_string(b));
+        };
+        advSceneCalls.confirmResult = [] { return confirm; };
+    }
+};
+
+std::string Sjis(const char* utf8) {
+    std::string out;
+    EXPECT_EQ(host::Utf8ToShiftJis(utf8, out), host::TextOk);
+    return out;
+}
+
+std::string SourceRoot() {
+    const std::string file = __FILE__;
+    return file.substr(0, file.rfind("/tests/"));
+}
+
+class AdvSceneTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        host::RecordMessageBoxes(true);
+        data_ = std::make_unique<TestData>(std::map<int, TestData::Solid>{
+            {WaitCursorPicture, {32, 32, 0xFFFFFF00u}},
+            {ChoiceBoxPicture, {64, 48, 0xC08080FFu}},
+            {23647, {256, 256, 0xFF404080u}},
+            {PanelManager::FramePicture, {128, 128, 0xFF808080u}},
+            {PanelManager::BackgroundPicture, {32, 32, 0xFF202040u}}});
+        fontOk_ = gameWindow.CreateFont() == 0;
+    }
+    static void TearDownTestSuite() { data_.reset(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(data_->Ok()) << data_->Error();
+        ASSERT_TRUE(fontOk_) << "no game font";
+        ASSERT_EQ(archive.Open(data_->Folder().c_str()), 0);
+        archiveManager = &archive;
+        host::TakeRecordedBoxes();
+        host::UseManualClock(5000);
+        host::ReleaseAllTestKeys();
+        input.Init();
+        input.SetWindow(&gameWindow);
+        input.SetKeyboardSource(1);
+        inputManager = &input;
+        NewRun();
+    }
+    void TearDown() override {
+        EndRun();
+        inputManager = nullptr;
+        host::ReleaseAllTestKeys();
+        host::UseRealClock();
+        archiveManager = nullptr;
+        archive.Close();
+    }
+
+    // The engine as at a scene entry, and the game object's story state fresh.
+    void NewRun() {
+        archive.scripts.clear();
+        host::TakeRecordedBoxes();
+        renderDevice = &device;
+        taskScheduler.Init();
+        taskScheduler.Reset();
+        meshManager.ClearFixed();
+        meshManager.Init();
+        indexBufferPool.ClearFixed();
+        indexBufferPool.Init();
+        pictureCache.ClearFixed();
+        pictureCache.Init();
+        modelLayer.ResetIds();
+        modelLayer.Init();
+        camera.Reset();
+        gameState.ChooseTextureFormat(32);
+        panelManager.Init();
+
+        gameState.SetTextSpeed(1);
+        gameState.SetTextAtOnce(0);
+        gameState.SetReadSkip(0);
+        gameState.SetSkipFlag(0);
+        gameState.SetReplayMode(0);
+        gameState.SetResumeTextBlock(0);
+        gameState.ClearFlags();
+        gameState.ScriptsRead().ClearAll();
+        gameState.ClearBacklog();
+        SceneCalls::Install();
+        // The pointer follows the game's own cursor moves, which the frame step would make.
+        pointerX = pointerY = -1;
+        messageWindow.calls = DefaultMessageWindowCalls();
+        messageWindow.calls.getMousePosition = [](std::int32_t& x, std::int32_t& y) {
+            x = pointerX;
+            y = pointerY;
+        };
+        messageWindow.calls.setMousePosition = [](std::int16_t x, std::int16_t y) {
+            pointerX = x;
+            pointerY = y;
+        };
+        messageWindow.Init();
+        messageWindow.Clear();
+    }
+    void EndRun() {
+        messageWindow.Init();
+        messageWindow.calls = DefaultMessageWindowCalls();
+        advSceneCalls = AdvSceneCalls{};
+        taskScheduler.RemoveAll();
+        modelLayer.ReleaseAll();
+        meshManager.ReleaseAll();
+        meshManager.ReleaseFixed();
+        indexBufferPool.ReleaseAll();
+        indexBufferPool.ReleaseFixed();
+        pictureCache.ReleaseAll();
+        pictureCache.ReleaseFixed();
+        renderDevice = nullptr;
+        gameState.ClearFlags();
+        gameState.ScriptsRead().ClearAll();
+        gameState.ClearBacklog();
+    }
+
+    // The scene started on script n, as the scene table would start it.
+    AdvScene& Start(std::int16_t n) {
+        gameState.SetAdvScript(n);
+        StartAdvScene();
+        EXPECT_TRUE(taskScheduler.InUse(0));
+        EXPECT_EQ(taskScheduler.ProcOf(0), AdvSceneTaskProc);
+        EXPECT_EQ(taskScheduler.ProcOf(1), MessageWindowTaskProc);
+        scene = static_cast<AdvScene*>(taskScheduler.GetData(0));
+        return *scene;
+    }
+    // One step: the clock, the input manager, the task walk.
+    void Frame() {
+        host::AdvanceManualClock(16);
+        input.Update();
+        taskScheduler.RunFrame();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    // A key or button down for one step and up in the next, where it counts as released.
+    void Tap(int vk) {
+        host::HoldTestKey(vk, true);
+        Frame();
+        host::HoldTestKey(vk, false);
+        Frame();
+    }
+    std::int16_t State() const { return scene->interpreter.State(); }
+
+    // Plays the scene to its end: clicks through every click wait and answers every choice
+    // with the given row (0-based) by Down presses and Enter. Returns the frames it took.
+    int PlayToEnd(int row, int limit = 4000) {
+        int frames = 0;
+        int choices = 0;
+        while (!scene->ended && frames < limit) {
+            if (State() == AdvClickWait && !scene->interpreter.windowSliding) {
+                Tap(frames % 2 ? VkEnter : VkLeftButton);
+                frames += 2;
+            } else if (State() == AdvChoice && messageWindow.Task()->choiceState == ChoiceInputting) {
+                for (int i = 0; i <= row; ++i) {
+                    Tap(VkDown);
+                    Frames(16);  // a move to another row glides for a while
+                    frames += 18;
+                }
+                Tap(VkEnter);
+                frames += 2;
+                ++choices;
+            } else {
+                Frame();
+                ++frames;
+            }
+        }
+        choicesAnswered = choices;
+        return frames;
+    }
+
+    // The text of backlog entry i, line l, as Shift-JIS.
+    static std::string BacklogLine(int i, int l) {
+        const MessageLine& line = gameState.GetBacklog()->Entry(i).lines[l];
+        return std::string(reinterpret_cast<const char*>(line.text), 2 * line.chars);
+    }
+
+    ScriptArchive archive;
+    InputManager input;
+    host::gpu::RecordingDevice device;
+    AdvScene* scene = nullptr;
+    int choicesAnswered = 0;
+    static inline std::int32_t pointerX = -1, pointerY = -1;
+    static inline std::unique_ptr<TestData> data_;
+    static inline bool fontOk_ = false;
+};
+
+}  // namespace
+
+TEST_F(AdvSceneTest, FirstMessageSlidesTheWindowInThenTypesAndWaitsForAClick) {
+    archive.scripts[1] = ScriptBytes()
+                             .Rec(0)
+                             .Line(Sjis("一行目"), 3)
+                             .Line(Sjis("二行目"), 1)
+                             .Rec(33)
+                             .bytes;
+    AdvScene& s = Start(1);
+    Frame();  // frame 1: the script is loaded, the frame parked below the screen
+    EXPECT_EQ(s.interpreter.scriptNumber, 1);
+    EXPECT_EQ(s.interpreter.windowShown, 0);
+    EXPECT_EQ(s.messageFrameY, 512);
+    Frames(31);  // the fade-in: nothing runs
+    EXPECT_EQ(State(), AdvRun);
+    Frame();  // frame 33: the message, and the frame starts to slide in
+    EXPECT_EQ(State(), AdvWindowReturn);
+    EXPECT_EQ(s.interpreter.windowSliding, 1);
+    EXPECT_EQ(s.interpreter.textBlockCounter, 1);
+    Frames(15);  // the slide ends in the frame it started plus 14; the message then shows
+    EXPECT_EQ(s.interpreter.windowShown, 1);
+    EXPECT_EQ(s.messageFrameY, 392);
+    EXPECT_EQ(State(), AdvTyping);
+    // The first line stops: the window waits for a click before the second line.
+    for (int i = 0; i < 200 && State() != AdvClickWait; ++i) Frame();
+    ASSERT_EQ(State(), AdvClickWait);
+    EXPECT_NE(messageWindow.IsWaiting(), 0);
+    Tap(VkEnter);
+    for (int i = 0; i < 200 && State() != AdvClickWait; ++i) Frame();
+    ASSERT_EQ(State(), AdvClickWait);
+    EXPECT_NE(messageWindow.IsIdle(), 0);
+    Frames(3);  // no click, no progress
+    EXPECT_EQ(State(), AdvClickWait);
+    Tap(VkLeftButton);
+    Frames(2);
+    EXPECT_EQ(s.ended, 1);
+    EXPECT_EQ(gameState.ScriptRead(1), 1);
+    ASSERT_EQ(gameState.GetBacklog()->Count(), 1);
+    EXPECT_EQ(BacklogLine(0, 0), Sjis("一行目"));
+    EXPECT_EQ(BacklogLine(0, 1), Sjis("二行目"));
+    EXPECT_TRUE(host::TakeRecordedBoxes().empty());
+}
+
+TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
+    std::string source;
+    {
+        FILE* f = std::fopen((SourceRoot() + "/devkit/data/scripts/demo_scenario.zs").c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) source.append(buffer, n);
+        std::fclose(f);
+    }
+    devkit::ScriptAssembler assembler;
+    std::vector<devkit::AssembledScript> scripts;
+    std::string error;
+    ASSERT_TRUE(assembler.Assemble(source, scripts, &error)) << error;
+
+    struct Case {
+        int row;
+        std::int32_t flag100;
+        const char* lastLine;
+    } cases[] = {{0, 1, "森を抜けてきた者は珍しい、と村人は笑った。"},
+                 {1, 0, "川から来た旅人に、村人は温かい湯を勧めた。"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EndRun();
+        NewRun();
+        for (const auto& script : scripts)
+            archive.scripts[script.number] = std::vector<std::uint8_t>(script.bytes.begin(), script.bytes.end());
+        Start(2);
+        PlayToEnd(c.row);
+        EXPECT_EQ(scene->ended, 1);
+        EXPECT_EQ(choicesAnswered, 1);
+        EXPECT_EQ(scene->interpreter.choiceResult, c.row + 1);
+        EXPECT_EQ(gameState.TestFlag(100), c.flag100);
+        EXPECT_EQ(scene->nextScene, -1);
+        const Backlog& log = *gameState.GetBacklog();
+        ASSERT_GE(log.Count(), 3);
+        const MessageRecord& last = log.Entry(log.Count() - 1);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(last.lines[0].text), 2 * last.lines[0].chars),
+                  Sjis(c.lastLine));
+        EXPECT_EQ(gameState.ScriptRead(2), 1);
+        EXPECT_TRUE(host::TakeRecordedBoxes().empty());
+    }
+}
+
+TEST_F(AdvSceneTest, BrokenScriptsAreReportedAsBrokenDataAndEndTheScene) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        bool present;
+    } cases[] = {
+        {"message never ended", ScriptBytes().Rec(0).Line(Sjis("あ"), 2).bytes, true},
+        {"choice not closed", ScriptBytes().Rec(31).Line(Sjis("あ"), 1).Rec(33).bytes, true},
+        {"text at a record boundary", ScriptBytes().Raw(Sjis("あ")).Rec(33).bytes, true},
+        {"no such script", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EndRun();
+        NewRun();
+        if (c.present) archive.scripts[1] = c.bytes;
+        AdvScene& s = Start(1);
+        Frames(40);
+        const auto boxes = host::TakeRecordedBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "ゲームの終了確認");
+        EXPECT_EQ(s.ended, 1);
+        // Nothing of a broken block reached the window.
+        EXPECT_EQ(messageWindow.PendingLines(), 0);
+        EXPECT_EQ(messageWindow.PendingChoices(), 0);
+    }
+}
+
+TEST_F(AdvSceneTest, DroppedMessageIsCountedButNotShownAndTheScriptRunsOn) {
+    archive.scripts[1] = ScriptBytes()
+                             .Rec(105)
+                             .Rec(0)
+                             .Line(Sjis("消える"), 1)
+                             .Rec(46, {7, 1})
+                             .Rec(33)
+                             .bytes;
+    AdvScene& s = Start(1);
+    Frames(33);
+    // All in the first running frame: the block is consumed, the flag set, the script ended.
+    EXPECT_EQ(State(), AdvEnding);
+    EXPECT_EQ(s.interpreter.textBlockCounter, 1);
+    EXPECT_EQ(gameState.TestFlag(7), 1);
+    EXPECT_EQ(messageWindow.PendingLines(), 0);
+    Frames(2);
+    EXPECT_EQ(s.ended, 1);
+    EXPECT_EQ(gameState.GetBacklog()->Count(), 0);
+}
+
+TEST_F(AdvSceneTest, WindowOpcodeSlidesOnlyWhenItChangesSomething) {
+    // A fresh scene starts with the window hidden: WINDOW 2 does nothing, WINDOW 1 slides it in
+    // and waits for the slide, the second WINDOW 1 does nothing.
+    archive.scripts[1] = ScriptBytes().Rec(93, {2}).Rec(93, {1}).Rec(93, {1}).Rec(33).bytes;
+    AdvScene& s = Start(1);
+    Frames(33);
+    EXPECT_EQ(State(), AdvTimedWait);
+    EXPECT_EQ(s.interpreter.EffectCount(), 1);
+    Frames(14);
+    EXPECT_EQ(s.interpreter.windowShown, 1);
+    EXPECT_EQ(s.interpreter.EffectCount(), 0);
+    EXPECT_EQ(State(), AdvTimedWait);
+    Frames(2);
+    EXPECT_EQ(State(), AdvEnding);
+    Frame();
+    EXPECT_EQ(s.ended, 1);
+}
+
+TEST_F(AdvSceneTest, FlagOpcodesBranchAsTheListsSay) {
+    AdvScene& s = Start(1);
+    AdvInterpreter& in = s.interpreter;
+    auto jumpTarget = [&](auto handler, std::vector<std::int16_t> ops) {
+        in.SetState(AdvRun);
+        in.requestedScript = -99;
+        handler(in, ops.data());
+        return in.State() == AdvLoad ? in.requestedScript : std::int16_t{-99};
+    };
+    gameState.SetFlag(10);
+    gameState.SetFlag(12);
+    gameState.SetFlag(65535);
+    struct Case {
+        const char* name;
+        std::vector<std::int16_t> ops;
+        std::int16_t target;
+    } ifFlags[] = {
+        {"any, one set", {0, 11, 12, -1, 0, 0, 0, 0, 100, 200}, 100},
+        {"any, none set", {0, 11, 13, -1, 10, 0, 0, 0, 100, 200}, 200},
+        {"all, all set", {1, 10, 12, -1, 11, 0, 0, 0, 100, 200}, 100},
+        {"all, one clear", {1, 10, 11, 12, -1, 0, 0, 0, 100, 200}, 200},
+        {"all, empty list", {1, -1, 10, 12, 0, 0, 0, 0, 100, 200}, 200},
+        {"any, empty list", {0, -1, 10, 12, 0, 0, 0, 0, 100, 200}, 200},
+        {"other mode", {2, 10, -1, 0, 0, 0, 0, 0, 100, 200}, 200},
+    };
+    for (const Case& c : ifFlags) EXPECT_EQ(jumpTarget(AdvOpJumpIfFlags, c.ops), c.target) << c.name;
+
+    Case byFlags[] = {
+        {"first set wins", {11, 12, 10, -1, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 99}, 2},
+        {"end of list", {11, -1, 10, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 99}, 99},
+        {"none set", {11, 13, 14, 15, 16, 17, 18, 1, 2, 3, 4, 5, 6, 7, 99}, 99},
+    };
+    for (const Case& c : byFlags) EXPECT_EQ(jumpTarget(AdvOpJumpByFlags, c.ops), c.target) << c.name;
+
+    // Flag numbers are unsigned: operand -1 of a single-flag jump is flag 65535.
+    EXPECT_EQ(jumpTarget(AdvOpJumpIfFlag, {-1, 5, 6}), 5);
+    EXPECT_EQ(jumpTarget(AdvOpJumpIfFlag, {11, 5, 6}), 6);
+
+    std::vector<std::int16_t> notOps = {10, 20};
+    AdvOpSetFlagNot(in, notOps.data());
+    EXPECT_EQ(gameState.TestFlag(20), 0);
+    notOps = {11, 20};
+    AdvOpSetFlagNot(in, notOps.data());
+    EXPECT_EQ(gameState.TestFlag(20), 1);
+
+    // A relation that is not one of the three always clears the flag.
+    gameState.SetFlag(30);
+    std::vector<std::int16_t> test = {1, 1, 0, 3, 30};
+    AdvOpTestParameter(in, test.data());
+    EXPECT_EQ(gameState.TestFlag(30), 0);
+
+    // No choice answered yet: JUMP_BY_CHOICE has no row to follow and the script runs on.
+    in.choiceResult = 0;
+    EXPECT_EQ(jumpTarget(AdvOpJumpByChoice, {1, 2, 3, 4}), -99);
+    in.choiceResult = 3;
+    EXPECT_EQ(jumpTarget(AdvOpJumpByChoice, {1, 2, 3, 4}), 3);
+}
+
+TEST_F(AdvSceneTest, JumpAndEndMarkScriptsRead) {
+    archive.scripts[1] = ScriptBytes().Rec(43, {2}).bytes;
+    archive.scripts[2] = ScriptBytes().Rec(33).bytes;
+    AdvScene& s = Start(1);
+    Frames(33);
+    EXPECT_EQ(gameState.ScriptRead(1), 1);
+    EXPECT_EQ(gameState.ScriptRead(2), 0);
+    Frames(3);
+    EXPECT_EQ(s.ended, 1);
+    EXPECT_EQ(gameState.ScriptRead(2), 1);
+}
+
+TEST_F(AdvSceneTest, SavePromptCountsABlockAndGoesOnWhenAnsweredNo) {
+    archive.scripts[1] = ScriptBytes().Rec(107).Rec(33).bytes;
+    AdvScene& s = Start(1);
+    Frames(33);
+    EXPECT_EQ(State(), AdvSavePrompt);
+    EXPECT_EQ(s.interpreter.textBlockCounter, 1);
+    ASSERT_FALSE(SceneCalls::log.empty());
+    EXPECT_EQ(SceneCalls::log.back(), "confirm 7 2");
+    Frames(3);
+    EXPECT_EQ(State(), AdvSavePrompt);
+    SceneCalls::confirm = -1;
+    Frames(3);
+    EXPECT_EQ(s.ended, 1);
+}
+
+TEST(AdvSceneScripts, SubstitutionAppliesToTheTableOnly) {
+    const std::pair<int, int> cases[] = {{163, 892}, {190, 919}, {8, 920}, {200, 931},
+                                         {221, 954}, {31, 891},  {2, 2},    {222, 222}};
+    for (const auto& [from, to] : cases) EXPECT_EQ(SubstituteAdvScript(static_cast<std::int16_t>(from)), to) << from;
+}
