@@ -16,3 +16,21 @@ add_custom_command(
   COMMENT "Building the demo data set"
   VERBATIM)
 add_custom_target(zerithl_demo_data ALL DEPENDS ${ZERITHL_DEMO_DATA_FILES})
+
+# The sound pairs take a while to encode: they are made again only when their builders change,
+# not whenever the tool is relinked.
+set(ZERITHL_DEMO_SOUND_FILES)
+foreach(nn 02 03 04 10)
+  list(APPEND ZERITHL_DEMO_SOUND_FILES
+       ${ZERITHL_DEMO_DATA_DIR}/data${nn}.gd ${ZERITHL_DEMO_DATA_DIR}/data${nn}.dll)
+endforeach()
+add_custom_command(
+  OUTPUT ${ZERITHL_DEMO_SOUND_FILES}
+  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZERITHL_DEMO_DATA_DIR}
+  COMMAND zdemodata --sounds ${ZERITHL_DEMO_DATA_DIR}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/lib/DemoDataSounds.cpp ${CMAKE_CURRENT_SOURCE_DIR}/lib/ToneWriter.cpp
+          ${CMAKE_SOURCE_DIR}/game/SoundTables.h
+  COMMENT "Building the demo sounds"
+  VERBATIM)
+add_custom_target(zerithl_demo_sounds ALL DEPENDS ${ZERITHL_DEMO_SOUND_FILES})
+add_dependencies(zerithl_demo_sounds zdemodata)

@@ -15,14 +15,24 @@ const std::vector<DemoPair>& DemoPairs() {
     return pairs;
 }
 
+const std::vector<DemoPair>& DemoSoundPairs() {
+    static const std::vector<DemoPair> pairs = {
+        {2, false, BuildDemoMusic},
+        {3, false, BuildDemoEffects},
+        {4, false, BuildDemoVoices},
+        {10, false, BuildDemoSystemVoices},
+    };
+    return pairs;
+}
+
 const std::vector<DemoFile>& DemoFiles() {
     // Single files without an index; none yet.
     static const std::vector<DemoFile> files = {};
     return files;
 }
 
-bool WriteDemoData(const std::string& folder, std::string* error) {
-    for (const DemoPair& pair : DemoPairs()) {
+bool WriteDemoPairs(const std::string& folder, const std::vector<DemoPair>& pairs, std::string* error) {
+    for (const DemoPair& pair : pairs) {
         ArchivePacker packer(pair.scrambled);
         if (!pair.build(packer, error)) return false;
         char name[32];
@@ -30,6 +40,11 @@ bool WriteDemoData(const std::string& folder, std::string* error) {
         std::string base = folder + name;
         if (!packer.Write(base + ".gd", base + ".dll", error)) return false;
     }
+    return true;
+}
+
+bool WriteDemoData(const std::string& folder, std::string* error) {
+    if (!WriteDemoPairs(folder, DemoPairs(), error)) return false;
     for (const DemoFile& file : DemoFiles()) {
         Bytes bytes;
         if (!file.build(bytes, error)) return false;

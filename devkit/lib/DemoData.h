@@ -31,13 +31,22 @@ bool BuildDemoSpeechLines(ArchivePacker& packer, std::string* error);       // d
 bool BuildDemoMapRules(ArchivePacker& packer, std::string* error);          // data09
 bool BuildDemoGrowthTables(ArchivePacker& packer, std::string* error);      // data11
 bool BuildDemoVoiceIds(ArchivePacker& packer, std::string* error);          // data12
+bool BuildDemoMusic(ArchivePacker& packer, std::string* error);             // data02
+bool BuildDemoEffects(ArchivePacker& packer, std::string* error);           // data03
+bool BuildDemoVoices(ArchivePacker& packer, std::string* error);            // data04
+bool BuildDemoSystemVoices(ArchivePacker& packer, std::string* error);      // data10
 
 // Every pair and single file of the demo set, in the order they are written.
 const std::vector<DemoPair>& DemoPairs();
+// The sound pairs, opened by the sound pools when a sound plays; encoding them takes a while,
+// so the data folders that tests make leave them out.
+const std::vector<DemoPair>& DemoSoundPairs();
 const std::vector<DemoFile>& DemoFiles();
 
 // Writes the whole set into `folder` (which must exist) as dataNN.gd / dataNN.dll and the
 // single files.
 bool WriteDemoData(const std::string& folder, std::string* error);
+// Writes the given pairs into `folder`.
+bool WriteDemoPairs(const std::string& folder, const std::vector<DemoPair>& pairs, std::string* error);
 
 }  // namespace devkit
