@@ -4,6 +4,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/ArchiveManager.h"
 #include "engine/platform/GraphicsDevice.h"
+#include "engine/platform/MoviePlayer.h"
 #include "engine/render/PictureCache.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/platform/GameWindow.h"
@@ -33,6 +34,10 @@ int main(int argc, char** argv) {
 
     // The drawing layer draws through the device; a reset keeps the same device object.
     renderDevice = graphicsDevice ? graphicsDevice->Device() : nullptr;
+    graphicsResetHooks.suspendMovie = [] {
+        if (moviePlayer) moviePlayer->SuspendForReset();
+    };
+    graphicsResetHooks.resumeMovie = [] { return moviePlayer ? moviePlayer->ResumeAfterReset() : 0; };
     graphicsResetHooks.releaseVideoTextures = [] { pictureCache.ReleaseVram(); };
     graphicsResetHooks.restoreTextures = [] { pictureCache.RestoreAll(); };
 

@@ -34,3 +34,14 @@ add_custom_command(
   VERBATIM)
 add_custom_target(zerithl_demo_sounds ALL DEPENDS ${ZERITHL_DEMO_SOUND_FILES})
 add_dependencies(zerithl_demo_sounds zdemodata)
+
+# The opening movie lies beside the program, not in DATA.
+set(ZERITHL_DEMO_MOVIE ${CMAKE_BINARY_DIR}/zerith_op.mpg)
+add_custom_command(
+  OUTPUT ${ZERITHL_DEMO_MOVIE}
+  COMMAND zmovie ${ZERITHL_DEMO_MOVIE}
+  DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/lib/DemoMovie.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tools/zmovie.cpp
+  COMMENT "Building the demo opening movie"
+  VERBATIM)
+add_custom_target(zerithl_demo_movie ALL DEPENDS ${ZERITHL_DEMO_MOVIE})
+add_dependencies(zerithl_demo_movie zmovie)

@@ -46,6 +46,9 @@ bool IsMoviePlaying() {
 void PollPlayingMovie() {
     gameState.PollMovie();
 }
+std::int16_t CurrentSceneNumber() {
+    return gameState.CurrentScene();
+}
 
 }  // namespace
 
@@ -54,7 +57,7 @@ void GameState::StartUp() {
     modelLayer.hooks.clearRendering = &ClearRenderingFlag;
     modelLayer.hooks.moviePlaying = &IsMoviePlaying;
     modelLayer.hooks.pollMovie = &PollPlayingMovie;
-    // The renderer's current-scene query is filled in with the scene switch.
+    modelLayer.hooks.currentScene = &CurrentSceneNumber;
 
     // 1. The tails of the common block and of the save image are cleared here once the save
     //    file and the save image exist.
@@ -67,8 +70,7 @@ void GameState::StartUp() {
     LoadSkillRecords();
     LoadMapNodes();
 
-    // 3. The SE-release mark and the slot-image-loaded flag come with the scenes and the save
-    //    image.
+    // 3. The slot-image-loaded flag comes with the save image.
     framePresented_ = 1;
     SetBattlePending(0);
     story_.route = 0;
@@ -85,20 +87,23 @@ void GameState::StartUp() {
     eventPicturesSeen_.ClearAll();
     scriptsRead_.ClearAll();
 
-    // 7. The sound-off word comes with sound.
+    // 7.
     forceRender_ = 0;
     SetSlotImagePending(0);
 
-    // 8. Option defaults. The three volumes and the BGM volume offset come with sound and the
-    //    save file's common block.
+    // 8. Option defaults. The sound front end's defaults (3. the SE-release mark, 7. the
+    //    sound-off word, the three volumes and the BGM volume offset, 9. the SE count, 10. the
+    //    SE list and 16. its tracks and streams) come before the common block is read.
+    ResetSound();
     SetTextSpeed(4);
     SetGlyphAntialias(1);
     SetTextAtOnce(0);
     SetTextShadow(1);
     frameSkipOff_ = 0;
 
-    // 9. The save-file handle comes with the save file, the no-render-next-step flag with the
-    //    scenes, the quit dialog's words with the quit dialog, the SE count with sound.
+    // 9. The save-file handle comes with the save file.
+    noRenderNextStep_ = 0;
+    quitDialog_.Reset();
     mouseTargetX_ = 0;
     mouseTargetY_ = 0;
     mouseMovePending_ = 0;
@@ -106,13 +111,14 @@ void GameState::StartUp() {
     framesToSkip_ = 0;
     skipRenderCounter_ = 0;
 
-    // 10. The SE list comes with sound.
     // 11. The save screen's remembered slot and row come with the save screen.
     story_.clearCount = 0;
     story_.routesCleared = 0;
 
-    // 12. The save file's common block is read over these defaults here, and
-    // 13. the SE volume set from it, once the save file and sound exist.
+    // 12. The save file's common block is read over these defaults here once the save file
+    //     exists (GameState::ReadCommonBlock).
+    // 13.
+    SetSeVolume(seVolume_);
 
     // 14. The texture format: the configuration's texture depth, probed on the device (no
     //     device counts as a failed probe).
@@ -129,8 +135,12 @@ void GameState::StartUp() {
     meshManager.ClearFixed();
     pictureCache.ClearFixed();
 
-    // 16. The sound front end's tracks and streams come with sound, the fade with the scenes.
+    // 16.
     skipFlag_ = 0;
+    fadeState_ = 0;
+    fadeCount_ = 0;
+    fadeDuration_ = 0;
+    fadeAlphaStep_ = 0;
     readSkip_ = 0;
     SetActiveSquad(-1);
 }
@@ -271,13 +281,14 @@ void GameState::InitEngine() {
     pictureCache.Init();
     camera.Reset();
 
-    // 3. No scene change pending comes with the scenes. With both step times 0 the next step
-    //    counts no play time.
+    // 3. With both step times 0 the next step counts no play time.
+    scenePending_ = 0;
     SetAdvSaveBlock(nullptr);
     stepTime_ = 0;
     lastStepTime_ = 0;
 
-    // 4. The BGM-command latch comes with sound.
+    // 4.
+    IgnoreBgmCommand(0);
     // 5. The game draws its own cursor over the window.
     application.SetCursorFlags(CursorHidden);
 }
@@ -300,17 +311,10 @@ void GameState::Shutdown() {
     pictureCache.ReleaseFixed();
     meshManager.ReleaseFixed();
     indexBufferPool.ReleaseFixed();
-    // 3. The sound effects are freed and 4. the save file closed here once sound and the save
-    //    file exist.
+    // 3.
+    FreeAllSe();
+    // 4. The save file is closed here once it exists.
     // 5.
     for (std::int16_t t = 0; t < RecordTableFileCount; ++t) CloseRecordTables(t);
     FreeGrowthTables();
-}
-
-void GameState::RequestScene(std::int16_t, std::int16_t) {
-    // The scene switch is not built yet: no scene is requested.
-}
-
-void GameState::OpenQuitDialog() {
-    // The quit dialog is not built yet: the close box does nothing.
 }

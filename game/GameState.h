@@ -1,10 +1,15 @@
 #pragma once
 #include <cstdint>
+#include <memory>
 
 #include "game/Backlog.h"
 #include "game/FlagSet.h"
 #include "game/GameData.h"
+#include "game/QuitDialog.h"
+#include "game/SaveFile.h"
 #include "game/StoryState.h"
+
+struct SavedStateRegions;
 
 // The one game object: start-up and shutdown, the frame step, the scene switch and all game
 // data. Its methods are defined in several source files by topic (GameState*.cpp).
@@ -20,7 +25,25 @@ public:
     void ReleaseEngine();
     // Once, before the platform objects are released.
     void Shutdown();
+    // Scenes: 0..19, each built by its start function; a number outside is ignored.
+    static constexpr std::int16_t SceneCount = 20;
+    // A scene's start function: builds the scene's tasks; it runs outside the task walk.
+    using SceneStart = void (*)();
+    // The layers above fill in the start functions of the scenes they build (the game layer
+    // cannot call up); until then a scene starts empty.
+    void SetSceneStart(std::int16_t scene, SceneStart start);
+    // Fades to black over 16 steps; the frame step switches when the count, started at
+    // startCount (0 or 1), reaches 16, then fades in.
     void RequestScene(std::int16_t scene, std::int16_t startCount);
+    // Switches at once (only the frame step calls it).
+    void EnterScene(std::int16_t scene);
+    std::int16_t CurrentScene() const { return currentScene_; }
+    std::int16_t PreviousScene() const { return previousScene_; }
+    // Full-screen fades on the fixed overlay node over the given steps.
+    void FadeOut(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::int16_t steps);
+    void FadeIn(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::int16_t steps);
+    // 0 none, 1 fading in, 2 fading out.
+    std::int16_t FadeState() const { return fadeState_; }
     // One step of the main loop, paced to one every 16 ms. 0 once the game has ended, else 1.
     int RunFrame();
     // Whether the last RunFrame call stepped; when it returned early the main loop sleeps to
@@ -60,12 +83,17 @@ public:
     // Where the frame step renders the display-node tree, a stand-in runs when set: tests make
     // a render take time on the manual clock and count the rendered steps.
     void (*renderHook)() = nullptr;
+    // Where the frame step reads the pointer from the window, a stand-in answers when set
+    // (0 and the client point, or non-zero when unreadable): tests place the pointer.
+    int (*cursorHook)(int& x, int& y) = nullptr;
 
 private:
     // Renders the frame and marks it presented.
     void RenderScreen();
     // Stands still, handling window events, until the window is active again or closed.
     void WaitWhileInactive();
+    // One step of a running fade; after the tasks.
+    void StepFade();
 
     // Texture format chosen at start-up.
     std::int32_t textureFormat_ = 0;
@@ -100,6 +128,21 @@ private:
     std::int32_t mouseTargetY_ = 0;
     std::int16_t mouseMovePending_ = 0;
     bool steppedLastFrame_ = false;
+
+    // Scenes: the start functions filled in from above (none: the built-in empty one).
+    SceneStart sceneStarts_[SceneCount] = {};
+    std::int16_t currentScene_ = 0;
+    std::int16_t previousScene_ = 0;
+    std::int16_t scenePending_ = 0;
+    std::int16_t sceneCounter_ = 0;
+    std::int16_t requestedScene_ = 0;
+    std::int16_t fadeInWanted_ = 0;
+    std::int16_t noRenderNextStep_ = 0;
+    // The fade on the overlay node.
+    std::int16_t fadeState_ = 0;
+    std::int16_t fadeCount_ = 0;
+    std::int16_t fadeDuration_ = 0;
+    std::int16_t fadeAlphaStep_ = 0;
 
 public:
     // ---- end start-up ----
@@ -580,6 +623,147 @@ private:
 
 public:
     // ---- end backlog ----
+
+    // ---- sound ----
+    // Music by track, voices by id, system voices by number and effects by SE number, with the
+    // options' volumes (0..255). One music stream and one voice at a time.
+    static constexpr int SeListLength = 1024;
+    struct SeListEntry {
+        std::int16_t number = -1;  // SE number, -1 emptied
+        std::int32_t player = -1;  // the sound manager's effect player, -1 none
+    };
+    // Flags bit 15 set plays once, clear loops; the second value is not read.
+    void PlayBgm(std::int16_t track, std::int16_t unused, std::int16_t flags);
+    void StopBgm();
+    void SetBgmVolume(std::int16_t v);
+    std::int16_t BgmVolume() const { return bgmVolume_; }
+    std::int16_t CurrentBgmTrack() const { return currentTrack_; }
+    // The scripts' and the engine set-up's music command that the game does not carry out.
+    void IgnoreBgmCommand(std::int32_t value);
+    void PlayVoice(std::int16_t id, std::int16_t system);
+    void PlaySystemVoice(std::int16_t n);
+    void StopVoice();
+    int IsVoicePlaying();
+    void SetVoiceVolume(std::int16_t v);
+    std::int16_t VoiceVolume() const { return voiceVolume_; }
+    void LoadSe(std::int16_t n);
+    void PlaySe(std::int16_t n);
+    void PlaySeLoop(std::int16_t n);
+    void StopSe(std::int16_t n);
+    void FreeSe(std::int16_t n);
+    void FreeAllSe();
+    void SetSeVolume(std::int16_t v);
+    std::int16_t SeVolume() const { return seVolume_; }
+    // The next scene change empties the effect list.
+    void RequestSeRelease() { seReleaseMark_ = 1; }
+    std::int16_t SeCount() const { return seCount_; }
+    const SeListEntry* SeList() const { return seList_; }
+
+private:
+    void ResetSound();
+    // The list entry of SE number n, or null.
+    SeListEntry* FindSe(std::int16_t n);
+    void StartSe(std::int16_t n, std::int16_t flags);
+
+    // The three volumes; they move into the save file's common block when it exists.
+    std::int16_t seVolume_ = 0;
+    std::int16_t voiceVolume_ = 0;
+    std::int16_t bgmVolume_ = 0;
+    std::int16_t bgmVolumeOffset_ = 0;
+    std::int16_t currentTrack_ = -1;
+    std::int32_t bgmStream_ = -1;
+    std::int16_t currentVoice_ = -1;
+    std::int32_t voiceStream_ = -1;
+    std::int32_t voicePool_ = 0;  // 0 voices, else system voices
+    SeListEntry seList_[SeListLength];
+    std::int16_t seCount_ = 0;
+    std::int32_t seReleaseMark_ = 0;
+    std::int16_t soundOff_ = 0;  // non-zero silences the play and stop calls
+
+public:
+    // ---- end sound ----
+
+    // ---- quit dialog ----
+    // Straight to the confirmed state, without the box (the title menu's quit, broken data).
+    void ConfirmQuit() { quitDialog_.Confirm(); }
+    // One update of the dialog; the frame step calls it before the tasks.
+    void UpdateQuitDialog();
+    const QuitDialog& GetQuitDialog() const { return quitDialog_; }
+
+private:
+    QuitDialog quitDialog_;
+
+public:
+    // ---- end quit dialog ----
+
+    // ---- save ----
+    // The save file (savedata.dat): opened or created at start-up and kept open; any operation
+    // reopens it when it was closed. n is a slot number 0..49; other numbers do nothing
+    // (reads give an empty slot).
+    // 0 when the file is open (or was already), 1 when it had to be created.
+    std::int32_t OpenSaveFile();
+    void CloseSaveFile();
+    void CreateSaveFile();
+    // The common block: read over the start-up values (not when the file was just created),
+    // written after every save and at exit. A failed write reports nothing.
+    void ReadCommonBlock();
+    void WriteCommonBlock();
+    SaveSlotHeader ReadSlotHeader(std::int16_t n);
+    // Writes slot image n and its header, then the common block; returns the header.
+    SaveSlotHeader SaveSlot(std::int16_t n);
+    // Reads slot image n and applies it (NewGame, ApplySlotImage); the backlog is emptied.
+    // On failure nothing changes.
+    void LoadSlot(std::int16_t n);
+    // The same for the carry-over of a finished game; the backlog stays.
+    void LoadCarryOverSlot(std::int16_t n);
+    static SaveTimestamp GetSaveTimestamp();
+    // The save screen's first slot shown and highlighted row, kept in the common block.
+    void GetSaveScreenScroll(std::int16_t* first, std::int16_t* row) const;
+    void SetSaveScreenScroll(std::int16_t first, std::int16_t row);
+    // The common block as the game object holds it now, and the same values put in place.
+    SaveCommonBlock CommonBlock() const;
+    void SetCommonBlock(const SaveCommonBlock& block);
+
+    // The save image.
+    std::unique_ptr<SaveSlotImage> BuildSaveImage();
+    std::int16_t SaveChapterNumber();
+    static std::int16_t ChapterOfSaveNumber(std::int16_t n);
+    // First step of a load (after NewGame): script, resume block, chapter and origin at once;
+    // the rest waits for RestoreSlotImage at the next story or map scene start.
+    void ApplySlotImage(const SaveSlotImage& image);
+    // Second step; does nothing unless a loaded image waits.
+    void RestoreSlotImage();
+    void ApplyCarryOverCharacters();
+    std::int32_t SlotImageLoaded() const { return slotImageLoaded_; }
+    // The story scene's block kept while the options screen runs (1,708 bytes).
+    void StoreAdvSaveBlock(const AdvSaveBlock* block);
+    void TakeAdvSaveBlock(AdvSaveBlock* block);
+    std::int16_t HasPendingAdvSaveBlock() const { return advBlockPending_; }
+    std::int32_t PlayTimeMinutes() const { return static_cast<std::int32_t>(playMinutes_); }
+    void ResetPlayTime();
+    // Start-up's part: the tails of the common block and of the saved state cleared, no slot
+    // image waiting, no file open, the save screen's scroll 0.
+    void ResetSaveState();
+
+private:
+    // The saved state block's values where the game object keeps them.
+    SavedStateRegions SavedRegions();
+    // Device reset, then the error box of a failed save or load.
+    static void ReportSaveError(const char* format, std::uint32_t code);
+    // Reads slot image n into the loaded image for a load (mode 0) or a carry-over (mode 1);
+    // false when nothing was read.
+    bool ReadSlotImage(std::int16_t n, int mode);
+
+    SaveFile saveFile_;
+    SaveSlotImage loadedImage_;
+    std::int32_t slotImageLoaded_ = 0;
+    std::int16_t saveScreenFirstSlot_ = 0;
+    std::int16_t saveScreenRow_ = 0;
+    std::uint8_t advBlockCopy_[SaveSlotImage::AdvBlockSize] = {};
+    std::int16_t advBlockPending_ = 0;
+
+public:
+    // ---- end save ----
 };
 
 extern GameState gameState;

@@ -1,5 +1,6 @@
-// The frame step: pacing to one step every 16 ms, play time, input, the game's cursor, skip
-// mode, the task walk and rendering with frame skipping after slow renders.
+// The frame step: pacing to one step every 16 ms, play time, input, the game's cursor, the quit
+// dialog, skip mode, the scene switch, the task walk, the fade and rendering with frame
+// skipping after slow renders.
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GameWindow.h"
@@ -21,6 +22,9 @@ constexpr int InactiveWaitMs = 10;
 constexpr std::uint8_t KeyCtrl = 29;
 // The game's own mouse cursor.
 constexpr std::int16_t CursorNode = -10;
+// A pending scene change is carried out when its count reaches this.
+constexpr std::int16_t SceneSwitchCount = 16;
+constexpr std::int16_t SceneFadeInSteps = 16;
 
 // Application cursor flags.
 constexpr std::uint32_t CursorShown = 0x04;
@@ -71,7 +75,7 @@ int GameState::RunFrame() {
     }
     // An unreadable pointer leaves the last point in place.
     int x = cursorX_, y = cursorY_;
-    if (gameWindow.GetCursorClientPos(x, y) == 0) {
+    if ((cursorHook ? cursorHook(x, y) : gameWindow.GetCursorClientPos(x, y)) == 0) {
         cursorX_ = x;
         cursorY_ = y;
     }
@@ -87,30 +91,55 @@ int GameState::RunFrame() {
         mouseY_ = -1;
     }
 
-    // The quit dialog updates here once it exists; while it is up the game sees the mouse at
-    // (-1, -1).
+    // Nothing under the quit dialog sees the pointer, after the dialog's own hit test.
+    UpdateQuitDialog();
+    if (quitDialog_.Blocking()) {
+        mouseX_ = -1;
+        mouseY_ = -1;
+    }
 
-    // Skip mode while Ctrl is held. The voice stops when skip mode begins, once sound exists.
+    // Skip mode while Ctrl is held; the voice stops when skip mode begins.
     if (IsKeyHeld(KeyCtrl)) {
+        if (skipFlag_ == 0) StopVoice();
         skipFlag_ = 1;
     } else {
         skipFlag_ = 0;
     }
 
-    // A pending scene change counts here and is carried out on its 16th count, and a running
-    // fade drops skip mode, once the scene switch exists.
+    // A pending scene change: the old scene runs on under the fade until the count reaches the
+    // switch; the step of the switch runs no tasks and renders nothing.
+    if (scenePending_) {
+        skipFlag_ = 0;
+        if (sceneCounter_ == SceneSwitchCount) {
+            scenePending_ = 0;
+            EnterScene(requestedScene_);
+            if (fadeInWanted_) FadeIn(0, 0, 0, SceneFadeInSteps);
+            return running_;
+        }
+        ++sceneCounter_;
+    }
+    if (fadeState_ != 0) skipFlag_ = 0;
 
     if (framePresented_) {
         WaitWhileInactive();
         framePresented_ = 0;
     }
 
-    // The tasks run unless the quit dialog is up (once it exists).
-    taskScheduler.RunFrame();
-    camera.ApplyShake();
+    // The game stands still under the quit dialog; a cancel lets the tasks run from the next
+    // step.
+    if (!quitDialog_.Blocking()) {
+        taskScheduler.RunFrame();
+        camera.ApplyShake();
+    } else {
+        quitDialog_.ClearCancel();
+    }
 
-    // The fade steps here, and the step after a scene change ends here without rendering,
-    // once the scene switch exists.
+    StepFade();
+    // The first step of a new scene runs its tasks but renders nothing.
+    if (noRenderNextStep_) {
+        noRenderNextStep_ = 0;
+        return running_;
+    }
 
     if (readSkip_) skipFlag_ = 1;
 
@@ -152,4 +181,12 @@ int GameState::RunFrame() {
 
     forceRender_ = 0;
     return running_;
+}
+
+void GameState::OpenQuitDialog() {
+    quitDialog_.Open();
+}
+
+void GameState::UpdateQuitDialog() {
+    if (quitDialog_.Update(*this)) running_ = 0;
 }

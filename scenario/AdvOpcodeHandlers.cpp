@@ -1,5 +1,6 @@
 #include "scenario/AdvOpcodeHandlers.h"
 
+#include "scenario/AdvOpcodesStrategy.h"
 #include "scenario/AdvOpcodesText.h"
 #include "scenario/ScenarioScript.h"
 
@@ -121,19 +122,19 @@ const std::array<AdvOpcodeHandler, AdvOpcodeCount> AdvOpcodeHandlers = {
     AdvSkipOperands,      // 88 WIPE_TO_BLACK
     AdvSkipOperands,      // 89 CLOCK_WIPE
     AdvSkipOperands,      // 90 WIPE_TO_FIRST_BACKGROUND
-    AdvSkipOperands,      // 91 EVENT_BATTLE
+    AdvOpEventBattle,     // 91 EVENT_BATTLE
     AdvSkipOperands,      // 92 END_REPLAY
     AdvOpWindow,        // 93 WINDOW
     AdvSkipOperands,      // 94 MAP_BRIGHTNESS
     AdvSkipOperands,      // 95 BGM_OPTION
     AdvSkipOperands,      // 96 SET_PORTRAIT_FILTER
     AdvOpClearWindow,   // 97 CLEAR_WINDOW
-    AdvSkipOperands,      // 98 SET_STAGE_BY_CHOICE
-    AdvSkipOperands,      // 99 SET_STAGE
+    AdvOpSetStageByChoice, // 98 SET_STAGE_BY_CHOICE
+    AdvOpSetStage,        // 99 SET_STAGE
     AdvOpTestParameter, // 100 TEST_PARAMETER
     AdvOpJumpIfFlags,   // 101 JUMP_IF_FLAGS
     AdvOpJumpByFlags,   // 102 JUMP_BY_FLAGS
-    AdvSkipOperands,      // 103 HEAL_SQUADS
+    AdvOpHealSquads,      // 103 HEAL_SQUADS
     AdvSkipOperands,      // 104 MOVE_INSETS
     AdvOpDropNextMessage, // 105 DROP_NEXT_MESSAGE
     AdvSkipOperands,      // 106 SET_PORTRAIT_BLEND
@@ -141,38 +142,38 @@ const std::array<AdvOpcodeHandler, AdvOpcodeCount> AdvOpcodeHandlers = {
     AdvSkipOperands,      // 108 CHARACTER_SCREEN
     AdvSkipOperands,      // 109 FORMATION_SCREEN
     AdvOpSetFlagNot,    // 110 SET_FLAG_NOT
-    AdvSkipOperands,      // 111 SET_EVENT_UNIT
-    AdvSkipOperands,      // 112 START_EVENT_BATTLE
-    AdvSkipOperands,      // 113 LOCK_MEMBER
-    AdvSkipOperands,      // 114 ASSIGN_TO_SQUAD
-    AdvSkipOperands,      // 115 JOIN_OR_LEAVE
-    AdvSkipOperands,      // 116 SAVE_LINEUP
-    AdvSkipOperands,      // 117 RESTORE_LINEUP
-    AdvSkipOperands,      // 118 REMOVE_GUESTS
-    AdvSkipOperands,      // 119 MAP_BATTLE
-    AdvSkipOperands,      // 120 SET_SQUAD_ACTED
+    AdvOpSetEventUnit,    // 111 SET_EVENT_UNIT
+    AdvOpStartEventBattle, // 112 START_EVENT_BATTLE
+    AdvOpLockMember,      // 113 LOCK_MEMBER
+    AdvOpAssignToSquad,   // 114 ASSIGN_TO_SQUAD
+    AdvOpJoinOrLeave,     // 115 JOIN_OR_LEAVE
+    AdvOpSaveLineup,      // 116 SAVE_LINEUP
+    AdvOpRestoreLineup,   // 117 RESTORE_LINEUP
+    AdvOpRemoveGuests,    // 118 REMOVE_GUESTS
+    AdvOpMapBattle,       // 119 MAP_BATTLE
+    AdvOpSetSquadActed,   // 120 SET_SQUAD_ACTED
     AdvOpTestInPlay,    // 121 TEST_IN_PLAY
-    AdvSkipOperands,      // 122 SET_CHAPTER
+    AdvOpSetChapter,      // 122 SET_CHAPTER
     AdvSkipOperands,      // 123 PLAY_MOVIE
     AdvSkipOperands,      // 124 TO_TITLE
     AdvSkipOperands,      // 125 SHOW_ENDING
-    AdvSkipOperands,      // 126 UNLOCK_BUILD_CREW
-    AdvSkipOperands,      // 127 UNLOCK_TRAINING
+    AdvOpUnlockBuildCrew, // 126 UNLOCK_BUILD_CREW
+    AdvOpUnlockTraining,  // 127 UNLOCK_TRAINING
     AdvOpChangeParameterQuiet, // 128 CHANGE_PARAMETER_QUIET
-    AdvSkipOperands,      // 129 LOCK_SQUAD
-    AdvSkipOperands,      // 130 SET_SQUAD_NODE
-    AdvSkipOperands,      // 131 CENTRE_MAP_ON_NODE
-    AdvSkipOperands,      // 132 REMOVE_FROM_SQUAD
-    AdvSkipOperands,      // 133 SET_BASE_OWNER
-    AdvSkipOperands,      // 134 SET_OWNER_FLAG
-    AdvSkipOperands,      // 135 ADD_MANA_RESERVE
-    AdvSkipOperands,      // 136 SWITCH_FORM_3
-    AdvSkipOperands,      // 137 SWITCH_FORM_6
-    AdvSkipOperands,      // 138 HAND_OVER_CHARACTERS
-    AdvSkipOperands,      // 139 MAP_BACKDROP_OFF
-    AdvSkipOperands,      // 140 SET_FORMATION_SWITCH_A
-    AdvSkipOperands,      // 141 SET_FORMATION_SWITCH_B
-    AdvSkipOperands,      // 142 ADD_FACILITY
-    AdvSkipOperands,      // 143 REMOVE_FACILITY
-    AdvSkipOperands,      // 144 SET_COMMAND_MENU_LIMIT
+    AdvOpLockSquad,       // 129 LOCK_SQUAD
+    AdvOpSetSquadNode,    // 130 SET_SQUAD_NODE
+    AdvOpCentreMapOnNode, // 131 CENTRE_MAP_ON_NODE
+    AdvOpRemoveFromSquad, // 132 REMOVE_FROM_SQUAD
+    AdvOpSetBaseOwner,    // 133 SET_BASE_OWNER
+    AdvOpSetOwnerFlag,    // 134 SET_OWNER_FLAG
+    AdvOpAddManaReserve,  // 135 ADD_MANA_RESERVE
+    AdvOpSwitchForm3,     // 136 SWITCH_FORM_3
+    AdvOpSwitchForm6,     // 137 SWITCH_FORM_6
+    AdvOpHandOverCharacters, // 138 HAND_OVER_CHARACTERS
+    AdvOpMapBackdropOff,  // 139 MAP_BACKDROP_OFF
+    AdvOpSetFormationSwitchA, // 140 SET_FORMATION_SWITCH_A
+    AdvOpSetFormationSwitchB, // 141 SET_FORMATION_SWITCH_B
+    AdvOpAddFacility,     // 142 ADD_FACILITY
+    AdvOpRemoveFacility,  // 143 REMOVE_FACILITY
+    AdvOpSetCommandMenuLimit, // 144 SET_COMMAND_MENU_LIMIT
 };

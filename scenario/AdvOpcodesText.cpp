@@ -10,9 +10,6 @@
 
 namespace {
 
-// The yes / no question of the save prompt.
-constexpr std::int16_t SavePromptMessage = 7;
-constexpr std::int16_t TwoButtons = 2;
 // Character 25 shares its parameters with character 23.
 constexpr std::int16_t SharedCharacter = 25;
 constexpr std::int16_t SharedWith = 23;
@@ -219,7 +216,7 @@ void AdvOpDropNextMessage(AdvInterpreter& s, const std::int16_t*) { s.dropNextMe
 void AdvOpSavePrompt(AdvInterpreter& s, const std::int16_t*) {
     EndReadSkipIfRunning(s);
     s.CountTextBlock();
-    if (AdvScene* scene = AdvScene::Of(s)) scene->OpenConfirm(SavePromptMessage, TwoButtons);
+    if (AdvScene* scene = AdvScene::Of(s)) scene->OpenSavePrompt();
     s.SetState(AdvSavePrompt);
 }
 

@@ -8,6 +8,7 @@
 #include "host/os/MessageBox.h"
 #include "scenario/AdvOpcodeHandlers.h"
 #include "scenario/MessageWindow.h"
+#include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
 
 AdvSceneCalls advSceneCalls;
@@ -21,6 +22,8 @@ constexpr std::int16_t SceneCharacterStatus = 1;
 // Game flag 8: the script's end stops every sound; game flag 50 selects the substituted scripts.
 constexpr std::int32_t FlagStopSoundsAtEnd = 8;
 constexpr std::int32_t FlagSubstituteScripts = 50;
+// The yes / no question "save here?".
+constexpr std::int16_t SavePromptQuestion = 7;
 // The scene fades in over its first 32 frames before the script starts.
 constexpr std::uint32_t FadeInFrames = 32;
 
@@ -58,11 +61,6 @@ void PlaySeLoop(std::int16_t n) {
 }
 void StopSe(std::int16_t n) {
     if (advSceneCalls.stopSe) advSceneCalls.stopSe(n);
-}
-
-// Broken game data ends the game: the quit dialog goes straight to its confirmed state.
-void ConfirmQuitForBrokenData() {
-    gameState.OpenQuitDialog();  // TEMP-CONFIRM: GameState::ConfirmQuit once the dialog exists
 }
 
 }  // namespace
@@ -272,9 +270,7 @@ void AdvScene::ShowStatusPopup(std::int16_t, std::int16_t, std::int16_t) {
     // The status popup comes with the colour overlays; until then nothing is shown.
 }
 
-void AdvScene::OpenConfirm(std::int16_t message, std::int16_t buttons) {
-    if (advSceneCalls.openConfirm) advSceneCalls.openConfirm(message, buttons);
-}
+void AdvScene::OpenSavePrompt() { confirmDialog.Open(SavePromptQuestion, 0); }
 
 // ---- AdvServices ----
 
@@ -336,9 +332,7 @@ void AdvScene::StartChoiceInput() { messageWindow.StartChoiceInput(); }
 void AdvScene::MoveChoicePanel(float x, float y) { panelManager.MovePanel(choicePanel, x, y); }
 void AdvScene::MoveChoicePanelBy(float dx, float dy) { panelManager.MovePanelBy(choicePanel, dx, dy); }
 void AdvScene::ShowChoicePanel(std::int16_t on) { panelManager.ShowPanel(choicePanel, on); }
-std::int16_t AdvScene::ConfirmResult() {
-    return advSceneCalls.confirmResult ? advSceneCalls.confirmResult() : std::int16_t{-1};
-}
+std::int16_t AdvScene::ConfirmResult() { return confirmDialog.GetResult(); }
 void AdvScene::OpenSaveScreen() {
     if (advSceneCalls.openSaveScreen) advSceneCalls.openSaveScreen(saveScreen);
 }
@@ -354,5 +348,6 @@ void AdvScene::RestoreAfterReadSkip() {
 void AdvScene::ReportScriptError(const char* text) {
     ResetDeviceBeforeBox();
     host::ShowMessageBox("ゲームの終了確認", text, host::BoxButtons::Ok, host::BoxIcon::Warning);
-    ConfirmQuitForBrokenData();
+    // Broken game data ends the game: the quit dialog goes straight to its confirmed state.
+    gameState.ConfirmQuit();
 }

@@ -47,8 +47,8 @@ struct AdvSaveBlock {
 };
 
 // What the story scene asks of parts of the game that stand outside it and are wired in by the
-// program: the game object's sound front end, the scene switch's previous scene, the yes / no
-// dialog and the save screen. An empty entry does nothing (a query answers "none").
+// program: the game object's sound front end, the scene switch's previous scene and the save
+// screen. An empty entry does nothing (a query answers "none").
 struct AdvSceneCalls {
     void (*playSe)(std::int16_t n) = nullptr;
     void (*stopVoice)() = nullptr;
@@ -60,10 +60,6 @@ struct AdvSceneCalls {
     void (*requestSeRelease)() = nullptr;
     // The scene that was left for this one; -1 when unknown.
     std::int16_t (*previousScene)() = nullptr;
-    // The yes / no dialog: opened with a message number and a button count; its result is
-    // 1 yes, -1 no, 0 open. Without a dialog a question is answered "no".
-    void (*openConfirm)(std::int16_t message, std::int16_t buttons) = nullptr;
-    std::int16_t (*confirmResult)() = nullptr;
     // The scene's save screen: opened for saving; its state (2 once it closes). Without one
     // the screen reports itself closed at once.
     void (*openSaveScreen)(void* screen) = nullptr;
@@ -110,8 +106,8 @@ class AdvScene final : public AdvServices {
                                std::int16_t relation);
     void ShowStatusPopup(std::int16_t character, std::int16_t kind, std::int16_t amount);
 
-    // The yes / no dialog of the save prompt.
-    void OpenConfirm(std::int16_t message, std::int16_t buttons);
+    // The yes / no question of the save prompt.
+    void OpenSavePrompt();
 
     // ---- AdvServices ----
     void SetCurrentScript(std::int16_t n) override;

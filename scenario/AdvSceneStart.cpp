@@ -4,6 +4,7 @@
 #include "engine/TaskScheduler.h"
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
+#include "ui/ConfirmDialog.h"
 
 void StartAdvScene() {
     // The order of creation is the order the tasks run in each frame: the interpreter reads
@@ -14,9 +15,10 @@ void StartAdvScene() {
     scene->Init();
     messageWindow.Create(32, 400, 576, 3);
     scene->PlaceMessageFrame(0, 392);
-    // Still to come, in this order: the status popup, the system menu, the SaveLoadScreen task
-    // (built with the choice panel's picture slot; its data block becomes scene->saveScreen)
-    // and ConfirmDialog::Start.
+    // Still to come here, in this order: the status popup, the system menu, and the
+    // SaveLoadScreen task, built with the choice panel's picture slot (scene->choicePanelSlot),
+    // whose data block becomes scene->saveScreen.
+    confirmDialog.Start();
 }
 
 void AdvSceneTaskProc() {

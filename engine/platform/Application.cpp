@@ -8,7 +8,9 @@
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/GraphicsDevice.h"
 #include "engine/platform/InputManager.h"
+#include "engine/platform/MoviePlayer.h"
 #include "engine/platform/SoundManager.h"
+#include "engine/platform/VolumeMixer.h"
 #include "host/os/MessageBox.h"
 #include "host/window/Window.h"
 
@@ -30,6 +32,8 @@ struct PlatformObjects {
     std::unique_ptr<InputManager> input;
     std::unique_ptr<SoundManager> sound;
     std::unique_ptr<GraphicsDevice> graphics;
+    std::unique_ptr<MoviePlayer> movie;
+    std::unique_ptr<VolumeMixer> mixer;
 };
 PlatformObjects owned;
 
@@ -91,7 +95,13 @@ WindowHandle Application::Initialize() {
     // 6. COM.
     comInitialized = true;
 
-    // 7. Movie player.
+    // 7. Movie player; the device it is given is still none here, as the device follows.
+    if (subsystemFlags & SubsystemMovie) {
+        owned.movie = std::make_unique<MoviePlayer>();
+        moviePlayer = owned.movie.get();
+        moviePlayer->SetDevice(graphicsDevice);
+        moviePlayer->Init();
+    }
 
     // 8. The graphics device; on failure it stays for Shutdown.
     if (subsystemFlags & SubsystemDirect3D) {
@@ -103,7 +113,12 @@ WindowHandle Application::Initialize() {
         }
     }
 
-    // 9. Volume mixer.
+    // 9. Volume mixer; a failure is ignored.
+    if (subsystemFlags & SubsystemMixer) {
+        owned.mixer = std::make_unique<VolumeMixer>();
+        volumeMixer = owned.mixer.get();
+        volumeMixer->Open();
+    }
 
     return window;
 }
@@ -168,6 +183,7 @@ void Application::ShowMessage(const char* caption, const char* text) {
 
 int Application::Shutdown() {
     ReleaseSubsystems();
+    CloseVolumeMixer();
     gameWindow.Destroy();
     instanceLock_.Release();
     return 1;
@@ -187,6 +203,11 @@ void ReleaseSubsystems() {
         archiveManager = nullptr;
         archives->Close();
         owned.archives.reset();
+    }
+    if (MoviePlayer* movie = moviePlayer) {
+        moviePlayer = nullptr;
+        movie->Close();
+        owned.movie.reset();
     }
     if (SoundManager* sound = soundManager) {
         soundManager = nullptr;
@@ -211,6 +232,15 @@ void ReleaseSubsystems() {
 
 void ResetDeviceBeforeBox() {
     if (graphicsDevice) graphicsDevice->Reset(1);
+}
+
+void CloseVolumeMixer() {
+    // The mixer is closed; the speakers' volume stays as it is.
+    if (VolumeMixer* mixer = volumeMixer) {
+        volumeMixer = nullptr;
+        mixer->Close();
+        owned.mixer.reset();
+    }
 }
 
 void StoreColorDepth(std::int32_t bits) {

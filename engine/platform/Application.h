@@ -47,6 +47,9 @@ void ReleaseSubsystems();
 // seen in full screen.
 void ResetDeviceBeforeBox();
 
+// Closes and deletes the volume mixer (at shutdown and on a close from outside).
+void CloseVolumeMixer();
+
 // For the options screen.
 void StoreColorDepth(std::int32_t bits);
 std::int32_t GetColorDepth();

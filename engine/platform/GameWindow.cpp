@@ -110,6 +110,7 @@ void GameWindow::Close() {
     // A close from outside the game: the platform objects go at once, then the window, and
     // the pump reports the end.
     ReleaseSubsystems();
+    CloseVolumeMixer();
     closed_ = 1;
     lastKey_ = 0;
     quitPosted_ = 1;

@@ -30,7 +30,9 @@ class MovieDecoder {
     MovieDecoder(const MovieDecoder&) = delete;
     MovieDecoder& operator=(const MovieDecoder&) = delete;
 
-    // false when the file cannot be read or has no video stream that can be decoded.
+    // false when the file cannot be read or has no video stream that can be decoded. The
+    // audio output stays the caller's: the decoder starts it when sound comes, the caller
+    // stops it.
     bool Open(const char* path, MovieAudioOutput* audio);
     void Close();
     bool IsOpen() const;

@@ -27,7 +27,7 @@ TEST(Zerithl, RunsHeadlessUntilAskedToCloseFromOutside) {
     ASSERT_TRUE(r.started);
     EXPECT_TRUE(r.exited) << r.output;
     EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(r.output.find("初期化エラー"), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("システムの初期化に失敗しました"), std::string::npos) << r.output;
 }
 
 TEST(Zerithl, SecondStartIsRefused) {

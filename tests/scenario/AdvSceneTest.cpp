@@ -2,6 +2,7 @@
 // through the test keyboard and read by the input manager, as the game reads them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -32,7 +33,9 @@
 #include "scenario/MessageWindow.h"
 #include "scenario/MessageWindowTask.h"
 #include "support/TestData.h"
+#include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
+#include "ui/UiServices.h"
 
 namespace {
 
@@ -56,17 +59,12 @@ class ScriptArchive : public ArchiveManager {
 // The scene's outside calls, recorded.
 struct SceneCalls {
     static inline std::vector<std::string> log;
-    static inline std::int16_t confirm = 0;
     static void Install() {
         log.clear();
-        confirm = 0;
         advSceneCalls = AdvSceneCalls{};
         advSceneCalls.playSe = [](std::int16_t n) { log.push_back("se " + std::to_string(n)); };
         advSceneCalls.stopBgm = [] { log.push_back("stopBgm"); };
-        advSceneCalls.openConfirm = [](std::int16_t m, std::int16_t b) {
-            log.push_back("confirm " + std::to_string(m) + " " + std::to_string(b));
-        };
-        advSceneCalls.confirmResult = [] { return confirm; };
+        advSceneCalls.openSaveScreen = [](void*) { log.push_back("openSaveScreen"); };
     }
 };
 
@@ -89,6 +87,7 @@ class AdvSceneTest : public ::testing::Test {
             {WaitCursorPicture, {32, 32, 0xFFFFFF00u}},
             {ChoiceBoxPicture, {64, 48, 0xC08080FFu}},
             {23647, {256, 256, 0xFF404080u}},
+            {ConfirmDialog::MessagePicture(7), {256, 64, 0xFFFFFFFFu}},
             {PanelManager::FramePicture, {128, 128, 0xFF808080u}},
             {PanelManager::BackgroundPicture, {32, 32, 0xFF202040u}}});
         fontOk_ = gameWindow.CreateFont() == 0;
@@ -160,8 +159,13 @@ class AdvSceneTest : public ::testing::Test {
         };
         messageWindow.Init();
         messageWindow.Clear();
+        confirmDialog.Reset();
+        uiServices.UseGameInput();
+        uiServices.getMousePosition = messageWindow.calls.getMousePosition;
+        uiServices.setMousePosition = messageWindow.calls.setMousePosition;
     }
     void EndRun() {
+        uiServices.UseGameInput();
         messageWindow.Init();
         messageWindow.calls = DefaultMessageWindowCalls();
         advSceneCalls = AdvSceneCalls{};
@@ -279,13 +283,17 @@ TEST_F(AdvSceneTest, FirstMessageSlidesTheWindowInThenTypesAndWaitsForAClick) {
     ASSERT_EQ(State(), AdvClickWait);
     EXPECT_NE(messageWindow.IsWaiting(), 0);
     Tap(VkEnter);
+    Frame();  // the click is taken in the step after it: typing goes on
+    EXPECT_EQ(State(), AdvTyping);
     for (int i = 0; i < 200 && State() != AdvClickWait; ++i) Frame();
     ASSERT_EQ(State(), AdvClickWait);
     EXPECT_NE(messageWindow.IsIdle(), 0);
     Frames(3);  // no click, no progress
     EXPECT_EQ(State(), AdvClickWait);
     Tap(VkLeftButton);
-    Frames(2);
+    Frames(2);  // the wait ends, then END_SCRIPT runs
+    EXPECT_EQ(State(), AdvEnding);
+    Frame();
     EXPECT_EQ(s.ended, 1);
     EXPECT_EQ(gameState.ScriptRead(1), 1);
     ASSERT_EQ(gameState.GetBacklog()->Count(), 1);
@@ -474,19 +482,40 @@ TEST_F(AdvSceneTest, JumpAndEndMarkScriptsRead) {
     EXPECT_EQ(gameState.ScriptRead(2), 1);
 }
 
-TEST_F(AdvSceneTest, SavePromptCountsABlockAndGoesOnWhenAnsweredNo) {
-    archive.scripts[1] = ScriptBytes().Rec(107).Rec(33).bytes;
-    AdvScene& s = Start(1);
-    Frames(33);
-    EXPECT_EQ(State(), AdvSavePrompt);
-    EXPECT_EQ(s.interpreter.textBlockCounter, 1);
-    ASSERT_FALSE(SceneCalls::log.empty());
-    EXPECT_EQ(SceneCalls::log.back(), "confirm 7 2");
-    Frames(3);
-    EXPECT_EQ(State(), AdvSavePrompt);
-    SceneCalls::confirm = -1;
-    Frames(3);
-    EXPECT_EQ(s.ended, 1);
+TEST_F(AdvSceneTest, SavePromptAsksAndOpensTheSaveScreenOnlyOnYes) {
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        EndRun();
+        NewRun();
+        archive.scripts[1] = ScriptBytes().Rec(107).Rec(33).bytes;
+        AdvScene& s = Start(1);
+        EXPECT_EQ(taskScheduler.ProcOf(2), taskScheduler.ProcOf(confirmDialog.TaskId()));
+        Frames(33);
+        EXPECT_EQ(State(), AdvSavePrompt);
+        EXPECT_EQ(s.interpreter.textBlockCounter, 1);
+        EXPECT_EQ(confirmDialog.State(), ConfirmDialog::StateOpening);
+        Frames(20);
+        EXPECT_EQ(State(), AdvSavePrompt);
+        if (yes) {
+            Tap(0x25);  // Left: the pointer goes onto yes
+            Tap(VkEnter);
+        } else {
+            Tap(0x02);  // a right click answers no
+        }
+        for (int i = 0; i < 60 && !s.ended; ++i) Frame();
+        EXPECT_EQ(s.ended, 1);
+        const bool opened = std::find(SceneCalls::log.begin(), SceneCalls::log.end(), "openSaveScreen") !=
+                            SceneCalls::log.end();
+        EXPECT_EQ(opened, yes);
+        EXPECT_EQ(gameState.RegisteredAdvSaveBlock() == &s.saveBlock, yes);
+        if (yes) {
+            EXPECT_EQ(gameState.SaveOrigin(), 1);
+            // The block carries the resume point: the prompt's own block.
+            EXPECT_EQ(s.saveBlock.scriptNumber, 1);
+            EXPECT_EQ(s.saveBlock.textBlockCounter, 1);
+        }
+        gameState.SetAdvSaveBlock(nullptr);
+    }
 }
 
 TEST(AdvSceneScripts, SubstitutionAppliesToTheTableOnly) {

@@ -105,7 +105,7 @@ TEST_F(MessageWindowTest, VerySlowSpeedNeverWrapsAnAlphaPastOpaque) {
     messageWindow.PushLine(Line(8).c_str(), 0);
     messageWindow.Show();
     Frames(4 * 700);
-    EXPECT_EQ(task->head, 3);
+    EXPECT_EQ(task->head, 4) << "moved on after drawing step 3 of character 0";
     EXPECT_EQ(CharAlphas(0, 0), (Alphas{255, 255, 255, 192}));
 }
 

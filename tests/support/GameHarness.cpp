@@ -33,6 +33,7 @@ GameHarness::GameHarness(std::uint32_t startMs) {
         gameState.upperLayer.stopAllAnimations = &StopAllAnimations;
     }
     gameState.renderHook = &GameHarness::OnRender;
+    gameState.cursorHook = &GameHarness::ReadPointer;
     gameState.StartUp();
     gameState.InitEngine();
 }
@@ -40,6 +41,7 @@ GameHarness::GameHarness(std::uint32_t startMs) {
 GameHarness::~GameHarness() {
     gameState.Shutdown();
     gameState.renderHook = nullptr;
+    gameState.cursorHook = nullptr;
     gameState.upperLayer = savedUpperLayer_;
     inputManager = nullptr;
     host::ReleaseAllTestKeys();
@@ -80,6 +82,18 @@ void GameHarness::HoldMouseButton(int button, bool down) {
     // The key-code table carries the mouse buttons behind the keys.
     constexpr int FirstMouseCode = 240;
     if (button >= 0 && button < 4) host::HoldTestKey(DikToVkTable[FirstMouseCode + button], down);
+}
+
+int GameHarness::ReadPointer(int& x, int& y) {
+    if (!running) return -1;
+    x = running->pointerX_;
+    y = running->pointerY_;
+    return 0;
+}
+
+void GameHarness::SetPointer(int x, int y) {
+    pointerX_ = x;
+    pointerY_ = y;
 }
 
 bool GameHarness::Stepped() const {

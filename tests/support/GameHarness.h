@@ -34,9 +34,11 @@ class GameHarness {
     // Holds or releases a key by its game key code (DirectInput numbering) for the steps that
     // follow.
     void HoldKey(std::uint8_t keyCode, bool down);
-    // The same for mouse buttons 0 left, 1 right, 2 middle. (The pointer's position is read
-    // from the window and cannot be scripted yet.)
+    // The same for mouse buttons 0 left, 1 right, 2 middle.
     void HoldMouseButton(int button, bool down);
+    // Places the pointer at a client point for the steps that follow (in place of the
+    // window's).
+    void SetPointer(int x, int y);
 
     // Every render from now on takes this long on the manual clock.
     void SetRenderTime(std::uint32_t ms) { renderMs_ = ms; }
@@ -47,10 +49,13 @@ class GameHarness {
 
   private:
     static void OnRender();
+    static int ReadPointer(int& x, int& y);
 
     std::unique_ptr<InputManager> input_;
     GameState::UpperLayerCalls savedUpperLayer_;
     std::uint32_t renderMs_ = 0;
     int renders_ = 0;
     bool renderedLastCall_ = false;
+    int pointerX_ = 0;
+    int pointerY_ = 0;
 };

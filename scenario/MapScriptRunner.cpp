@@ -1,0 +1,264 @@
+#include "scenario/MapScriptRunner.h"
+
+#include <cstdio>
+#include <new>
+
+#include "engine/TaskScheduler.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/ModelLayer.h"
+#include "engine/render/PictureCache.h"
+#include "game/GameState.h"
+#include "host/os/MessageBox.h"
+#include "scenario/MessageWindow.h"
+#include "strategy/StrategyMap.h"
+
+MapScriptRunnerCalls mapScriptRunnerCalls;
+
+namespace {
+
+// The map dims over 12 frames before a script runs.
+constexpr std::int16_t DimFrames = 12;
+constexpr std::int16_t SlideFrames = 15;
+constexpr std::uint8_t KeyEnter = 28;
+// The key that shows the rest of a typing message at once.
+constexpr std::uint8_t KeyShowAll = 128;
+
+}  // namespace
+
+MapScriptRunner* MapScriptRunner::FromTask(std::int16_t taskId) {
+    if (taskScheduler.ProcOf(taskId) != MapScriptRunnerTaskProc) return nullptr;
+    return static_cast<MapScriptRunner*>(taskScheduler.GetData(taskId));
+}
+
+std::int16_t MapScriptRunner::CreateTask(std::int16_t ownerTask, std::int16_t portraitNode0,
+                                         std::int16_t portraitNode1) {
+    const std::int16_t id = taskScheduler.Create(MapScriptRunnerTaskProc, sizeof(MapScriptRunner));
+    if (id < 0) return -1;
+    auto* runner = new (taskScheduler.GetData(id)) MapScriptRunner();
+    runner->portraits[0].node = portraitNode0;
+    runner->portraits[1].node = portraitNode1;
+    runner->Init();
+    runner->ownerTask = ownerTask;
+    // The map's brightness task lets the runner go on through this id.
+    if (StrategyMap* map = StrategyMap::FromTask(ownerTask)) map->runnerTask = id;
+    return id;
+}
+
+void MapScriptRunner::Init() {
+    for (std::int16_t c = 0; c < ExpressionTableCount; ++c) {
+        const bool listed = c >= FirstExpressionCharacter && c <= LastExpressionCharacter;
+        expressionTables[c] = listed && mapScriptRunnerCalls.singlePictureExpressions
+                                  ? mapScriptRunnerCalls.singlePictureExpressions(c)
+                                  : ExpressionList{};
+    }
+    startRequested = 0;
+    startScript = 0;
+    done = 0;
+    pendingVoice = -1;
+    requestedScript = 0;
+    for (MapPortrait& portrait : portraits) {
+        portrait.texture = modelLayer.GetTexture(portrait.node);
+        portrait.picture = pictureCache.GetRestoreSource(portrait.texture);
+    }
+    state_ = MapRunnerStopped;
+}
+
+std::int16_t MapScriptRunner::Start(std::int16_t script, std::int16_t flags) {
+    if (state_ != MapRunnerStopped) return 1;
+    startRequested = 1;
+    startScript = script;
+    done = 0;
+    endMode = static_cast<std::int16_t>(flags & 1);
+    noDim = static_cast<std::int16_t>(flags & 2);
+    return 0;
+}
+
+std::int16_t MapScriptRunner::TakeDone() {
+    const std::int16_t result = done;
+    done = 0;
+    return result;
+}
+
+std::int16_t MapScriptRunner::PortraitTexture(std::int16_t n) const {
+    return n >= 0 && n < 2 ? portraits[n].texture : -1;
+}
+
+StrategyMap* MapScriptRunner::Map() const { return StrategyMap::FromTask(ownerTask); }
+
+MapPortrait* MapScriptRunner::PortraitAt(std::int16_t slot) {
+    return slot >= 1 && slot <= 2 ? &portraits[slot - 1] : nullptr;
+}
+
+void MapScriptRunner::Update() {
+    if (state_ == MapRunnerEnding) {
+        if (StrategyMap* map = Map()) map->SetMessageFrameShown(0);
+        messageWindow.Reset();
+        for (const MapPortrait& portrait : portraits) modelLayer.Hide(portrait.node);
+        state_ = MapRunnerStopped;
+        startRequested = 0;
+        startScript = 0;
+        done = 1;
+    } else if (state_ != MapRunnerStopped) {
+        Step();
+        const bool hurry = gameState.IsButtonClicked(0) || gameState.SkipFlag();
+        if (state_ == MapRunnerClickWait && (gameState.IsKeyDown(KeyEnter) || hurry)) {
+            gameState.StopVoice();
+            clickWaitArmed = 0;
+        } else if (state_ == MapRunnerTyping && (gameState.IsKeyDown(KeyShowAll) || hurry) &&
+                   !messageWindow.IsIdle()) {
+            messageWindow.RequestShowAll();
+        }
+    }
+
+    if (state_ != MapRunnerStopped || !startRequested) return;
+    if (!LoadScript(startScript)) return;
+    pc_ = 0;
+    timedWait = 0;
+    state_ = MapRunnerRun;
+    if (noDim) return;
+    // The script starts once the map has dimmed; the map's brightness task lets it go on.
+    StrategyMap* map = Map();
+    if (map != nullptr && map->StartBrightness(0, DimFrames, 0)) {
+        timedWait = 1;
+        state_ = MapRunnerTimedWait;
+    }
+}
+
+void MapScriptRunner::Step() {
+    switch (state_) {
+        case MapRunnerRun:
+            RunScript();
+            break;
+        case MapRunnerTyping:
+            if (messageWindow.IsWaiting() || messageWindow.IsIdle()) {
+                messageWindow.StartWaitCursor();
+                state_ = MapRunnerClickWait;
+                clickWaitArmed = 1;
+            }
+            break;
+        case MapRunnerClickWait:
+            if (clickWaitArmed) break;
+            if (messageWindow.IsWaiting()) {
+                messageWindow.Continue();
+                state_ = MapRunnerTyping;
+            } else if (messageWindow.IsIdle()) {
+                messageWindow.StopWaitCursor();
+                state_ = MapRunnerRun;
+            }
+            break;
+        case MapRunnerTimedWait:
+            if (timedWait == 0) state_ = MapRunnerRun;
+            break;
+        case MapRunnerLoad:
+            if (LoadScript(requestedScript)) {
+                pc_ = 0;
+                timedWait = 0;
+                state_ = MapRunnerRun;
+            }
+            break;
+        case MapRunnerWindowSlide:
+            if (StrategyMap* map = Map(); map != nullptr && map->IsMessageFrameShown()) {
+                messageWindow.ShowWithoutBacklog();
+                state_ = MapRunnerTyping;
+            }
+            break;
+        case MapRunnerEnding:
+            state_ = MapRunnerStopped;
+            break;
+        default:
+            break;
+    }
+}
+
+void MapScriptRunner::RunScript() {
+    while (state_ == MapRunnerRun) {
+        ScriptRecord record;
+        const ScriptError error = script_.ReadRecord(pc_, MapOpcodeLengths, record);
+        if (error != ScriptError::None) {
+            Fail(error, pc_);
+            return;
+        }
+        pc_ = record.operandsAt;
+        MapOpcodeHandlers[record.opcode](*this, record.operands.data());
+        // Handlers that read text have moved the position themselves; they have no operands.
+        pc_ += 2 * record.operandCount;
+    }
+}
+
+bool MapScriptRunner::LoadScript(std::int16_t n) {
+    lastError_ = ScriptError::None;
+    scriptNumber_ = n;
+    if (StrategyMap* map = Map()) map->currentScript = n;
+    const ScriptError error = script_.LoadMap(archiveManager, n);
+    if (error != ScriptError::None) {
+        Fail(error, 0);
+        return false;
+    }
+    return true;
+}
+
+std::int16_t MapScriptRunner::CurrentScript() const {
+    const StrategyMap* map = Map();
+    return map != nullptr ? map->currentScript : scriptNumber_;
+}
+
+void MapScriptRunner::JumpToScript(std::int16_t n) {
+    gameState.SetMapScriptRead(CurrentScript(), 1);
+    if (n == -1) {
+        state_ = MapRunnerEnding;
+        return;
+    }
+    requestedScript = n;
+    state_ = MapRunnerLoad;
+}
+
+bool MapScriptRunner::SlideWindow(std::int16_t direction) {
+    StrategyMap* map = Map();
+    if (map == nullptr) return false;
+    const std::int16_t id = taskScheduler.Create(MapWindowSlideTaskProc, sizeof(MapWindowSlideTask));
+    if (id < 0) return false;
+    float x = 0, y = 0;
+    map->MessageFramePosition(x, y);
+    new (taskScheduler.GetData(id)) MapWindowSlideTask{
+        this, direction, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0, SlideFrames, 0};
+    return true;
+}
+
+void MapScriptRunner::Fail(ScriptError error, std::int32_t at) {
+    lastError_ = error;
+    char text[160];
+    std::snprintf(text, sizeof text, "マップスクリプト %d の %d バイト目: %s", scriptNumber_, at,
+                  ScriptErrorText(error));
+    DebugTrace("%s\n", text);
+    ResetDeviceBeforeBox();
+    host::ShowMessageBox("ゲームの終了確認", text, host::BoxButtons::Ok, host::BoxIcon::Warning);
+    gameState.ConfirmQuit();
+    // The script ends so that the map, which waits for it, is not left standing.
+    state_ = MapRunnerEnding;
+}
+
+void MapScriptRunnerTaskProc() {
+    if (auto* runner = static_cast<MapScriptRunner*>(taskScheduler.GetCurrentData())) runner->Update();
+}
+
+void MapWindowSlideTaskProc() {
+    auto* slide = static_cast<MapWindowSlideTask*>(taskScheduler.GetCurrentData());
+    if (slide == nullptr) return;
+    MapScriptRunner* runner = slide->owner;
+    StrategyMap* map = runner->Map();
+    slide->counter = static_cast<std::int16_t>(slide->counter + 1);
+    const std::int16_t n = slide->counter;
+    // In: up by 15, 14, ... 1 pixels; out: down by 1, 2, ... 15; 120 pixels either way.
+    slide->step = static_cast<std::int16_t>(slide->direction == 1 ? -(16 - n) : n);
+    slide->y = static_cast<std::int16_t>(slide->y + slide->step);
+    if (map != nullptr) map->PlaceMessageFrame(slide->x, slide->y);
+    if (n < slide->frames) return;
+    const std::int16_t direction = slide->direction;
+    taskScheduler.KillCurrent();
+    if (runner->State() == MapRunnerTimedWait) {
+        runner->timedWait = 0;
+        runner->SetState(MapRunnerRun);
+    }
+    if (map != nullptr) map->SetMessageFrameShown(direction == 1 ? 1 : 0);
+}
