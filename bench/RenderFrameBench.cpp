@@ -18,24 +18,14 @@
 #include "host/gpu/GlDriver.h"
 #include "host/gpu/RecordingDevice.h"
 #include "host/window/Window.h"
+#include "support/DrawingLayer.h"
 
 namespace {
 
 double recordingMicros[2] = {0, 0};  // by node count index, for the GL ratio
 
-void BuildScene(int sprites) {
-    taskScheduler.Init();
-    taskScheduler.Reset();
-    meshManager.ClearFixed();
-    meshManager.Init();
-    indexBufferPool.ClearFixed();
-    indexBufferPool.Init();
-    pictureCache.ClearFixed();
-    pictureCache.Init();
-    modelLayer.ResetIds();
-    modelLayer.Init();
-    camera.Reset();
-    camera.ApplyShake();
+void BuildScene(host::gpu::Device* device, int sprites) {
+    StartDrawingLayer(device);
     std::int16_t textures[4];
     for (auto& t : textures) t = pictureCache.CreateBlankVram(32, 32, -1);
     for (int i = 0; i < sprites; ++i) {
@@ -44,17 +34,6 @@ void BuildScene(int sprites) {
         modelLayer.SetPosition(node, static_cast<float>((i * 37) % 600),
                                static_cast<float>((i * 53) % 440), 0);
     }
-}
-
-void TearDownScene() {
-    modelLayer.ReleaseAll();
-    meshManager.ReleaseAll();
-    meshManager.ReleaseFixed();
-    indexBufferPool.ReleaseAll();
-    indexBufferPool.ReleaseFixed();
-    pictureCache.ReleaseAll();
-    pictureCache.ReleaseFixed();
-    renderDevice = nullptr;
 }
 
 double RunFrames(benchmark::State& state, int sprites) {
@@ -77,12 +56,11 @@ void BM_RenderFrameRecording(benchmark::State& state) {
     int sprites = static_cast<int>(state.range(0));
     host::gpu::RecordingDevice device;
     device.SetRecording(false);
-    renderDevice = &device;
-    BuildScene(sprites);
+    BuildScene(&device, sprites);
     double us = RunFrames(state, sprites);
     recordingMicros[sprites == 200 ? 0 : 1] = us;
     state.counters["us_per_frame"] = us;
-    TearDownScene();
+    StopDrawingLayer();
 }
 
 void BM_RenderFrameGl(benchmark::State& state) {
@@ -98,13 +76,12 @@ void BM_RenderFrameGl(benchmark::State& state) {
         state.SkipWithError("no GL device");
         return;
     }
-    renderDevice = device.get();
-    BuildScene(sprites);
+    BuildScene(device.get(), sprites);
     double us = RunFrames(state, sprites);
     state.counters["us_per_frame"] = us;
     double base = recordingMicros[sprites == 200 ? 0 : 1];
     if (base > 0) state.counters["ratio_to_recording"] = us / base;
-    TearDownScene();
+    StopDrawingLayer();
     device.reset();
     window.Destroy();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "engine/render/PictureCache.h"
 #include "engine/render/RenderDevice.h"
@@ -286,17 +287,13 @@ std::int16_t MeshManager::NewTexturedQuads(const FloatPoint* positions, const Fl
                                            const FloatPoint* sizes, const FloatPoint& texSize,
                                            std::int32_t n, std::int16_t id) {
     if (n <= 0 || !positions || !texPoints || !sizes) return -1;
-    id = Target(id, host::gpu::VertexScreen, 4 * n);
-    if (id < 0) return -1;
-    void* v = LockFor(id, host::gpu::VertexScreen, 4 * n);
-    if (!v) return id;
+    // Quad i covers the pixels x .. x + width - 1 and y .. y + height - 1.
+    std::vector<FloatRect> rects(static_cast<size_t>(n));
     for (std::int32_t i = 0; i < n; ++i) {
         const FloatPoint& p = positions[i];
-        FloatRect r{p.x - 0.5f, p.y - 0.5f, p.x + sizes[i].x - 1 + 0.5f, p.y + sizes[i].y - 1 + 0.5f};
-        WriteScreenQuad(VertexAt(v, 4 * i, 28), r, TexRect(texPoints[i], sizes[i], texSize), White);
+        rects[i] = {p.x, p.y, p.x + sizes[i].x - 1, p.y + sizes[i].y - 1};
     }
-    Unlock(id);
-    return id;
+    return NewTexturedQuadsFromRects(rects.data(), texPoints, sizes, texSize, n, id);
 }
 
 std::int16_t MeshManager::NewTexturedQuadsFromRects(const FloatRect* rects, const FloatPoint* texPoints,

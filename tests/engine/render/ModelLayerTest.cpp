@@ -12,6 +12,7 @@
 #include "engine/render/RenderDevice.h"
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/MessageBox.h"
+#include "support/DrawingLayer.h"
 
 namespace {
 
@@ -20,33 +21,11 @@ protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
         host::TakeRecordedBoxes();
-        renderDevice = &device;
-        taskScheduler.Init();
-        taskScheduler.Reset();
-        meshManager.ClearFixed();
-        meshManager.Init();
-        indexBufferPool.ClearFixed();
-        indexBufferPool.Init();
-        pictureCache.ClearFixed();
-        pictureCache.Init();
-        modelLayer.ResetIds();
-        modelLayer.Init();
-        camera.Reset();
-        camera.ApplyShake();
+        StartDrawingLayer(&device);
         scene = 5;
         modelLayer.hooks.currentScene = [] { return scene; };
     }
-    void TearDown() override {
-        taskScheduler.RemoveAll();
-        modelLayer.ReleaseAll();
-        meshManager.ReleaseAll();
-        meshManager.ReleaseFixed();
-        indexBufferPool.ReleaseAll();
-        indexBufferPool.ReleaseFixed();
-        pictureCache.ReleaseAll();
-        pictureCache.ReleaseFixed();
-        renderDevice = nullptr;
-    }
+    void TearDown() override { StopDrawingLayer(); }
     // Screen vertex i of a node's buffer: x, y.
     std::pair<float, float> Corner(std::int16_t node, int i) {
         const void* data = meshManager.SlotOf(modelLayer.GetVertexBuffer(node))->data;

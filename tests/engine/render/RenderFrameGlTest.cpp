@@ -14,6 +14,7 @@
 #include "host/gpu/GlDriver.h"
 #include "host/os/MessageBox.h"
 #include "host/window/Window.h"
+#include "support/DrawingLayer.h"
 #include "support/PngWriter.h"
 #include "support/TestData.h"
 
@@ -38,30 +39,10 @@ protected:
         host::gpu::PresentParameters p;
         device_ = driver_->CreateDevice(&window_, p, false);
         ASSERT_NE(device_, nullptr);
-        renderDevice = device_.get();
-        taskScheduler.Init();
-        taskScheduler.Reset();
-        meshManager.ClearFixed();
-        meshManager.Init();
-        indexBufferPool.ClearFixed();
-        indexBufferPool.Init();
-        pictureCache.ClearFixed();
-        pictureCache.Init();
-        modelLayer.ResetIds();
-        modelLayer.Init();
-        camera.Reset();
-        camera.ApplyShake();
+        StartDrawingLayer(device_.get());
     }
     void TearDown() override {
-        taskScheduler.RemoveAll();
-        modelLayer.ReleaseAll();
-        meshManager.ReleaseAll();
-        meshManager.ReleaseFixed();
-        indexBufferPool.ReleaseAll();
-        indexBufferPool.ReleaseFixed();
-        pictureCache.ReleaseAll();
-        pictureCache.ReleaseFixed();
-        renderDevice = nullptr;
+        StopDrawingLayer();
         device_.reset();
         window_.Destroy();
     }
