@@ -8,6 +8,10 @@ foreach(nn 01 05 06 07 08 09 11 12)
        ${ZERITHL_DEMO_DATA_DIR}/data${nn}.gd ${ZERITHL_DEMO_DATA_DIR}/data${nn}.dll)
 endforeach()
 
+foreach(nn 13 14 15 16 17 18 19 20 21 22)
+  list(APPEND ZERITHL_DEMO_DATA_FILES ${ZERITHL_DEMO_DATA_DIR}/data${nn}.gd)
+endforeach()
+
 add_custom_command(
   OUTPUT ${ZERITHL_DEMO_DATA_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZERITHL_DEMO_DATA_DIR}

@@ -42,7 +42,7 @@ void GameState::ReportBrokenGameData(const char* text, bool yesNo) {
     host::ShowMessageBox("ゲームの終了確認", text,
                          yesNo ? host::BoxButtons::YesNo : host::BoxButtons::Ok,
                          host::BoxIcon::Question);
-    OpenQuitDialog();  // TEMP-CONFIRM
+    ConfirmQuit();
 }
 
 ::CharacterRecord* GameState::CharacterRecord(std::int16_t c) {

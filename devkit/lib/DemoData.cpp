@@ -1,5 +1,7 @@
 #include "devkit/lib/DemoData.h"
 
+#include "devkit/lib/DemoRecordTables.h"
+
 #include <cstdio>
 
 namespace devkit {
@@ -26,9 +28,8 @@ const std::vector<DemoPair>& DemoSoundPairs() {
 }
 
 const std::vector<DemoFile>& DemoFiles() {
-    // Single files without an index; none yet.
-    static const std::vector<DemoFile> files = {};
-    return files;
+    // The record tables data13..data22, single files without an index.
+    return DemoRecordTableFiles();
 }
 
 bool WriteDemoPairs(const std::string& folder, const std::vector<DemoPair>& pairs, std::string* error) {

@@ -27,6 +27,7 @@ void WriteTemplates(int count, const std::function<void(host::LeWriter&, std::in
 TEST_F(CharacterTest, GuardedAccessRefusesNumbersPastTheLastFourRecords) {
     EXPECT_NE(game().CharacterRecord(4091), nullptr);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
+    EXPECT_EQ(game().GetQuitDialog().State(), 0);
 
     ::CharacterRecord* r = game().CharacterRecord(4092);
     EXPECT_EQ(r, &game().Characters().records[4092]);  // still the record, after the message
@@ -34,6 +35,7 @@ TEST_F(CharacterTest, GuardedAccessRefusesNumbersPastTheLastFourRecords) {
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "ゲームの終了確認");
     EXPECT_EQ(boxes[0].text, "system:キャラデータポインタが異常 chara_no = 4092");
+    EXPECT_EQ(game().GetQuitDialog().State(), QuitDialog::Confirmed);
 
     EXPECT_EQ(game().CharacterRecord(-3), nullptr);
     EXPECT_EQ(game().CharacterPicture(-3), 0);  // a getter on no record reads nothing

@@ -92,6 +92,7 @@ TEST_F(SquadsTest, AddingToFullSquadsIsBrokenData) {
     EXPECT_EQ(boxes[0].text, "自動部隊キャラ追加で、空きがありません");
     EXPECT_EQ(boxes[0].buttons, host::BoxButtons::YesNo);
     EXPECT_EQ(boxes[1].text, "特定部隊へのキャラ追加で、空きがありません");
+    EXPECT_EQ(game().GetQuitDialog().State(), QuitDialog::Confirmed);
     ExpectBackLink(20, -1, -1);
 
     game().AssignToSquad(5, 1, 0);

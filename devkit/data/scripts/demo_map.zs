@@ -1,0 +1,23 @@
+; The demo set's map scripts (archive data07), played over the strategy map by the map script
+; runner. They use only the opcodes the runner knows (the first 132).
+
+SCRIPT 0
+CENTRE_MAP_ON_NODE 9        ; the camera looks at the starting squad's node
+MESSAGE
+"丘の砦に、最初の部隊が集まった。"
+"敵の姿はまだ見えない。" STOP
+"まずは周りの拠点を確かめよう。"
+SET_FLAG 200, 1
+JUMP_IF_FLAG 200, 1, 2
+
+SCRIPT 1
+MESSAGE
+"斥候が戻ってきた。東の街道は静かだという。"
+WAIT 30
+WINDOW 2                    ; the frame slides away before the map goes on
+JUMP -1                     ; ends the script and marks it read
+
+SCRIPT 2
+MESSAGE
+"斥候はまだ戻らない。"
+END_SCRIPT

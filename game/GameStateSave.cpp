@@ -1,0 +1,432 @@
+// The save file and the save image: the common block, the 50 slots, and building a slot image
+// from the running game and restoring the game from one.
+#include <cstdio>
+#include <cstring>
+#include <ctime>
+
+#include "engine/platform/Application.h"
+#include "game/GameState.h"
+#include "game/SavedStateBlock.h"
+#include "host/os/MessageBox.h"
+
+namespace {
+
+constexpr const char* ErrorCaption = "エラー";
+constexpr int CarryOverCastLast = 22;  // characters 1..22 carry over
+constexpr int PairedCastLast = 10;     // characters 1..10 form the pairs (1, 2) .. (9, 10)
+constexpr int SkillGroups = 3;
+constexpr int GroupSlots = 3;
+
+void ShowErrorBox(const char* text) {
+    host::ShowMessageBox(ErrorCaption, text, host::BoxButtons::Ok, host::BoxIcon::Question);
+}
+
+std::size_t RecordAt(std::size_t base, int index) {
+    return base + static_cast<std::size_t>(index) * CharacterRecord::Size;
+}
+
+}  // namespace
+
+// ---- the file ----
+
+std::int32_t GameState::OpenSaveFile() {
+    if (saveFile_.HasHandle()) return 0;
+    if (saveFile_.OpenExisting() != host::FileOk) {
+        CreateSaveFile();
+        return 1;
+    }
+    // A file shorter than its layout is damaged (a crash while it was written, a copy cut
+    // short). It is read as far as it goes but never written, so nothing in it is lost.
+    const std::int64_t size = saveFile_.Size();
+    if (size < static_cast<std::int64_t>(SaveFile::FileSize)) {
+        saveFile_.SetReadOnly(true);
+        char text[160];
+        std::snprintf(text, sizeof text,
+                      "セーブデータが壊れています (%s %lld バイト)\nこのファイルには書き込みません",
+                      SaveFile::FileName, static_cast<long long>(size));
+        ResetDeviceBeforeBox();
+        ShowErrorBox(text);
+    }
+    return 0;
+}
+
+void GameState::CloseSaveFile() {
+    saveFile_.Close();
+}
+
+void GameState::CreateSaveFile() {
+    // Fails when the file exists: an existing file that could not be opened is never replaced.
+    if (saveFile_.CreateNew() != host::FileOk) {
+        ShowErrorBox("ファイルの作成に失敗しました");
+        saveFile_.KeepUnusableHandle();
+    }
+    if (const std::uint32_t err = saveFile_.WriteZeros()) {
+        char text[96];
+        std::snprintf(text, sizeof text, "セーブに失敗しました mode = 2\nErr = %x",
+                      static_cast<unsigned>(err));
+        ShowErrorBox(text);
+    }
+    WriteCommonBlock();
+}
+
+void GameState::ReadCommonBlock() {
+    if (OpenSaveFile() == 1) return;  // just created: it holds the values in force
+    std::uint8_t bytes[SaveCommonBlock::Size];
+    if (saveFile_.ReadAt(SaveFile::CommonBlockAt, bytes, sizeof bytes) != 0) return;
+    host::LeReader in(bytes, sizeof bytes);
+    SaveCommonBlock block = SaveCommonBlock::Read(in, 0);
+    if (block.RepairSettings() > 0) {
+        ResetDeviceBeforeBox();
+        ShowErrorBox("セーブデータの設定値が壊れていたため、初期値に戻しました");
+    }
+    SetCommonBlock(block);
+}
+
+void GameState::WriteCommonBlock() {
+    OpenSaveFile();
+    std::uint8_t bytes[SaveCommonBlock::Size];
+    host::LeWriter out(bytes, sizeof bytes);
+    CommonBlock().Write(out, 0);
+    saveFile_.WriteAt(SaveFile::CommonBlockAt, bytes, sizeof bytes);  // failures go unreported
+}
+
+SaveSlotHeader GameState::ReadSlotHeader(std::int16_t n) {
+    if (!SaveFile::ValidSlot(n)) return {};
+    OpenSaveFile();
+    std::uint8_t bytes[SaveSlotHeader::Size];
+    std::uint32_t err = saveFile_.ReadAt(SaveFile::HeaderAt(n), bytes, sizeof bytes);
+    SaveSlotHeader header;
+    if (err == 0) {
+        host::LeReader in(bytes, sizeof bytes);
+        header = SaveSlotHeader::Read(in, 0);
+        // A header no save can have written would show nonsense or index past the save
+        // screen's tables: the slot shows as empty.
+        if (!header.IsPlausible()) err = SaveFile::ErrorInvalidData;
+    }
+    if (err != 0) {
+        ReportSaveError("ロードに失敗しました mode = 2\nErr = %x", err);
+        return {};
+    }
+    return header;
+}
+
+SaveSlotHeader GameState::SaveSlot(std::int16_t n) {
+    if (!SaveFile::ValidSlot(n)) return {};
+    OpenSaveFile();
+    const std::unique_ptr<SaveSlotImage> image = BuildSaveImage();
+    if (const std::uint32_t err =
+            saveFile_.WriteAt(SaveFile::ImageAt(n), image->bytes.data(), SaveSlotImage::Size)) {
+        ReportSaveError("セーブに失敗しました mode = 0\nErr = %x", err);
+        // The slot keeps its old header: a new one would announce a save that is not there.
+        std::uint8_t bytes[SaveSlotHeader::Size];
+        SaveSlotHeader old;
+        if (saveFile_.ReadAt(SaveFile::HeaderAt(n), bytes, sizeof bytes) == 0) {
+            host::LeReader in(bytes, sizeof bytes);
+            old = SaveSlotHeader::Read(in, 0);
+            if (!old.IsPlausible()) old = {};
+        }
+        WriteCommonBlock();
+        return old;
+    }
+
+    host::LeReader imageIn(image->bytes.data(), SaveSlotImage::Size);
+    const SaveTimestamp now = GetSaveTimestamp();
+    SaveSlotHeader header;
+    header.chapterNumber = imageIn.U16(SaveSlotImage::ChapterNumberAt);
+    header.year = now.year;
+    header.month = now.month;
+    header.day = now.day;
+    header.hour = now.hour;
+    header.minute = now.minute;
+    header.origin = imageIn.U8(SaveSlotImage::OriginAt);
+    header.route = static_cast<std::uint8_t>(Route() & 0xff);
+    std::uint8_t bytes[SaveSlotHeader::Size];
+    host::LeWriter out(bytes, sizeof bytes);
+    header.Write(out, 0);
+    if (const std::uint32_t err = saveFile_.WriteAt(SaveFile::HeaderAt(n), bytes, sizeof bytes))
+        ReportSaveError("セーブに失敗しました mode = 1\nErr = %x", err);
+    WriteCommonBlock();
+    return header;
+}
+
+bool GameState::ReadSlotImage(std::int16_t n, int mode) {
+    if (!SaveFile::ValidSlot(n)) return false;
+    const char* format = mode == 0 ? "ロードに失敗しました mode = 0\nErr = %x"
+                                   : "ロードに失敗しました mode = 1\nErr = %x";
+    OpenSaveFile();
+    auto image = std::make_unique<SaveSlotImage>();
+    if (const std::uint32_t err =
+            saveFile_.ReadAt(SaveFile::ImageAt(n), image->bytes.data(), SaveSlotImage::Size)) {
+        ReportSaveError(format, err);
+        return false;
+    }
+    // Checked before anything changes, so that a damaged slot leaves the game as it was.
+    host::LeReader in(image->bytes.data(), SaveSlotImage::Size);
+    if (SavedStateBlock::Check(in, SaveSlotImage::SavedStateAt) != nullptr) {
+        ReportSaveError(format, SaveFile::ErrorInvalidData);
+        return false;
+    }
+    NewGame();
+    ApplySlotImage(*image);
+    slotImageLoaded_ = 1;
+    return true;
+}
+
+void GameState::LoadSlot(std::int16_t n) {
+    if (ReadSlotImage(n, 0)) ClearBacklog();
+}
+
+void GameState::LoadCarryOverSlot(std::int16_t n) {
+    ReadSlotImage(n, 1);
+}
+
+SaveTimestamp GameState::GetSaveTimestamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    SaveTimestamp t;
+    t.year = static_cast<std::uint16_t>(local.tm_year + 1900);
+    t.month = static_cast<std::uint16_t>(local.tm_mon + 1);
+    t.day = static_cast<std::uint16_t>(local.tm_mday);
+    t.hour = static_cast<std::uint8_t>(local.tm_hour);
+    t.minute = static_cast<std::uint8_t>(local.tm_min);
+    return t;
+}
+
+void GameState::GetSaveScreenScroll(std::int16_t* first, std::int16_t* row) const {
+    if (first) *first = saveScreenFirstSlot_;
+    if (row) *row = saveScreenRow_;
+}
+
+void GameState::SetSaveScreenScroll(std::int16_t first, std::int16_t row) {
+    saveScreenFirstSlot_ = first;
+    saveScreenRow_ = row;
+}
+
+SaveCommonBlock GameState::CommonBlock() const {
+    SaveCommonBlock b;
+    b.textAtOnce = handOver_.textAtOnce;
+    b.glyphAntialias = handOver_.glyphAntialias;
+    b.textShadow = handOver_.textShadow;
+    b.eventPicturesSeen = eventPicturesSeen_;
+    b.scriptsRead = scriptsRead_;
+    b.textSpeed = handOver_.textSpeed;
+    b.seVolume = seVolume_;
+    b.voiceVolume = voiceVolume_;
+    b.bgmVolume = bgmVolume_;
+    b.saveScreenFirstSlot = saveScreenFirstSlot_;
+    b.saveScreenRow = saveScreenRow_;
+    b.clearCount = story_.clearCount;
+    b.routesCleared = story_.routesCleared;
+    b.mapScriptsRead = mapScriptsRead_;
+    b.everyFrameDrawn = frameSkipOff_;
+    return b;
+}
+
+void GameState::SetCommonBlock(const SaveCommonBlock& b) {
+    handOver_.textAtOnce = b.textAtOnce;
+    handOver_.glyphAntialias = b.glyphAntialias;
+    handOver_.textShadow = b.textShadow;
+    eventPicturesSeen_ = b.eventPicturesSeen;
+    scriptsRead_ = b.scriptsRead;
+    handOver_.textSpeed = b.textSpeed;
+    seVolume_ = b.seVolume;
+    voiceVolume_ = b.voiceVolume;
+    bgmVolume_ = b.bgmVolume;
+    saveScreenFirstSlot_ = b.saveScreenFirstSlot;
+    saveScreenRow_ = b.saveScreenRow;
+    story_.clearCount = b.clearCount;
+    story_.routesCleared = b.routesCleared;
+    mapScriptsRead_ = b.mapScriptsRead;
+    frameSkipOff_ = b.everyFrameDrawn;
+}
+
+void GameState::ReportSaveError(const char* format, std::uint32_t code) {
+    char text[96];
+    std::snprintf(text, sizeof text, format, static_cast<unsigned>(code));
+    ResetDeviceBeforeBox();
+    ShowErrorBox(text);
+}
+
+void GameState::ResetSaveState() {
+    // The common block from the clear count on.
+    story_.clearCount = 0;
+    story_.routesCleared = 0;
+    mapScriptsRead_.ClearAll();
+    frameSkipOff_ = 0;
+    saveScreenFirstSlot_ = 0;
+    saveScreenRow_ = 0;
+    // The saved state from the stored map camera on.
+    handOver_.storedCamera[0] = handOver_.storedCamera[1] = 0;
+    handOver_.battleRoundCount = 0;
+    for (auto& node : squads_.lineupNodes) node = 0;
+    resources_.lostUnits = 0;
+    resources_.dismissedUnits = 0;
+    handOver_.mapBackdropOff = 0;
+    handOver_.formationSwitchA = 0;
+    handOver_.formationSwitchB = 0;
+    characters_.keptCondition3 = 0;
+    characters_.keptBond3 = 0;
+    story_.clearCountCopy = 0;
+    story_.route = 0;
+    story_.defeatReason = 0;
+    story_.commandMenuLimit = 0;
+    characters_.handOverCountdown = 0;
+    handOver_.rosterChanged = 0;
+    for (auto& result : characters_.classChangeResults) result = 0;
+    // Nothing loaded, nothing handed over, no file open.
+    slotImageLoaded_ = 0;
+    SetSlotImagePending(0);
+    advBlockPending_ = 0;
+    saveFile_.Close();
+}
+
+// ---- the save image ----
+
+SavedStateRegions GameState::SavedRegions() {
+    return SavedStateRegions{squads_,          characters_,       resources_,         handOver_,
+                             queues_,          bases_,            gameFlags_,         story_,
+                             eventQueue_,      eventQueueCount_,  eventQueueReadPos_, eventQueueValue_,
+                             playMilliseconds_, playMinutes_};
+}
+
+std::unique_ptr<SaveSlotImage> GameState::BuildSaveImage() {
+    auto image = std::make_unique<SaveSlotImage>();  // the reserved area stays zero
+    host::LeWriter out(image->bytes.data(), SaveSlotImage::Size);
+    // The story scene's block is the scene's own business: copied as it stands.
+    if (const AdvSaveBlock* block = handOver_.advSaveBlock)
+        out.Bytes(SaveSlotImage::AdvBlockAt, reinterpret_cast<const std::uint8_t*>(block),
+                  SaveSlotImage::AdvBlockSize);
+    SavedStateBlock::Write(SavedRegions(), out, SaveSlotImage::SavedStateAt);
+    for (int c = 0; c < SaveSlotImage::CastRecordCount; ++c)
+        characters_.records[c].Write(out, RecordAt(SaveSlotImage::CastRecordsAt, c));
+    int i = 0;
+    for (std::int16_t s = PlayerSquadCount; s < SquadCount; ++s) {
+        for (std::int16_t k = 0; k < 3; ++k, ++i) {
+            const ::CharacterRecord* r = Rec(SquadMember(s, k));
+            (r ? *r : characters_.records[0]).Write(out, RecordAt(SaveSlotImage::EnemyRecordsAt, i));
+        }
+    }
+    out.U16(SaveSlotImage::ChapterNumberAt, static_cast<std::uint16_t>(SaveChapterNumber()));
+    out.U16(SaveSlotImage::OriginAt, static_cast<std::uint16_t>(SaveOrigin()));
+    return image;
+}
+
+std::int16_t GameState::SaveChapterNumber() {
+    const std::int16_t c = Chapter();
+    switch (c) {
+    case 0:
+        return 1;
+    case 1:
+        return 2;
+    case 2:
+    case 3:
+    case 4:
+        return static_cast<std::int16_t>(TestFlag(1) ? 2 * c : 2 * c - 1);
+    case 5:
+        if (TestFlag(4)) return 9;
+        if (TestFlag(5)) return 10;
+        if (TestFlag(6)) return 11;
+        if (TestFlag(3)) return 12;
+        if (TestFlag(7)) return 13;
+        return 12;
+    case 6:
+        return 15;
+    case 7:
+        return 14;
+    default:
+        return 0;
+    }
+}
+
+std::int16_t GameState::ChapterOfSaveNumber(std::int16_t n) {
+    if (n == 1) return 0;
+    if (n == 2) return 1;
+    if (n >= 3 && n <= 8) return static_cast<std::int16_t>((n - 3) / 2 + 2);
+    if (n >= 9 && n <= 13) return 5;
+    if (n == 14) return 7;
+    if (n == 15) return 6;
+    return 0;
+}
+
+void GameState::ApplySlotImage(const SaveSlotImage& image) {
+    loadedImage_ = image;
+    host::LeReader in(loadedImage_.bytes.data(), SaveSlotImage::Size);
+    SetAdvScript(static_cast<std::int16_t>(in.U16(SaveSlotImage::AdvScriptAt)));
+    SetResumeTextBlock(static_cast<std::int16_t>(in.U16(SaveSlotImage::ResumeTextBlockAt)));
+    SetChapter(ChapterOfSaveNumber(static_cast<std::int16_t>(in.U16(SaveSlotImage::ChapterNumberAt))));
+    SetSaveOrigin(static_cast<std::int16_t>(in.U16(SaveSlotImage::OriginAt)));
+    SetSlotImagePending(1);
+}
+
+void GameState::RestoreSlotImage() {
+    if (slotImageLoaded_ != 1) return;
+    host::LeReader in(loadedImage_.bytes.data(), SaveSlotImage::Size);
+    if (AdvSaveBlock* block = handOver_.advSaveBlock)
+        in.Bytes(SaveSlotImage::AdvBlockAt, reinterpret_cast<std::uint8_t*>(block),
+                 SaveSlotImage::AdvBlockSize);
+    // The route first: the new game builds the route's tables.
+    SetRoute(in.I16(SaveSlotImage::SavedStateAt + SavedStateBlock::RouteAt));
+    NewGame();
+    SavedStateBlock::Read(SavedRegions(), in, SaveSlotImage::SavedStateAt);
+    for (int c = 0; c < SaveSlotImage::CastRecordCount; ++c)
+        characters_.records[c] = CharacterRecord::Read(in, RecordAt(SaveSlotImage::CastRecordsAt, c));
+    // The enemies' records go to the characters now in their slots (checked when read).
+    int i = 0;
+    for (std::int16_t s = PlayerSquadCount; s < SquadCount; ++s) {
+        for (std::int16_t k = 0; k < 3; ++k, ++i) {
+            if (::CharacterRecord* r = Rec(SquadMember(s, k)))
+                *r = CharacterRecord::Read(in, RecordAt(SaveSlotImage::EnemyRecordsAt, i));
+        }
+    }
+    SetSaveOrigin(static_cast<std::int16_t>(in.U16(SaveSlotImage::OriginAt)));
+    slotImageLoaded_ = 0;
+    SetSlotImagePending(0);
+}
+
+void GameState::ApplyCarryOverCharacters() {
+    // Only after a carry-over slot was read: a failed read leaves nothing to carry over.
+    if (slotImageLoaded_ != 1) return;
+    host::LeReader in(loadedImage_.bytes.data(), SaveSlotImage::Size);
+    playMilliseconds_ = in.U32(SaveSlotImage::SavedStateAt + SavedStateBlock::PlayMillisecondsAt);
+    playMinutes_ = in.U32(SaveSlotImage::SavedStateAt + SavedStateBlock::PlayMinutesAt);
+    for (std::int16_t c = 1; c <= CarryOverCastLast; ++c) {
+        const ::CharacterRecord r =
+            CharacterRecord::Read(in, RecordAt(SaveSlotImage::CastRecordsAt, c));
+        const std::int16_t inPlay =
+            in.I16(SaveSlotImage::SavedStateAt + SavedStateBlock::InPlayAt + 2 * c);
+        std::int16_t target = c;
+        // The second of a pair that was in play hands its values to the first.
+        if (c > PairedCastLast || inPlay == 0 || c % 2 == 1) {
+            SetCharacterClassRank(c, r.classRank);
+        } else {
+            target = static_cast<std::int16_t>(c - 1);
+        }
+        SetCharacterLevel(target, r.level, 0);
+        SetCharacterCondition(target, r.condition);
+        for (std::int16_t g = 0; g < SkillGroups; ++g)
+            for (std::int16_t k = 0; k < GroupSlots; ++k)
+                SetSkillSlot(target, g, k, r.slots[g * GroupSlots + k]);
+    }
+    slotImageLoaded_ = 0;
+    SetSlotImagePending(0);
+}
+
+void GameState::StoreAdvSaveBlock(const AdvSaveBlock* block) {
+    if (!block) return;
+    std::memcpy(advBlockCopy_, block, SaveSlotImage::AdvBlockSize);
+    advBlockPending_ = 1;
+    host::LeReader in(advBlockCopy_, sizeof advBlockCopy_);
+    SetAdvScript(static_cast<std::int16_t>(in.U16(4)));
+    SetResumeTextBlock(static_cast<std::int16_t>(in.U16(6)));
+}
+
+void GameState::TakeAdvSaveBlock(AdvSaveBlock* block) {
+    if (block) std::memcpy(block, advBlockCopy_, SaveSlotImage::AdvBlockSize);
+    advBlockPending_ = 0;
+}
+
+void GameState::ResetPlayTime() {
+    playMinutes_ = 0;
+    playMilliseconds_ = 0;
+}

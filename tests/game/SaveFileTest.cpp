@@ -1,0 +1,312 @@
+#include "SaveTestSupport.h"
+#include "game/SavedStateBlock.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+class SaveFileTest : public SaveTest {
+  protected:
+    void SetUp() override {
+        SaveTest::SetUp();
+        game().SetCommonBlock(SaveCommonBlock{});  // the start-up values
+        ErrorBoxes();
+    }
+};
+
+TEST_F(SaveFileTest, LayoutPutsTheLastImageAtTheEndOfTheFile) {
+    EXPECT_EQ(SaveFile::FileSize, 3391028u);
+    EXPECT_EQ(SaveFile::HeaderAt(0), 1828u);
+    EXPECT_EQ(SaveFile::ImageAt(0), 2428u);
+    EXPECT_EQ(SaveFile::ImageAt(49) + SaveSlotImage::Size, SaveFile::FileSize);
+}
+
+TEST_F(SaveFileTest, FirstStartCreatesTheFileWithTheStartValuesWithoutReadingItBack) {
+    ASSERT_FALSE(host::FileExists(SaveFile::FileName));
+    game().ReadCommonBlock();
+    EXPECT_TRUE(ErrorBoxes().empty());
+    const Bytes file = FileBytes();
+    ASSERT_EQ(file.size(), SaveFile::FileSize);
+    struct Field {
+        std::size_t at;
+        std::int32_t value;
+        int width;
+    };
+    const Field fields[] = {{8, 0, 4},    {12, 1, 4},   {16, 1, 4},   {790, 4, 2},
+                            {792, 174, 2}, {794, 255, 2}, {796, 140, 2}, {938, 0, 2}};
+    Bytes expected(SaveFile::FileSize, 0);
+    host::LeWriter out(expected.data(), expected.size());
+    for (const Field& f : fields) {
+        if (f.width == 4) out.I32(f.at, f.value);
+        else out.I16(f.at, static_cast<std::int16_t>(f.value));
+    }
+    EXPECT_TRUE(file == expected) << "the new file is zero but for the common block's values";
+
+    // Opening again finds the file: no second creation, and the block is read.
+    game().CloseSaveFile();
+    EXPECT_EQ(game().OpenSaveFile(), 0);
+    EXPECT_EQ(game().OpenSaveFile(), 0);
+}
+
+TEST_F(SaveFileTest, CommonBlockKeepsOptionsAndMarksAtTheirOffsets) {
+    game().ReadCommonBlock();
+    game().SetEventPictureSeen(2047);
+    game().SetScriptRead(9);
+    game().SetMapScriptRead(1023, 1);
+    game().Story().clearCount = 70000;
+    game().SetRoutesCleared(2);
+    game().SetTextSpeed(7);
+    game().SetTextAtOnce(1);
+    game().SetTextShadow(0);
+    game().SetGlyphAntialias(0);
+    game().SetSaveScreenScroll(12, 5);
+    SaveCommonBlock volumes = game().CommonBlock();
+    volumes.seVolume = 10;
+    volumes.voiceVolume = 20;
+    volumes.bgmVolume = 30;
+    volumes.everyFrameDrawn = 1;
+    game().SetCommonBlock(volumes);
+    game().WriteCommonBlock();
+
+    const Bytes file = FileBytes();
+    EXPECT_EQ(file[21 + 255], 0x80);  // picture 2047: bit 7 of the set's last byte
+    EXPECT_EQ(file[277 + 1], 0x02);   // script 9
+    EXPECT_EQ(file[810 + 127], 0x80);  // map script 1023
+    EXPECT_EQ(I32At(file, 804), 70000);
+    EXPECT_EQ(I16At(file, 808), 2);
+    EXPECT_EQ(I32At(file, 8), 1);
+    EXPECT_EQ(I32At(file, 12), 0);
+    EXPECT_EQ(I32At(file, 16), 0);
+    EXPECT_EQ(I16At(file, 790), 7);
+    EXPECT_EQ(I16At(file, 792), 10);
+    EXPECT_EQ(I16At(file, 794), 20);
+    EXPECT_EQ(I16At(file, 796), 30);
+    EXPECT_EQ(I16At(file, 800), 12);
+    EXPECT_EQ(I16At(file, 802), 5);
+    EXPECT_EQ(I16At(file, 938), 1);
+
+    // A second run reads it all back.
+    game_ = std::make_unique<GameState>();
+    game().ReadCommonBlock();
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_EQ(game().EventPictureSeen(2047), 1);
+    EXPECT_EQ(game().ScriptRead(9), 1);
+    EXPECT_EQ(game().MapScriptRead(1023), 1);
+    EXPECT_EQ(game().Story().clearCount, 70000);
+    EXPECT_EQ(game().RoutesCleared(), 2);
+    EXPECT_EQ(game().TextSpeed(), 7);
+    EXPECT_EQ(game().TextAtOnce(), 1);
+    EXPECT_EQ(game().TextShadow(), 0);
+    EXPECT_EQ(game().GlyphAntialias(), 0);
+    EXPECT_EQ(game().SeVolume(), 10);
+    EXPECT_EQ(game().VoiceVolume(), 20);
+    EXPECT_EQ(game().BgmVolume(), 30);
+    EXPECT_EQ(game().CommonBlock().everyFrameDrawn, 1);
+    std::int16_t first = 0, row = 0;
+    game().GetSaveScreenScroll(&first, &row);
+    EXPECT_EQ(first, 12);
+    EXPECT_EQ(row, 5);
+}
+
+TEST_F(SaveFileTest, DamagedSettingsFallBackToStartValuesAndKeepTheMarks) {
+    game().ReadCommonBlock();
+    game().SetScriptRead(100);
+    game().WriteCommonBlock();
+    game().CloseSaveFile();
+    PatchFile(792, I16Bytes(999));  // SE volume
+    PatchFile(790, I16Bytes(-3));   // text speed
+
+    game_ = std::make_unique<GameState>();
+    game().SetCommonBlock(SaveCommonBlock{});
+    game().ReadCommonBlock();
+    const auto boxes = ErrorBoxes();
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(game().SeVolume(), 174);
+    EXPECT_EQ(game().TextSpeed(), 4);
+    EXPECT_EQ(game().VoiceVolume(), 255);
+    EXPECT_EQ(game().ScriptRead(100), 1);
+}
+
+TEST_F(SaveFileTest, ShortFileIsReportedAndNeverWritten) {
+    for (const std::size_t size : {std::size_t{100}, std::size_t{2000}, std::size_t{SaveFile::FileSize - 1}}) {
+        SCOPED_TRACE(size);
+        Bytes damaged(size);
+        for (std::size_t i = 0; i < size; ++i) damaged[i] = static_cast<std::uint8_t>(i * 31 + 7);
+        if (size >= SaveFile::HeadersAt) {
+            // Slot 0's header says a save is there, so loads reach the missing image.
+            host::LeWriter out(damaged.data(), damaged.size());
+            SaveSlotHeader h;
+            h.chapterNumber = 3;
+            h.month = h.day = 1;
+            h.Write(out, SaveFile::HeaderAt(0));
+        }
+        WriteFileBytes(damaged);
+        game_ = std::make_unique<GameState>();
+        game().SetCommonBlock(SaveCommonBlock{});
+        game().SetFlag(77);
+
+        game().ReadCommonBlock();
+        auto boxes = ErrorBoxes();
+        ASSERT_FALSE(boxes.empty());
+        EXPECT_NE(boxes[0].find("セーブデータが壊れています"), std::string::npos);
+        if (size < SaveCommonBlock::Size) EXPECT_EQ(game().SeVolume(), 174);
+
+        game().WriteCommonBlock();
+        EXPECT_TRUE(ErrorBoxes().empty());  // common-block writes report nothing
+        const SaveSlotHeader saved = game().SaveSlot(0);
+        EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"セーブに失敗しました mode = 0\nErr = 570"});
+        EXPECT_EQ(saved.chapterNumber, size >= SaveFile::HeadersAt ? 3 : 0);
+        game().LoadSlot(49);  // its image lies past the end
+        EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"ロードに失敗しました mode = 0\nErr = 26"});
+        EXPECT_EQ(game().TestFlag(77), 1);
+        EXPECT_EQ(game().SlotImageLoaded(), 0);
+        if (size < SaveFile::ImagesAt) {
+            EXPECT_TRUE(game().ReadSlotHeader(49).IsEmpty());
+            EXPECT_EQ(ErrorBoxes(),
+                      std::vector<std::string>{"ロードに失敗しました mode = 2\nErr = 26"});
+        }
+        game().CloseSaveFile();
+        EXPECT_TRUE(FileBytes() == damaged) << "the damaged file is left as it was";
+    }
+}
+
+TEST_F(SaveFileTest, FileThatCannotBeCreatedGivesItsMessagesAndEmptySlots) {
+    // A folder in the file's place: it cannot be opened as a file nor created.
+    ASSERT_EQ(host::CreateFolder(SaveFile::FileName), host::FileOk);
+    game().ReadCommonBlock();
+    EXPECT_EQ(ErrorBoxes(), (std::vector<std::string>{"ファイルの作成に失敗しました",
+                                                      "セーブに失敗しました mode = 2\nErr = 6"}));
+    EXPECT_EQ(game().SeVolume(), 174);
+    game().SaveSlot(4);
+    EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"セーブに失敗しました mode = 0\nErr = 6"});
+    EXPECT_TRUE(game().ReadSlotHeader(4).IsEmpty());
+    EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"ロードに失敗しました mode = 2\nErr = 6"});
+    game().LoadCarryOverSlot(4);
+    EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"ロードに失敗しました mode = 1\nErr = 6"});
+    game().WriteCommonBlock();
+    EXPECT_TRUE(ErrorBoxes().empty());
+}
+
+TEST_F(SaveFileTest, EverySlotSavesAndLoadsItsOwnGame) {
+    game().ReadCommonBlock();
+    for (std::int16_t n = 0; n < SaveFile::SlotCount; ++n) {
+        game().ClearFlags();
+        game().SetFlag(1000 + n);
+        game().SetChapter(static_cast<std::int16_t>(n % 8));
+        game().SetRoute(static_cast<std::int16_t>(n % 3));
+        game().SetSaveOrigin(static_cast<std::int16_t>(n % 2));
+        const SaveSlotHeader h = game().SaveSlot(n);
+        EXPECT_EQ(h.chapterNumber, game().SaveChapterNumber());
+        EXPECT_EQ(h.route, n % 3);
+        EXPECT_EQ(h.origin, n % 2);
+    }
+    EXPECT_TRUE(ErrorBoxes().empty());
+    const Bytes file = FileBytes();
+    ASSERT_EQ(file.size(), SaveFile::FileSize);
+
+    for (std::int16_t n = 0; n < SaveFile::SlotCount; ++n) {
+        SCOPED_TRACE(n);
+        const SaveSlotHeader h = game().ReadSlotHeader(n);
+        EXPECT_FALSE(h.IsEmpty());
+        EXPECT_TRUE(h.IsPlausible());
+        EXPECT_EQ(h.route, n % 3);
+        // The header's bytes lie at 1,828 + 12n.
+        EXPECT_EQ(I16At(file, SaveFile::HeaderAt(n)), h.chapterNumber);
+        EXPECT_EQ(file[SaveFile::HeaderAt(n) + 11], n % 3);
+        // The flag lies in the slot's saved state.
+        const std::size_t flagByte = SaveFile::ImageAt(n) + SaveSlotImage::SavedStateAt +
+                                     SavedStateBlock::GameFlagsAt + (1000 + n) / 8;
+        EXPECT_EQ(file[flagByte], 1 << ((1000 + n) % 8));
+    }
+    for (std::int16_t n = SaveFile::SlotCount - 1; n >= 0; --n) {
+        SCOPED_TRACE(n);
+        game().LoadSlot(n);
+        EXPECT_EQ(game().SlotImageLoaded(), 1);
+        EXPECT_EQ(game().SlotImagePending(), 1);
+        EXPECT_EQ(game().Chapter(), n % 8);
+        EXPECT_EQ(game().SaveOrigin(), n % 2);
+        game().RestoreSlotImage();
+        EXPECT_EQ(game().TestFlag(1000 + n), 1);
+        EXPECT_EQ(game().TestFlag(1000 + n + 1), 0);
+        EXPECT_EQ(game().Route(), n % 3);
+        EXPECT_EQ(game().SlotImageLoaded(), 0);
+        EXPECT_EQ(game().SlotImagePending(), 0);
+    }
+    EXPECT_TRUE(ErrorBoxes().empty());
+}
+
+TEST_F(SaveFileTest, SavingWritesTheCommonBlockToo) {
+    game().ReadCommonBlock();
+    game().SetTextSpeed(9);
+    game().SaveSlot(0);
+    EXPECT_EQ(I16At(FileBytes(), 790), 9);
+}
+
+TEST_F(SaveFileTest, SlotWithImpossibleValuesIsRefusedAndChangesNothing) {
+    game().ReadCommonBlock();
+    game().SaveSlot(7);
+    const std::uint32_t block = SaveFile::ImageAt(7) + SaveSlotImage::SavedStateAt;
+    struct Case {
+        const char* what;
+        std::uint32_t at;
+        std::int16_t value;
+    };
+    const Case cases[] = {
+        {"squad member", block + SavedStateBlock::SquadsAt + 60 * 8 + 2, 4096},
+        {"negative squad member", block + SavedStateBlock::SquadsAt, -5},
+        {"squad node", block + SavedStateBlock::SquadsAt + 60 * 3 + 18, 250},
+        {"active squad", block + 28980, 60},
+        {"event queue count", block + 28936, 257},
+        {"event queue position", block + 28938, -1},
+        {"construction log count", block + 12464, 37},
+        {"training log count", block + 12970, 17},
+        {"battle series count", block + 28942 + 10, 5},
+        {"route", block + SavedStateBlock::RouteAt, 3},
+        {"line-up member", block + 29102 + 4, -1},
+    };
+    const Bytes good = FileBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game().CloseSaveFile();
+        WriteFileBytes(good);
+        PatchFile(c.at, I16Bytes(c.value));
+        game().SetFlag(555);
+        game().SetChapter(3);
+        game().GetBacklog()->Clear();
+        game().LoadSlot(7);
+        EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"ロードに失敗しました mode = 0\nErr = d"});
+        EXPECT_EQ(game().TestFlag(555), 1);
+        EXPECT_EQ(game().Chapter(), 3);
+        EXPECT_EQ(game().SlotImageLoaded(), 0);
+        EXPECT_EQ(game().SlotImagePending(), 0);
+    }
+}
+
+TEST_F(SaveFileTest, HeadersThatNoSaveWritesShowAsEmpty) {
+    game().ReadCommonBlock();
+    game().SaveSlot(2);
+    ASSERT_FALSE(game().ReadSlotHeader(2).IsEmpty());
+    struct Case {
+        std::size_t at;
+        std::uint8_t value;
+    };
+    for (const Case c : {Case{0, 16}, Case{4, 13}, Case{6, 0}, Case{8, 24}, Case{10, 60}, Case{11, 3}}) {
+        SCOPED_TRACE(c.at);
+        game().SaveSlot(2);
+        PatchFile(static_cast<std::uint32_t>(SaveFile::HeaderAt(2) + c.at), {c.value});
+        ErrorBoxes();
+        EXPECT_TRUE(game().ReadSlotHeader(2).IsEmpty());
+        EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"ロードに失敗しました mode = 2\nErr = d"});
+    }
+    // An empty slot is empty whatever its other bytes hold, without a message.
+    PatchFile(static_cast<std::uint32_t>(SaveFile::HeaderAt(2)), {0, 0, 0xff, 0xff, 99, 0, 99, 0, 77, 9, 99, 9});
+    EXPECT_TRUE(game().ReadSlotHeader(2).IsEmpty());
+    EXPECT_TRUE(ErrorBoxes().empty());
+    // Slot numbers outside 0..49 read as empty and write nothing.
+    EXPECT_TRUE(game().ReadSlotHeader(50).IsEmpty());
+    EXPECT_TRUE(game().SaveSlot(-1).IsEmpty());
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_EQ(FileBytes().size(), SaveFile::FileSize);
+}
+
+}  // namespace
