@@ -2,6 +2,8 @@
 # It is rebuilt when the tool (and so any of the devkit sources it is linked from) changes.
 # A builder that adds a file to the set lists it here too.
 set(ZERITHL_DEMO_DATA_DIR ${CMAKE_BINARY_DIR}/DATA)
+# The story and map scripts are assembled from these sources.
+file(GLOB ZERITHL_DEMO_SCRIPT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/scripts/*.zs)
 set(ZERITHL_DEMO_DATA_FILES)
 foreach(nn 01 05 06 07 08 09 11 12)
   list(APPEND ZERITHL_DEMO_DATA_FILES
@@ -16,7 +18,7 @@ add_custom_command(
   OUTPUT ${ZERITHL_DEMO_DATA_FILES}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${ZERITHL_DEMO_DATA_DIR}
   COMMAND zdemodata ${ZERITHL_DEMO_DATA_DIR}
-  DEPENDS zdemodata
+  DEPENDS zdemodata ${ZERITHL_DEMO_SCRIPT_SOURCES}
   COMMENT "Building the demo data set"
   VERBATIM)
 add_custom_target(zerithl_demo_data ALL DEPENDS ${ZERITHL_DEMO_DATA_FILES})

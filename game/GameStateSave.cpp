@@ -284,10 +284,11 @@ void GameState::ResetSaveState() {
 // ---- the save image ----
 
 SavedStateRegions GameState::SavedRegions() {
-    return SavedStateRegions{squads_,          characters_,       resources_,         handOver_,
-                             queues_,          bases_,            gameFlags_,         story_,
-                             eventQueue_,      eventQueueCount_,  eventQueueReadPos_, eventQueueValue_,
-                             playMilliseconds_, playMinutes_};
+    return SavedStateRegions{
+        squads_,           characters_,      resources_,         handOver_,
+        queues_,           bases_,           gameFlags_,         story_,
+        eventQueue_,       eventQueueCount_, eventQueueReadPos_, eventQueueValue_,
+        playMilliseconds_, playMinutes_};
 }
 
 std::unique_ptr<SaveSlotImage> GameState::BuildSaveImage() {
@@ -304,7 +305,8 @@ std::unique_ptr<SaveSlotImage> GameState::BuildSaveImage() {
     for (std::int16_t s = PlayerSquadCount; s < SquadCount; ++s) {
         for (std::int16_t k = 0; k < 3; ++k, ++i) {
             const ::CharacterRecord* r = Rec(SquadMember(s, k));
-            (r ? *r : characters_.records[0]).Write(out, RecordAt(SaveSlotImage::EnemyRecordsAt, i));
+            (r ? *r : characters_.records[0])
+                .Write(out, RecordAt(SaveSlotImage::EnemyRecordsAt, i));
         }
     }
     out.U16(SaveSlotImage::ChapterNumberAt, static_cast<std::uint16_t>(SaveChapterNumber()));
@@ -315,27 +317,27 @@ std::unique_ptr<SaveSlotImage> GameState::BuildSaveImage() {
 std::int16_t GameState::SaveChapterNumber() {
     const std::int16_t c = Chapter();
     switch (c) {
-    case 0:
-        return 1;
-    case 1:
-        return 2;
-    case 2:
-    case 3:
-    case 4:
-        return static_cast<std::int16_t>(TestFlag(1) ? 2 * c : 2 * c - 1);
-    case 5:
-        if (TestFlag(4)) return 9;
-        if (TestFlag(5)) return 10;
-        if (TestFlag(6)) return 11;
-        if (TestFlag(3)) return 12;
-        if (TestFlag(7)) return 13;
-        return 12;
-    case 6:
-        return 15;
-    case 7:
-        return 14;
-    default:
-        return 0;
+        case 0:
+            return 1;
+        case 1:
+            return 2;
+        case 2:
+        case 3:
+        case 4:
+            return static_cast<std::int16_t>(TestFlag(1) ? 2 * c : 2 * c - 1);
+        case 5:
+            if (TestFlag(4)) return 9;
+            if (TestFlag(5)) return 10;
+            if (TestFlag(6)) return 11;
+            if (TestFlag(3)) return 12;
+            if (TestFlag(7)) return 13;
+            return 12;
+        case 6:
+            return 15;
+        case 7:
+            return 14;
+        default:
+            return 0;
     }
 }
 
@@ -354,7 +356,8 @@ void GameState::ApplySlotImage(const SaveSlotImage& image) {
     host::LeReader in(loadedImage_.bytes.data(), SaveSlotImage::Size);
     SetAdvScript(static_cast<std::int16_t>(in.U16(SaveSlotImage::AdvScriptAt)));
     SetResumeTextBlock(static_cast<std::int16_t>(in.U16(SaveSlotImage::ResumeTextBlockAt)));
-    SetChapter(ChapterOfSaveNumber(static_cast<std::int16_t>(in.U16(SaveSlotImage::ChapterNumberAt))));
+    SetChapter(
+        ChapterOfSaveNumber(static_cast<std::int16_t>(in.U16(SaveSlotImage::ChapterNumberAt))));
     SetSaveOrigin(static_cast<std::int16_t>(in.U16(SaveSlotImage::OriginAt)));
     SetSlotImagePending(1);
 }
@@ -370,7 +373,8 @@ void GameState::RestoreSlotImage() {
     NewGame();
     SavedStateBlock::Read(SavedRegions(), in, SaveSlotImage::SavedStateAt);
     for (int c = 0; c < SaveSlotImage::CastRecordCount; ++c)
-        characters_.records[c] = CharacterRecord::Read(in, RecordAt(SaveSlotImage::CastRecordsAt, c));
+        characters_.records[c] =
+            CharacterRecord::Read(in, RecordAt(SaveSlotImage::CastRecordsAt, c));
     // The enemies' records go to the characters now in their slots (checked when read).
     int i = 0;
     for (std::int16_t s = PlayerSquadCount; s < SquadCount; ++s) {

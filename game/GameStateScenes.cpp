@@ -10,36 +10,39 @@ namespace {
 constexpr std::int16_t SceneFadeSteps = 16;
 
 // The built-in start functions; the layers above fill in the scenes they build.
-void StartBattleScene() {}                 // The battle is not built yet.
-void StartCharacterStatusScene() {}        // The character status screen is not built yet.
-void StartSkillSetupScene() {}             // The skill set-up screen is not built yet.
-void StartAdvScene() {}                    // Filled in by the scenario layer.
-void StartSquadFormationScene() {}         // The squad formation screen is not built yet.
-void StartStrategyMapScene() {}            // The strategy map is not built yet.
-void StartTitleScene() {}                  // The title menu is not built yet.
-void StartBattleOverlayScene() {}          // The battle is not built yet.
-void StartMusicRoomScene() {}              // The music room is not built yet.
-void StartGalleryScene() {}                // The gallery is not built yet.
-void StartBattleNumbersScene() {}          // The battle is not built yet.
-void StartSaveLoadScene() {}               // The save and load screen is not built yet.
-void StartLogoScene() {}                   // The logo screen is not built yet.
-void StartEndingScene() {}                 // The ending is not built yet.
-void StartSceneReplayScene() {}            // The scene replay is not built yet.
-void StartOpeningMovieScene() {}           // The opening movie is not built yet.
-void StartOptionsScene() {}                // The options screen is not built yet.
-void StartTitleLoadScene() {}              // The save and load screen is not built yet.
-void StartNewGameNoticeScene() {}          // The new-game notice is not built yet.
-void StartNoScene() {}                     // Scene 19 has no tasks.
+void StartBattleScene() {}           // The battle is not built yet.
+void StartCharacterStatusScene() {}  // The character status screen is not built yet.
+void StartSkillSetupScene() {}       // The skill set-up screen is not built yet.
+void StartAdvScene() {}              // Filled in by the scenario layer.
+void StartSquadFormationScene() {}   // The squad formation screen is not built yet.
+void StartStrategyMapScene() {}      // The strategy map is not built yet.
+void StartTitleScene() {}            // The title menu is not built yet.
+void StartBattleOverlayScene() {}    // The battle is not built yet.
+void StartMusicRoomScene() {}        // The music room is not built yet.
+void StartGalleryScene() {}          // The gallery is not built yet.
+void StartBattleNumbersScene() {}    // The battle is not built yet.
+void StartSaveLoadScene() {}         // The save and load screen is not built yet.
+void StartLogoScene() {}             // The logo screen is not built yet.
+void StartEndingScene() {}           // The ending is not built yet.
+void StartSceneReplayScene() {}      // The scene replay is not built yet.
+void StartOpeningMovieScene() {}     // The opening movie is not built yet.
+void StartOptionsScene() {}          // The options screen is not built yet.
+void StartTitleLoadScene() {}        // The save and load screen is not built yet.
+void StartNewGameNoticeScene() {}    // The new-game notice is not built yet.
+void StartNoScene() {}               // Scene 19 has no tasks.
 
 // The start function of each scene number.
 constexpr GameState::SceneStart SceneTable[GameState::SceneCount] = {
-    &StartBattleScene,        &StartCharacterStatusScene, &StartSkillSetupScene,
-    &StartAdvScene,           &StartSquadFormationScene,  &StartStrategyMapScene,
-    &StartTitleScene,         &StartBattleOverlayScene,   &StartMusicRoomScene,
-    &StartGalleryScene,       &StartBattleNumbersScene,   &StartSaveLoadScene,
-    &StartLogoScene,          &StartEndingScene,          &StartSceneReplayScene,
-    &StartOpeningMovieScene,  &StartOptionsScene,         &StartTitleLoadScene,
-    &StartNewGameNoticeScene, &StartNoScene,
+    &StartBattleScene,         &StartCharacterStatusScene,
+    &StartSkillSetupScene,     &StartAdvScene,
+    &StartSquadFormationScene, &StartStrategyMapScene,
+    &StartTitleScene,          &StartBattleOverlayScene,
+    &StartMusicRoomScene,      &StartGalleryScene,
+    &StartBattleNumbersScene,  &StartSaveLoadScene,
+    &StartLogoScene,           &StartEndingScene,
+    &StartSceneReplayScene,    &StartOpeningMovieScene,
+    &StartOptionsScene,        &StartTitleLoadScene,
+    &StartNewGameNoticeScene,  &StartNoScene,
 };
 
 bool IsScene(std::int16_t scene) {

@@ -23,7 +23,8 @@ std::int64_t SaveFile::Size() const {
 }
 
 std::uint32_t SaveFile::SystemCode(int hostCode) {
-    return hostCode < 0 ? static_cast<std::uint32_t>(-hostCode) : static_cast<std::uint32_t>(hostCode);
+    return hostCode < 0 ? static_cast<std::uint32_t>(-hostCode)
+                        : static_cast<std::uint32_t>(hostCode);
 }
 
 std::uint32_t SaveFile::ReadAt(std::uint32_t at, void* out, std::uint32_t count) {

@@ -11,7 +11,7 @@
 // reports failures. Errors are system error codes in the Windows numbering that the save and
 // load messages show ("Err = %x"); 0 is success.
 class SaveFile {
-public:
+  public:
     static constexpr const char* FileName = "savedata.dat";
     static constexpr int SlotCount = 50;
     static constexpr std::uint32_t CommonBlockAt = 0;
@@ -31,8 +31,8 @@ public:
 
     // System error codes used beside those of the file functions.
     static constexpr std::uint32_t ErrorInvalidHandle = 0x6;
-    static constexpr std::uint32_t ErrorInvalidData = 0xd;  // a slot with impossible values
-    static constexpr std::uint32_t ErrorHandleEof = 0x26;   // the file ends before the data
+    static constexpr std::uint32_t ErrorInvalidData = 0xd;    // a slot with impossible values
+    static constexpr std::uint32_t ErrorHandleEof = 0x26;     // the file ends before the data
     static constexpr std::uint32_t ErrorFileCorrupt = 0x570;  // writing to a damaged file
 
     // The existing file for reading and writing; a host error code (0 opened).
@@ -60,7 +60,7 @@ public:
     // A host error code (negative) as a system error code.
     static std::uint32_t SystemCode(int hostCode);
 
-private:
+  private:
     host::File file_;
     bool unusable_ = false;
     bool readOnly_ = false;

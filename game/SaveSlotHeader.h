@@ -6,7 +6,7 @@
 
 // The local date and time a save is stamped with.
 struct SaveTimestamp {
-    std::uint16_t year = 0;  // four digits
+    std::uint16_t year = 0;   // four digits
     std::uint16_t month = 0;  // 1..12
     std::uint16_t day = 0;    // 1..31
     std::uint8_t hour = 0;    // 0..23

@@ -11,7 +11,7 @@ struct SaveSlotImage {
     static constexpr std::size_t OriginAt = 2;         // u16
     static constexpr std::size_t AdvBlockAt = 4;
     static constexpr std::size_t AdvBlockSize = 1708;
-    static constexpr std::size_t AdvScriptAt = AdvBlockAt + 4;       // u16 in the story block
+    static constexpr std::size_t AdvScriptAt = AdvBlockAt + 4;        // u16 in the story block
     static constexpr std::size_t ResumeTextBlockAt = AdvBlockAt + 6;  // u16 in the story block
     static constexpr std::size_t SavedStateAt = 1712;
     static constexpr std::size_t ReservedAt = 31940;

@@ -27,7 +27,7 @@ struct SavedStateRegions {
 // values in its own structures; SavedStateBlock writes and reads them at their fixed offsets.
 // Bytes without meaning are written as zeros and ignored when read.
 class SavedStateBlock {
-public:
+  public:
     static constexpr std::size_t Size = 30228;
     // Offsets other parts of the game rely on.
     static constexpr std::size_t SquadsAt = 4;

@@ -43,7 +43,9 @@ void AdvOpSetStageByChoice(AdvInterpreter& s, const std::int16_t* op) {
     gameState.SetStageNumber(op[s.choiceResult - 1]);
 }
 
-void AdvOpSetStage(AdvInterpreter&, const std::int16_t* op) { gameState.SetStageNumber(op[0]); }
+void AdvOpSetStage(AdvInterpreter&, const std::int16_t* op) {
+    gameState.SetStageNumber(op[0]);
+}
 
 void AdvOpHealSquads(AdvInterpreter&, const std::int16_t*) {
     for (std::int16_t n = 0; n < PlayerSquads; ++n)
@@ -97,9 +99,15 @@ void AdvOpJoinOrLeave(AdvInterpreter&, const std::int16_t* op) {
         gameState.LeaveArmy(op[0]);
 }
 
-void AdvOpSaveLineup(AdvInterpreter&, const std::int16_t*) { gameState.SaveSquadLineup(); }
-void AdvOpRestoreLineup(AdvInterpreter&, const std::int16_t*) { gameState.RestoreSquadLineup(); }
-void AdvOpRemoveGuests(AdvInterpreter&, const std::int16_t*) { gameState.RemoveGuestMembers(); }
+void AdvOpSaveLineup(AdvInterpreter&, const std::int16_t*) {
+    gameState.SaveSquadLineup();
+}
+void AdvOpRestoreLineup(AdvInterpreter&, const std::int16_t*) {
+    gameState.RestoreSquadLineup();
+}
+void AdvOpRemoveGuests(AdvInterpreter&, const std::int16_t*) {
+    gameState.RemoveGuestMembers();
+}
 
 void AdvOpMapBattle(AdvInterpreter& s, const std::int16_t* op) {
     const std::int16_t playerSquad = op[0], definition = op[1], playerNode = op[2];
@@ -139,7 +147,9 @@ void AdvOpSetSquadActed(AdvInterpreter&, const std::int16_t* op) {
     for (std::int16_t n = 0; n < PlayerSquads; ++n) gameState.SetSquadActed(n, op[1]);
 }
 
-void AdvOpSetChapter(AdvInterpreter&, const std::int16_t* op) { gameState.SetChapter(op[0]); }
+void AdvOpSetChapter(AdvInterpreter&, const std::int16_t* op) {
+    gameState.SetChapter(op[0]);
+}
 void AdvOpUnlockBuildCrew(AdvInterpreter&, const std::int16_t* op) {
     gameState.UnlockBuildCrew(op[0]);
 }
@@ -159,7 +169,9 @@ void AdvOpSetSquadNode(AdvInterpreter&, const std::int16_t* op) {
         if (gameState.SquadExists(n)) gameState.SetSquadNode(n, op[1]);
 }
 
-void AdvOpCentreMapOnNode(AdvInterpreter&, const std::int16_t* op) { CentreMapOn(op[0]); }
+void AdvOpCentreMapOnNode(AdvInterpreter&, const std::int16_t* op) {
+    CentreMapOn(op[0]);
+}
 void AdvOpRemoveFromSquad(AdvInterpreter&, const std::int16_t* op) {
     gameState.RemoveFromSquad(op[0]);
 }
@@ -172,7 +184,8 @@ void AdvOpSetOwnerFlag(AdvInterpreter&, const std::int16_t* op) {
 
 void AdvOpAddManaReserve(AdvInterpreter&, const std::int16_t* op) {
     // A 32-bit amount in two words: the low word signed, the high word counted in 65,536s.
-    gameState.AddManaReserve(static_cast<std::int32_t>(op[0]) + static_cast<std::int32_t>(op[1]) * 65536);
+    gameState.AddManaReserve(static_cast<std::int32_t>(op[0]) +
+                             static_cast<std::int32_t>(op[1]) * 65536);
 }
 
 void AdvOpSwitchForm3(AdvInterpreter&, const std::int16_t* op) {

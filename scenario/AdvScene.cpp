@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/platform/Application.h"
+#include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
 #include "host/os/MessageBox.h"
 #include "scenario/AdvOpcodeHandlers.h"
@@ -22,6 +23,8 @@ constexpr std::int16_t SceneCharacterStatus = 1;
 // Game flag 8: the script's end stops every sound; game flag 50 selects the substituted scripts.
 constexpr std::int32_t FlagStopSoundsAtEnd = 8;
 constexpr std::int32_t FlagSubstituteScripts = 50;
+// Where the four portraits stand when the scene starts.
+constexpr std::int16_t PortraitHome[AdvScene::PortraitCount][2] = {{-64, 80}, {96, 80}, {240, 80}, {400, 80}};
 // The yes / no question "save here?".
 constexpr std::int16_t SavePromptQuestion = 7;
 // The scene fades in over its first 32 frames before the script starts.
@@ -48,20 +51,6 @@ constexpr CornerOrnament ChoiceCorners[] = {
     {1, -8, 8, 52, 88, 100, 0},
     {3, 8, 8, 52, 88, 152, 0},
 };
-
-std::int16_t PreviousScene() { return advSceneCalls.previousScene ? advSceneCalls.previousScene() : -1; }
-void StopBgm() {
-    if (advSceneCalls.stopBgm) advSceneCalls.stopBgm();
-}
-void PlayBgm(std::int16_t track) {
-    if (advSceneCalls.playBgm) advSceneCalls.playBgm(track, 0, 0);
-}
-void PlaySeLoop(std::int16_t n) {
-    if (advSceneCalls.playSeLoop) advSceneCalls.playSeLoop(n);
-}
-void StopSe(std::int16_t n) {
-    if (advSceneCalls.stopSe) advSceneCalls.stopSe(n);
-}
 
 }  // namespace
 
@@ -90,8 +79,8 @@ void AdvScene::Init() {
     namePlateSlideRunning = 0;
     saveBlock.bgm = -1;
     // Music carries on into the scene from the options and the character status screens.
-    const std::int16_t previous = PreviousScene();
-    if (previous != SceneOptions && previous != SceneCharacterStatus) StopBgm();
+    const std::int16_t previous = gameState.PreviousScene();
+    if (previous != SceneOptions && previous != SceneCharacterStatus) gameState.StopBgm();
     in.windowParked = 0;
     in.resumed = 0;
     in.scriptWasRead = 0;
@@ -117,6 +106,10 @@ void AdvScene::Init() {
     saveBlock.isEventPicture = 0;
     saveBlock.backgroundNumber = -1;
     in.SetState(AdvStopped);
+    for (PortraitSlot& slot : saveBlock.portraitSlots) {
+        slot.character = -1;
+        slot.picture = slot.secondPicture = -1;
+    }
     saveBlock.sceneOffsetX = saveBlock.sceneOffsetY = 0;
     saveBlock.portraitOffsetX = saveBlock.portraitOffsetY = 0;
     saveBlock.zoomX = saveBlock.zoomY = 1.0f;
@@ -137,9 +130,21 @@ void AdvScene::Init() {
     cameraBusy = 0;
     frameCounter = 0;
     started = 0;
-    // The presentation (background, view, overlays, portraits, name plates, camera, message
-    // frame and backlog panel) is built here as its parts come; the choice panel is the
-    // interpreter's own.
+    // The presentation, in draw order. (The colour overlays, below and above the portraits,
+    // the message frame and the backlog panel come with their parts.)
+    CreateBackground();
+    MapBackground();
+    CreatePortraits();
+    CreateNamePlates();
+    for (std::int16_t slot = 0; slot < PortraitCount; ++slot) {
+        ShowPortrait(slot, 0);
+        SetPortraitDepth(slot, 0);
+        SetPortraitHeight(slot, 160);
+        SetPortraitFilter(slot, 1);
+        if (slot < 2) SetSecondHalf(slot, 0, -1);
+        SetPortraitPosition(slot, PortraitHome[slot][0], PortraitHome[slot][1]);
+    }
+    SetCamera(0, 44);
     CreateChoicePanel();
     panelManager.RaiseAll();
 }
@@ -183,6 +188,9 @@ void AdvScene::Update() {
     if (interpreter.State() != AdvStopped) {
         StepScript();
         HandleInput();
+        // The block always carries the resume point, whoever stores it.
+        saveBlock.scriptNumber = interpreter.scriptNumber;
+        saveBlock.textBlockCounter = interpreter.textBlockCounter;
     }
     if (interpreter.State() == AdvStopped) {
         ended = 1;
@@ -198,26 +206,105 @@ void AdvScene::Update() {
 
 void AdvScene::RestoreState() {
     const std::int16_t block = gameState.ResumeTextBlock();
-    // A loaded game: the slot image's block comes back into this scene's block before the
-    // search. (The return from the options screen through the system menu and the rebuilding
-    // of the presentation from the block come with the system menu and the presentation.)
-    if (gameState.SlotImagePending()) {
+    // The live slots hold this scene's node and texture ids; the stored block does not.
+    PortraitSlot live[AdvSaveBlock::PortraitSlotCount];
+    std::copy(std::begin(saveBlock.portraitSlots), std::end(saveBlock.portraitSlots), live);
+    if (gameState.HasPendingAdvSaveBlock()) {
+        // Back from the options screen through the system menu: the message shown again does
+        // not go into the backlog a second time.
+        gameState.TakeAdvSaveBlock(&saveBlock);
+        interpreter.SeekTextBlock(block);
+        interpreter.withoutBacklog = 1;
+    } else if (gameState.SlotImagePending()) {
+        // A loaded game: the slot image's block comes into this scene's block.
         gameState.SetAdvSaveBlock(&saveBlock);
+        gameState.RestoreSlotImage();
         interpreter.SeekTextBlock(block);
     }
-    if (PreviousScene() != SceneOptions) {
-        PlayBgm(saveBlock.bgm);
+    for (int i = 0; i < AdvSaveBlock::PortraitSlotCount; ++i) {
+        PortraitSlot& p = saveBlock.portraitSlots[i];
+        const PortraitSlot& l = live[i];
+        p.mainNode = l.mainNode;
+        p.secondNode = l.secondNode;
+        p.ghostNode = l.ghostNode;
+        p.secondGhostNode = l.secondGhostNode;
+        p.texture = l.texture;
+        p.secondTexture = l.secondTexture;
+        p.picture = l.picture;
+        p.secondPicture = l.secondPicture;
+        p.plateNode = l.plateNode;
+    }
+    RestorePresentation();
+    // The options screen's return leaves the sound playing.
+    if (gameState.PreviousScene() != SceneOptions) {
+        gameState.PlayBgm(saveBlock.bgm, 0, 0);
         for (std::int16_t se : saveBlock.loopedSe)
-            if (se != -1) PlaySeLoop(se);
+            if (se != -1) gameState.PlaySeLoop(se);
     }
 }
 
+void AdvScene::RestorePresentation() {
+    AdvSaveBlock& b = saveBlock;
+    const AdvSaveBlock saved = b;
+    if (saved.backgroundNumber >= 0) {
+        if (saved.isEventPicture)
+            ShowEventPicture(saved.backgroundNumber, 0);
+        else
+            ShowBackground(saved.backgroundNumber);
+    }
+    SetSceneOffset(static_cast<std::int16_t>(saved.sceneOffsetX), static_cast<std::int16_t>(saved.sceneOffsetY));
+    SetCamera(saved.cameraRequestX, saved.cameraRequestY);
+    if (saved.blackedOut) {
+        for (std::int16_t node : {mainLayer, ghostLayer}) {
+            modelLayer.SetAlpha(node, 0);
+            modelLayer.SetBlendMode(node, 2);
+            modelLayer.SetColorOp(node, 3);
+        }
+    }
+    TintBackground(saved.backgroundTint[0], saved.backgroundTint[1], saved.backgroundTint[2]);
+    for (std::int16_t slot = 0; slot < PortraitCount; ++slot) {
+        const PortraitSlot& p = saved.portraitSlots[slot];
+        SetPortraitCharacter(slot, p.character);
+        ShowPortrait(slot, static_cast<std::int16_t>(p.shown));
+        SetPortraitFilter(slot, p.filter);
+        if (p.secondHalf == 0) SetPortraitExpression(slot, p.expression);
+        SetPortraitDepth(slot, p.depth);
+        SetPortraitHeight(slot, p.height);
+        SetPortraitRotation(slot, p.rotation);
+        SetPortraitScale(slot, p.scaleX, p.scaleY);
+        SetPortraitOrigin(slot, p.originX, p.originY);
+        SetPortraitPosition(slot, static_cast<std::int16_t>(p.x - saved.portraitOffsetX),
+                            static_cast<std::int16_t>(p.y - saved.portraitOffsetY));
+        if (p.plateShown) {
+            SelectSpeaker(slot);
+            ShowNamePlate();
+        }
+    }
+    const std::uint8_t* tint = saved.portraitSlots[0].tint;
+    TintPortraits(tint[0], tint[1], tint[2]);
+    for (std::int16_t slot = PortraitCount; slot < AdvSaveBlock::PortraitSlotCount; ++slot) {
+        const PortraitSlot& p = saved.portraitSlots[slot];
+        SetPortraitCharacter(slot, p.character);
+        if (p.plateShown) {
+            SelectSpeaker(slot);
+            ShowNamePlate();
+        }
+    }
+    for (std::int16_t slot = 0; slot < 2; ++slot) {
+        const PortraitSlot& p = saved.portraitSlots[slot];
+        SetSecondHalf(slot, p.secondHalf, -1);
+        if (p.secondHalf) SetPortraitExpression(slot, p.expression);
+    }
+    // (The running background effects and the colour overlays start again here as they come.)
+    if (saved.sceneGhost != 0) SetSceneGhost(saved.sceneGhost);
+}
+
 void AdvScene::StopSounds() {
-    StopVoice();
-    StopBgm();
+    gameState.StopVoice();
+    gameState.StopBgm();
     for (std::int16_t se : saveBlock.loopedSe)
-        if (se != -1) StopSe(se);
-    if (advSceneCalls.requestSeRelease) advSceneCalls.requestSeRelease();
+        if (se != -1) gameState.StopSe(se);
+    gameState.RequestSeRelease();
 }
 
 void AdvScene::ChangeParameter(std::int16_t character, std::int16_t kind, std::int16_t amount) {
@@ -278,13 +365,9 @@ void AdvScene::SetCurrentScript(std::int16_t n) {
     gameState.SetCurrentScript(n);
     saveBlock.scriptNumber = n;
 }
-void AdvScene::StopVoice() {
-    if (advSceneCalls.stopVoice) advSceneCalls.stopVoice();
-}
-std::int32_t AdvScene::IsVoicePlaying() { return advSceneCalls.isVoicePlaying ? advSceneCalls.isVoicePlaying() : 0; }
-void AdvScene::PlaySe(std::int16_t n) {
-    if (advSceneCalls.playSe) advSceneCalls.playSe(n);
-}
+void AdvScene::StopVoice() { gameState.StopVoice(); }
+std::int32_t AdvScene::IsVoicePlaying() { return gameState.IsVoicePlaying(); }
+void AdvScene::PlaySe(std::int16_t n) { gameState.PlaySe(n); }
 void AdvScene::SetReadSkip(std::int16_t on) { gameState.SetReadSkip(on); }
 std::int32_t AdvScene::IsButtonClicked(std::int16_t button) {
     return gameState.IsButtonClicked(static_cast<std::uint8_t>(button));
@@ -340,10 +423,21 @@ std::int16_t AdvScene::SaveScreenState() {
     return advSceneCalls.saveScreenState ? advSceneCalls.saveScreenState(saveScreen) : std::int16_t{2};
 }
 void AdvScene::RestoreAfterReadSkip() {
-    // Name plates, expressions and the background are shown again here as they come.
-    PlayBgm(saveBlock.bgm);
+    // What the skip only recorded is shown now.
+    for (std::int16_t slot = 0; slot < AdvSaveBlock::PortraitSlotCount; ++slot)
+        LoadNamePlate(slot, saveBlock.portraitSlots[slot].character);
+    for (std::int16_t slot = 0; slot < PortraitCount; ++slot)
+        SetPortraitExpression(slot, saveBlock.portraitSlots[slot].expression);
+    const std::int16_t background = saveBlock.backgroundNumber;
+    if (background != -1) {
+        if (saveBlock.isEventPicture)
+            ShowEventPicture(background, 1);
+        else
+            ShowBackground(background);
+    }
+    gameState.PlayBgm(saveBlock.bgm, 0, 0);
     for (std::int16_t se : saveBlock.loopedSe)
-        if (se != -1) PlaySeLoop(se);
+        if (se != -1) gameState.PlaySeLoop(se);
 }
 void AdvScene::ReportScriptError(const char* text) {
     ResetDeviceBeforeBox();

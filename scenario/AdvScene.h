@@ -1,8 +1,54 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "scenario/AdvInterpreter.h"
 #include "scenario/AdvServices.h"
+
+// One portrait slot of the story scene: a character's portrait (slots 0..3) and its name plate
+// (all sixteen). Part of the save block, so its layout is fixed; the node and texture ids
+// belong to the running scene.
+struct PortraitSlot {
+    std::int32_t shown = 0;
+    std::int32_t plateShown = 0;
+    std::int16_t character = -1;
+    std::int16_t expression = 0;
+    std::int16_t reserved12 = 0;
+    std::int16_t filter = 1;
+    std::int16_t blend = 2;
+    std::int16_t height = 160;
+    std::int16_t alpha = 0;
+    std::int16_t depth = 0;
+    std::int16_t secondHalf = 0;
+    std::int16_t ghost = 0;
+    std::int16_t mainNode = -1;
+    std::int16_t secondNode = -1;
+    std::int16_t ghostNode = -1;
+    std::int16_t secondGhostNode = -1;
+    std::int16_t texture = -1;
+    std::int16_t secondTexture = -1;
+    std::int16_t picture = -1;
+    std::int16_t secondPicture = -1;
+    std::int16_t plateNode = -1;
+    std::int16_t reserved46 = 0;
+    std::int32_t x = 0;
+    std::int32_t y = 0;
+    std::int32_t ghostDx = 1;
+    std::int32_t ghostDy = 1;
+    float rotation = 0;
+    std::uint8_t tint[3] = {255, 255, 255};
+    std::uint8_t reserved71 = 0;
+    float screenX = 0;
+    float screenY = 0;
+    float originX = 0;
+    float originY = 0;
+    float scaleX = 1;
+    float scaleY = 1;
+};
+static_assert(sizeof(PortraitSlot) == 96 && offsetof(PortraitSlot, mainNode) == 28 &&
+                  offsetof(PortraitSlot, x) == 48 && offsetof(PortraitSlot, tint) == 68 &&
+                  offsetof(PortraitSlot, scaleY) == 92,
+              "portrait slot fields at their stored offsets");
 
 // The part of the story scene that goes into every save slot, so that a loaded game rebuilds
 // the scene and resumes at the text block where it was saved. Fields in the order of the
@@ -10,7 +56,6 @@
 struct AdvSaveBlock {
     static constexpr int LoopedSeCount = 10;
     static constexpr int PortraitSlotCount = 16;
-    static constexpr int PortraitSlotBytes = 96;
 
     std::uint8_t reserved0[4] = {};
     std::int16_t scriptNumber = 0;
@@ -41,27 +86,20 @@ struct AdvSaveBlock {
     float cameraX = 0, cameraY = 0;
     float cameraRequestX = 0, cameraRequestY = 0;
     std::uint8_t overlays[2][8] = {};
-    // The 16 portrait slot records; their layout comes with the portraits.
-    std::uint8_t portraitSlots[PortraitSlotCount][PortraitSlotBytes] = {};
+    PortraitSlot portraitSlots[PortraitSlotCount];
     std::uint8_t reserved1704[4] = {};
 };
+// The stored block is copied byte for byte into a save slot: its layout is fixed.
+static_assert(sizeof(AdvSaveBlock) == 1708, "the story scene's save block is 1,708 bytes");
+static_assert(offsetof(AdvSaveBlock, backgroundNumber) == 30 && offsetof(AdvSaveBlock, pulseRunning) == 44 &&
+                  offsetof(AdvSaveBlock, sceneOffsetX) == 88 && offsetof(AdvSaveBlock, cameraRequestX) == 144 &&
+                  offsetof(AdvSaveBlock, overlays) == 152 && offsetof(AdvSaveBlock, portraitSlots) == 168,
+              "save block fields at their stored offsets");
 
-// What the story scene asks of parts of the game that stand outside it and are wired in by the
-// program: the game object's sound front end, the scene switch's previous scene and the save
-// screen. An empty entry does nothing (a query answers "none").
+// The scene's save screen, reached through the program until the save/load screen exists:
+// opened for saving, and its state (2 once it starts to close). Without it the screen reports
+// itself closed at once.
 struct AdvSceneCalls {
-    void (*playSe)(std::int16_t n) = nullptr;
-    void (*stopVoice)() = nullptr;
-    std::int32_t (*isVoicePlaying)() = nullptr;
-    void (*playBgm)(std::int16_t track, std::int16_t a, std::int16_t b) = nullptr;
-    void (*stopBgm)() = nullptr;
-    void (*playSeLoop)(std::int16_t n) = nullptr;
-    void (*stopSe)(std::int16_t n) = nullptr;
-    void (*requestSeRelease)() = nullptr;
-    // The scene that was left for this one; -1 when unknown.
-    std::int16_t (*previousScene)() = nullptr;
-    // The scene's save screen: opened for saving; its state (2 once it closes). Without one
-    // the screen reports itself closed at once.
     void (*openSaveScreen)(void* screen) = nullptr;
     std::int16_t (*saveScreenState)(void* screen) = nullptr;
 };
@@ -99,6 +137,69 @@ class AdvScene final : public AdvServices {
     void StartWindowSlide(std::int16_t direction, bool byScript);
 
     void CreateChoicePanel();
+
+    // ---- background, event pictures and view ----
+    static constexpr int BackgroundCount = 118;
+    // The picture of background n; -1 outside the table.
+    static std::int16_t BackgroundPicture(std::int16_t n);
+    void CreateBackground();
+    void ShowBackground(std::int16_t n);
+    void ShowEventPicture(std::int16_t n, std::int16_t markSeen);
+    void SetCamera(float x, float y);
+    void MoveCamera(float dx, float dy);
+    void SetSceneOffset(std::int16_t x, std::int16_t y);
+    void SetZoom(float zx, float zy);
+    void AddZoom(float dzx, float dzy);
+    void SetInsets(float left, float top, float right, float bottom);
+    void AddInsets(float left, float top, float right, float bottom);
+    void SetShakeOffset(std::int16_t dx, std::int16_t dy);
+    void SetSceneGhost(std::int16_t on);
+    void SetSceneGhostOffset(float dx, float dy);
+    void AddSceneGhostOffset(float dx, float dy);
+    void TintBackground(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+    void MapBackground();
+    void ResetBackgroundCorners();
+
+    // ---- portraits and name plates (portrait slots 0..3, plates 0..15) ----
+    static constexpr int PortraitCount = 4;
+    static constexpr int CharacterTableCount = 59;
+    void CreatePortraits();
+    void CreateNamePlates();
+    void SetPortraitCharacter(std::int16_t slot, std::int16_t character);
+    void LoadNamePlate(std::int16_t slot, std::int16_t character);
+    void SetPortraitExpression(std::int16_t slot, std::int16_t expression);
+    void ShowPortrait(std::int16_t slot, std::int16_t on);
+    void SetPortraitAlpha(std::int16_t slot, std::uint8_t alpha);
+    void SetSecondHalf(std::int16_t slot, std::int16_t on, std::int16_t partner);
+    void SetPortraitGhost(std::int16_t slot, std::int16_t on);
+    void SetPortraitGhostOffset(std::int16_t slot, std::int16_t dx, std::int16_t dy);
+    void SetPortraitPosition(std::int16_t slot, std::int16_t x, std::int16_t y);
+    void MovePortraitBy(std::int16_t slot, std::int16_t dx, std::int16_t dy);
+    void PlacePortraitInDepth(std::int16_t slot, std::int16_t sx, std::int16_t sy);
+    void SetPortraitDepth(std::int16_t slot, std::int16_t depth);
+    void SetPortraitHeight(std::int16_t slot, std::int16_t height);
+    void SetPortraitOrigin(std::int16_t slot, float x, float y);
+    void SetPortraitScale(std::int16_t slot, float sx, float sy);
+    void AddPortraitScale(std::int16_t slot, float dsx, float dsy);
+    void SetPortraitRotation(std::int16_t slot, float degrees);
+    void AddPortraitRotation(std::int16_t slot, float degrees);
+    void SetPortraitFilter(std::int16_t slot, std::int16_t mode);
+    void SetPortraitBlend(std::int16_t slot, std::int16_t mode);
+    void TintPortraits(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+    // The camera's per-slot step: the screen position from the world position and depth.
+    void PlacePortrait(std::int16_t slot);
+    void PlacePortraitOnScreen(std::int16_t slot, float x, float y);
+    void SelectSpeaker(std::int16_t slot);
+    void ShowNamePlate();
+    void HideNamePlates();
+    void PlaceNamePlates(std::int16_t x, std::int16_t y);
+    void SetNamePlateShake(std::int16_t dx, std::int16_t dy);
+    // The picture of a character's expression: single-picture mode, or half 0 / 1 of the
+    // two-picture mode; -1 when the character has no such picture.
+    static std::int16_t ExpressionPicture(std::int16_t character, std::int16_t expression);
+    static std::int16_t TwoPictureHalf(std::int16_t character, std::int16_t expression, std::int16_t half);
+    // The name-plate picture of character c (1..110); -1 outside.
+    static std::int16_t NamePlatePicture(std::int16_t character);
 
     // Character parameters of the script: kind 0 level, 1 bond, 2 condition.
     void ChangeParameter(std::int16_t character, std::int16_t kind, std::int16_t amount);
@@ -175,7 +276,35 @@ class AdvScene final : public AdvServices {
 
     std::int16_t choicePanel = -1;
     std::int16_t choicePanelSlot = -1;
+
+    // The picture layer.
+    std::int16_t mainLayer = -1, ghostLayer = -1, transitionLayer = -1, edgeStrip = -1;
+    std::int16_t mainTexture = -1;
+    std::int32_t shakeOffsetX = 0, shakeOffsetY = 0;
+
+    // The name plates: four 256 x 256 textures of four 64-pixel bands (system memory and the
+    // video copy that is drawn), and the plates' shake offset.
+    std::int16_t plateTextures[4] = {-1, -1, -1, -1};
+    std::int16_t plateVideoTextures[4] = {-1, -1, -1, -1};
+    std::int32_t plateShakeX = 0, plateShakeY = 0;
+
+  private:
+    // A restored block's presentation applied to the scene.
+    void RestorePresentation();
+    void ReplaceMainSource(std::int16_t source);
+    // Loads one picture into a slot texture: fitted to 512 x 512 and kept as the restore
+    // source of the slot's texture. The new system texture, or -1.
+    std::int16_t LoadPortraitPicture(std::int16_t picture, std::int16_t oldPicture, std::int16_t texture);
+    void ApplyPortraitNodes(std::int16_t slot);
 };
+
+// The name plates' slide-in: 13 frames from x -208 to 0.
+struct NamePlateSlideTask {
+    AdvScene* owner;
+    std::int16_t frame;
+    std::int16_t x;
+};
+void NamePlateSlideTaskProc();
 
 // The message frame's slide: 15 frames in or out.
 struct WindowSlideTask {

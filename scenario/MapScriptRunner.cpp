@@ -84,7 +84,9 @@ std::int16_t MapScriptRunner::PortraitTexture(std::int16_t n) const {
     return n >= 0 && n < 2 ? portraits[n].texture : -1;
 }
 
-StrategyMap* MapScriptRunner::Map() const { return StrategyMap::FromTask(ownerTask); }
+StrategyMap* MapScriptRunner::Map() const {
+    return StrategyMap::FromTask(ownerTask);
+}
 
 MapPortrait* MapScriptRunner::PortraitAt(std::int16_t slot) {
     return slot >= 1 && slot <= 2 ? &portraits[slot - 1] : nullptr;
@@ -216,12 +218,14 @@ void MapScriptRunner::JumpToScript(std::int16_t n) {
 bool MapScriptRunner::SlideWindow(std::int16_t direction) {
     StrategyMap* map = Map();
     if (map == nullptr) return false;
-    const std::int16_t id = taskScheduler.Create(MapWindowSlideTaskProc, sizeof(MapWindowSlideTask));
+    const std::int16_t id =
+        taskScheduler.Create(MapWindowSlideTaskProc, sizeof(MapWindowSlideTask));
     if (id < 0) return false;
     float x = 0, y = 0;
     map->MessageFramePosition(x, y);
     new (taskScheduler.GetData(id)) MapWindowSlideTask{
-        this, direction, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0, SlideFrames, 0};
+        this,        direction, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0,
+        SlideFrames, 0};
     return true;
 }
 
@@ -239,7 +243,8 @@ void MapScriptRunner::Fail(ScriptError error, std::int32_t at) {
 }
 
 void MapScriptRunnerTaskProc() {
-    if (auto* runner = static_cast<MapScriptRunner*>(taskScheduler.GetCurrentData())) runner->Update();
+    if (auto* runner = static_cast<MapScriptRunner*>(taskScheduler.GetCurrentData()))
+        runner->Update();
 }
 
 void MapWindowSlideTaskProc() {

@@ -25,7 +25,9 @@ StrategyMap* StrategyMap::FromTask(std::int16_t taskId) {
     return static_cast<StrategyMap*>(taskScheduler.GetData(taskId));
 }
 
-void StrategyMap::Init() { *this = StrategyMap{}; }
+void StrategyMap::Init() {
+    *this = StrategyMap{};
+}
 
 void StrategyMap::PlaceMessageFrame(std::int16_t x, std::int16_t y) {
     for (std::int16_t node : frameNodes) modelLayer.SetPosition(node, x, y, 0);
@@ -73,8 +75,9 @@ void MapBrightnessTaskProc() {
     task->counter = static_cast<std::int16_t>(task->counter + 1);
     const int n = task->counter;
     if (n < frames) {
-        const auto level = static_cast<std::uint8_t>(
-            task->direction == 1 ? n * 127.0 / frames + DimLevel : BrightLevel - n * 128.0 / frames);
+        const auto level =
+            static_cast<std::uint8_t>(task->direction == 1 ? n * 127.0 / frames + DimLevel
+                                                           : BrightLevel - n * 128.0 / frames);
         map->TintMap(level, level, level);
         return;
     }

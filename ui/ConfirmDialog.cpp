@@ -75,13 +75,18 @@ void ConfirmDialog::Step() {
         entered_ = 0;
     }
     switch (state_) {
-    case StateOpening: Opening(); break;
-    case StateClosing: Closing(); break;
-    case StateInput:
-        choice_ = Input();
-        if (choice_ != 0) Enter(StateClosing);
-        break;
-    default: break;
+        case StateOpening:
+            Opening();
+            break;
+        case StateClosing:
+            Closing();
+            break;
+        case StateInput:
+            choice_ = Input();
+            if (choice_ != 0) Enter(StateClosing);
+            break;
+        default:
+            break;
     }
     ++counter_;
 }
@@ -96,8 +101,8 @@ void ConfirmDialog::Build() {
     panelManager.SetImagePosition(panel_, messageImage_, 0, 0);
     panelManager.ShowImage(panel_, messageImage_, 1);
     for (int i = 0; i < 4; ++i) {
-        buttons_[i] = panelManager.AddImage(panel_, -1, ButtonTexture[i][0], ButtonTexture[i][1], ButtonWidth,
-                                            ButtonHeight, 0);
+        buttons_[i] = panelManager.AddImage(panel_, -1, ButtonTexture[i][0], ButtonTexture[i][1],
+                                            ButtonWidth, ButtonHeight, 0);
         panelManager.SetImageAnchor(panel_, buttons_[i], 1);
     }
     panelManager.SetImageBlendMode(panel_, buttons_[YesGlow], 3);
@@ -166,7 +171,8 @@ std::int16_t ConfirmDialog::Input() {
         panelManager.GetImageScreenPosition(panel_, buttons_[YesGlow], gx, gy);
         uiServices.SetMousePosition(static_cast<std::int16_t>(gx), static_cast<std::int16_t>(gy));
     } else if (uiServices.IsKeyReleased(KeyRight)) {
-        panelManager.GetImageScreenPosition(panel_, buttons_[oneButton_ ? YesGlow : NoGlow], gx, gy);
+        panelManager.GetImageScreenPosition(panel_, buttons_[oneButton_ ? YesGlow : NoGlow], gx,
+                                            gy);
         uiServices.SetMousePosition(static_cast<std::int16_t>(gx), static_cast<std::int16_t>(gy));
     }
     const int count = oneButton_ ? 1 : 2;

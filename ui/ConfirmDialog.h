@@ -5,7 +5,7 @@
 // screen; the question is a picture chosen by a message type 0..11. One object for the whole
 // run; its task and panel belong to the scene and are built again in each scene.
 class ConfirmDialog {
-public:
+  public:
     static constexpr std::int16_t StateIdle = 0;
     static constexpr std::int16_t StateOpening = 1;
     static constexpr std::int16_t StateClosing = 2;
@@ -32,7 +32,7 @@ public:
     std::int16_t TaskId() const { return task_; }
     static std::int16_t MessagePicture(std::int16_t type);
 
-private:
+  private:
     void Enter(std::int16_t state);
     void Build();
     void Opening();

@@ -24,11 +24,11 @@ struct DigitLabel {
     float rotation = 0;
     std::int16_t font = 0;
     std::int16_t panel = -1;
-    std::int16_t anchor = 0;      // attached: 1 frame corner, 0 content area
+    std::int16_t anchor = 0;  // attached: 1 frame corner, 0 content area
     std::int16_t blendMode = 1;
     std::int16_t colorOp = 1;
     std::int16_t filter = 1;
-    std::int16_t alignment = 1;   // 0 text starts at the origin, 1 text ends there
+    std::int16_t alignment = 1;  // 0 text starts at the origin, 1 text ends there
     std::int16_t visible = 0;
     std::uint8_t alpha = 255, red = 0, green = 0, blue = 0;
 };

@@ -3,10 +3,10 @@
 
 // A quad of a Panel showing a rectangle of a picture slot, or an invisible hit area.
 struct PanelImage {
-    std::int16_t slot = -1;     // picture slot, -1 for a hit area
-    std::int16_t visible = 0;   // the image's own visibility, applied while the Panel is shown
-    std::int16_t sprite = -1;   // display node, -1 for a hit area
-    std::int16_t anchor = 1;    // 0 content area, 1 frame corner
+    std::int16_t slot = -1;    // picture slot, -1 for a hit area
+    std::int16_t visible = 0;  // the image's own visibility, applied while the Panel is shown
+    std::int16_t sprite = -1;  // display node, -1 for a hit area
+    std::int16_t anchor = 1;   // 0 content area, 1 frame corner
     float x = 0, y = 0;
     float width = 0, height = 0;
 };
@@ -14,7 +14,7 @@ struct PanelImage {
 // A quad fixed to one of the eight anchor points of a Panel's frame.
 struct PanelOrnament {
     std::int16_t sprite = -1;
-    std::int16_t anchor = 0;    // 0..7: corners, then edge centres
+    std::int16_t anchor = 0;  // 0..7: corners, then edge centres
     std::int16_t offsetX = 0, offsetY = 0;
     std::int16_t width = 0, height = 0;
     std::int16_t slot = -1;
@@ -42,7 +42,8 @@ struct Panel {
     // Top-left, bottom-left, top-right, bottom-right corner, left, top, right, bottom edge.
     std::int16_t border[BorderPieces] = {-1, -1, -1, -1, -1, -1, -1, -1};
     std::int16_t shadow = -1;
-    // Left, top, right, bottom strip, then the top-left, bottom-left, top-right, bottom-right corner.
+    // Left, top, right, bottom strip, then the top-left, bottom-left, top-right, bottom-right
+    // corner.
     std::int16_t rim[RimPieces] = {-1, -1, -1, -1, -1, -1, -1, -1};
     std::int16_t outerWidth = 0, outerHeight = 0;
     std::int16_t pivotX = 0, pivotY = 0;

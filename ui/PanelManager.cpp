@@ -20,7 +20,7 @@ struct Region {
     float x, y, w, h;
 };
 constexpr Region BorderRegions[Panel::BorderPieces] = {
-    {0, 0, 24, 24},  {0, 25, 24, 24}, {25, 0, 24, 24}, {25, 25, 24, 24},
+    {0, 0, 24, 24},  {0, 25, 24, 24},  {25, 0, 24, 24},  {25, 25, 24, 24},
     {0, 52, 10, 10}, {11, 52, 10, 10}, {22, 52, 10, 10}, {33, 52, 10, 10}};
 constexpr Region RimRegions[Panel::RimPieces] = {
     {106, 115, 3, 4}, {115, 106, 4, 3}, {125, 115, 3, 4}, {115, 125, 4, 3},
@@ -30,8 +30,8 @@ constexpr float BackgroundTile = 32;
 
 std::int16_t NewPieceNode(const Region& r, std::int16_t texture) {
     FloatPoint position{0, 0}, texPoint{r.x, r.y}, size{r.w, r.h};
-    std::int16_t vb = meshManager.NewTexturedQuads(&position, &texPoint, &size,
-                                                   FloatPoint{FrameTextureSize, FrameTextureSize}, 1, -1);
+    std::int16_t vb = meshManager.NewTexturedQuads(
+        &position, &texPoint, &size, FloatPoint{FrameTextureSize, FrameTextureSize}, 1, -1);
     std::int16_t node = modelLayer.NewQuad(IndexBufferPool::QuadId, vb, texture);
     modelLayer.SetAutoQuad(node, 1);
     modelLayer.SetBlendMode(node, 2);
@@ -41,7 +41,9 @@ std::int16_t NewPieceNode(const Region& r, std::int16_t texture) {
     return node;
 }
 
-float Trunc(float v) { return std::trunc(v); }
+float Trunc(float v) {
+    return std::trunc(v);
+}
 
 }  // namespace
 
@@ -98,7 +100,8 @@ void PanelManager::BuildPanelNodes(Panel& panel) {
     modelLayer.SetColorOp(panel.shadow, 2);
     modelLayer.Hide(panel.shadow);
 
-    for (int i = 0; i < Panel::BorderPieces; ++i) panel.border[i] = NewPieceNode(BorderRegions[i], borderTexture_);
+    for (int i = 0; i < Panel::BorderPieces; ++i)
+        panel.border[i] = NewPieceNode(BorderRegions[i], borderTexture_);
     for (int i = 0; i < Panel::RimPieces; ++i) {
         panel.rim[i] = NewPieceNode(RimRegions[i], borderTexture_);
         modelLayer.SetAlpha(panel.rim[i], 128);
@@ -132,8 +135,8 @@ void PanelManager::FreePanel(std::int16_t p) {
     for (AttachedLabel& record : panel.labels) record = AttachedLabel{};
 }
 
-void PanelManager::SetMargins(std::int16_t p, std::int16_t top, std::int16_t bottom, std::int16_t left,
-                              std::int16_t right) {
+void PanelManager::SetMargins(std::int16_t p, std::int16_t top, std::int16_t bottom,
+                              std::int16_t left, std::int16_t right) {
     if (!ValidPanel(p)) return;
     Panel& panel = panels_[p];
     panel.marginTop = top;
@@ -146,22 +149,26 @@ void PanelManager::SetContentSize(std::int16_t p, float width, float height) {
     if (!ValidPanel(p)) return;
     Panel& panel = panels_[p];
     panel.marginLeft = panel.marginTop = panel.marginRight = panel.marginBottom = 24;
-    LayoutFrame(p, static_cast<float>(panel.marginLeft) + width + static_cast<float>(panel.marginRight),
-                static_cast<float>(panel.marginTop) + height + static_cast<float>(panel.marginBottom));
+    LayoutFrame(
+        p, static_cast<float>(panel.marginLeft) + width + static_cast<float>(panel.marginRight),
+        static_cast<float>(panel.marginTop) + height + static_cast<float>(panel.marginBottom));
 }
 
 void PanelManager::PlaceInPanel(const Panel& panel, std::int16_t sprite, float ox, float oy) {
     // The sprite sits at the Panel's position; its origin puts it in place, so that the model
     // layer's scale and rotation about the origin turn the whole Panel about its pivot.
-    modelLayer.SetOrigin(sprite, static_cast<float>(panel.pivotX) - ox, static_cast<float>(panel.pivotY) - oy);
+    modelLayer.SetOrigin(sprite, static_cast<float>(panel.pivotX) - ox,
+                         static_cast<float>(panel.pivotY) - oy);
 }
 
 void PanelManager::LayoutFrame(std::int16_t p, float width, float height) {
     if (!ValidPanel(p)) return;
     Panel& panel = panels_[p];
     const float w = width, h = height;
-    const float left = static_cast<float>(panel.marginLeft), top = static_cast<float>(panel.marginTop);
-    const float right = static_cast<float>(panel.marginRight), bottom = static_cast<float>(panel.marginBottom);
+    const float left = static_cast<float>(panel.marginLeft),
+                top = static_cast<float>(panel.marginTop);
+    const float right = static_cast<float>(panel.marginRight),
+                bottom = static_cast<float>(panel.marginBottom);
     float contentW = Trunc(w - left - right + 4);
     float contentH = Trunc(h - top - bottom + 4);
     if (contentW < 0) contentW = 0;
@@ -212,7 +219,8 @@ void PanelManager::LayoutFrame(std::int16_t p, float width, float height) {
         return size;
     };
     const int frameBoundW = static_cast<int>(w - 10), frameBoundH = static_cast<int>(h - 10);
-    const int contentBoundW = static_cast<int>(contentW), contentBoundH = static_cast<int>(contentH);
+    const int contentBoundW = static_cast<int>(contentW),
+              contentBoundH = static_cast<int>(contentH);
     for (int n = 0; n < panel.imageCount; ++n) {
         PanelImage& image = panel.images[n];
         if (image.sprite >= 0) {
@@ -231,8 +239,9 @@ void PanelManager::LayoutFrame(std::int16_t p, float width, float height) {
         int boundW = label.anchor == 1 ? frameBoundW : contentBoundW;
         int boundH = label.anchor == 1 ? frameBoundH : contentBoundH;
         for (int i = 0; i < label.count; ++i) {
-            float gx = label.alignment == 1 ? label.x - label.count * label.advance + i * label.advance
-                                            : label.x + i * label.advance;
+            float gx = label.alignment == 1
+                           ? label.x - label.count * label.advance + i * label.advance
+                           : label.x + i * label.advance;
             int sw = limit(static_cast<int>(gx), gs, boundW);
             int sh = limit(static_cast<int>(label.y), gs, boundH);
             if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i]))
@@ -267,7 +276,8 @@ void PanelManager::MovePanel(std::int16_t p, float x, float y) {
     for (std::int16_t id : panel.border) modelLayer.SetPosition(id, x, y, 0);
     modelLayer.SetPosition(panel.shadow, x, y, 0);
     for (std::int16_t id : panel.rim) modelLayer.SetPosition(id, x, y, 0);
-    for (int i = 0; i < panel.ornamentCount; ++i) modelLayer.SetPosition(panel.ornaments[i].sprite, x, y, 0);
+    for (int i = 0; i < panel.ornamentCount; ++i)
+        modelLayer.SetPosition(panel.ornaments[i].sprite, x, y, 0);
     for (int i = 0; i < panel.imageCount; ++i)
         if (panel.images[i].sprite >= 0) modelLayer.SetPosition(panel.images[i].sprite, x, y, 0);
     panel.x = x;
@@ -320,10 +330,12 @@ void PanelManager::ShowPanel(std::int16_t p, std::int16_t show) {
         if (!show) {
             record.savedVisible = label.visible;
             for (int i = 0; i < label.count; ++i)
-                if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i])) modelLayer.Hide(glyph->sprite);
+                if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i]))
+                    modelLayer.Hide(glyph->sprite);
         } else if (record.savedVisible == 1) {
             for (int i = 0; i < label.count; ++i)
-                if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i])) modelLayer.Show(glyph->sprite);
+                if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i]))
+                    modelLayer.Show(glyph->sprite);
         }
     }
 }
@@ -344,7 +356,8 @@ void PanelManager::SetPanelFilter(std::int16_t p, std::int16_t filter) {
     modelLayer.SetFilter(panel.background, filter);
     for (std::int16_t id : panel.border) modelLayer.SetFilter(id, filter);
     modelLayer.SetFilter(panel.shadow, filter);
-    for (int i = 0; i < panel.ornamentCount; ++i) modelLayer.SetFilter(panel.ornaments[i].sprite, filter);
+    for (int i = 0; i < panel.ornamentCount; ++i)
+        modelLayer.SetFilter(panel.ornaments[i].sprite, filter);
     for (int i = 0; i < panel.imageCount; ++i) modelLayer.SetFilter(panel.images[i].sprite, filter);
     panel.filter = filter;
     for (const AttachedLabel& record : panel.labels)
@@ -394,7 +407,8 @@ void PanelManager::RaisePanelFrame(std::int16_t p) {
 void PanelManager::RaiseOrnaments(std::int16_t p) {
     if (!ValidPanel(p)) return;
     const Panel& panel = panels_[p];
-    for (int i = 0; i < panel.ornamentCount; ++i) modelLayer.MoveTo2DRoot(panel.ornaments[i].sprite);
+    for (int i = 0; i < panel.ornamentCount; ++i)
+        modelLayer.MoveTo2DRoot(panel.ornaments[i].sprite);
 }
 
 void PanelManager::RaiseAll() {
@@ -409,7 +423,8 @@ void PanelManager::RaiseAll() {
         if (glyph.sprite >= 0) modelLayer.MoveTo2DRoot(glyph.sprite);
 }
 
-std::int32_t PanelManager::HitTest(std::int16_t p, std::int16_t n, std::int16_t x, std::int16_t y) const {
+std::int32_t PanelManager::HitTest(std::int16_t p, std::int16_t n, std::int16_t x,
+                                   std::int16_t y) const {
     const PanelImage* image = ImageAt(p, n);
     if (!image) return 0;
     const Panel& panel = panels_[p];

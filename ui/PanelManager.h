@@ -10,7 +10,7 @@
 // every node, buffer and texture it uses at each scene entry, and the ids it hands out (Panel
 // indices, image and ornament indices, DigitLabel ids, picture slots) last until then.
 class PanelManager {
-public:
+  public:
     static constexpr int PanelCount = 32;
     static constexpr int SlotCount = 18;
     static constexpr int LabelCount = 512;
@@ -53,12 +53,12 @@ public:
     void ReplaceSlotPicture(std::int16_t s, std::int16_t texture);
 
     // ---- images (index -1 when the Panel has no room) ----
-    std::int16_t AddImage(std::int16_t p, std::int16_t s, float textureX, float textureY, float width,
-                          float height, std::int32_t mirror);
+    std::int16_t AddImage(std::int16_t p, std::int16_t s, float textureX, float textureY,
+                          float width, float height, std::int32_t mirror);
     std::int16_t CopyImage(std::int16_t p, std::int16_t n);
     std::int16_t AddHitArea(std::int16_t p, float width, float height);
-    void SetImagePicture(std::int16_t p, std::int16_t n, std::int16_t s, float textureX, float textureY,
-                         float width, float height);
+    void SetImagePicture(std::int16_t p, std::int16_t n, std::int16_t s, float textureX,
+                         float textureY, float width, float height);
     void SetImageAnchor(std::int16_t p, std::int16_t n, std::int16_t anchor);
     void SetImagePosition(std::int16_t p, std::int16_t n, float x, float y);
     void MoveImageBy(std::int16_t p, std::int16_t n, float dx, float dy);
@@ -76,10 +76,11 @@ public:
     void RaiseImage(std::int16_t p, std::int16_t n);
 
     // ---- ornaments (index -1 when the Panel has no room) ----
-    std::int16_t AddOrnament(std::int16_t p, std::int16_t anchor, std::int16_t offsetX, std::int16_t offsetY,
-                             float width, float height, float textureX, float textureY, std::int16_t s);
-    void SetOrnamentPicture(std::int16_t p, std::int16_t n, float width, float height, float textureX,
-                            float textureY, std::int16_t s);
+    std::int16_t AddOrnament(std::int16_t p, std::int16_t anchor, std::int16_t offsetX,
+                             std::int16_t offsetY, float width, float height, float textureX,
+                             float textureY, std::int16_t s);
+    void SetOrnamentPicture(std::int16_t p, std::int16_t n, float width, float height,
+                            float textureX, float textureY, std::int16_t s);
     void SetOrnamentOffset(std::int16_t p, std::int16_t n, std::int16_t x, std::int16_t y);
     void ShowOrnament(std::int16_t p, std::int16_t n, std::int16_t show);
 
@@ -111,7 +112,8 @@ public:
     void RaiseDigitLabel(std::int16_t d);
     // colour: red in the low byte, then green, then blue.
     void PopUpNumber(std::int32_t number, std::int32_t x, std::int32_t y, std::int16_t height,
-                     std::int16_t frames, std::int16_t interval, std::int16_t hold, std::int32_t colour);
+                     std::int16_t frames, std::int16_t interval, std::int16_t hold,
+                     std::int32_t colour);
 
     // Glyph steps of the labels.
     std::int16_t CreateGlyph(std::int32_t code, std::int16_t font);
@@ -122,14 +124,18 @@ public:
 
     // Read access for the callers' layouts and for tests.
     const Panel* PanelAt(std::int16_t p) const { return ValidPanel(p) ? &panels_[p] : nullptr; }
-    const DigitLabel* LabelAt(std::int16_t d) const { return ValidLabel(d) ? &labels_[d] : nullptr; }
-    const DigitGlyph* GlyphAt(std::int16_t g) const { return g >= 0 && g < GlyphCount ? &glyphs_[g] : nullptr; }
+    const DigitLabel* LabelAt(std::int16_t d) const {
+        return ValidLabel(d) ? &labels_[d] : nullptr;
+    }
+    const DigitGlyph* GlyphAt(std::int16_t g) const {
+        return g >= 0 && g < GlyphCount ? &glyphs_[g] : nullptr;
+    }
     std::int16_t BorderTexture() const { return borderTexture_; }
     std::int16_t BackgroundTexture() const { return backgroundTexture_; }
     std::int16_t FontTexture(std::int16_t font, std::int32_t code) const;
     std::int16_t DefaultFont() const { return defaultFont_; }
 
-private:
+  private:
     static bool ValidPanel(std::int16_t p) { return p >= 0 && p < PanelCount; }
     static bool ValidLabel(std::int16_t d) { return d >= 0 && d < LabelCount; }
     PanelImage* ImageAt(std::int16_t p, std::int16_t n);

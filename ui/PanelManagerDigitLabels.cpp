@@ -19,7 +19,9 @@ constexpr float FontAdvance[PanelManager::FontCount] = {10, 10, 16, 0};
 constexpr std::int32_t BlankCode = 17;
 constexpr float TextAdvance = 10;  // what a replaced text steps by, whatever the font
 
-bool ValidFont(std::int16_t font) { return font >= 0 && font < PanelManager::FontCount; }
+bool ValidFont(std::int16_t font) {
+    return font >= 0 && font < PanelManager::FontCount;
+}
 
 struct PopUpNumberData {
     std::int16_t height;
@@ -57,7 +59,8 @@ void GlyphHopTask() {
     ++d->step;
 }
 
-void StartGlyphHop(std::int16_t node, std::int16_t height, std::int16_t frames, std::int16_t remaining) {
+void StartGlyphHop(std::int16_t node, std::int16_t height, std::int16_t frames,
+                   std::int16_t remaining) {
     std::int16_t task = taskScheduler.Create(GlyphHopTask, sizeof(GlyphHopData));
     if (task < 0) return;
     auto* d = static_cast<GlyphHopData*>(taskScheduler.GetData(task));
@@ -77,8 +80,9 @@ void PopUpNumberTask() {
     if (d->counter % d->interval == 0) {
         std::int16_t k = static_cast<std::int16_t>(d->glyphCount - d->hopsStarted - 1);
         if (k >= 0) {
-            StartGlyphHop(panelManager.GetGlyphSprite(d->label, k), d->height, d->frames,
-                          static_cast<std::int16_t>(d->lifetime - d->hopsStarted * d->interval - 1));
+            StartGlyphHop(
+                panelManager.GetGlyphSprite(d->label, k), d->height, d->frames,
+                static_cast<std::int16_t>(d->lifetime - d->hopsStarted * d->interval - 1));
         }
         ++d->hopsStarted;
     }
@@ -92,20 +96,31 @@ void PopUpNumberTask() {
 
 }  // namespace
 
-std::int16_t PanelManager::GlyphSize(std::int16_t font) { return ValidFont(font) ? FontGlyphSize[font] : 0; }
+std::int16_t PanelManager::GlyphSize(std::int16_t font) {
+    return ValidFont(font) ? FontGlyphSize[font] : 0;
+}
 
 std::int32_t PanelManager::GlyphCode(unsigned char c) {
     if (c >= '0' && c <= '9') return c - '0';
     switch (c) {
-    case '.': return 10;
-    case ':': return 11;
-    case '/': return 12;
-    case '%': return 13;
-    case '+': return 14;
-    case '-': return 15;
-    case '>': return 16;
-    case ' ': return BlankCode;
-    default: return -1;  // takes no place, also either byte of a double-byte character
+        case '.':
+            return 10;
+        case ':':
+            return 11;
+        case '/':
+            return 12;
+        case '%':
+            return 13;
+        case '+':
+            return 14;
+        case '-':
+            return 15;
+        case '>':
+            return 16;
+        case ' ':
+            return BlankCode;
+        default:
+            return -1;  // takes no place, also either byte of a double-byte character
     }
 }
 
@@ -120,7 +135,8 @@ void PanelManager::BuildFonts() {
         for (int c = 0; c < GlyphCodes; ++c) fontTextures_[f][c] = -1;
         if (FontFirstPicture[f] < 0) continue;
         for (int c = 0; c < BlankCode; ++c)
-            fontTextures_[f][c] = pictureCache.LoadPictureToVram(static_cast<std::int16_t>(FontFirstPicture[f] + c));
+            fontTextures_[f][c] =
+                pictureCache.LoadPictureToVram(static_cast<std::int16_t>(FontFirstPicture[f] + c));
         fontTextures_[f][BlankCode] = blank;
     }
 }
@@ -155,8 +171,8 @@ std::int16_t PanelManager::CreateGlyph(std::int32_t code, std::int16_t font) {
     const std::int16_t texture = FontTexture(font, code);
     const float size = GlyphSize(font);
     const float side = pictureCache.Height(texture);
-    std::int16_t vb = meshManager.NewFlippedQuad(FloatPoint{0, 0}, FloatPoint{size, size}, FloatPoint{side, side},
-                                                 0, -1);
+    std::int16_t vb = meshManager.NewFlippedQuad(FloatPoint{0, 0}, FloatPoint{size, size},
+                                                 FloatPoint{side, side}, 0, -1);
     std::int16_t node = modelLayer.NewQuad(IndexBufferPool::QuadId, vb, texture);
     if (node < 0) {
         meshManager.Release(vb);
@@ -243,7 +259,8 @@ void PanelManager::SetDigitText(std::int16_t d, const char* text) {
         if (code >= 0) codes[n++] = code;
     }
     const int oldCount = label.count;
-    const std::int16_t firstNode = oldCount > 0 && GlyphAt(label.glyphs[0]) ? glyphs_[label.glyphs[0]].sprite : -1;
+    const std::int16_t firstNode =
+        oldCount > 0 && GlyphAt(label.glyphs[0]) ? glyphs_[label.glyphs[0]].sprite : -1;
     int newCount = 0;
     for (int k = 0; k < n; ++k) {
         if (k < oldCount) {
@@ -298,7 +315,8 @@ void PanelManager::MoveDigitLabel(std::int16_t d, float x, float y) {
     DigitLabel& label = labels_[d];
     if (!ValidPanel(label.panel)) {
         for (int i = 0; i < label.count; ++i)
-            if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i])) modelLayer.SetPosition(glyph->sprite, x, y, 0);
+            if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i]))
+                modelLayer.SetPosition(glyph->sprite, x, y, 0);
     } else {
         // The glyphs sit at the Panel's position and are placed by their origins, the content
         // margins included, so that they scale and turn about the Panel's pivot with it.
@@ -386,7 +404,8 @@ void PanelManager::SetDigitLabelAlpha(std::int16_t d, int alpha) {
     if (!ValidLabel(d)) return;
     DigitLabel& label = labels_[d];
     for (int i = 0; i < label.count; ++i)
-        if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i])) modelLayer.SetAlpha(glyph->sprite, alpha);
+        if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i]))
+            modelLayer.SetAlpha(glyph->sprite, alpha);
     label.alpha = static_cast<std::uint8_t>(alpha);
 }
 
@@ -405,7 +424,8 @@ void PanelManager::SetDigitLabelBlendMode(std::int16_t d, std::int16_t mode) {
     if (!ValidLabel(d)) return;
     DigitLabel& label = labels_[d];
     for (int i = 0; i < label.count; ++i)
-        if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i])) modelLayer.SetBlendMode(glyph->sprite, mode);
+        if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i]))
+            modelLayer.SetBlendMode(glyph->sprite, mode);
     label.blendMode = mode;
 }
 
@@ -413,7 +433,8 @@ void PanelManager::SetDigitLabelColorOp(std::int16_t d, std::int16_t op) {
     if (!ValidLabel(d)) return;
     DigitLabel& label = labels_[d];
     for (int i = 0; i < label.count; ++i)
-        if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i])) modelLayer.SetColorOp(glyph->sprite, op);
+        if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i]))
+            modelLayer.SetColorOp(glyph->sprite, op);
     label.colorOp = op;
 }
 
@@ -421,7 +442,8 @@ void PanelManager::SetDigitLabelFilter(std::int16_t d, std::int16_t filter) {
     if (!ValidLabel(d)) return;
     DigitLabel& label = labels_[d];
     for (int i = 0; i < label.count; ++i)
-        if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i])) modelLayer.SetFilter(glyph->sprite, filter);
+        if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i]))
+            modelLayer.SetFilter(glyph->sprite, filter);
     label.filter = filter;
 }
 
@@ -429,7 +451,8 @@ void PanelManager::SetDigitLabelScale(std::int16_t d, float sx, float sy) {
     if (!ValidLabel(d)) return;
     DigitLabel& label = labels_[d];
     for (int i = 0; i < label.count; ++i)
-        if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i])) modelLayer.SetScale(glyph->sprite, sx, sy, 0);
+        if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i]))
+            modelLayer.SetScale(glyph->sprite, sx, sy, 0);
     label.scaleX = sx;
     label.scaleY = sy;
 }
@@ -438,7 +461,8 @@ void PanelManager::SetDigitLabelRotation(std::int16_t d, float angle) {
     if (!ValidLabel(d)) return;
     DigitLabel& label = labels_[d];
     for (int i = 0; i < label.count; ++i)
-        if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i])) modelLayer.SetRotation(glyph->sprite, 0, 0, angle);
+        if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i]))
+            modelLayer.SetRotation(glyph->sprite, 0, 0, angle);
     label.rotation = angle;
 }
 
@@ -459,7 +483,9 @@ void PanelManager::SetDigitLabelFont(std::int16_t d, std::int16_t font) {
     label.font = font;
 }
 
-std::int16_t PanelManager::GetGlyphCount(std::int16_t d) const { return ValidLabel(d) ? labels_[d].count : 0; }
+std::int16_t PanelManager::GetGlyphCount(std::int16_t d) const {
+    return ValidLabel(d) ? labels_[d].count : 0;
+}
 
 std::int16_t PanelManager::GetGlyphSprite(std::int16_t d, std::int16_t i) const {
     if (!ValidLabel(d) || i < 0 || i >= labels_[d].count) return -1;
@@ -471,12 +497,13 @@ void PanelManager::RaiseDigitLabel(std::int16_t d) {
     if (!ValidLabel(d)) return;
     const DigitLabel& label = labels_[d];
     for (int i = 0; i < label.count; ++i)
-        if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i])) modelLayer.MoveTo2DRoot(glyph->sprite);
+        if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i]))
+            modelLayer.MoveTo2DRoot(glyph->sprite);
 }
 
-void PanelManager::PopUpNumber(std::int32_t number, std::int32_t x, std::int32_t y, std::int16_t height,
-                               std::int16_t frames, std::int16_t interval, std::int16_t hold,
-                               std::int32_t colour) {
+void PanelManager::PopUpNumber(std::int32_t number, std::int32_t x, std::int32_t y,
+                               std::int16_t height, std::int16_t frames, std::int16_t interval,
+                               std::int16_t hold, std::int32_t colour) {
     std::int16_t task = taskScheduler.Create(PopUpNumberTask, sizeof(PopUpNumberData));
     if (task < 0) return;
     auto* d = static_cast<PopUpNumberData*>(taskScheduler.GetData(task));

@@ -88,16 +88,16 @@ std::int16_t PanelManager::SlotSourceSize(std::int16_t s, float& width, float& h
 
 // ---- images ----
 
-std::int16_t PanelManager::AddImage(std::int16_t p, std::int16_t s, float textureX, float textureY, float width,
-                                    float height, std::int32_t mirror) {
+std::int16_t PanelManager::AddImage(std::int16_t p, std::int16_t s, float textureX, float textureY,
+                                    float width, float height, std::int32_t mirror) {
     if (!ValidPanel(p)) return -1;
     Panel& panel = panels_[p];
     if (panel.imageCount >= Panel::MaxImages) return -1;
     const std::int16_t n = panel.imageCount++;
     float tw = 0, th = 0;
     SlotSourceSize(s, tw, th);
-    std::int16_t vb = meshManager.NewFlippedQuad(FloatPoint{textureX, textureY}, FloatPoint{width, height},
-                                                 FloatPoint{tw, th}, mirror, -1);
+    std::int16_t vb = meshManager.NewFlippedQuad(
+        FloatPoint{textureX, textureY}, FloatPoint{width, height}, FloatPoint{tw, th}, mirror, -1);
     std::int16_t node = modelLayer.NewQuad(IndexBufferPool::QuadId, vb, -1);
     modelLayer.SetAutoQuad(node, 1);
     modelLayer.SetBlendMode(node, 2);
@@ -170,8 +170,9 @@ void PanelManager::SetImagePicture(std::int16_t p, std::int16_t n, std::int16_t 
         const float side = pictureCache.Height(texture);
         modelLayer.SetTexture(image->sprite, texture);
         // Over the square copy; any mirroring is given up.
-        meshManager.SetQuadUv(modelLayer.GetVertexBuffer(image->sprite), FloatPoint{textureX, textureY},
-                              FloatPoint{width, height}, FloatPoint{side, side});
+        meshManager.SetQuadUv(modelLayer.GetVertexBuffer(image->sprite),
+                              FloatPoint{textureX, textureY}, FloatPoint{width, height},
+                              FloatPoint{side, side});
         modelLayer.SetSize(image->sprite, width, height);
     }
     image->width = width;
@@ -260,7 +261,8 @@ void PanelManager::ShowImage(std::int16_t p, std::int16_t n, std::int16_t show) 
     PanelImage* image = ImageAt(p, n);
     if (!image) return;
     image->visible = show;
-    if (panels_[p].visible && image->sprite >= 0) show ? modelLayer.Show(image->sprite) : modelLayer.Hide(image->sprite);
+    if (panels_[p].visible && image->sprite >= 0)
+        show ? modelLayer.Show(image->sprite) : modelLayer.Hide(image->sprite);
 }
 
 std::int32_t PanelManager::IsImageShown(std::int16_t p, std::int16_t n) const {
@@ -277,7 +279,8 @@ void PanelManager::SetImageColorOp(std::int16_t p, std::int16_t n, std::int16_t 
 }
 
 void PanelManager::SetImageColor(std::int16_t p, std::int16_t n, int red, int green, int blue) {
-    if (const PanelImage* image = ImageAt(p, n)) modelLayer.SetColor(image->sprite, red, green, blue);
+    if (const PanelImage* image = ImageAt(p, n))
+        modelLayer.SetColor(image->sprite, red, green, blue);
 }
 
 void PanelManager::SetImageFilter(std::int16_t p, std::int16_t n, std::int16_t filter) {
@@ -295,15 +298,16 @@ void PanelManager::RaiseImage(std::int16_t p, std::int16_t n) {
 // ---- ornaments ----
 
 std::int16_t PanelManager::AddOrnament(std::int16_t p, std::int16_t anchor, std::int16_t offsetX,
-                                       std::int16_t offsetY, float width, float height, float textureX,
-                                       float textureY, std::int16_t s) {
+                                       std::int16_t offsetY, float width, float height,
+                                       float textureX, float textureY, std::int16_t s) {
     if (!ValidPanel(p)) return -1;
     Panel& panel = panels_[p];
     if (panel.ornamentCount >= Panel::MaxOrnaments) return -1;
     float tw = 0, side = 0;
     SlotSourceSize(s, tw, side);
     FloatPoint position{0, 0}, texPoint{textureX, textureY}, size{width, height};
-    std::int16_t vb = meshManager.NewTexturedQuads(&position, &texPoint, &size, FloatPoint{side, side}, 1, -1);
+    std::int16_t vb =
+        meshManager.NewTexturedQuads(&position, &texPoint, &size, FloatPoint{side, side}, 1, -1);
     std::int16_t node = modelLayer.NewQuad(IndexBufferPool::QuadId, vb, -1);
     modelLayer.SetAutoQuad(node, 1);
     modelLayer.SetBlendMode(node, 2);
@@ -323,22 +327,24 @@ std::int16_t PanelManager::AddOrnament(std::int16_t p, std::int16_t anchor, std:
     return n;
 }
 
-void PanelManager::SetOrnamentPicture(std::int16_t p, std::int16_t n, float width, float height, float textureX,
-                                      float textureY, std::int16_t s) {
+void PanelManager::SetOrnamentPicture(std::int16_t p, std::int16_t n, float width, float height,
+                                      float textureX, float textureY, std::int16_t s) {
     PanelOrnament* ornament = OrnamentAt(p, n);
     if (!ornament) return;
     const std::int16_t texture = SlotTexture(s);
     const float side = pictureCache.Height(texture);
     modelLayer.SetTexture(ornament->sprite, texture);
-    meshManager.SetQuadUv(modelLayer.GetVertexBuffer(ornament->sprite), FloatPoint{textureX, textureY},
-                          FloatPoint{width, height}, FloatPoint{side, side});
+    meshManager.SetQuadUv(modelLayer.GetVertexBuffer(ornament->sprite),
+                          FloatPoint{textureX, textureY}, FloatPoint{width, height},
+                          FloatPoint{side, side});
     modelLayer.SetSize(ornament->sprite, width, height);
     ornament->slot = s;
     ornament->width = static_cast<std::int16_t>(width);
     ornament->height = static_cast<std::int16_t>(height);
 }
 
-void PanelManager::SetOrnamentOffset(std::int16_t p, std::int16_t n, std::int16_t x, std::int16_t y) {
+void PanelManager::SetOrnamentOffset(std::int16_t p, std::int16_t n, std::int16_t x,
+                                     std::int16_t y) {
     if (PanelOrnament* ornament = OrnamentAt(p, n)) {
         ornament->offsetX = x;
         ornament->offsetY = y;
@@ -350,20 +356,46 @@ void PanelManager::ShowOrnament(std::int16_t p, std::int16_t n, std::int16_t sho
         show ? modelLayer.Show(ornament->sprite) : modelLayer.Hide(ornament->sprite);
 }
 
-void PanelManager::PlaceOrnament(const Panel& panel, const PanelOrnament& ornament, float width, float height) {
+void PanelManager::PlaceOrnament(const Panel& panel, const PanelOrnament& ornament, float width,
+                                 float height) {
     const int W = static_cast<int>(width), H = static_cast<int>(height);
     const int ox = ornament.offsetX, oy = ornament.offsetY, w = ornament.width, h = ornament.height;
     int x, y;
     switch (ornament.anchor) {
-    case 0: x = ox; y = oy; break;
-    case 1: x = ox; y = oy + H - h; break;
-    case 2: x = ox + W - w; y = oy; break;
-    case 3: x = ox + W - w; y = oy + H - h; break;
-    case 4: x = ox; y = oy + H / 2 - h / 2; break;
-    case 5: x = ox + W / 2 - w / 2; y = oy + H - h; break;
-    case 6: x = ox + W - w; y = oy + H / 2 - h / 2; break;
-    case 7: x = ox + W / 2 - w / 2; y = oy; break;
-    default: return;  // stays where it was
+        case 0:
+            x = ox;
+            y = oy;
+            break;
+        case 1:
+            x = ox;
+            y = oy + H - h;
+            break;
+        case 2:
+            x = ox + W - w;
+            y = oy;
+            break;
+        case 3:
+            x = ox + W - w;
+            y = oy + H - h;
+            break;
+        case 4:
+            x = ox;
+            y = oy + H / 2 - h / 2;
+            break;
+        case 5:
+            x = ox + W / 2 - w / 2;
+            y = oy + H - h;
+            break;
+        case 6:
+            x = ox + W - w;
+            y = oy + H / 2 - h / 2;
+            break;
+        case 7:
+            x = ox + W / 2 - w / 2;
+            y = oy;
+            break;
+        default:
+            return;  // stays where it was
     }
     PlaceInPanel(panel, ornament.sprite, static_cast<float>(x), static_cast<float>(y));
 }

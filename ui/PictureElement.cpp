@@ -9,7 +9,9 @@
 #include "ui/PanelManager.h"
 #include "ui/UiElement.h"
 
-void PictureElement::Init() { *this = PictureElement{}; }
+void PictureElement::Init() {
+    *this = PictureElement{};
+}
 
 void PictureElement::SetTexture(std::int16_t vramTexture) {
     vramTexture_ = vramTexture;
@@ -21,7 +23,8 @@ void PictureElement::SetTexture(std::int16_t vramTexture) {
 }
 
 void PictureElement::CreateBlankTexture(float width, float height) {
-    SetTexture(pictureCache.CreateBlankVram(static_cast<std::int32_t>(width), static_cast<std::int32_t>(height), -1));
+    SetTexture(pictureCache.CreateBlankVram(static_cast<std::int32_t>(width),
+                                            static_cast<std::int32_t>(height), -1));
 }
 
 void PictureElement::CopyTexture(std::int16_t texture) {
@@ -46,8 +49,8 @@ void PictureElement::Build(float textureX, float textureY, float width, float he
     height_ = height;
     FloatRect rect{0, 0, width - 1, height - 1};
     FloatPoint point{textureX, textureY}, size{width, height};
-    vertexBuffer_ = meshManager.NewTexturedQuadsFromRects(&rect, &point, &size,
-                                                          FloatPoint{textureWidth_, textureHeight_}, 1, -1);
+    vertexBuffer_ = meshManager.NewTexturedQuadsFromRects(
+        &rect, &point, &size, FloatPoint{textureWidth_, textureHeight_}, 1, -1);
     id_ = modelLayer.NewQuad(IndexBufferPool::QuadId, vertexBuffer_, vramTexture_);
     modelLayer.SetAutoQuad(id_, 1);
     modelLayer.SetSize(id_, width, height);
@@ -67,7 +70,8 @@ void PictureElement::BuildFromPairs(const FloatPoint& point, const FloatPoint& s
 
 void PictureElement::SetSourceOffset(const FloatPoint& point) {
     if (!Sprite()) return;
-    meshManager.SetQuadUv(vertexBuffer_, point, FloatPoint{width_, height_}, FloatPoint{textureWidth_, textureHeight_});
+    meshManager.SetQuadUv(vertexBuffer_, point, FloatPoint{width_, height_},
+                          FloatPoint{textureWidth_, textureHeight_});
     textureX_ = point.x;
     textureY_ = point.y;
 }
@@ -204,8 +208,8 @@ std::int32_t PictureElement::HitTest(std::int32_t px, std::int32_t py) const {
     return ContainsPoint(x_ - originX_, y_ - originY_, width_, height_, px, py);
 }
 
-std::int32_t PictureElement::ContainsPoint(float x, float y, float width, float height, std::int32_t px,
-                                           std::int32_t py) const {
+std::int32_t PictureElement::ContainsPoint(float x, float y, float width, float height,
+                                           std::int32_t px, std::int32_t py) const {
     return HitTestRect(x, y, width, height, px, py);
 }
 
@@ -393,7 +397,8 @@ std::int32_t PictureElement::ScrollSource(float dx, float dy, float limitX, floa
         result = -1;
     }
     if (Sprite())
-        meshManager.SetQuadUv(vertexBuffer_, FloatPoint{left, top}, FloatPoint{right - left, bottom - top},
+        meshManager.SetQuadUv(vertexBuffer_, FloatPoint{left, top},
+                              FloatPoint{right - left, bottom - top},
                               FloatPoint{textureWidth_, textureHeight_});
     return result;
 }

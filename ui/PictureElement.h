@@ -8,7 +8,7 @@
 // moves, decelerating slides and scrolling of the shown rectangle. Steps return -1 when they
 // stop at their limit, else 0.
 class PictureElement {
-public:
+  public:
     // ---- setting up and textures ----
     void Init();
     void SetTexture(std::int16_t vramTexture);
@@ -41,7 +41,8 @@ public:
     float GetOriginX() const { return originX_; }
     float GetOriginY() const { return originY_; }
     std::int32_t HitTest(std::int32_t px, std::int32_t py) const;
-    std::int32_t ContainsPoint(float x, float y, float width, float height, std::int32_t px, std::int32_t py) const;
+    std::int32_t ContainsPoint(float x, float y, float width, float height, std::int32_t px,
+                               std::int32_t py) const;
 
     // ---- per-frame steps ----
     std::int32_t StepAlpha(std::int16_t delta, std::int16_t limit);
@@ -71,7 +72,7 @@ public:
     float Width() const { return width_; }
     float Height() const { return height_; }
 
-private:
+  private:
     bool Sprite() const { return labelKind_ == 0; }
     void PlaceAt(float x, float y);
 

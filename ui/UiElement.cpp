@@ -11,7 +11,9 @@
 
 namespace {
 
-bool IsLabel(const UiElement* e) { return e->labelKind == 1; }
+bool IsLabel(const UiElement* e) {
+    return e->labelKind == 1;
+}
 
 // The system texture's size, or the video texture's when it has no source.
 void TakeTextureSize(UiElement* e) {
@@ -33,8 +35,8 @@ FloatPoint TextureSize(const UiElement* e) {
 
 }  // namespace
 
-void CreateElement(UiElement* e, std::int16_t textureOrPicture, float textureX, float textureY, float width,
-                   float height, std::int32_t isTexture) {
+void CreateElement(UiElement* e, std::int16_t textureOrPicture, float textureX, float textureY,
+                   float width, float height, std::int32_t isTexture) {
     if (!e) return;
     *e = UiElement{};
     if (isTexture) {
@@ -103,7 +105,8 @@ void BuildElementQuad(UiElement* e, float textureX, float textureY, float width,
     e->wholeHeight = static_cast<std::int16_t>(height);
     FloatRect rect{0, 0, width - 1, height - 1};
     FloatPoint point{textureX, textureY}, size{width, height};
-    e->vertexBuffer = meshManager.NewTexturedQuadsFromRects(&rect, &point, &size, TextureSize(e), 1, -1);
+    e->vertexBuffer =
+        meshManager.NewTexturedQuadsFromRects(&rect, &point, &size, TextureSize(e), 1, -1);
     e->id = modelLayer.NewQuad(IndexBufferPool::QuadId, e->vertexBuffer, e->vramTexture);
     modelLayer.SetAutoQuad(e->id, 1);
     modelLayer.SetSize(e->id, width, height);
@@ -115,8 +118,8 @@ void BuildElementQuadFromPairs(UiElement* e, const FloatPoint& point, const Floa
     BuildElementQuad(e, point.x, point.y, size.x, size.y);
 }
 
-void CreateColorElement(UiElement* e, std::int16_t width, std::int16_t height, int red, int green, int blue,
-                        int alpha) {
+void CreateColorElement(UiElement* e, std::int16_t width, std::int16_t height, int red, int green,
+                        int blue, int alpha) {
     if (!e) return;
     e->vertexBuffer = meshManager.NewRectQuad(0, 0, 1, 1);
     e->id = modelLayer.NewQuad(IndexBufferPool::QuadId, e->vertexBuffer, -1);
@@ -135,7 +138,8 @@ void CreateColorElement(UiElement* e, std::int16_t width, std::int16_t height, i
 
 namespace {
 
-void SetUpLabelElement(UiElement* e, std::int16_t label, float x, float y, float originX, float originY) {
+void SetUpLabelElement(UiElement* e, std::int16_t label, float x, float y, float originX,
+                       float originY) {
     e->labelKind = 1;
     e->id = label;
     panelManager.ShowDigitLabel(label, 1, 0);
@@ -149,12 +153,14 @@ void SetUpLabelElement(UiElement* e, std::int16_t label, float x, float y, float
 
 }  // namespace
 
-void CreateNumberElement(UiElement* e, std::int32_t number, float x, float y, float originX, float originY) {
+void CreateNumberElement(UiElement* e, std::int32_t number, float x, float y, float originX,
+                         float originY) {
     if (!e) return;
     SetUpLabelElement(e, panelManager.CreateNumberLabel(number, -1), x, y, originX, originY);
 }
 
-void CreateDigitTextElement(UiElement* e, const char* text, float x, float y, float originX, float originY) {
+void CreateDigitTextElement(UiElement* e, const char* text, float x, float y, float originX,
+                            float originY) {
     if (!e) return;
     SetUpLabelElement(e, panelManager.CreateDigitLabel(text, -1), x, y, originX, originY);
 }
@@ -206,7 +212,8 @@ void ReleaseElementTexture(UiElement* e, std::int32_t which) {
     pictureCache.Release(which != 0 ? e->vramTexture : e->systemTexture);
 }
 
-void SetTextureSize(std::int16_t vramTexture, std::int16_t systemTexture, float width, float height) {
+void SetTextureSize(std::int16_t vramTexture, std::int16_t systemTexture, float width,
+                    float height) {
     const auto w = static_cast<std::int16_t>(width), h = static_cast<std::int16_t>(height);
     if (vramTexture >= 0 && systemTexture == -1) {
         pictureCache.SetWidth(vramTexture, w);
@@ -238,7 +245,8 @@ void SetElementSourceOffset(UiElement* e, const FloatPoint& point) {
     SetElementSourceRect(e, point, FloatPoint{e->width, e->height});
 }
 
-void SetElementFrame(UiElement* e, const FloatPoint& point, const FloatPoint& size, const FloatPoint& textureSize) {
+void SetElementFrame(UiElement* e, const FloatPoint& point, const FloatPoint& size,
+                     const FloatPoint& textureSize) {
     if (!e || IsLabel(e)) return;
     meshManager.SetQuadUv(e->vertexBuffer, point, size, textureSize);
     e->textureX = point.x;
@@ -249,14 +257,14 @@ void SetElementFrame(UiElement* e, const FloatPoint& point, const FloatPoint& si
 
 void CopyElementFrame(UiElement* e, const UiElement* source) {
     if (!e || !source) return;
-    SetElementFrame(e, FloatPoint{source->textureX, source->textureY}, FloatPoint{source->width, source->height},
-                    TextureSize(source));
+    SetElementFrame(e, FloatPoint{source->textureX, source->textureY},
+                    FloatPoint{source->width, source->height}, TextureSize(source));
 }
 
 void SetElementUvRect(UiElement* e, float left, float top, float right, float bottom) {
     if (!e || IsLabel(e)) return;
-    meshManager.SetQuadUv(e->vertexBuffer, FloatPoint{left, top}, FloatPoint{right - left, bottom - top},
-                          TextureSize(e));
+    meshManager.SetQuadUv(e->vertexBuffer, FloatPoint{left, top},
+                          FloatPoint{right - left, bottom - top}, TextureSize(e));
     e->textureX = left;
     e->textureY = top;
 }
@@ -317,7 +325,9 @@ void ShowElement(UiElement* e, std::int32_t show) {
     e->visible = show;
 }
 
-void SetElementVisible(UiElement* e, std::int32_t show) { ShowElement(e, show); }
+void SetElementVisible(UiElement* e, std::int32_t show) {
+    ShowElement(e, show);
+}
 
 void ScaleElement(UiElement* e, float s) {
     if (!e) return;
@@ -396,7 +406,8 @@ void RaiseElement(UiElement* e) {
     }
 }
 
-std::int32_t HitTestRect(float x, float y, float width, float height, std::int32_t px, std::int32_t py) {
+std::int32_t HitTestRect(float x, float y, float width, float height, std::int32_t px,
+                         std::int32_t py) {
     const float right = x + std::trunc(width), bottom = y + std::trunc(height);
     return x - 3 <= px && px <= right && y - 3 <= py && py <= bottom ? 1 : 0;
 }

@@ -33,8 +33,8 @@ struct UiElement {
 };
 
 // ---- building and textures ----
-void CreateElement(UiElement* e, std::int16_t textureOrPicture, float textureX, float textureY, float width,
-                   float height, std::int32_t isTexture);
+void CreateElement(UiElement* e, std::int16_t textureOrPicture, float textureX, float textureY,
+                   float width, float height, std::int32_t isTexture);
 void CreateElementFromPairs(UiElement* e, std::int16_t textureOrPicture, const FloatPoint& point,
                             const FloatPoint& size, std::int32_t isTexture);
 void SetElementTexture(UiElement* e, std::int16_t textureOrPicture, std::int32_t isTexture);
@@ -43,21 +43,25 @@ void LoadElementPictureVram(UiElement* e, std::int16_t picture);
 void CreateElementBlankTexture(UiElement* e, float width, float height);
 void BuildElementQuad(UiElement* e, float textureX, float textureY, float width, float height);
 void BuildElementQuadFromPairs(UiElement* e, const FloatPoint& point, const FloatPoint& size);
-void CreateColorElement(UiElement* e, std::int16_t width, std::int16_t height, int red, int green, int blue,
-                        int alpha);
-void CreateNumberElement(UiElement* e, std::int32_t number, float x, float y, float originX, float originY);
-void CreateDigitTextElement(UiElement* e, const char* text, float x, float y, float originX, float originY);
+void CreateColorElement(UiElement* e, std::int16_t width, std::int16_t height, int red, int green,
+                        int blue, int alpha);
+void CreateNumberElement(UiElement* e, std::int32_t number, float x, float y, float originX,
+                         float originY);
+void CreateDigitTextElement(UiElement* e, const char* text, float x, float y, float originX,
+                            float originY);
 void SetElementNumber(UiElement* e, const UiElement* other, std::int32_t number);
 void SetElementText(UiElement* e, const UiElement* other, const char* text);
 void CopyElementPicture(UiElement* e, const UiElement* source, std::int32_t flag);
 void LoadElementTexture(UiElement* e, std::int16_t texture, std::int16_t restoreSource);
 void ReleaseElementTexture(UiElement* e, std::int32_t which);
-void SetTextureSize(std::int16_t vramTexture, std::int16_t systemTexture, float width, float height);
+void SetTextureSize(std::int16_t vramTexture, std::int16_t systemTexture, float width,
+                    float height);
 
 // ---- texture rectangles (sprites) ----
 void SetElementSourceRect(UiElement* e, const FloatPoint& point, const FloatPoint& size);
 void SetElementSourceOffset(UiElement* e, const FloatPoint& point);
-void SetElementFrame(UiElement* e, const FloatPoint& point, const FloatPoint& size, const FloatPoint& textureSize);
+void SetElementFrame(UiElement* e, const FloatPoint& point, const FloatPoint& size,
+                     const FloatPoint& textureSize);
 void CopyElementFrame(UiElement* e, const UiElement* source);
 void SetElementUvRect(UiElement* e, float left, float top, float right, float bottom);
 
@@ -81,21 +85,23 @@ void ResetElementFlags(UiElement* e);
 void RaiseElement(UiElement* e);
 // 1 when x - 3 <= px <= x + width and y - 3 <= py <= y + height: three pixels of slack on the
 // left and top only.
-std::int32_t HitTestRect(float x, float y, float width, float height, std::int32_t px, std::int32_t py);
+std::int32_t HitTestRect(float x, float y, float width, float height, std::int32_t px,
+                         std::int32_t py);
 
 // ---- ramps, once per frame: -1 when the limit is reached, else 0 ----
 void StepElementVelocity(UiElement* e, std::int32_t forward);
-std::int16_t SlideElement(UiElement* e, std::int32_t forward, std::int16_t limitX, std::int16_t limitY, float dx,
-                          float dy, std::int32_t axis);
+std::int16_t SlideElement(UiElement* e, std::int32_t forward, std::int16_t limitX,
+                          std::int16_t limitY, float dx, float dy, std::int32_t axis);
 std::int16_t StepElementWidth(UiElement* e, float step, std::int32_t axis, std::int16_t widthLimit,
                               std::int16_t heightLimit, std::int32_t grow);
-std::int16_t AccelerateElement(UiElement* e, float ax, float ay, float targetX, float targetY, std::int32_t type,
+std::int16_t AccelerateElement(UiElement* e, float ax, float ay, float targetX, float targetY,
+                               std::int32_t type, std::int32_t forward);
+std::int16_t StepElementMotion(UiElement* e, float ax, float ay, std::int32_t type,
                                std::int32_t forward);
-std::int16_t StepElementMotion(UiElement* e, float ax, float ay, std::int32_t type, std::int32_t forward);
 std::int16_t FadeElement(UiElement* e, std::int32_t in, std::int16_t maximum);
 std::int16_t RampElementAlpha(UiElement* e, std::int16_t delta, std::int16_t target);
 void PulseElementAlpha(UiElement* e, std::int16_t maximum);
 std::int16_t RampElementScale(UiElement* e, float step, std::int32_t grow, float target);
 void PulseElementScaleX(UiElement* e);
-std::int16_t ScrollElementUv(UiElement* e, float step, std::int32_t forward, float limit, float limitY,
-                             std::int32_t type);
+std::int16_t ScrollElementUv(UiElement* e, float step, std::int32_t forward, float limit,
+                             float limitY, std::int32_t type);

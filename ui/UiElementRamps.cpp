@@ -7,14 +7,22 @@
 
 namespace {
 
-bool IsLabel(const UiElement* e) { return e->labelKind == 1; }
+bool IsLabel(const UiElement* e) {
+    return e->labelKind == 1;
+}
 
 // Reached when at or beyond the limit in the direction of travel.
-bool Reached(float value, float limit, bool forward) { return forward ? value >= limit : value <= limit; }
+bool Reached(float value, float limit, bool forward) {
+    return forward ? value >= limit : value <= limit;
+}
 
-void ApplyPosition(UiElement* e) { MoveElement(e, e->x, e->y); }
+void ApplyPosition(UiElement* e) {
+    MoveElement(e, e->x, e->y);
+}
 
-void ApplyAlpha(UiElement* e) { SetElementAlpha(e, e->alpha, e->alphaStep); }
+void ApplyAlpha(UiElement* e) {
+    SetElementAlpha(e, e->alpha, e->alphaStep);
+}
 
 }  // namespace
 
@@ -30,8 +38,8 @@ void StepElementVelocity(UiElement* e, std::int32_t forward) {
     ApplyPosition(e);
 }
 
-std::int16_t SlideElement(UiElement* e, std::int32_t forward, std::int16_t limitX, std::int16_t limitY, float dx,
-                          float dy, std::int32_t axis) {
+std::int16_t SlideElement(UiElement* e, std::int32_t forward, std::int16_t limitX,
+                          std::int16_t limitY, float dx, float dy, std::int32_t axis) {
     if (!e) return 0;
     if (forward) {
         e->x += dx;
@@ -42,22 +50,23 @@ std::int16_t SlideElement(UiElement* e, std::int32_t forward, std::int16_t limit
     }
     std::int16_t result = 0;
     switch (axis) {
-    case 0:
-    case -1:
-        if (Reached(e->x, limitX, forward != 0)) {
-            e->x = limitX;
-            result = -1;
-        }
-        if (axis == 0) ApplyPosition(e);  // -1 keeps the node where it was
-        break;
-    case 1:
-        if (Reached(e->y, limitY, forward != 0)) {
-            e->y = limitY;
-            result = -1;
-        }
-        ApplyPosition(e);
-        break;
-    default: break;
+        case 0:
+        case -1:
+            if (Reached(e->x, limitX, forward != 0)) {
+                e->x = limitX;
+                result = -1;
+            }
+            if (axis == 0) ApplyPosition(e);  // -1 keeps the node where it was
+            break;
+        case 1:
+            if (Reached(e->y, limitY, forward != 0)) {
+                e->y = limitY;
+                result = -1;
+            }
+            ApplyPosition(e);
+            break;
+        default:
+            break;
     }
     return result;
 }
@@ -77,8 +86,8 @@ std::int16_t StepElementWidth(UiElement* e, float step, std::int32_t axis, std::
     return result;
 }
 
-std::int16_t AccelerateElement(UiElement* e, float ax, float /*ay*/, float targetX, float /*targetY*/,
-                               std::int32_t type, std::int32_t forward) {
+std::int16_t AccelerateElement(UiElement* e, float ax, float /*ay*/, float targetX,
+                               float /*targetY*/, std::int32_t type, std::int32_t forward) {
     if (!e || (type != 0 && type != 4)) return 0;
     StepElementVelocity(e, forward);
     e->velocityX += ax;
@@ -90,38 +99,40 @@ std::int16_t AccelerateElement(UiElement* e, float ax, float /*ay*/, float targe
     return 0;
 }
 
-std::int16_t StepElementMotion(UiElement* e, float ax, float ay, std::int32_t type, std::int32_t forward) {
+std::int16_t StepElementMotion(UiElement* e, float ax, float ay, std::int32_t type,
+                               std::int32_t forward) {
     if (!e) return 0;
     if (e->motionDone) return -1;
     StepElementVelocity(e, forward);
     switch (type) {
-    case 0:
-    case 4:
-        e->velocityX -= ax;
-        if (e->velocityX <= 0) {
-            e->velocityX = 0;
-            e->x = 0;
-            ApplyPosition(e);
-            e->motionDone = 1;
-            return -1;
-        }
-        if (!forward && e->x < 0) {
-            e->x = 0;
-            ApplyPosition(e);
-        }
-        break;
-    case 1:
-    case 5:
-        e->velocityY -= ay;
-        if (e->velocityY <= 0) {
-            e->velocityY = 0;
-            e->y = 0;
-            ApplyPosition(e);
-            e->motionDone = 1;
-            return -1;
-        }
-        break;
-    default: break;  // 2 and 3 only move
+        case 0:
+        case 4:
+            e->velocityX -= ax;
+            if (e->velocityX <= 0) {
+                e->velocityX = 0;
+                e->x = 0;
+                ApplyPosition(e);
+                e->motionDone = 1;
+                return -1;
+            }
+            if (!forward && e->x < 0) {
+                e->x = 0;
+                ApplyPosition(e);
+            }
+            break;
+        case 1:
+        case 5:
+            e->velocityY -= ay;
+            if (e->velocityY <= 0) {
+                e->velocityY = 0;
+                e->y = 0;
+                ApplyPosition(e);
+                e->motionDone = 1;
+                return -1;
+            }
+            break;
+        default:
+            break;  // 2 and 3 only move
     }
     return 0;
 }
@@ -205,8 +216,8 @@ void PulseElementScaleX(UiElement* e) {
     }
 }
 
-std::int16_t ScrollElementUv(UiElement* e, float step, std::int32_t forward, float limit, float limitY,
-                             std::int32_t type) {
+std::int16_t ScrollElementUv(UiElement* e, float step, std::int32_t forward, float limit,
+                             float limitY, std::int32_t type) {
     if (!e) return 0;
     const bool ahead = forward != 0;
     std::int16_t result = 0;
@@ -220,8 +231,10 @@ std::int16_t ScrollElementUv(UiElement* e, float step, std::int32_t forward, flo
         value += ahead ? step : -step;
         if (Reached(value, stop, ahead)) value = stop;
         // A window of the element's whole size, or the whole texture when it is not larger.
-        const float right = e->wholeWidth < e->textureWidth ? e->textureX + e->wholeWidth : e->wholeWidth;
-        const float bottom = e->wholeHeight < e->textureHeight ? e->textureY + e->wholeHeight : e->wholeHeight;
+        const float right =
+            e->wholeWidth < e->textureWidth ? e->textureX + e->wholeWidth : e->wholeWidth;
+        const float bottom =
+            e->wholeHeight < e->textureHeight ? e->textureY + e->wholeHeight : e->wholeHeight;
         SetElementUvRect(e, e->textureX, e->textureY, right, bottom);
         return result;
     }

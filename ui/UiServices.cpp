@@ -4,9 +4,10 @@
 
 namespace {
 
-UiServices GameInput() {
+UiServices GameObject() {
     UiServices s;
     s.UseGameInput();
+    s.UseGameSound();
     return s;
 }
 
@@ -19,4 +20,8 @@ void UiServices::UseGameInput() {
     isButtonClicked = [](std::uint8_t button) { return gameState.IsButtonClicked(button); };
 }
 
-UiServices uiServices = GameInput();
+void UiServices::UseGameSound() {
+    playSe = [](std::int16_t se) { gameState.PlaySe(se); };
+}
+
+UiServices uiServices = GameObject();

@@ -2,8 +2,8 @@
 #include <cstdint>
 
 // What the UI toolkit asks of the game object: the pointer, keys and buttons, and the sound
-// effects of the interface. The input entries start out on the game object; the program fills
-// in the sound entry; tests put their own in. An empty entry does nothing (reads no input).
+// effects of the interface. Every entry starts out on the game object; tests put their own in.
+// An empty entry does nothing (and reads no input).
 struct UiServices {
     void (*playSe)(std::int16_t se) = nullptr;
     void (*getMousePosition)(std::int32_t& x, std::int32_t& y) = nullptr;
@@ -15,6 +15,8 @@ struct UiServices {
 
     // Fills the input entries with the game object's queries.
     void UseGameInput();
+    // Plays the sound effects through the game object.
+    void UseGameSound();
 
     void PlaySe(std::int16_t se) const {
         if (playSe) playSe(se);
@@ -27,7 +29,9 @@ struct UiServices {
         if (setMousePosition) setMousePosition(x, y);
     }
     int IsKeyReleased(std::uint8_t code) const { return isKeyReleased ? isKeyReleased(code) : 0; }
-    int IsButtonClicked(std::uint8_t button) const { return isButtonClicked ? isButtonClicked(button) : 0; }
+    int IsButtonClicked(std::uint8_t button) const {
+        return isButtonClicked ? isButtonClicked(button) : 0;
+    }
 };
 
 extern UiServices uiServices;

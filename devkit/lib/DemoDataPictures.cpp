@@ -1,5 +1,6 @@
 #include "devkit/lib/DemoData.h"
 #include "devkit/lib/PlaceholderPicture.h"
+#include "devkit/lib/TextPicture.h"
 #include "host/image/ImageEncoder.h"
 
 namespace devkit {
@@ -18,8 +19,8 @@ constexpr DemoPicture Pictures[] = {
     {290, 64, 48, 0xC0F0D060u},      // choice hover box: caps and middle
     {23235, 32, 32, 0xFFF0F0F0u},    // message wait cursor
     {23237, 64, 64, 0xFF203050u},    // quit dialog bar
-    {23641, 96, 96, 0xFF6080A0u},    // panel frame
-    {23646, 64, 64, 0xC0102030u},    // panel background
+    {23641, 128, 128, 0xFF6080A0u},  // panel frame pieces and the dialog's buttons
+    {23646, 32, 32, 0xC0102030u},    // panel background, tiled every 32 pixels
 };
 
 // The mouse cursor: a white arrow with a dark edge on a transparent field.
@@ -36,13 +37,56 @@ Bytes CursorPicture() {
     return host::image::Encode(p, host::image::FileKind::Png);
 }
 
+// The numeral fonts of the digit labels: codes 0..16 are these characters.
+constexpr const char* NumeralCharacters[17] = {"0", "1", "2", "3", "4", "5", "6", "7", "8",
+                                               "9", ".", ":", "/", "%", "+", "-", ">"};
+struct NumeralFont {
+    int firstPicture, size, cell;
+    std::uint32_t argb;
+};
+constexpr NumeralFont NumeralFonts[] = {
+    {8333, 32, 28, 0xFFFFFFFFu},  // font 2
+    {8350, 32, 18, 0xFFFFE080u},  // font 1: its top-left 18 x 18 shows
+    {8367, 16, 16, 0xFFFFFFFFu},  // font 0
+};
+
+// The confirmation dialog's questions by picture number, in the top 256 x 96 of a square.
+struct Question {
+    int picture;
+    const char* text;
+};
+constexpr Question Questions[] = {
+    {175, "よろしいですか？"},       {176, "上書きしますか？"},     {177, "ロードしますか？"},
+    {178, "タイトルに戻りますか？"}, {179, "セーブしますか？"},     {180, "ゲームを終了しますか？"},
+    {170, "設定を保存しますか？"},   {171, "初期設定に戻しますか？"}, {182, "部隊を解散しますか？"},
+    {184, "施設を建設しますか？"},   {185, "施設を取り壊しますか？"}, {183, "ターンを終了しますか？"},
+};
+
 }  // namespace
 
 // data01: pictures by picture number.
-bool BuildDemoPictures(ArchivePacker& packer, std::string*) {
+bool BuildDemoPictures(ArchivePacker& packer, std::string* error) {
     packer.Put(5997, CursorPicture());
     for (const DemoPicture& p : Pictures)
         packer.Put(static_cast<std::int16_t>(p.number), PlaceholderPicture(p.number, p.width, p.height, p.argb));
+    for (const NumeralFont& f : NumeralFonts) {
+        for (int code = 0; code < 17; ++code) {
+            Bytes png = TextPicture(NumeralCharacters[code], f.size, f.size, f.cell, 1, 0, f.argb, 0);
+            if (png.empty()) {
+                if (error) *error = "the font for the numeral pictures cannot be opened";
+                return false;
+            }
+            packer.Put(static_cast<std::int16_t>(f.firstPicture + code), std::move(png));
+        }
+    }
+    for (const Question& q : Questions) {
+        Bytes png = TextPicture(q.text, 256, 256, 20, 16, 38, 0xFFFFFFFFu, 0);
+        if (png.empty()) {
+            if (error) *error = "the font for the dialog questions cannot be opened";
+            return false;
+        }
+        packer.Put(static_cast<std::int16_t>(q.picture), std::move(png));
+    }
     return true;
 }
 

@@ -34,7 +34,8 @@ const DisplayNode& FadeNode() {
 // Clears the scene table entries the tests fill in.
 struct SceneStartsReset {
     ~SceneStartsReset() {
-        for (std::int16_t s = 0; s < GameState::SceneCount; ++s) gameState.SetSceneStart(s, nullptr);
+        for (std::int16_t s = 0; s < GameState::SceneCount; ++s)
+            gameState.SetSceneStart(s, nullptr);
     }
 };
 
@@ -64,8 +65,8 @@ TEST(GameStateScenes, SwitchStepAndFirstRenderedFrameAfterARequest) {
         for (int i = 0; i < c.switchStep + 4; ++i) {
             game.Step();
             ASSERT_TRUE(game.Stepped());
-            steps.push_back({game.Rendered(), oldSceneRuns, newSceneRuns, scenesStarted,
-                             FadeNode().alpha});
+            steps.push_back(
+                {game.Rendered(), oldSceneRuns, newSceneRuns, scenesStarted, FadeNode().alpha});
         }
         // The old scene runs and renders while the screen darkens 16 per step.
         for (int i = 1; i < c.switchStep; ++i) {

@@ -32,13 +32,15 @@ TEST_F(SaveFileTest, FirstStartCreatesTheFileWithTheStartValuesWithoutReadingItB
         std::int32_t value;
         int width;
     };
-    const Field fields[] = {{8, 0, 4},    {12, 1, 4},   {16, 1, 4},   {790, 4, 2},
+    const Field fields[] = {{8, 0, 4},     {12, 1, 4},    {16, 1, 4},    {790, 4, 2},
                             {792, 174, 2}, {794, 255, 2}, {796, 140, 2}, {938, 0, 2}};
     Bytes expected(SaveFile::FileSize, 0);
     host::LeWriter out(expected.data(), expected.size());
     for (const Field& f : fields) {
-        if (f.width == 4) out.I32(f.at, f.value);
-        else out.I16(f.at, static_cast<std::int16_t>(f.value));
+        if (f.width == 4)
+            out.I32(f.at, f.value);
+        else
+            out.I16(f.at, static_cast<std::int16_t>(f.value));
     }
     EXPECT_TRUE(file == expected) << "the new file is zero but for the common block's values";
 
@@ -69,8 +71,8 @@ TEST_F(SaveFileTest, CommonBlockKeepsOptionsAndMarksAtTheirOffsets) {
     game().WriteCommonBlock();
 
     const Bytes file = FileBytes();
-    EXPECT_EQ(file[21 + 255], 0x80);  // picture 2047: bit 7 of the set's last byte
-    EXPECT_EQ(file[277 + 1], 0x02);   // script 9
+    EXPECT_EQ(file[21 + 255], 0x80);   // picture 2047: bit 7 of the set's last byte
+    EXPECT_EQ(file[277 + 1], 0x02);    // script 9
     EXPECT_EQ(file[810 + 127], 0x80);  // map script 1023
     EXPECT_EQ(I32At(file, 804), 70000);
     EXPECT_EQ(I16At(file, 808), 2);
@@ -128,7 +130,8 @@ TEST_F(SaveFileTest, DamagedSettingsFallBackToStartValuesAndKeepTheMarks) {
 }
 
 TEST_F(SaveFileTest, ShortFileIsReportedAndNeverWritten) {
-    for (const std::size_t size : {std::size_t{100}, std::size_t{2000}, std::size_t{SaveFile::FileSize - 1}}) {
+    for (const std::size_t size :
+         {std::size_t{100}, std::size_t{2000}, std::size_t{SaveFile::FileSize - 1}}) {
         SCOPED_TRACE(size);
         Bytes damaged(size);
         for (std::size_t i = 0; i < size; ++i) damaged[i] = static_cast<std::uint8_t>(i * 31 + 7);
@@ -149,15 +152,19 @@ TEST_F(SaveFileTest, ShortFileIsReportedAndNeverWritten) {
         auto boxes = ErrorBoxes();
         ASSERT_FALSE(boxes.empty());
         EXPECT_NE(boxes[0].find("セーブデータが壊れています"), std::string::npos);
-        if (size < SaveCommonBlock::Size) EXPECT_EQ(game().SeVolume(), 174);
+        if (size < SaveCommonBlock::Size) {
+            EXPECT_EQ(game().SeVolume(), 174);
+        }
 
         game().WriteCommonBlock();
         EXPECT_TRUE(ErrorBoxes().empty());  // common-block writes report nothing
         const SaveSlotHeader saved = game().SaveSlot(0);
-        EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"セーブに失敗しました mode = 0\nErr = 570"});
+        EXPECT_EQ(ErrorBoxes(),
+                  std::vector<std::string>{"セーブに失敗しました mode = 0\nErr = 570"});
         EXPECT_EQ(saved.chapterNumber, size >= SaveFile::HeadersAt ? 3 : 0);
         game().LoadSlot(49);  // its image lies past the end
-        EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"ロードに失敗しました mode = 0\nErr = 26"});
+        EXPECT_EQ(ErrorBoxes(),
+                  std::vector<std::string>{"ロードに失敗しました mode = 0\nErr = 26"});
         EXPECT_EQ(game().TestFlag(77), 1);
         EXPECT_EQ(game().SlotImageLoaded(), 0);
         if (size < SaveFile::ImagesAt) {
@@ -290,7 +297,8 @@ TEST_F(SaveFileTest, HeadersThatNoSaveWritesShowAsEmpty) {
         std::size_t at;
         std::uint8_t value;
     };
-    for (const Case c : {Case{0, 16}, Case{4, 13}, Case{6, 0}, Case{8, 24}, Case{10, 60}, Case{11, 3}}) {
+    for (const Case c :
+         {Case{0, 16}, Case{4, 13}, Case{6, 0}, Case{8, 24}, Case{10, 60}, Case{11, 3}}) {
         SCOPED_TRACE(c.at);
         game().SaveSlot(2);
         PatchFile(static_cast<std::uint32_t>(SaveFile::HeaderAt(2) + c.at), {c.value});
@@ -299,7 +307,8 @@ TEST_F(SaveFileTest, HeadersThatNoSaveWritesShowAsEmpty) {
         EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"ロードに失敗しました mode = 2\nErr = d"});
     }
     // An empty slot is empty whatever its other bytes hold, without a message.
-    PatchFile(static_cast<std::uint32_t>(SaveFile::HeaderAt(2)), {0, 0, 0xff, 0xff, 99, 0, 99, 0, 77, 9, 99, 9});
+    PatchFile(static_cast<std::uint32_t>(SaveFile::HeaderAt(2)),
+              {0, 0, 0xff, 0xff, 99, 0, 99, 0, 77, 9, 99, 9});
     EXPECT_TRUE(game().ReadSlotHeader(2).IsEmpty());
     EXPECT_TRUE(ErrorBoxes().empty());
     // Slot numbers outside 0..49 read as empty and write nothing.

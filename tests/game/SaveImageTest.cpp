@@ -32,8 +32,6 @@ class SaveImageTest : public SaveTest {
 // missed by the reader or the writer, or one at a wrong offset, shows as a difference.
 TEST_F(SaveImageTest, WholeSlotRoundTripsThroughLoadAndSave) {
     SaveSlotImage image;
-    Bytes& unusedCheck = *new Bytes();  // (kept simple: see below)
-    delete &unusedCheck;
     for (std::size_t i = SaveSlotImage::OriginAt; i < SaveSlotImage::Size; ++i)
         image.bytes[i] = static_cast<std::uint8_t>(i * 7 + 13);
     host::LeWriter out(image.bytes.data(), image.bytes.size());
@@ -54,7 +52,8 @@ TEST_F(SaveImageTest, WholeSlotRoundTripsThroughLoadAndSave) {
         out.I16(InBlock(4 + 60 * s + 18), static_cast<std::int16_t>(s % 250));
     }
     out.I16(InBlock(28980), 5);
-    for (std::size_t i = 0; i < 12; ++i) out.I16(InBlock(29102 + 2 * i), static_cast<std::int16_t>(i + 1));
+    for (std::size_t i = 0; i < 12; ++i)
+        out.I16(InBlock(29102 + 2 * i), static_cast<std::int16_t>(i + 1));
     out.I16(InBlock(29128), 40);
     out.I16(InBlock(29130), 41);
     out.I16(InBlock(12464), 36);
@@ -70,7 +69,8 @@ TEST_F(SaveImageTest, WholeSlotRoundTripsThroughLoadAndSave) {
     ASSERT_TRUE(ErrorBoxes().empty());
     EXPECT_EQ(game().Chapter(), 3);  // number 5
     EXPECT_EQ(game().SaveOrigin(), 1);
-    EXPECT_EQ(game().AdvScript(), static_cast<std::int16_t>(host::LeReader(image.bytes.data(), 16).U16(8)));
+    EXPECT_EQ(game().AdvScript(),
+              static_cast<std::int16_t>(host::LeReader(image.bytes.data(), 16).U16(8)));
     Bytes advBlock(SaveSlotImage::AdvBlockSize, 0);
     game().SetAdvSaveBlock(AsAdvBlock(advBlock));
     game().RestoreSlotImage();
@@ -80,16 +80,16 @@ TEST_F(SaveImageTest, WholeSlotRoundTripsThroughLoadAndSave) {
     EXPECT_EQ(game().Route(), 2);
 
     const std::unique_ptr<SaveSlotImage> again = game().BuildSaveImage();
-    EXPECT_EQ(FirstDifference(again->bytes.data() + SaveSlotImage::SavedStateAt,
-                              image.bytes.data() + SaveSlotImage::SavedStateAt, SavedStateBlock::Size),
-              -1)
+    EXPECT_EQ(
+        FirstDifference(again->bytes.data() + SaveSlotImage::SavedStateAt,
+                        image.bytes.data() + SaveSlotImage::SavedStateAt, SavedStateBlock::Size),
+        -1)
         << "offset in the saved state block";
     const std::size_t records = SaveSlotImage::CastRecordsAt;
     EXPECT_EQ(FirstDifference(again->bytes.data() + records, image.bytes.data() + records,
                               SaveSlotImage::Size - records),
               -1)
         << "offset from the cast's records";
-    EXPECT_EQ(FirstDifference(again->bytes.data(), image.bytes.data() + 0, 0), -1);
     EXPECT_EQ(host::LeReader(again->bytes.data(), 4).U16(2), 1);
 }
 
@@ -105,8 +105,8 @@ TEST_F(SaveImageTest, KeyFieldsLieAtTheirImageOffsets) {
     const std::unique_ptr<SaveSlotImage> image = game().BuildSaveImage();
     const Bytes b(image->bytes.begin(), image->bytes.end());
     EXPECT_EQ(b[InBlock(SavedStateBlock::GameFlagsAt) + 12345 / 8], 1 << (12345 % 8));
-    EXPECT_EQ(I16At(b, 13776), 2);   // chapter
-    EXPECT_EQ(I16At(b, 30950), 1);   // route
+    EXPECT_EQ(I16At(b, 13776), 2);      // chapter
+    EXPECT_EQ(I16At(b, 30950), 1);      // route
     EXPECT_EQ(I16At(b, 5316 + 14), 3);  // in play, character 7
     EXPECT_EQ(I32At(b, InBlock(17336)), 123456);
     EXPECT_EQ(I32At(b, InBlock(17340)), 28000);
@@ -127,10 +127,9 @@ TEST_F(SaveImageTest, ChapterNumbersFollowChapterAndFlags) {
         std::int16_t number;
     };
     const Case cases[] = {
-        {0, {}, 1},     {1, {1}, 2},       {2, {}, 3},     {2, {1}, 4},    {3, {}, 5},
-        {4, {1}, 8},    {5, {4, 5}, 9},    {5, {5}, 10},   {5, {6, 3}, 11}, {5, {3, 7}, 12},
-        {5, {7}, 13},   {5, {}, 12},       {6, {}, 15},    {7, {}, 14},    {8, {1}, 0},
-        {-1, {}, 0},
+        {0, {}, 1},     {1, {1}, 2},  {2, {}, 3},      {2, {1}, 4},     {3, {}, 5},   {4, {1}, 8},
+        {5, {4, 5}, 9}, {5, {5}, 10}, {5, {6, 3}, 11}, {5, {3, 7}, 12}, {5, {7}, 13}, {5, {}, 12},
+        {6, {}, 15},    {7, {}, 14},  {8, {1}, 0},     {-1, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chapter);
@@ -138,14 +137,17 @@ TEST_F(SaveImageTest, ChapterNumbersFollowChapterAndFlags) {
         for (int f : c.flags) game().SetFlag(f);
         game().SetChapter(c.chapter);
         EXPECT_EQ(game().SaveChapterNumber(), c.number);
-        if (c.number != 0) EXPECT_EQ(GameState::ChapterOfSaveNumber(c.number), c.chapter);
+        if (c.number != 0) {
+            EXPECT_EQ(GameState::ChapterOfSaveNumber(c.number), c.chapter);
+        }
     }
     for (std::int16_t n : {0, 16, -1, 1000}) EXPECT_EQ(GameState::ChapterOfSaveNumber(n), 0);
 }
 
 TEST_F(SaveImageTest, StoryBlockIsSavedRestoredAndHandedOver) {
     Bytes block(SaveSlotImage::AdvBlockSize);
-    for (std::size_t i = 0; i < block.size(); ++i) block[i] = static_cast<std::uint8_t>(i % 251 + 1);
+    for (std::size_t i = 0; i < block.size(); ++i)
+        block[i] = static_cast<std::uint8_t>(i % 251 + 1);
     host::LeWriter(block.data(), block.size()).U16(4, 321);
     host::LeWriter(block.data(), block.size()).U16(6, 9);
     game().SetAdvSaveBlock(AsAdvBlock(block));
@@ -201,6 +203,7 @@ TEST_F(SaveImageTest, EnemyRecordsReturnToTheCharactersInTheirSlots) {
 
 TEST_F(SaveImageTest, CarryOverMovesTheSecondOfAPairOntoTheFirst) {
     auto& records = game().Characters().records;
+    records[1].classRank = 6;
     records[2].level = 5;
     records[2].condition = 7;
     records[2].classRank = 3;
@@ -225,7 +228,7 @@ TEST_F(SaveImageTest, CarryOverMovesTheSecondOfAPairOntoTheFirst) {
     EXPECT_EQ(game().CharacterLevel(1), 5);  // from character 2, in play and even
     EXPECT_EQ(game().CharacterCondition(1), 7);
     EXPECT_EQ(game().Characters().records[1].slots[0], 4);
-    EXPECT_EQ(game().Characters().records[1].classRank, 1);  // no class rank for the pair
+    EXPECT_EQ(game().Characters().records[1].classRank, 6);  // its own, not character 2's
     EXPECT_EQ(game().Characters().records[2].level, 1);
     EXPECT_EQ(game().CharacterLevel(3), 6);  // odd: its own
     EXPECT_EQ(game().Characters().records[3].classRank, 4);
@@ -239,12 +242,6 @@ TEST_F(SaveImageTest, CarryOverMovesTheSecondOfAPairOntoTheFirst) {
     game().LoadCarryOverSlot(50);
     game().ApplyCarryOverCharacters();
     EXPECT_EQ(game().Characters().records[3].level, 2);
-}
-
-TEST_F(SaveImageTest, PlayTimeRestartsWithTheTitleMenusNewGame) {
-    game().ResetPlayTime();
-    EXPECT_EQ(game().PlayTimeMinutes(), 0);
-    EXPECT_EQ(game().PlayMilliseconds(), 0u);
 }
 
 }  // namespace

@@ -1,12 +1,11 @@
 #include <gtest/gtest.h>
 
-#include "RecordingSoundManager.h"
-
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "RecordingSoundManager.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SoundManager.h"
 #include "engine/platform/SoundTestSupport.h"
@@ -34,7 +33,8 @@ class SoundFrontEnd : public ::testing::Test {
     }
     std::vector<std::int16_t> ListedNumbers() const {
         std::vector<std::int16_t> numbers;
-        for (int i = 0; i < gameState.SeCount(); ++i) numbers.push_back(gameState.SeList()[i].number);
+        for (int i = 0; i < gameState.SeCount(); ++i)
+            numbers.push_back(gameState.SeList()[i].number);
         return numbers;
     }
 
@@ -119,8 +119,8 @@ TEST_F(SoundFrontEnd, EffectsLoadOnceAndRestartOnEveryPlay) {
 }
 
 TEST_F(SoundFrontEnd, EffectNumbersOutsideTheTableAreRefused) {
-    for (std::int16_t n : {std::int16_t{-1}, std::int16_t{390}, std::int16_t{-300},
-                           std::int16_t{30000}}) {
+    for (std::int16_t n :
+         {std::int16_t{-1}, std::int16_t{390}, std::int16_t{-300}, std::int16_t{30000}}) {
         gameState.PlaySe(n);
         gameState.PlaySeLoop(n);
         gameState.LoadSe(n);

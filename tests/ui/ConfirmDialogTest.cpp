@@ -20,7 +20,7 @@ struct FakeInput {
 FakeInput input;
 
 class ConfirmDialogTest : public UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         input = FakeInput{};
@@ -29,15 +29,22 @@ protected:
             x = input.mouseX;
             y = input.mouseY;
         };
-        uiServices.setMousePosition = [](std::int16_t x, std::int16_t y) { input.mouseMoves.push_back({x, y}); };
-        uiServices.isKeyReleased = [](std::uint8_t code) { return input.releasedKeys.count(code) ? 1 : 0; };
-        uiServices.isButtonClicked = [](std::uint8_t b) { return input.clickedButtons.count(b) ? 1 : 0; };
+        uiServices.setMousePosition = [](std::int16_t x, std::int16_t y) {
+            input.mouseMoves.push_back({x, y});
+        };
+        uiServices.isKeyReleased = [](std::uint8_t code) {
+            return input.releasedKeys.count(code) ? 1 : 0;
+        };
+        uiServices.isButtonClicked = [](std::uint8_t b) {
+            return input.clickedButtons.count(b) ? 1 : 0;
+        };
         confirmDialog.Reset();
         confirmDialog.Start();
     }
     void TearDown() override {
         uiServices = UiServices{};
         uiServices.UseGameInput();
+        uiServices.UseGameSound();
         UiTest::TearDown();
     }
     // Opens the dialog and runs its 17 opening frames.
@@ -63,7 +70,9 @@ protected:
         return -1;
     }
     std::int16_t ButtonSprite(int i) {
-        return panelManager.PanelAt(confirmDialog.PanelId())->images[confirmDialog.ButtonImage(i)].sprite;
+        return panelManager.PanelAt(confirmDialog.PanelId())
+            ->images[confirmDialog.ButtonImage(i)]
+            .sprite;
     }
 };
 
@@ -88,7 +97,8 @@ TEST_F(ConfirmDialogTest, OpeningBuildsTheCentredPanelAndPutsThePointerOnNo) {
     // Frame corner at (200, 200): yes from (240, 280), no from (340, 280), 77 x 26 each.
     EXPECT_EQ(TopLeft(ButtonSprite(0)), std::make_pair(240.0f, 280.0f));
     EXPECT_EQ(TopLeft(ButtonSprite(2)), std::make_pair(340.0f, 280.0f));
-    EXPECT_EQ(TopLeft(panel.images[confirmDialog.MessageImage()].sprite), std::make_pair(216.0f, 216.0f));
+    EXPECT_EQ(TopLeft(panel.images[confirmDialog.MessageImage()].sprite),
+              std::make_pair(216.0f, 216.0f));
     EXPECT_TRUE(Visible(ButtonSprite(0)));
     EXPECT_TRUE(Visible(ButtonSprite(2)));
     EXPECT_FALSE(Visible(ButtonSprite(1)));

@@ -14,8 +14,8 @@ TEST_F(DigitLabelTest, TextsMapToGlyphsAndSkipOtherBytes) {
         const char* text;
         int glyphs;
     };
-    const Case cases[] = {{"0000/00/00", 10}, {"12a3", 3}, {"+-.:%> ", 7}, {"\x82\x4f\x82\x50", 0}, {"", 0},
-                          {"123456789012345678901234", 20}};
+    const Case cases[] = {{"0000/00/00", 10},      {"12a3", 3}, {"+-.:%> ", 7},
+                          {"\x82\x4f\x82\x50", 0}, {"", 0},     {"123456789012345678901234", 20}};
     for (const Case& c : cases) {
         std::int16_t d = panelManager.CreateDigitLabel(c.text, 0);
         ASSERT_GE(d, 0);
@@ -27,7 +27,8 @@ TEST_F(DigitLabelTest, TextsMapToGlyphsAndSkipOtherBytes) {
     ASSERT_EQ(label.count, 4);
     EXPECT_EQ(panelManager.GlyphAt(label.glyphs[0])->code, 15);
     EXPECT_EQ(panelManager.GlyphAt(label.glyphs[3])->code, 5);
-    EXPECT_EQ(modelLayer.GetTexture(panelManager.GetGlyphSprite(n, 3)), panelManager.FontTexture(1, 5));
+    EXPECT_EQ(modelLayer.GetTexture(panelManager.GetGlyphSprite(n, 3)),
+              panelManager.FontTexture(1, 5));
     EXPECT_EQ(panelManager.GetGlyphSprite(n, 4), -1);
     EXPECT_EQ(Size(panelManager.GetGlyphSprite(n, 0)), XY(18, 18));
 }
@@ -37,10 +38,12 @@ TEST_F(DigitLabelTest, AlignmentPlacesGlyphsFromTheOrigin) {
     panelManager.MoveDigitLabel(d, 200, 50);
     panelManager.SetDigitLabelOrigin(d, 100, 4, 1);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(TopLeft(panelManager.GetGlyphSprite(d, i)), XY(270.0f + 10 * i, 54)) << "right-aligned " << i;
+        EXPECT_EQ(TopLeft(panelManager.GetGlyphSprite(d, i)), XY(270.0f + 10 * i, 54))
+            << "right-aligned " << i;
     panelManager.SetDigitLabelAlign(d, 0);
     for (int i = 0; i < 3; ++i)
-        EXPECT_EQ(TopLeft(panelManager.GetGlyphSprite(d, i)), XY(300.0f + 10 * i, 54)) << "left-aligned " << i;
+        EXPECT_EQ(TopLeft(panelManager.GetGlyphSprite(d, i)), XY(300.0f + 10 * i, 54))
+            << "left-aligned " << i;
     // -1 keeps the alignment.
     panelManager.SetDigitLabelOrigin(d, 0, 0, -1);
     EXPECT_EQ(TopLeft(panelManager.GetGlyphSprite(d, 2)), XY(220, 50));
@@ -49,7 +52,8 @@ TEST_F(DigitLabelTest, AlignmentPlacesGlyphsFromTheOrigin) {
 TEST_F(DigitLabelTest, ReplacingTheTextReusesGlyphNodes) {
     std::int16_t d = panelManager.CreateDigitLabel("1234", 2);
     EXPECT_EQ(panelManager.LabelAt(d)->advance, 16);
-    const std::int16_t first = panelManager.GetGlyphSprite(d, 0), second = panelManager.GetGlyphSprite(d, 1);
+    const std::int16_t first = panelManager.GetGlyphSprite(d, 0),
+                       second = panelManager.GetGlyphSprite(d, 1);
     const std::int16_t third = panelManager.GetGlyphSprite(d, 2);
     panelManager.SetDigitText(d, "56");
     EXPECT_EQ(panelManager.GetGlyphCount(d), 2);
@@ -57,7 +61,8 @@ TEST_F(DigitLabelTest, ReplacingTheTextReusesGlyphNodes) {
     EXPECT_EQ(panelManager.GetGlyphSprite(d, 1), second);
     EXPECT_EQ(modelLayer.NodeFromId(third)->used, 0) << "freed";
     EXPECT_EQ(modelLayer.GetTexture(first), panelManager.FontTexture(2, 5));
-    EXPECT_EQ(panelManager.LabelAt(d)->advance, 10) << "a replaced text steps by 10 whatever the font";
+    EXPECT_EQ(panelManager.LabelAt(d)->advance, 10)
+        << "a replaced text steps by 10 whatever the font";
     EXPECT_EQ(panelManager.LabelAt(d)->textWidth, 20);
 
     std::int16_t e = panelManager.CreateDigitLabel("7", 0);
@@ -75,8 +80,10 @@ TEST_F(DigitLabelTest, ReplacingTheTextReusesGlyphNodes) {
     // New glyphs draw at the label's depth: right after its first glyph.
     EXPECT_EQ(modelLayer.NodeFromId(panelManager.GetGlyphSprite(e, 0))->nextSibling->parent,
               modelLayer.NodeFromId(ModelLayer::Root2D));
-    const DisplayNode* after = modelLayer.NodeFromId(panelManager.GetGlyphSprite(e, 0))->nextSibling;
-    EXPECT_TRUE(after->id == panelManager.GetGlyphSprite(e, 1) || after->id == panelManager.GetGlyphSprite(e, 2));
+    const DisplayNode* after =
+        modelLayer.NodeFromId(panelManager.GetGlyphSprite(e, 0))->nextSibling;
+    EXPECT_TRUE(after->id == panelManager.GetGlyphSprite(e, 1) ||
+                after->id == panelManager.GetGlyphSprite(e, 2));
 }
 
 TEST_F(DigitLabelTest, SpacesDrawTheBlankTextureInEveryFont) {
@@ -90,7 +97,8 @@ TEST_F(DigitLabelTest, SpacesDrawTheBlankTextureInEveryFont) {
     // A font switch retextures and resizes the glyphs but keeps the advance.
     std::int16_t d = panelManager.CreateDigitLabel("9", 0);
     panelManager.SetDigitLabelFont(d, 2);
-    EXPECT_EQ(modelLayer.GetTexture(panelManager.GetGlyphSprite(d, 0)), panelManager.FontTexture(2, 9));
+    EXPECT_EQ(modelLayer.GetTexture(panelManager.GetGlyphSprite(d, 0)),
+              panelManager.FontTexture(2, 9));
     EXPECT_EQ(Size(panelManager.GetGlyphSprite(d, 0)), XY(32, 32));
     EXPECT_EQ(panelManager.LabelAt(d)->advance, 10);
 }
@@ -104,7 +112,8 @@ TEST_F(DigitLabelTest, AttachedLabelsFollowTheirPanel) {
     panelManager.AttachDigitLabel(p, d);
     panelManager.SetDigitLabelAnchor(d, 0);
     panelManager.MoveDigitLabel(d, 4, 4);
-    EXPECT_EQ(TopLeft(panelManager.GetGlyphSprite(d, 0)), XY(128, 78)) << "28 right of and below the frame corner";
+    EXPECT_EQ(TopLeft(panelManager.GetGlyphSprite(d, 0)), XY(128, 78))
+        << "28 right of and below the frame corner";
     panelManager.MovePanelBy(p, 10, 0);
     EXPECT_EQ(TopLeft(panelManager.GetGlyphSprite(d, 1)), XY(148, 78));
 
@@ -113,7 +122,8 @@ TEST_F(DigitLabelTest, AttachedLabelsFollowTheirPanel) {
     panelManager.ShowPanel(p, 1);
     panelManager.ShowDigitLabel(d, 1, -1);
     modelLayer.RenderFrame();
-    EXPECT_EQ(Corner(panelManager.GetGlyphSprite(d, 0), 1), XY(110 + (28 - 0.5f) / 2, 50 + (28 - 0.5f) / 2));
+    EXPECT_EQ(Corner(panelManager.GetGlyphSprite(d, 0), 1),
+              XY(110 + (28 - 0.5f) / 2, 50 + (28 - 0.5f) / 2));
 
     // Showing while the Panel is hidden keeps the glyphs hidden; the Panel shows them later.
     panelManager.ShowPanel(p, 0);
@@ -131,7 +141,8 @@ TEST_F(DigitLabelTest, AttachedLabelsFollowTheirPanel) {
 }
 
 TEST_F(DigitLabelTest, LabelPoolRunsOutAndFreedLabelsComeBack) {
-    for (int i = 0; i < PanelManager::LabelCount; ++i) ASSERT_EQ(panelManager.CreateDigitLabel("", 0), i);
+    for (int i = 0; i < PanelManager::LabelCount; ++i)
+        ASSERT_EQ(panelManager.CreateDigitLabel("", 0), i);
     EXPECT_EQ(panelManager.CreateDigitLabel("1", 0), -1);
     panelManager.FreeDigitLabel(7);
     EXPECT_EQ(panelManager.CreateNumberLabel(9, -1), 7);
@@ -140,7 +151,8 @@ TEST_F(DigitLabelTest, LabelPoolRunsOutAndFreedLabelsComeBack) {
 TEST_F(DigitLabelTest, PopUpNumberHopsItsDigitsFromTheLastAndFreesItself) {
     panelManager.PopUpNumber(123, 300, 200, 30, 10, 5, 20, 0x0000FF);
     const std::int16_t d = 0;
-    const std::int16_t one = panelManager.GetGlyphSprite(d, 0), two = panelManager.GetGlyphSprite(d, 1);
+    const std::int16_t one = panelManager.GetGlyphSprite(d, 0),
+                       two = panelManager.GetGlyphSprite(d, 1);
     const std::int16_t three = panelManager.GetGlyphSprite(d, 2);
     ASSERT_GE(one, 0);
     EXPECT_EQ(modelLayer.NodeFromId(three)->red, 255);

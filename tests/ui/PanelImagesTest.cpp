@@ -65,7 +65,8 @@ TEST_F(PanelImagesTest, LayoutCutsImagesToTheFrameWithoutChangingTheirRecords) {
         float drawnWidth;
     };
     // 148 wide: frame bound 138, content bound 104.
-    const Case cases[] = {{1, 100, 60, 38}, {1, 100, 30, 30}, {1, 140, 10, 0}, {0, 90, 30, 14}, {0, 0, 104, 104}};
+    const Case cases[] = {
+        {1, 100, 60, 38}, {1, 100, 30, 30}, {1, 140, 10, 0}, {0, 90, 30, 14}, {0, 0, 104, 104}};
     std::int16_t images[5];
     for (int i = 0; i < 5; ++i) {
         images[i] = panelManager.AddImage(p, -1, 0, 0, cases[i].w, 10, 0);
@@ -74,7 +75,9 @@ TEST_F(PanelImagesTest, LayoutCutsImagesToTheFrameWithoutChangingTheirRecords) {
     }
     panelManager.LayoutFrame(p, 148, 98);
     for (int i = 0; i < 5; ++i) {
-        EXPECT_EQ(Size(panelManager.PanelAt(p)->images[images[i]].sprite).first, cases[i].drawnWidth) << i;
+        EXPECT_EQ(Size(panelManager.PanelAt(p)->images[images[i]].sprite).first,
+                  cases[i].drawnWidth)
+            << i;
         float w, h;
         panelManager.GetImageSize(p, images[i], w, h);
         EXPECT_EQ(w, cases[i].w) << i;
@@ -88,15 +91,17 @@ TEST_F(PanelImagesTest, OrnamentsFollowTheirAnchorsOnTheFrame) {
         XY topLeft;
     };
     // 16 x 16 with offset (0, 4) on a 200 x 100 frame.
-    const Case cases[] = {{0, {0, 4}},   {1, {0, 88}},   {2, {184, 4}}, {3, {184, 88}},
-                          {4, {0, 46}},  {5, {92, 88}},  {6, {184, 46}}, {7, {92, 4}}};
+    const Case cases[] = {{0, {0, 4}},  {1, {0, 88}},  {2, {184, 4}},  {3, {184, 88}},
+                          {4, {0, 46}}, {5, {92, 88}}, {6, {184, 46}}, {7, {92, 4}}};
     for (const Case& c : cases) panelManager.AddOrnament(p, c.anchor, 0, 4, 16, 16, 0, 0, -1);
     std::int16_t odd = panelManager.AddOrnament(p, 9, 0, 0, 16, 16, 0, 0, -1);
     panelManager.SetPanelPivot(p, 0, 0);
     panelManager.LayoutFrame(p, 200, 100);
     const Panel& panel = *panelManager.PanelAt(p);
-    for (int i = 0; i < 8; ++i) EXPECT_EQ(TopLeft(panel.ornaments[i].sprite), cases[i].topLeft) << cases[i].anchor;
-    EXPECT_EQ(TopLeft(panel.ornaments[odd].sprite), XY(0, 0)) << "an unknown anchor leaves it in place";
+    for (int i = 0; i < 8; ++i)
+        EXPECT_EQ(TopLeft(panel.ornaments[i].sprite), cases[i].topLeft) << cases[i].anchor;
+    EXPECT_EQ(TopLeft(panel.ornaments[odd].sprite), XY(0, 0))
+        << "an unknown anchor leaves it in place";
     // The offset takes effect at the next layout.
     panelManager.SetOrnamentOffset(p, 5, -2, 0);
     EXPECT_EQ(TopLeft(panel.ornaments[5].sprite), XY(92, 88));
@@ -136,14 +141,18 @@ TEST_F(PanelImagesTest, PictureSlotsGetSquareCopiesAndRunOutAtEighteen) {
     std::int16_t shared = panelManager.ShareTextureSlot(vram);
     EXPECT_EQ(panelManager.SlotSystemTexture(shared), pictureCache.GetRestoreSource(vram));
     EXPECT_EQ(pictureCache.Width(panelManager.SlotTexture(shared)), 128);
-    panelManager.ReplaceSlotPicture(shared, other);
-    EXPECT_EQ(panelManager.SlotSystemTexture(shared), pictureCache.GetRestoreSource(vram)) << "kind 2 keeps it";
+    std::int16_t frame = pictureCache.LoadPicture(PanelManager::FramePicture, -1);
+    panelManager.ReplaceSlotPicture(shared, frame);
+    EXPECT_EQ(panelManager.SlotSystemTexture(shared), pictureCache.GetRestoreSource(vram))
+        << "kind 2 keeps it";
+    EXPECT_EQ(FirstPixel(device, panelManager.SlotTexture(shared)), 0xFF808080u);
 
-    for (int i = 2; i < PanelManager::SlotCount; ++i) EXPECT_EQ(panelManager.LoadPictureSlot(500), i);
+    for (int i = 2; i < PanelManager::SlotCount; ++i)
+        EXPECT_EQ(panelManager.LoadPictureSlot(500), i);
     EXPECT_EQ(panelManager.LoadPictureSlot(500), PanelManager::SlotCount);
-    EXPECT_EQ(FirstPixel(device, panelManager.SlotTexture(17)), 0xFF00FF00u) << "the earlier slots keep working";
+    EXPECT_EQ(FirstPixel(device, panelManager.SlotTexture(17)), 0xFF00FF00u)
+        << "the earlier slots keep working";
     EXPECT_EQ(panelManager.SlotTexture(18), -1);
-    host::TakeRecordedBoxes();
 }
 
 TEST_F(PanelImagesTest, CopiesAndHitAreas) {
@@ -161,7 +170,8 @@ TEST_F(PanelImagesTest, CopiesAndHitAreas) {
     EXPECT_EQ(panel.images[m].slot, s);
     panelManager.ShowPanel(p, 1);
     modelLayer.RenderFrame();
-    for (int v = 0; v < 4; ++v) EXPECT_EQ(Uv(panel.images[m].sprite, v), Uv(panel.images[n].sprite, v)) << v;
+    for (int v = 0; v < 4; ++v)
+        EXPECT_EQ(Uv(panel.images[m].sprite, v), Uv(panel.images[n].sprite, v)) << v;
     EXPECT_EQ(Uv(panel.images[m].sprite, 1).first, 28.0f / 64) << "mirrored";
 
     // A new picture rectangle over the square copy drops the mirroring.
@@ -173,7 +183,7 @@ TEST_F(PanelImagesTest, CopiesAndHitAreas) {
 
     std::int16_t hit = panelManager.AddHitArea(p, 40, 20);
     EXPECT_EQ(panel.images[hit].sprite, -1);
-    panelManager.ShowImage(p, hit, 1);     // no node: nothing drawn, no fault
+    panelManager.ShowImage(p, hit, 1);  // no node: nothing drawn, no fault
     panelManager.SetImageAlpha(p, hit, 3);
     panelManager.SetImagePosition(p, hit, 5, 5);
     EXPECT_EQ(panelManager.HitTest(p, hit, 45, 25), 1);

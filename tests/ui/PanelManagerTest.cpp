@@ -153,12 +153,15 @@ TEST_F(PanelManagerTest, HitTestIncludesBothEdges) {
         std::int16_t x, y;
         int hit;
     };
-    const Case frame[] = {{110, 56, 1}, {130, 66, 1}, {131, 60, 0}, {120, 67, 0}, {109, 60, 0}, {120, 55, 0}};
-    for (const Case& c : frame) EXPECT_EQ(panelManager.HitTest(p, n, c.x, c.y), c.hit) << c.x << "," << c.y;
+    const Case frame[] = {{110, 56, 1}, {130, 66, 1}, {131, 60, 0},
+                          {120, 67, 0}, {109, 60, 0}, {120, 55, 0}};
+    for (const Case& c : frame)
+        EXPECT_EQ(panelManager.HitTest(p, n, c.x, c.y), c.hit) << c.x << "," << c.y;
     // Content area: 134..154 x 80..90.
     panelManager.SetImageAnchor(p, n, 0);
     const Case content[] = {{134, 80, 1}, {154, 90, 1}, {155, 90, 0}, {154, 91, 0}, {133, 85, 0}};
-    for (const Case& c : content) EXPECT_EQ(panelManager.HitTest(p, n, c.x, c.y), c.hit) << c.x << "," << c.y;
+    for (const Case& c : content)
+        EXPECT_EQ(panelManager.HitTest(p, n, c.x, c.y), c.hit) << c.x << "," << c.y;
     // The pivot moves the rectangle; scale and rotation do not.
     panelManager.SetPanelPivot(p, 10, 20);
     panelManager.ScalePanel(p, 3, 3);

@@ -6,7 +6,7 @@
 namespace {
 
 class PictureElementTest : public UiTest {
-protected:
+  protected:
     void SetUp() override {
         UiTest::SetUp();
         e.Init();

@@ -10,7 +10,9 @@ using XY = std::pair<float, float>;
 
 int ChildrenOf2DRoot() {
     int n = 0;
-    for (const DisplayNode* c = modelLayer.NodeFromId(ModelLayer::Root2D)->firstChild; c; c = c->nextSibling) ++n;
+    for (const DisplayNode* c = modelLayer.NodeFromId(ModelLayer::Root2D)->firstChild; c;
+         c = c->nextSibling)
+        ++n;
     return n;
 }
 
@@ -22,10 +24,12 @@ TEST(HitTestRectTest, HasThreePixelsOfSlackOnTheLeftAndTopOnly) {
         std::int32_t px, py;
         std::int32_t hit;
     };
-    const Case cases[] = {{40, 97, 47, 1},   {40, 140, 70, 1}, {40, 96, 60, 0}, {40, 141, 60, 0},
-                          {40, 120, 46, 0},  {40, 120, 71, 0}, {40, 120, 60, 1}, {40.9f, 141, 60, 0}};
+    const Case cases[] = {{40, 97, 47, 1},  {40, 140, 70, 1},   {40, 96, 60, 0},
+                          {40, 141, 60, 0}, {40, 120, 46, 0},   {40, 120, 71, 0},
+                          {40, 120, 60, 1}, {40.9f, 141, 60, 0}};
     for (const Case& c : cases)
-        EXPECT_EQ(HitTestRect(100, 50, c.width, 20, c.px, c.py), c.hit) << c.width << " " << c.px << "," << c.py;
+        EXPECT_EQ(HitTestRect(100, 50, c.width, 20, c.px, c.py), c.hit)
+            << c.width << " " << c.px << "," << c.py;
 }
 
 TEST_F(UiElementTest, SpritesAreBuiltOverTheirTextureRectangle) {
@@ -180,8 +184,8 @@ TEST_F(UiElementTest, SlidesAndMotionsClampAndReport) {
     };
     // From (50, 50) with limits (60, 40).
     const Case cases[] = {
-        {1, 0, 8, 3, 0, {58, 53}, {58, 53}},   {1, 0, 12, 0, -1, {60, 50}, {60, 50}},
-        {0, 1, 0, 8, 0, {50, 42}, {50, 42}},   {0, 1, 0, 12, -1, {50, 40}, {50, 40}},
+        {1, 0, 8, 3, 0, {58, 53}, {58, 53}},    {1, 0, 12, 0, -1, {60, 50}, {60, 50}},
+        {0, 1, 0, 8, 0, {50, 42}, {50, 42}},    {0, 1, 0, 12, -1, {50, 40}, {50, 40}},
         {1, -1, 20, 0, -1, {60, 50}, {50, 50}}, {1, 7, 20, 5, 0, {70, 55}, {50, 50}},
     };
     for (const Case& c : cases) {

@@ -38,7 +38,7 @@ inline TestData& UiTestData() {
 
 // The drawing layer on the recording device with a fresh panel manager, as at a scene entry.
 class UiTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
         host::TakeRecordedBoxes();
@@ -69,7 +69,7 @@ protected:
         pictureCache.ReleaseAll();
         pictureCache.ReleaseFixed();
         renderDevice = nullptr;
-        EXPECT_TRUE(host::TakeRecordedBoxes().empty()) << "unexpected message box";
+        for (const auto& box : host::TakeRecordedBoxes()) ADD_FAILURE() << "message box: " << box.text;
     }
     // Screen vertex i of a node's quad after the last render: x, y (vertex order left-bottom,
     // left-top, right-bottom, right-top).
@@ -96,7 +96,9 @@ protected:
         return {n->width, n->height};
     }
     static bool Visible(std::int16_t node) { return modelLayer.NodeFromId(node)->visible != 0; }
-    static std::int16_t LastOf2DRoot() { return modelLayer.NodeFromId(ModelLayer::Root2D)->lastChild->id; }
+    static std::int16_t LastOf2DRoot() {
+        return modelLayer.NodeFromId(ModelLayer::Root2D)->lastChild->id;
+    }
 
     host::gpu::RecordingDevice device;
 };

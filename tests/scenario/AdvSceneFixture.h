@@ -1,0 +1,288 @@
+#pragma once
+// The story scene on the recording device, with real input: keys held through the test
+// keyboard and read by the input manager, as the game reads them; scenario scripts served from
+// memory, pictures from a test data folder.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ScriptBytes.h"
+#include "devkit/lib/ScriptAssembler.h"
+#include "engine/TaskScheduler.h"
+#include "engine/platform/ArchiveManager.h"
+#include "engine/platform/GameWindow.h"
+#include "engine/platform/InputManager.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/IndexBufferPool.h"
+#include "engine/render/MeshManager.h"
+#include "engine/render/ModelLayer.h"
+#include "engine/render/PictureCache.h"
+#include "engine/render/RenderDevice.h"
+#include "game/GameState.h"
+#include "host/font/ShiftJis.h"
+#include "host/gpu/PixelFormat.h"
+#include "host/gpu/RecordingDevice.h"
+#include "host/os/Clock.h"
+#include "host/os/MessageBox.h"
+#include "host/window/Keyboard.h"
+#include "scenario/AdvOpcodesText.h"
+#include "scenario/AdvScene.h"
+#include "scenario/MessageWindow.h"
+#include "scenario/MessageWindowTask.h"
+#include "support/TestData.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/PanelManager.h"
+#include "ui/UiServices.h"
+
+
+inline constexpr int VkEnter = 0x0D, VkDown = 0x28, VkLeftButton = 0x01;
+
+// The data folder's archives, with the scenario scripts served from memory.
+class ScriptArchive : public ArchiveManager {
+  public:
+    std::map<int, std::vector<std::uint8_t>> scripts;
+    std::uint32_t LoadScenarioScript(std::int16_t entry, ArchiveBuffer& out) override {
+        auto it = scripts.find(entry);
+        if (it == scripts.end() || !out.Allocate(static_cast<std::uint32_t>(it->second.size()))) {
+            out.Reset();
+            return 0;
+        }
+        std::memcpy(out.Data(), it->second.data(), it->second.size());
+        return out.Size();
+    }
+};
+
+// The scene's outside calls, recorded.
+struct SceneCalls {
+    static inline std::vector<std::string> log;
+    static void Install() {
+        log.clear();
+        advSceneCalls = AdvSceneCalls{};
+        advSceneCalls.openSaveScreen = [](void*) { log.push_back("openSaveScreen"); };
+    }
+};
+
+inline std::string Sjis(const char* utf8) {
+    std::string out;
+    EXPECT_EQ(host::Utf8ToShiftJis(utf8, out), host::TextOk);
+    return out;
+}
+
+inline std::string SourceRoot() {
+    const std::string file = __FILE__;
+    return file.substr(0, file.rfind("/tests/"));
+}
+
+class AdvSceneTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        host::RecordMessageBoxes(true);
+        data_ = std::make_unique<TestData>(std::map<int, TestData::Solid>{
+            {WaitCursorPicture, {32, 32, 0xFFFFFF00u}},
+            {ChoiceBoxPicture, {64, 48, 0xC08080FFu}},
+            {23647, {256, 256, 0xFF404080u}},
+            {ConfirmDialog::MessagePicture(7), {256, 64, 0xFFFFFFFFu}},
+            {PanelManager::FramePicture, {128, 128, 0xFF808080u}},
+            {PanelManager::BackgroundPicture, {32, 32, 0xFF202040u}},
+            // Background 1, event picture 0, character 2's name plate and expressions (the
+            // first smaller than a portrait), and its two-picture halves.
+            {AdvScene::BackgroundPicture(1), {1024, 1024, 0xFFFF0000u}},
+            {3687, {1024, 1024, 0xFF0000FFu}},
+            {AdvScene::NamePlatePicture(2), {256, 64, 0xFFFFFFFFu}},
+            {AdvScene::ExpressionPicture(2, 0), {400, 480, 0xFF00FF00u}},
+            {AdvScene::ExpressionPicture(2, 1), {512, 512, 0xFFFFFF00u}},
+            {AdvScene::TwoPictureHalf(2, 0, 0), {512, 512, 0xFF00FFFFu}},
+            {AdvScene::TwoPictureHalf(2, 0, 1), {512, 512, 0xFFFF00FFu}}});
+        fontOk_ = gameWindow.CreateFont() == 0;
+    }
+    static void TearDownTestSuite() { data_.reset(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(data_->Ok()) << data_->Error();
+        ASSERT_TRUE(fontOk_) << "no game font";
+        ASSERT_EQ(archive.Open(data_->Folder().c_str()), 0);
+        archiveManager = &archive;
+        host::TakeRecordedBoxes();
+        host::UseManualClock(5000);
+        host::ReleaseAllTestKeys();
+        input.Init();
+        input.SetWindow(&gameWindow);
+        input.SetKeyboardSource(1);
+        inputManager = &input;
+        NewRun();
+    }
+    void TearDown() override {
+        EndRun();
+        inputManager = nullptr;
+        host::ReleaseAllTestKeys();
+        host::UseRealClock();
+        archiveManager = nullptr;
+        archive.Close();
+    }
+
+    // The engine as at a scene entry, and the game object's story state fresh.
+    void NewRun() {
+        archive.scripts.clear();
+        host::TakeRecordedBoxes();
+        renderDevice = &device;
+        taskScheduler.Init();
+        taskScheduler.Reset();
+        meshManager.ClearFixed();
+        meshManager.Init();
+        indexBufferPool.ClearFixed();
+        indexBufferPool.Init();
+        pictureCache.ClearFixed();
+        pictureCache.Init();
+        modelLayer.ResetIds();
+        modelLayer.Init();
+        camera.Reset();
+        gameState.ChooseTextureFormat(32);
+        pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
+        panelManager.Init();
+
+        gameState.SetTextSpeed(1);
+        gameState.SetTextAtOnce(0);
+        gameState.SetReadSkip(0);
+        gameState.SetSkipFlag(0);
+        gameState.SetReplayMode(0);
+        gameState.SetResumeTextBlock(0);
+        gameState.ClearFlags();
+        gameState.ScriptsRead().ClearAll();
+        gameState.ClearBacklog();
+        SceneCalls::Install();
+        // The pointer follows the game's own cursor moves, which the frame step would make.
+        pointerX = pointerY = -1;
+        messageWindow.calls = DefaultMessageWindowCalls();
+        messageWindow.calls.getMousePosition = [](std::int32_t& x, std::int32_t& y) {
+            x = pointerX;
+            y = pointerY;
+        };
+        messageWindow.calls.setMousePosition = [](std::int16_t x, std::int16_t y) {
+            pointerX = x;
+            pointerY = y;
+        };
+        messageWindow.Init();
+        messageWindow.Clear();
+        confirmDialog.Reset();
+        uiServices.UseGameInput();
+        uiServices.getMousePosition = messageWindow.calls.getMousePosition;
+        uiServices.setMousePosition = messageWindow.calls.setMousePosition;
+    }
+    void EndRun() {
+        uiServices.UseGameInput();
+        messageWindow.Init();
+        messageWindow.calls = DefaultMessageWindowCalls();
+        advSceneCalls = AdvSceneCalls{};
+        taskScheduler.RemoveAll();
+        modelLayer.ReleaseAll();
+        meshManager.ReleaseAll();
+        meshManager.ReleaseFixed();
+        indexBufferPool.ReleaseAll();
+        indexBufferPool.ReleaseFixed();
+        pictureCache.ReleaseAll();
+        pictureCache.ReleaseFixed();
+        renderDevice = nullptr;
+        gameState.ClearFlags();
+        gameState.ScriptsRead().ClearAll();
+        gameState.ClearBacklog();
+    }
+
+    // The scene started on script n, as the scene table would start it.
+    AdvScene& Start(std::int16_t n) {
+        gameState.SetAdvScript(n);
+        StartAdvScene();
+        EXPECT_TRUE(taskScheduler.InUse(0));
+        EXPECT_EQ(taskScheduler.ProcOf(0), AdvSceneTaskProc);
+        EXPECT_EQ(taskScheduler.ProcOf(1), MessageWindowTaskProc);
+        scene = static_cast<AdvScene*>(taskScheduler.GetData(0));
+        return *scene;
+    }
+    // One step: the clock, the input manager, the task walk.
+    void Frame() {
+        host::AdvanceManualClock(16);
+        input.Update();
+        taskScheduler.RunFrame();
+    }
+    void Frames(int n) {
+        for (int i = 0; i < n; ++i) Frame();
+    }
+    // A key or button down for one step and up in the next, where it counts as released.
+    void Tap(int vk) {
+        host::HoldTestKey(vk, true);
+        Frame();
+        host::HoldTestKey(vk, false);
+        Frame();
+    }
+    std::int16_t State() const { return scene->interpreter.State(); }
+
+    // One pixel of a texture as 0xAARRGGBB (32-bit textures).
+    std::uint32_t Pixel(std::int16_t texture, int x, int y) {
+        const TextureSlot* slot = pictureCache.SlotOf(texture);
+        if (!slot) return 0xDEADBEEFu;
+        const auto* pixels = device.TexturePixels(slot->texture);
+        if (!pixels) return 0xDEADBEEFu;
+        const size_t at = (static_cast<size_t>(y) * slot->realWidth + x) * 4;
+        if (at + 4 > pixels->size()) return 0xDEADBEEFu;
+        std::uint32_t c;
+        std::memcpy(&c, pixels->data() + at, 4);
+        return c;
+    }
+    static const DisplayNode& Node(std::int16_t id) { return *modelLayer.NodeFromId(id); }
+    // Vertex k of a node's screen quad: x, y, u, v.
+    static std::array<float, 4> Vertex(std::int16_t node, int k) {
+        const auto* v = static_cast<const std::uint8_t*>(meshManager.SlotOf(modelLayer.GetVertexBuffer(node))->data);
+        std::array<float, 4> out;
+        std::memcpy(&out[0], v + 28 * k, 8);
+        std::memcpy(&out[2], v + 28 * k + 20, 8);
+        return out;
+    }
+
+    // Plays the scene to its end: clicks through every click wait and answers every choice
+    // with the given row (0-based) by Down presses and Enter. Returns the frames it took.
+    int PlayToEnd(int row, int limit = 4000) {
+        int frames = 0;
+        int choices = 0;
+        while (!scene->ended && frames < limit) {
+            if (State() == AdvClickWait && !scene->interpreter.windowSliding) {
+                Tap(frames % 2 ? VkEnter : VkLeftButton);
+                frames += 2;
+            } else if (State() == AdvChoice && messageWindow.Task()->choiceState == ChoiceInputting) {
+                for (int i = 0; i <= row; ++i) {
+                    Tap(VkDown);
+                    Frames(16);  // a move to another row glides for a while
+                    frames += 18;
+                }
+                Tap(VkEnter);
+                frames += 2;
+                ++choices;
+            } else {
+                Frame();
+                ++frames;
+            }
+        }
+        choicesAnswered = choices;
+        return frames;
+    }
+
+    // The text of backlog entry i, line l, as Shift-JIS.
+    static std::string BacklogLine(int i, int l) {
+        const MessageLine& line = gameState.GetBacklog()->Entry(i).lines[l];
+        return std::string(reinterpret_cast<const char*>(line.text), 2 * line.chars);
+    }
+
+    ScriptArchive archive;
+    InputManager input;
+    host::gpu::RecordingDevice device;
+    AdvScene* scene = nullptr;
+    int choicesAnswered = 0;
+    static inline std::int32_t pointerX = -1, pointerY = -1;
+    static inline std::unique_ptr<TestData> data_;
+    static inline bool fontOk_ = false;
+};
