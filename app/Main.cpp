@@ -11,12 +11,33 @@
 #include "engine/platform/InputManager.h"
 #include "game/GameState.h"
 #include "host/os/Clock.h"
+#include "scenario/AdvScene.h"
+#include "scenario/MessageWindow.h"
 #include "host/window/Window.h"
 #include "strategy/StrategyServices.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/PanelManager.h"
 
 namespace {
 
 void OpenQuitDialogFromWindow() { gameState.OpenQuitDialog(); }
+
+// The game object's calls up into the layers above it, and the scenes they start.
+void WireUpperLayers() {
+    gameState.upperLayer.setStartingSquad = SetStartingSquad;
+    gameState.upperLayer.stopAllAnimations = StopAllAnimations;
+    gameState.upperLayer.initSceneServices = [] {
+        panelManager.Init();
+        confirmDialog.Reset();
+        messageWindow.Init();
+    };
+    gameState.upperLayer.setTextSpeed = [](std::int16_t v) { messageWindow.SetSpeed(v); };
+    gameState.upperLayer.setTextAtOnce = [](std::int32_t v) { messageWindow.SetInstantText(v); };
+    gameState.upperLayer.setTextShadow = [](std::int32_t v) { messageWindow.SetShadow(v); };
+    messageWindow.calls.playSe = [](std::int16_t n) { gameState.PlaySe(n); };
+    messageWindow.calls.playVoice = [](std::int16_t id, std::int16_t system) { gameState.PlayVoice(id, system); };
+    gameState.SetSceneStart(3, &StartAdvScene);
+}
 
 }  // namespace
 
@@ -43,9 +64,7 @@ int main(int argc, char** argv) {
 
     if (inputManager) inputManager->SetKeyboardSource(1);
 
-    gameState.upperLayer.setStartingSquad = SetStartingSquad;
-    gameState.upperLayer.stopAllAnimations = StopAllAnimations;
-
+    WireUpperLayers();
     gameState.StartUp();
     gameState.InitEngine();
     gameState.RequestScene(12, 0);

@@ -59,8 +59,8 @@ void GameState::StartUp() {
     modelLayer.hooks.pollMovie = &PollPlayingMovie;
     modelLayer.hooks.currentScene = &CurrentSceneNumber;
 
-    // 1. The tails of the common block and of the save image are cleared here once the save
-    //    file and the save image exist.
+    // 1.
+    ResetSaveState();
     ClearRendering();
 
     // 2.
@@ -115,8 +115,9 @@ void GameState::StartUp() {
     story_.clearCount = 0;
     story_.routesCleared = 0;
 
-    // 12. The save file's common block is read over these defaults here once the save file
-    //     exists (GameState::ReadCommonBlock).
+    // 12. The save file's common block is read over these defaults (the file is opened or
+    //     created first).
+    ReadCommonBlock();
     // 13.
     SetSeVolume(seVolume_);
 
@@ -168,7 +169,8 @@ void GameState::NewGame() {
     handOver_.battleRoundCount = 0;
     playMinutes_ = 0;
 
-    // 3. The backlog is cleared here once the message window exists.
+    // 3.
+    ClearBacklog();
     ClearFlags();
     ClearEventQueue();
     ClearStageCounters();
@@ -220,7 +222,7 @@ void GameState::NewGame() {
     SetRosterChanged(0);
     characters_.keptCondition3 = 0;
     characters_.keptBond3 = 0;
-    SetStageNumber(0);
+    SetStageNumber(1);  // the setter takes the 1-based stage number
     ClearGameCounters();
     SetMapBgm(NewGameMapBgm);
     ClearEventBattle();
@@ -272,14 +274,14 @@ void GameState::ClearEventQueue() {
 
 void GameState::InitEngine() {
     // 1. The host clock always ticks in whole milliseconds: there is no timer period to raise.
-    // 2. The panel manager, the confirmation dialog and the message window are set up after
-    //    the camera as they are built.
+    // 2.
     taskScheduler.Reset();
     modelLayer.Init();
     indexBufferPool.Init();
     meshManager.Init();
     pictureCache.Init();
     camera.Reset();
+    if (upperLayer.initSceneServices) upperLayer.initSceneServices();
 
     // 3. With both step times 0 the next step counts no play time.
     scenePending_ = 0;
@@ -313,7 +315,8 @@ void GameState::Shutdown() {
     indexBufferPool.ReleaseFixed();
     // 3.
     FreeAllSe();
-    // 4. The save file is closed here once it exists.
+    // 4.
+    CloseSaveFile();
     // 5.
     for (std::int16_t t = 0; t < RecordTableFileCount; ++t) CloseRecordTables(t);
     FreeGrowthTables();

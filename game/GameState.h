@@ -77,6 +77,13 @@ public:
     struct UpperLayerCalls {
         void (*setStartingSquad)() = nullptr;   // the strategy map's first squad
         void (*stopAllAnimations)() = nullptr;  // the battle's animation channels
+        // The panel manager, the confirmation dialog and the message window, set up after
+        // the camera at every engine set-up.
+        void (*initSceneServices)() = nullptr;
+        // The text options reach the message window.
+        void (*setTextSpeed)(std::int16_t) = nullptr;
+        void (*setTextAtOnce)(std::int32_t) = nullptr;
+        void (*setTextShadow)(std::int32_t) = nullptr;
     };
     UpperLayerCalls upperLayer;
 

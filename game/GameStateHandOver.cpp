@@ -142,18 +142,21 @@ void GameState::PollMovie() {
 
 void GameState::SetTextAtOnce(std::int32_t v) {
     handOver_.textAtOnce = v;
+    if (upperLayer.setTextAtOnce) upperLayer.setTextAtOnce(v);
 }
 std::int32_t GameState::TextAtOnce() {
     return handOver_.textAtOnce;
 }
 void GameState::SetTextShadow(std::int32_t v) {
     handOver_.textShadow = v;
+    if (upperLayer.setTextShadow) upperLayer.setTextShadow(v);
 }
 std::int32_t GameState::TextShadow() {
     return handOver_.textShadow;
 }
 void GameState::SetTextSpeed(std::int16_t v) {
     handOver_.textSpeed = v;
+    if (upperLayer.setTextSpeed) upperLayer.setTextSpeed(v);
 }
 std::int16_t GameState::TextSpeed() {
     return handOver_.textSpeed;

@@ -104,8 +104,7 @@ bool QuitDialog::Update(GameState& game) {
         if (counter_ >= FadeSteps) {
             game.StopBgm();
             game.PlaySystemVoice(FarewellVoice);
-            // The save file's common block is written here once the save file exists
-            // (GameState::WriteCommonBlock); a failed write is not reported.
+            game.WriteCommonBlock();
             state_ = Farewell;
         }
     }

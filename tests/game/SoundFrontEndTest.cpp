@@ -215,6 +215,22 @@ TEST_F(SoundFrontEnd, SkipModeStopsTheVoiceWhenItBegins) {
     game_->HoldKey(29, false);
 }
 
+TEST_F(SoundFrontEnd, DuringAFadeCtrlStopsTheVoiceAtEveryStepButSkipsNothing) {
+    game_->RunFrame();
+    gameState.FadeOut(0, 0, 0, 32);
+    game_->HoldKey(29, true);
+    for (int i = 0; i < 4; ++i) {
+        gameState.PlayVoice(static_cast<std::int16_t>(100 + i), 0);
+        sound_->Take();
+        game_->Step();
+        EXPECT_TRUE(game_->Rendered()) << i;
+        EXPECT_EQ(sound_->Take(), (Calls{"StopVoice " + std::to_string(i)})) << i;
+        game_->RunFrame();  // still paced
+        EXPECT_FALSE(game_->Stepped()) << i;
+    }
+    game_->HoldKey(29, false);
+}
+
 TEST_F(SoundFrontEnd, ShutdownReleasesTheEffects) {
     gameState.LoadSe(4);
     sound_->Take();

@@ -82,24 +82,29 @@ inline std::string SourceRoot() {
 
 class AdvSceneTest : public ::testing::Test {
   protected:
-    static void SetUpTestSuite() {
+    static void SetUpTestSuite() { SetUpData(false); }
+    // The pictures the scene loads by number; the presentation's large ones only when asked.
+    static void SetUpData(bool presentation) {
         host::RecordMessageBoxes(true);
-        data_ = std::make_unique<TestData>(std::map<int, TestData::Solid>{
+        std::map<int, TestData::Solid> pictures{
             {WaitCursorPicture, {32, 32, 0xFFFFFF00u}},
             {ChoiceBoxPicture, {64, 48, 0xC08080FFu}},
             {23647, {256, 256, 0xFF404080u}},
             {ConfirmDialog::MessagePicture(7), {256, 64, 0xFFFFFFFFu}},
             {PanelManager::FramePicture, {128, 128, 0xFF808080u}},
-            {PanelManager::BackgroundPicture, {32, 32, 0xFF202040u}},
+            {PanelManager::BackgroundPicture, {32, 32, 0xFF202040u}}};
+        if (presentation) {
             // Background 1, event picture 0, character 2's name plate and expressions (the
             // first smaller than a portrait), and its two-picture halves.
-            {AdvScene::BackgroundPicture(1), {1024, 1024, 0xFFFF0000u}},
-            {3687, {1024, 1024, 0xFF0000FFu}},
-            {AdvScene::NamePlatePicture(2), {256, 64, 0xFFFFFFFFu}},
-            {AdvScene::ExpressionPicture(2, 0), {400, 480, 0xFF00FF00u}},
-            {AdvScene::ExpressionPicture(2, 1), {512, 512, 0xFFFFFF00u}},
-            {AdvScene::TwoPictureHalf(2, 0, 0), {512, 512, 0xFF00FFFFu}},
-            {AdvScene::TwoPictureHalf(2, 0, 1), {512, 512, 0xFFFF00FFu}}});
+            pictures[AdvScene::BackgroundPicture(1)] = {1024, 1024, 0xFFFF0000u};
+            pictures[3687] = {1024, 1024, 0xFF0000FFu};
+            pictures[AdvScene::NamePlatePicture(2)] = {256, 64, 0xFFFFFFFFu};
+            pictures[AdvScene::ExpressionPicture(2, 0)] = {400, 480, 0xFF00FF00u};
+            pictures[AdvScene::ExpressionPicture(2, 1)] = {512, 512, 0xFFFFFF00u};
+            pictures[AdvScene::TwoPictureHalf(2, 0, 0)] = {512, 512, 0xFF00FFFFu};
+            pictures[AdvScene::TwoPictureHalf(2, 0, 1)] = {512, 512, 0xFFFF00FFu};
+        }
+        data_ = std::make_unique<TestData>(pictures);
         fontOk_ = gameWindow.CreateFont() == 0;
     }
     static void TearDownTestSuite() { data_.reset(); }

@@ -7,6 +7,7 @@ constexpr float Eps = 1e-4f;
 
 class AdvScenePresentationTest : public AdvSceneTest {
   protected:
+    static void SetUpTestSuite() { SetUpData(true); }
     AdvScene& StartScene() {
         archive.scripts[1] = ScriptBytes().Rec(0).Line(Sjis("あ"), 1).Rec(33).bytes;
         return Start(1);

@@ -6,6 +6,8 @@
 #include "engine/platform/Platform.h"
 #include "game/GameState.h"
 #include "host/os/Clock.h"
+#include "host/os/File.h"
+#include "support/Process.h"
 #include "host/window/Keyboard.h"
 #include "strategy/StrategyServices.h"
 
@@ -17,6 +19,11 @@ GameHarness* running = nullptr;
 
 GameHarness::GameHarness(std::uint32_t startMs) {
     running = this;
+    // The game works in a folder of its own, so the save file it opens or creates is the
+    // test's alone.
+    cwd_ = host::WorkingFolder();
+    folder_ = MakeTempFolder();
+    host::SetWorkingFolder(folder_.c_str());
     host::UseManualClock(startMs);
     host::ReleaseAllTestKeys();
     input_ = std::make_unique<InputManager>();
@@ -46,6 +53,8 @@ GameHarness::~GameHarness() {
     inputManager = nullptr;
     host::ReleaseAllTestKeys();
     host::UseRealClock();
+    host::SetWorkingFolder(cwd_.c_str());
+    RemoveFolder(folder_);
     running = nullptr;
 }
 

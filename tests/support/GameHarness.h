@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 #include <cstdint>
 #include <memory>
 
@@ -37,7 +38,7 @@ class GameHarness {
     // The same for mouse buttons 0 left, 1 right, 2 middle.
     void HoldMouseButton(int button, bool down);
     // Places the pointer at a client point for the steps that follow (in place of the
-    // window's).
+    // window's; the game's own cursor moves do not move it).
     void SetPointer(int x, int y);
 
     // Every render from now on takes this long on the manual clock.
@@ -58,4 +59,6 @@ class GameHarness {
     bool renderedLastCall_ = false;
     int pointerX_ = 0;
     int pointerY_ = 0;
+    std::string cwd_;
+    std::string folder_;
 };
