@@ -13,6 +13,7 @@
 #include "host/os/Clock.h"
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
+#include "screens/SaveLoadScreen.h"
 #include "host/window/Window.h"
 #include "strategy/StrategyServices.h"
 #include "ui/ConfirmDialog.h"
@@ -37,6 +38,8 @@ void WireUpperLayers() {
     messageWindow.calls.playSe = [](std::int16_t n) { gameState.PlaySe(n); };
     messageWindow.calls.playVoice = [](std::int16_t id, std::int16_t system) { gameState.PlayVoice(id, system); };
     gameState.SetSceneStart(3, &StartAdvScene);
+    gameState.SetSceneStart(11, &StartSaveLoadScene);
+    gameState.SetSceneStart(17, &StartTitleLoadScene);
 }
 
 }  // namespace

@@ -341,4 +341,6 @@ void ListMenu::StartHighlightBlink(std::int32_t frames, std::int32_t sweepLimit,
     StartBlink(listPanel_, highlight_, frames, sweepLimit, alphaFrom, alphaTo);
 }
 
-void ListMenu::StopHighlightBlink() { StopBlink(listPanel_, highlight_); }
+void ListMenu::StopHighlightBlink() {
+    StopBlink(listPanel_, highlight_);
+}

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/render/IdHandOut.h"
 #include "engine/render/PictureCache.h"
 #include "engine/render/RenderDevice.h"
 #include "host/gpu/Device.h"
@@ -88,19 +89,7 @@ void MeshManager::FreeSlot(VertexBufferSlot& slot) {
 }
 
 std::int16_t MeshManager::NewBuffer(std::int32_t vertexCount, std::int32_t format) {
-    int n;
-    if (!wrapped_) {
-        n = nextId_++;
-        if (nextId_ > Capacity - 1) wrapped_ = 1;
-    } else {
-        n = Capacity;
-        for (int i = 0; i < Capacity; ++i) {
-            if (!slots_[i].used) {
-                n = i;
-                break;
-            }
-        }
-    }
+    int n = HandOutId(nextId_, wrapped_, slots_, Capacity);
     if (n >= Capacity) return -1;
     CreateIn(slots_[n], vertexCount, format);
     return static_cast<std::int16_t>(n);

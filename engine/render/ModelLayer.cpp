@@ -4,6 +4,7 @@
 
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Application.h"
+#include "engine/render/IdHandOut.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/PictureCache.h"
 #include "host/os/MessageBox.h"
@@ -59,19 +60,7 @@ DisplayNode* ModelLayer::NodeFromId(std::int16_t id) {
 }
 
 std::int16_t ModelLayer::NewNode() {
-    int n;
-    if (!wrapped_) {
-        n = nextId_++;
-        if (nextId_ > Capacity - 1) wrapped_ = 1;
-    } else {
-        n = Capacity;
-        for (int i = 0; i < Capacity; ++i) {
-            if (!pool_[i].used) {
-                n = i;
-                break;
-            }
-        }
-    }
+    int n = HandOutId(nextId_, wrapped_, pool_, Capacity);
     if (n >= Capacity) {
         ResetDeviceBeforeBox();
         host::ShowMessageBox("ゲームの終了確認", "オブジェクト確保失敗！", host::BoxButtons::YesNo,

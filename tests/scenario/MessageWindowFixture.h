@@ -26,6 +26,7 @@
 #include "scenario/MessageWindow.h"
 #include "scenario/MessageWindowTask.h"
 #include "support/TestData.h"
+#include "support/DrawingLayer.h"
 
 // Scripted input and recorded sound for the window's calls.
 struct ScriptedInput {
@@ -90,18 +91,7 @@ class MessageWindowFixture : public ::testing::Test {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
         ASSERT_TRUE(fontOk_) << "no game font";
         host::TakeRecordedBoxes();
-        renderDevice = &device;
-        taskScheduler.Init();
-        taskScheduler.Reset();
-        meshManager.ClearFixed();
-        meshManager.Init();
-        indexBufferPool.ClearFixed();
-        indexBufferPool.Init();
-        pictureCache.ClearFixed();
-        pictureCache.Init();
-        modelLayer.ResetIds();
-        modelLayer.Init();
-        camera.Reset();
+        StartDrawingLayer(&device);
         gameState.ChooseTextureFormat(32);
         gameState.SetTextSpeed(1);
         gameState.SetTextAtOnce(0);
@@ -121,16 +111,8 @@ class MessageWindowFixture : public ::testing::Test {
         EXPECT_TRUE(host::TakeRecordedBoxes().empty()) << "no message box";
         messageWindow.Init();
         messageWindow.calls = DefaultMessageWindowCalls();
-        taskScheduler.RemoveAll();
-        modelLayer.ReleaseAll();
-        meshManager.ReleaseAll();
-        meshManager.ReleaseFixed();
-        indexBufferPool.ReleaseAll();
-        indexBufferPool.ReleaseFixed();
-        pictureCache.ReleaseAll();
-        pictureCache.ReleaseFixed();
+        StopDrawingLayer();
         gameState.ClearBacklog();
-        renderDevice = nullptr;
     }
 
     // One step of the task walk; the scripted input is consumed with it.

@@ -23,6 +23,7 @@
 #include "scenario/MessageWindowTask.h"
 #include "support/PngWriter.h"
 #include "support/TestData.h"
+#include "support/DrawingLayer.h"
 
 namespace {
 
@@ -39,19 +40,7 @@ class MessageWindowGl : public ::testing::Test {
         host::gpu::PresentParameters p;
         device_ = driver_->CreateDevice(&window_, p, false);
         ASSERT_NE(device_, nullptr);
-        renderDevice = device_.get();
-        taskScheduler.Init();
-        taskScheduler.Reset();
-        meshManager.ClearFixed();
-        meshManager.Init();
-        indexBufferPool.ClearFixed();
-        indexBufferPool.Init();
-        pictureCache.ClearFixed();
-        pictureCache.Init();
-        modelLayer.ResetIds();
-        modelLayer.Init();
-        camera.Reset();
-        camera.ApplyShake();
+        StartDrawingLayer(device_.get());
         gameState.ChooseTextureFormat(32);
         gameState.SetTextSpeed(1);
         gameState.SetTextShadow(1);
@@ -67,16 +56,8 @@ class MessageWindowGl : public ::testing::Test {
     void TearDown() override {
         messageWindow.Init();
         messageWindow.calls = DefaultMessageWindowCalls();
-        taskScheduler.RemoveAll();
-        modelLayer.ReleaseAll();
-        meshManager.ReleaseAll();
-        meshManager.ReleaseFixed();
-        indexBufferPool.ReleaseAll();
-        indexBufferPool.ReleaseFixed();
-        pictureCache.ReleaseAll();
-        pictureCache.ReleaseFixed();
+        StopDrawingLayer();
         gameState.ClearBacklog();
-        renderDevice = nullptr;
         device_.reset();
         window_.Destroy();
     }

@@ -18,6 +18,7 @@
 #include "host/os/MessageBox.h"
 #include "support/TestData.h"
 #include "ui/PanelManager.h"
+#include "support/DrawingLayer.h"
 
 // The pictures the UI loads by number, as solid colours, in one data folder for the whole run.
 inline TestData& UiTestData() {
@@ -43,32 +44,13 @@ class UiTest : public ::testing::Test {
         host::RecordMessageBoxes(true);
         host::TakeRecordedBoxes();
         ASSERT_TRUE(UiTestData().Ok()) << UiTestData().Error();
-        renderDevice = &device;
-        taskScheduler.Init();
-        taskScheduler.Reset();
-        meshManager.ClearFixed();
-        meshManager.Init();
-        indexBufferPool.ClearFixed();
-        indexBufferPool.Init();
-        pictureCache.ClearFixed();
         pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
-        pictureCache.Init();
-        modelLayer.ResetIds();
-        modelLayer.Init();
-        camera.Reset();
+        StartDrawingLayer(&device);
         modelLayer.hooks.currentScene = [] { return std::int16_t{5}; };
         panelManager.Init();
     }
     void TearDown() override {
-        taskScheduler.RemoveAll();
-        modelLayer.ReleaseAll();
-        meshManager.ReleaseAll();
-        meshManager.ReleaseFixed();
-        indexBufferPool.ReleaseAll();
-        indexBufferPool.ReleaseFixed();
-        pictureCache.ReleaseAll();
-        pictureCache.ReleaseFixed();
-        renderDevice = nullptr;
+        StopDrawingLayer();
         for (const auto& box : host::TakeRecordedBoxes()) ADD_FAILURE() << "message box: " << box.text;
     }
     // Screen vertex i of a node's quad after the last render: x, y (vertex order left-bottom,
