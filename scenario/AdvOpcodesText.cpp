@@ -16,7 +16,9 @@ constexpr std::int16_t SharedWith = 23;
 // Flag lists of the multi-flag jumps: seven entries, -1 ends the list.
 constexpr int FlagListLength = 7;
 
-std::int32_t FlagNumber(std::int16_t operand) { return static_cast<std::uint16_t>(operand); }
+std::int32_t FlagNumber(std::int16_t operand) {
+    return static_cast<std::uint16_t>(operand);
+}
 
 void EndReadSkipIfRunning(AdvInterpreter& s) {
     if (s.readSkip) s.EndReadSkip();
@@ -38,7 +40,8 @@ void AdvOpMessage(AdvInterpreter& s, const std::int16_t*) {
     // The whole block is checked before any of it reaches the window.
     const ScenarioScript& script = s.Script();
     std::int32_t next = 0;
-    ScriptError error = script.ReadMessageBlock(s.Pc(), [](const ScriptLine&) {}, next);
+    ScriptError error = script.ReadMessageBlock(
+        s.Pc(), [](const ScriptLine&) {}, next);
     if (error != ScriptError::None) {
         s.Fail(error, s.Pc());
         return;
@@ -94,7 +97,8 @@ void AdvOpChoice(AdvInterpreter& s, const std::int16_t*) {
     // A choice that is not closed by CHOICE_END, or has no rows or too many, is broken data.
     const ScenarioScript& script = s.Script();
     std::int32_t next = 0;
-    ScriptError error = script.ReadChoiceBlock(s.Pc(), [](const ScriptLine&) {}, next);
+    ScriptError error = script.ReadChoiceBlock(
+        s.Pc(), [](const ScriptLine&) {}, next);
     if (error != ScriptError::None) {
         s.Fail(error, s.Pc());
         return;
@@ -123,7 +127,9 @@ void AdvOpEndScript(AdvInterpreter& s, const std::int16_t*) {
     s.SetState(AdvEnding);
 }
 
-void AdvOpJump(AdvInterpreter& s, const std::int16_t* op) { s.JumpToScript(op[0]); }
+void AdvOpJump(AdvInterpreter& s, const std::int16_t* op) {
+    s.JumpToScript(op[0]);
+}
 
 void AdvOpJumpByChoice(AdvInterpreter& s, const std::int16_t* op) {
     // Before any choice has been answered there is no row to follow: the script runs on.
@@ -131,9 +137,13 @@ void AdvOpJumpByChoice(AdvInterpreter& s, const std::int16_t* op) {
     s.JumpToScript(op[s.choiceResult - 1]);
 }
 
-void AdvOpChangeParameter(AdvInterpreter& s, const std::int16_t* op) { ChangeParameterCommon(s, op, true); }
+void AdvOpChangeParameter(AdvInterpreter& s, const std::int16_t* op) {
+    ChangeParameterCommon(s, op, true);
+}
 
-void AdvOpChangeParameterQuiet(AdvInterpreter& s, const std::int16_t* op) { ChangeParameterCommon(s, op, false); }
+void AdvOpChangeParameterQuiet(AdvInterpreter& s, const std::int16_t* op) {
+    ChangeParameterCommon(s, op, false);
+}
 
 void AdvOpSetFlag(AdvInterpreter&, const std::int16_t* op) {
     if (op[1] != 0)
@@ -146,7 +156,9 @@ void AdvOpJumpIfFlag(AdvInterpreter& s, const std::int16_t* op) {
     s.JumpToScript(gameState.TestFlag(FlagNumber(op[0])) == 1 ? op[1] : op[2]);
 }
 
-void AdvOpEndReadSkip(AdvInterpreter& s, const std::int16_t*) { EndReadSkipIfRunning(s); }
+void AdvOpEndReadSkip(AdvInterpreter& s, const std::int16_t*) {
+    EndReadSkipIfRunning(s);
+}
 
 void AdvOpWindow(AdvInterpreter& s, const std::int16_t* op) {
     AdvScene* scene = AdvScene::Of(s);
@@ -162,7 +174,9 @@ void AdvOpWindow(AdvInterpreter& s, const std::int16_t* op) {
     if (started) s.BeginTimedEffect();
 }
 
-void AdvOpClearWindow(AdvInterpreter&, const std::int16_t*) { messageWindow.Reset(); }
+void AdvOpClearWindow(AdvInterpreter&, const std::int16_t*) {
+    messageWindow.Reset();
+}
 
 void AdvOpTestParameter(AdvInterpreter& s, const std::int16_t* op) {
     AdvScene* scene = AdvScene::Of(s);
@@ -211,7 +225,9 @@ void AdvOpJumpByFlags(AdvInterpreter& s, const std::int16_t* op) {
     s.JumpToScript(op[2 * FlagListLength]);
 }
 
-void AdvOpDropNextMessage(AdvInterpreter& s, const std::int16_t*) { s.dropNextMessage = 1; }
+void AdvOpDropNextMessage(AdvInterpreter& s, const std::int16_t*) {
+    s.dropNextMessage = 1;
+}
 
 void AdvOpSavePrompt(AdvInterpreter& s, const std::int16_t*) {
     EndReadSkipIfRunning(s);

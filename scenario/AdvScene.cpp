@@ -9,10 +9,9 @@
 #include "host/os/MessageBox.h"
 #include "scenario/AdvOpcodeHandlers.h"
 #include "scenario/MessageWindow.h"
+#include "screens/SaveLoadScreen.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
-
-AdvSceneCalls advSceneCalls;
 
 namespace {
 
@@ -24,7 +23,8 @@ constexpr std::int16_t SceneCharacterStatus = 1;
 constexpr std::int32_t FlagStopSoundsAtEnd = 8;
 constexpr std::int32_t FlagSubstituteScripts = 50;
 // Where the four portraits stand when the scene starts.
-constexpr std::int16_t PortraitHome[AdvScene::PortraitCount][2] = {{-64, 80}, {96, 80}, {240, 80}, {400, 80}};
+constexpr std::int16_t PortraitHome[AdvScene::PortraitCount][2] = {
+    {-64, 80}, {96, 80}, {240, 80}, {400, 80}};
 // The yes / no question "save here?".
 constexpr std::int16_t SavePromptQuestion = 7;
 // The scene fades in over its first 32 frames before the script starts.
@@ -35,8 +35,8 @@ struct SubstitutionRun {
     std::int16_t from, to, count;
 };
 constexpr SubstitutionRun SubstitutionRuns[] = {
-    {31, 891, 1},  {163, 892, 28}, {8, 920, 1},    {191, 921, 6},  {17, 927, 1},
-    {197, 928, 8}, {14, 936, 1},   {205, 937, 2},  {10, 939, 1},   {207, 940, 15},
+    {31, 891, 1},  {163, 892, 28}, {8, 920, 1},   {191, 921, 6}, {17, 927, 1},
+    {197, 928, 8}, {14, 936, 1},   {205, 937, 2}, {10, 939, 1},  {207, 940, 15},
 };
 
 // The choice panel's sheet and its four corner ornaments (anchor, offset, size, texture point).
@@ -153,8 +153,8 @@ void AdvScene::CreateChoicePanel() {
     choicePanel = panelManager.CreatePanel();
     choicePanelSlot = panelManager.LoadPictureSlot(ChoiceSheetPicture);
     for (const CornerOrnament& c : ChoiceCorners)
-        panelManager.AddOrnament(choicePanel, c.anchor, c.offsetX, c.offsetY, c.width, c.height, c.textureX,
-                                 c.textureY, choicePanelSlot);
+        panelManager.AddOrnament(choicePanel, c.anchor, c.offsetX, c.offsetY, c.width, c.height,
+                                 c.textureX, c.textureY, choicePanelSlot);
     panelManager.SetMargins(choicePanel, 24, 24, 24, 24);
     panelManager.SetContentSize(choicePanel, 408, 288);
     panelManager.MovePanel(choicePanel, 96, 46);
@@ -194,6 +194,8 @@ void AdvScene::Update() {
     }
     if (interpreter.State() == AdvStopped) {
         ended = 1;
+        // A broken script has confirmed the quit: no scene follows on from its state.
+        if (interpreter.LastError() != ScriptError::None) return;
         if (gameState.TestFlag(FlagStopSoundsAtEnd)) {
             StopSounds();
             gameState.ClearFlag(FlagStopSoundsAtEnd);
@@ -252,7 +254,8 @@ void AdvScene::RestorePresentation() {
         else
             ShowBackground(saved.backgroundNumber);
     }
-    SetSceneOffset(static_cast<std::int16_t>(saved.sceneOffsetX), static_cast<std::int16_t>(saved.sceneOffsetY));
+    SetSceneOffset(static_cast<std::int16_t>(saved.sceneOffsetX),
+                   static_cast<std::int16_t>(saved.sceneOffsetY));
     SetCamera(saved.cameraRequestX, saved.cameraRequestY);
     if (saved.blackedOut) {
         for (std::int16_t node : {mainLayer, ghostLayer}) {
@@ -295,7 +298,8 @@ void AdvScene::RestorePresentation() {
         SetSecondHalf(slot, p.secondHalf, -1);
         if (p.secondHalf) SetPortraitExpression(slot, p.expression);
     }
-    // (The running background effects and the colour overlays start again here as they come.)
+    RestartBackgroundMotions();
+    RestoreOverlays();
     if (saved.sceneGhost != 0) SetSceneGhost(saved.sceneGhost);
 }
 
@@ -310,8 +314,9 @@ void AdvScene::StopSounds() {
 void AdvScene::ChangeParameter(std::int16_t character, std::int16_t kind, std::int16_t amount) {
     switch (kind) {
         case 0:
-            gameState.SetCharacterLevel(character,
-                                        static_cast<std::int16_t>(gameState.CharacterLevel(character) + amount), 0);
+            gameState.SetCharacterLevel(
+                character, static_cast<std::int16_t>(gameState.CharacterLevel(character) + amount),
+                0);
             break;
         case 1:
             gameState.AddCharacterBond(character, amount);
@@ -357,7 +362,9 @@ void AdvScene::ShowStatusPopup(std::int16_t, std::int16_t, std::int16_t) {
     // The status popup comes with the colour overlays; until then nothing is shown.
 }
 
-void AdvScene::OpenSavePrompt() { confirmDialog.Open(SavePromptQuestion, 0); }
+void AdvScene::OpenSavePrompt() {
+    confirmDialog.Open(SavePromptQuestion, 0);
+}
 
 // ---- AdvServices ----
 
@@ -365,10 +372,18 @@ void AdvScene::SetCurrentScript(std::int16_t n) {
     gameState.SetCurrentScript(n);
     saveBlock.scriptNumber = n;
 }
-void AdvScene::StopVoice() { gameState.StopVoice(); }
-std::int32_t AdvScene::IsVoicePlaying() { return gameState.IsVoicePlaying(); }
-void AdvScene::PlaySe(std::int16_t n) { gameState.PlaySe(n); }
-void AdvScene::SetReadSkip(std::int16_t on) { gameState.SetReadSkip(on); }
+void AdvScene::StopVoice() {
+    gameState.StopVoice();
+}
+std::int32_t AdvScene::IsVoicePlaying() {
+    return gameState.IsVoicePlaying();
+}
+void AdvScene::PlaySe(std::int16_t n) {
+    gameState.PlaySe(n);
+}
+void AdvScene::SetReadSkip(std::int16_t on) {
+    gameState.SetReadSkip(on);
+}
 std::int32_t AdvScene::IsButtonClicked(std::int16_t button) {
     return gameState.IsButtonClicked(static_cast<std::uint8_t>(button));
 }
@@ -378,24 +393,49 @@ void AdvScene::SetAdvSaveBlock() {
     saveBlock.textBlockCounter = interpreter.textBlockCounter;
     gameState.SetAdvSaveBlock(&saveBlock);
 }
-void AdvScene::SetSaveOrigin(std::int16_t origin) { gameState.SetSaveOrigin(origin); }
-std::int32_t AdvScene::IsWaiting() { return messageWindow.IsWaiting(); }
-std::int32_t AdvScene::IsIdle() { return messageWindow.IsIdle(); }
-std::int32_t AdvScene::IsBacklogOpen() { return messageWindow.IsBacklogOpen(); }
-void AdvScene::StartWaitCursor() { messageWindow.StartWaitCursor(); }
-void AdvScene::StopWaitCursor() { messageWindow.StopWaitCursor(); }
-void AdvScene::Continue() { messageWindow.Continue(); }
-void AdvScene::Show() { messageWindow.Show(); }
-void AdvScene::Reset() { messageWindow.Reset(); }
-void AdvScene::Redraw() { messageWindow.Redraw(); }
-void AdvScene::ShowAllNow() { messageWindow.ShowAllNow(); }
-void AdvScene::PushLine(const std::uint8_t* text, std::int32_t length, std::int16_t chars, std::int16_t stop) {
+void AdvScene::SetSaveOrigin(std::int16_t origin) {
+    gameState.SetSaveOrigin(origin);
+}
+std::int32_t AdvScene::IsWaiting() {
+    return messageWindow.IsWaiting();
+}
+std::int32_t AdvScene::IsIdle() {
+    return messageWindow.IsIdle();
+}
+std::int32_t AdvScene::IsBacklogOpen() {
+    return messageWindow.IsBacklogOpen();
+}
+void AdvScene::StartWaitCursor() {
+    messageWindow.StartWaitCursor();
+}
+void AdvScene::StopWaitCursor() {
+    messageWindow.StopWaitCursor();
+}
+void AdvScene::Continue() {
+    messageWindow.Continue();
+}
+void AdvScene::Show() {
+    messageWindow.Show();
+}
+void AdvScene::Reset() {
+    messageWindow.Reset();
+}
+void AdvScene::Redraw() {
+    messageWindow.Redraw();
+}
+void AdvScene::ShowAllNow() {
+    messageWindow.ShowAllNow();
+}
+void AdvScene::PushLine(const std::uint8_t* text, std::int32_t length, std::int16_t chars,
+                        std::int16_t stop) {
     messageWindow.PushLine(text, length, stop, chars);
 }
 void AdvScene::PushChoice(const std::uint8_t* text, std::int32_t length, std::int16_t chars) {
     messageWindow.PushChoice(text, length, chars);
 }
-std::int16_t AdvScene::GetChoice() { return messageWindow.GetChoice(); }
+std::int16_t AdvScene::GetChoice() {
+    return messageWindow.GetChoice();
+}
 void AdvScene::GetChoicePosition(float& x, float& y) {
     std::int32_t ix = 0, iy = 0;
     messageWindow.GetChoicePosition(ix, iy);
@@ -409,18 +449,30 @@ void AdvScene::MoveChoiceWindowBy(float dx, float dy) {
     messageWindow.MoveChoiceWindowBy(static_cast<std::int16_t>(dx), static_cast<std::int16_t>(dy));
 }
 void AdvScene::SetChoiceAlpha(std::int16_t alpha) {
-    messageWindow.SetChoiceAlpha(static_cast<std::uint8_t>(std::clamp<std::int16_t>(alpha, 0, 255)));
+    messageWindow.SetChoiceAlpha(
+        static_cast<std::uint8_t>(std::clamp<std::int16_t>(alpha, 0, 255)));
 }
-void AdvScene::StartChoiceInput() { messageWindow.StartChoiceInput(); }
-void AdvScene::MoveChoicePanel(float x, float y) { panelManager.MovePanel(choicePanel, x, y); }
-void AdvScene::MoveChoicePanelBy(float dx, float dy) { panelManager.MovePanelBy(choicePanel, dx, dy); }
-void AdvScene::ShowChoicePanel(std::int16_t on) { panelManager.ShowPanel(choicePanel, on); }
-std::int16_t AdvScene::ConfirmResult() { return confirmDialog.GetResult(); }
+void AdvScene::StartChoiceInput() {
+    messageWindow.StartChoiceInput();
+}
+void AdvScene::MoveChoicePanel(float x, float y) {
+    panelManager.MovePanel(choicePanel, x, y);
+}
+void AdvScene::MoveChoicePanelBy(float dx, float dy) {
+    panelManager.MovePanelBy(choicePanel, dx, dy);
+}
+void AdvScene::ShowChoicePanel(std::int16_t on) {
+    panelManager.ShowPanel(choicePanel, on);
+}
+std::int16_t AdvScene::ConfirmResult() {
+    return confirmDialog.GetResult();
+}
 void AdvScene::OpenSaveScreen() {
-    if (advSceneCalls.openSaveScreen) advSceneCalls.openSaveScreen(saveScreen);
+    if (saveScreen) saveScreen->OpenSave();
 }
 std::int16_t AdvScene::SaveScreenState() {
-    return advSceneCalls.saveScreenState ? advSceneCalls.saveScreenState(saveScreen) : std::int16_t{2};
+    // Without a screen there is nothing to wait for: it counts as closing at once.
+    return saveScreen ? saveScreen->State() : std::int16_t{SaveLoadScreen::StateClosing};
 }
 void AdvScene::RestoreAfterReadSkip() {
     // What the skip only recorded is shown now.

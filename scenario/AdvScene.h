@@ -5,6 +5,9 @@
 #include "scenario/AdvInterpreter.h"
 #include "scenario/AdvServices.h"
 
+class SaveLoadScreen;
+#include "scenario/ColorOverlay.h"
+
 // One portrait slot of the story scene: a character's portrait (slots 0..3) and its name plate
 // (all sixteen). Part of the save block, so its layout is fixed; the node and texture ids
 // belong to the running scene.
@@ -85,25 +88,19 @@ struct AdvSaveBlock {
     float insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0;
     float cameraX = 0, cameraY = 0;
     float cameraRequestX = 0, cameraRequestY = 0;
-    std::uint8_t overlays[2][8] = {};
+    ColorOverlay overlays[2];
     PortraitSlot portraitSlots[PortraitSlotCount];
     std::uint8_t reserved1704[4] = {};
 };
 // The stored block is copied byte for byte into a save slot: its layout is fixed.
 static_assert(sizeof(AdvSaveBlock) == 1708, "the story scene's save block is 1,708 bytes");
-static_assert(offsetof(AdvSaveBlock, backgroundNumber) == 30 && offsetof(AdvSaveBlock, pulseRunning) == 44 &&
-                  offsetof(AdvSaveBlock, sceneOffsetX) == 88 && offsetof(AdvSaveBlock, cameraRequestX) == 144 &&
-                  offsetof(AdvSaveBlock, overlays) == 152 && offsetof(AdvSaveBlock, portraitSlots) == 168,
+static_assert(offsetof(AdvSaveBlock, backgroundNumber) == 30 &&
+                  offsetof(AdvSaveBlock, pulseRunning) == 44 &&
+                  offsetof(AdvSaveBlock, sceneOffsetX) == 88 &&
+                  offsetof(AdvSaveBlock, cameraRequestX) == 144 &&
+                  offsetof(AdvSaveBlock, overlays) == 152 &&
+                  offsetof(AdvSaveBlock, portraitSlots) == 168,
               "save block fields at their stored offsets");
-
-// The scene's save screen, reached through the program until the save/load screen exists:
-// opened for saving, and its state (2 once it starts to close). Without it the screen reports
-// itself closed at once.
-struct AdvSceneCalls {
-    void (*openSaveScreen)(void* screen) = nullptr;
-    std::int16_t (*saveScreenState)(void* screen) = nullptr;
-};
-extern AdvSceneCalls advSceneCalls;
 
 // The story scene: the task data block of the scene's main task. It holds the interpreter of
 // the scenario script and the scene's presentation state, and stands between the interpreter
@@ -160,6 +157,30 @@ class AdvScene final : public AdvServices {
     void MapBackground();
     void ResetBackgroundCorners();
 
+    // ---- camera and background effects (tasks under the scene's task) ----
+    // Timed starters return true when the opcode is to end with BeginTimedEffect, false when
+    // nothing runs (no task left: the end values are applied at once). A camera effect started
+    // while another runs starts nothing, gives its count back and returns true.
+    bool PanCamera(std::int16_t x, std::int16_t y, std::int16_t frames, std::int16_t relative);
+    bool MoveCameraBy(std::int16_t dx, std::int16_t dy, std::int16_t frames);
+    bool VibrateCamera(std::int16_t ax, std::int16_t ay, std::int16_t cycles, std::int16_t period);
+    bool StepZoom(float dzx, float dzy, std::int16_t frames);
+    bool MoveInsets(float left, float top, float right, float bottom, std::int16_t frames);
+    bool StepGhostOffset(float dx, float dy, std::int16_t frames);
+    bool FadeInBackground(std::int16_t frames);
+    bool FadeOutBackground(std::int16_t frames);
+    // Endless motions, recorded in the save block so that a loaded game restarts them.
+    void ScrollBackground(std::int16_t du, std::int16_t dv);
+    void SwayBackground(std::int16_t radiusX, std::int16_t radiusY, std::int16_t halfTurns,
+                        std::int16_t frames, std::int16_t mode);
+    void StopBackgroundMotion();
+    void ShakeScreen(std::int16_t rangeX, std::int16_t rangeY, std::int16_t interval,
+                     std::int16_t frames, std::int16_t panels);
+    void StopShake();
+    void SetMessageFrameShake(std::int16_t dx, std::int16_t dy);
+    // A restored block's scroll (else sway) and shake, started again.
+    void RestartBackgroundMotions();
+
     // ---- portraits and name plates (portrait slots 0..3, plates 0..15) ----
     static constexpr int PortraitCount = 4;
     static constexpr int CharacterTableCount = 59;
@@ -197,7 +218,8 @@ class AdvScene final : public AdvServices {
     // The picture of a character's expression: single-picture mode, or half 0 / 1 of the
     // two-picture mode; -1 when the character has no such picture.
     static std::int16_t ExpressionPicture(std::int16_t character, std::int16_t expression);
-    static std::int16_t TwoPictureHalf(std::int16_t character, std::int16_t expression, std::int16_t half);
+    static std::int16_t TwoPictureHalf(std::int16_t character, std::int16_t expression,
+                                       std::int16_t half);
     // The name-plate picture of character c (1..110); -1 outside.
     static std::int16_t NamePlatePicture(std::int16_t character);
 
@@ -209,6 +231,75 @@ class AdvScene final : public AdvServices {
 
     // The yes / no question of the save prompt.
     void OpenSavePrompt();
+
+    // ---- timed portrait effects, picture transitions, colour overlays, status popup ----
+    // (AdvPortraitEffects.cpp, AdvTransitions.cpp, AdvOverlays.cpp.) The starters of timed
+    // effects return true when the opcode is to end with AdvInterpreter::BeginTimedEffect (wait
+    // when the switch is on, count the effect); false when nothing was started (a slot or
+    // overlay outside its range, or no task left; then the end values are applied at once).
+    // A 0-frame or negative duration runs as 1 frame.
+    // An effect's end: the script's timed wait cleared (when the switch is on) and the effect
+    // counted down, never below 0.
+    void ReportEffectEnd();
+    bool FadeInPortrait(std::int16_t slot, std::int16_t frames);
+    bool FadeOutPortrait(std::int16_t slot, std::int16_t frames);
+    // The alpha step counts itself and never makes the script wait: its opcode does neither,
+    // but the effect's end counts it down like every effect. True when it was started.
+    bool StepPortraitAlpha(std::int16_t slot, std::int16_t delta, std::int16_t frames);
+    bool StepPortraitScale(std::int16_t slot, float dx, float dy, std::int16_t frames);
+    bool StepPortraitMove(std::int16_t slot, std::int16_t dx, std::int16_t dy, std::int16_t frames);
+    bool DriftPortrait(std::int16_t slot, std::int16_t vx, std::int16_t vy, std::int16_t frames,
+                       std::int16_t mode);
+    // While another camera effect runs nothing starts, the count is given back and true is
+    // returned: the opcode's count restores it and its wait ends with the running effect.
+    bool FocusCameraOnPortrait(std::int16_t slot, std::int16_t frames, std::int16_t vertical);
+
+    bool StartCrossfade(std::int16_t isEventPicture, std::int16_t n, std::int16_t frames,
+                        std::int16_t cameraX, std::int16_t cameraY, std::int16_t offsetX,
+                        std::int16_t offsetY);
+    // Types 0 and 3 soft-edged wipe, 1 squeeze, 2 wipe to black.
+    bool StartWipe(std::int16_t type, std::int16_t isEventPicture, std::int16_t n,
+                   std::int16_t frames, std::int16_t cameraX, std::int16_t cameraY,
+                   std::int16_t offsetX, std::int16_t offsetY);
+    bool StartClockWipe(std::int16_t isEventPicture, std::int16_t n, std::int16_t frames,
+                        std::int16_t cameraX, std::int16_t cameraY, std::int16_t offsetX,
+                        std::int16_t offsetY);
+    // Mode 1 trades the four portrait textures for the 1024 x 1024 transition texture, mode 0
+    // trades back.
+    void UseTransitionTexture(std::int16_t mode);
+    void PrepareTransition(std::int16_t isEventPicture, std::int16_t n);
+    // The new picture into the main texture, the view set to the given camera and offset.
+    void FinishTransition(std::int16_t n, std::int16_t cameraX, std::int16_t cameraY,
+                          std::int16_t offsetX, std::int16_t offsetY);
+    void MapWipe(std::int16_t type, std::int16_t p);
+    // The clock wipe's five triangles: made once, after the edge strip (draw order).
+    void CreateClockTriangles();
+    void SetupClockTriangles(float cameraX, float cameraY, float offsetX, float offsetY);
+
+    // Colour overlays 0 (below the portraits) and 1 (above them); a number outside 0..1 is
+    // ignored. Each is made once, in draw order.
+    void CreateColorOverlay(std::int16_t n);
+    void ShowOverlay(std::int16_t n, std::int16_t on);
+    void SetOverlayColor(std::int16_t n, std::uint8_t r, std::uint8_t g, std::uint8_t b);
+    void SetOverlayAlpha(std::int16_t n, std::uint8_t alpha);
+    void SetOverlayBlend(std::int16_t n, std::int16_t mode);
+    void AddOverlayAlpha(std::int16_t n, std::int32_t delta);
+    bool StepOverlayAlpha(std::int16_t n, std::int16_t delta, std::int16_t frames);
+    bool FadeInOverlay(std::int16_t n, std::int16_t target, std::int16_t frames);
+    bool FadeOverlayTo(std::int16_t n, std::int16_t target, std::int16_t frames);
+    // Endless, not counted as a script effect; kept in the save block. A new pulse replaces a
+    // running one.
+    void StartOverlayPulse(std::int16_t n, std::int16_t from, std::int16_t to,
+                           std::int16_t halfPeriod);
+    void StopOverlayPulse();
+    // A restored block's overlays shown again and its pulse restarted.
+    void RestoreOverlays();
+    // The popup that shows a change of a character's level (kind 0), bond (1) or
+    // condition (2). Made once, after the message window.
+    void CreateStatusPopup();
+    void FillStatusPopup(std::int16_t character, std::int16_t kind, std::int16_t amount);
+    void ShowStatusPopup();
+    void PlaceStatusPopup(std::int16_t x, std::int16_t y);
 
     // ---- AdvServices ----
     void SetCurrentScript(std::int16_t n) override;
@@ -251,8 +342,8 @@ class AdvScene final : public AdvServices {
 
     // Scene to request when the script ends; -1 the strategy map.
     std::int16_t nextScene = -1;
-    // This scene's save/load screen task's data block.
-    void* saveScreen = nullptr;
+    // This scene's save/load screen (its task's data block), or none.
+    SaveLoadScreen* saveScreen = nullptr;
     std::int16_t hoveredButton = -1;
     std::int16_t autoInterval = 30;
     std::int16_t statusPopupRunning = 0;
@@ -265,6 +356,9 @@ class AdvScene final : public AdvServices {
     std::int16_t namePlateSlideRunning = 0;
     std::int16_t speakerSlot = 0;
     std::int16_t cameraBusy = 0;
+    // The task of the background scroll or sway (one id for both), and the shake's task.
+    std::int16_t backgroundMotionTask = -1;
+    std::int16_t shakeTask = -1;
     AdvSaveBlock saveBlock;
 
     // The message frame, the name plates and the backlog panel: top-left corners.
@@ -288,13 +382,30 @@ class AdvScene final : public AdvServices {
     std::int16_t plateVideoTextures[4] = {-1, -1, -1, -1};
     std::int32_t plateShakeX = 0, plateShakeY = 0;
 
+    // ---- timed effects, transitions, colour overlays and the status popup (not saved) ----
+    std::int16_t overlayNodes[2] = {-1, -1};
+    std::int16_t pulseTask = -1;
+    std::int16_t statusPopupTask = -1;
+    std::int16_t popupLabel = -1, popupTexture = -1, popupSource = -1;
+    // Icon, labels level / bond / condition, plus and minus signs.
+    std::int16_t popupNodes[6] = {-1, -1, -1, -1, -1, -1};
+    std::int16_t transitionTexture = -1, transitionSource = -1;
+    std::int16_t transitionTextureMode = 0;
+    // While the portraits lend their textures: the slot whose texture each slot's right half
+    // shows (two-picture mode), or -1.
+    std::int16_t transitionPartner[4] = {-1, -1, -1, -1};
+    // The new view's top-left corner in the texture while a wipe runs.
+    float transitionTargetX = 0, transitionTargetY = 0;
+    std::int16_t clockTriangles[5] = {-1, -1, -1, -1, -1};
+
   private:
     // A restored block's presentation applied to the scene.
     void RestorePresentation();
     void ReplaceMainSource(std::int16_t source);
     // Loads one picture into a slot texture: fitted to 512 x 512 and kept as the restore
     // source of the slot's texture. The new system texture, or -1.
-    std::int16_t LoadPortraitPicture(std::int16_t picture, std::int16_t oldPicture, std::int16_t texture);
+    std::int16_t LoadPortraitPicture(std::int16_t picture, std::int16_t oldPicture,
+                                     std::int16_t texture);
     void ApplyPortraitNodes(std::int16_t slot);
 };
 

@@ -24,12 +24,12 @@ constexpr std::int32_t SixteenBitFormat = 23;
 
 // Background number -> picture number.
 constexpr std::int16_t BackgroundTable[AdvScene::BackgroundCount] = {
-    0,   2,   5,   8,   11,  13,  16,  18,  19,  22,  23,  27,  29,  35,  39,  41,  45,  46,  49,  50,
-    51,  55,  56,  59,  60,  62,  65,  67,  68,  69,  70,  71,  112, 113, 114, 115, 116, 1,   3,   4,
-    6,   7,   9,   10,  12,  14,  15,  17,  20,  21,  24,  25,  26,  28,  30,  31,  32,  33,  34,  36,
-    37,  38,  40,  42,  43,  44,  47,  48,  52,  53,  54,  56,  57,  58,  61,  63,  64,  66,  72,  73,
-    74,  75,  76,  77,  78,  79,  80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92,  93,
-    94,  95,  96,  97,  98,  99,  100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111,
+    0,  2,  5,  8,  11, 13, 16,  18,  19,  22,  23,  27,  29,  35,  39,  41,  45,  46,  49, 50,
+    51, 55, 56, 59, 60, 62, 65,  67,  68,  69,  70,  71,  112, 113, 114, 115, 116, 1,   3,  4,
+    6,  7,  9,  10, 12, 14, 15,  17,  20,  21,  24,  25,  26,  28,  30,  31,  32,  33,  34, 36,
+    37, 38, 40, 42, 43, 44, 47,  48,  52,  53,  54,  56,  57,  58,  61,  63,  64,  66,  72, 73,
+    74, 75, 76, 77, 78, 79, 80,  81,  82,  83,  84,  85,  86,  87,  88,  89,  90,  91,  92, 93,
+    94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111,
 };
 
 std::int32_t LayerFormat() {
@@ -42,7 +42,8 @@ std::int16_t NewLayer(std::int16_t texture) {
     if (void* v = meshManager.Lock(vb)) {
         const float u[4] = {0, 0, 640.0f / TextureSide, 640.0f / TextureSide};
         const float t[4] = {480.0f / TextureSide, 0, 480.0f / TextureSide, 0};
-        for (int i = 0; i < 4; ++i) MeshManager::SetScreenVertexUv(static_cast<std::uint8_t*>(v) + 28 * i, u[i], t[i]);
+        for (int i = 0; i < 4; ++i)
+            MeshManager::SetScreenVertexUv(static_cast<std::uint8_t*>(v) + 28 * i, u[i], t[i]);
         meshManager.Unlock(vb);
     }
     const std::int16_t node = modelLayer.NewQuad(IndexBufferPool::QuadId, vb, texture);
@@ -87,8 +88,9 @@ void AdvScene::ShowBackground(std::int16_t n) {
     if (!gameState.ReadSkip()) {
         // Numbers outside the table show black rather than reading past it.
         const std::int16_t picture = BackgroundPicture(n);
-        const std::int16_t source = picture >= 0 ? pictureCache.LoadPicture(picture, LayerFormat())
-                                                 : pictureCache.CreateBlank(TextureSide, TextureSide, LayerFormat());
+        const std::int16_t source =
+            picture >= 0 ? pictureCache.LoadPicture(picture, LayerFormat())
+                         : pictureCache.CreateBlank(TextureSide, TextureSide, LayerFormat());
         ReplaceMainSource(source);
     }
     saveBlock.backgroundNumber = n;
@@ -100,7 +102,8 @@ void AdvScene::ShowEventPicture(std::int16_t n, std::int16_t markSeen) {
         if (markSeen == 1) gameState.SetEventPictureSeen(n);
         const std::int16_t source =
             n >= 0 && n < EventPictureCount
-                ? pictureCache.LoadPicture(static_cast<std::int16_t>(FirstEventPicture + n), LayerFormat())
+                ? pictureCache.LoadPicture(static_cast<std::int16_t>(FirstEventPicture + n),
+                                           LayerFormat())
                 : pictureCache.CreateBlank(TextureSide, TextureSide, LayerFormat());
         ReplaceMainSource(source);
     }
@@ -156,7 +159,9 @@ void AdvScene::SetZoom(float zx, float zy) {
     MapBackground();
 }
 
-void AdvScene::AddZoom(float dzx, float dzy) { SetZoom(saveBlock.zoomX + dzx, saveBlock.zoomY + dzy); }
+void AdvScene::AddZoom(float dzx, float dzy) {
+    SetZoom(saveBlock.zoomX + dzx, saveBlock.zoomY + dzy);
+}
 
 void AdvScene::SetInsets(float left, float top, float right, float bottom) {
     saveBlock.insetLeft = left;
@@ -182,7 +187,8 @@ void AdvScene::SetSceneGhost(std::int16_t on) {
         modelLayer.Show(ghostLayer);
     else
         modelLayer.Hide(ghostLayer);
-    for (std::int16_t slot = 0; slot < PortraitCount; ++slot) SetPortraitGhost(slot, on == 1 ? 1 : 0);
+    for (std::int16_t slot = 0; slot < PortraitCount; ++slot)
+        SetPortraitGhost(slot, on == 1 ? 1 : 0);
     MoveCamera(0, 0);
     saveBlock.sceneGhost = on;
 }
@@ -203,7 +209,8 @@ void AdvScene::TintBackground(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     saveBlock.backgroundTint[0] = r;
     saveBlock.backgroundTint[1] = g;
     saveBlock.backgroundTint[2] = b;
-    for (std::int16_t node : {mainLayer, ghostLayer, transitionLayer}) modelLayer.SetColor(node, r, g, b);
+    for (std::int16_t node : {mainLayer, ghostLayer, transitionLayer})
+        modelLayer.SetColor(node, r, g, b);
 }
 
 void AdvScene::MapBackground() {

@@ -47,9 +47,11 @@ void AdvScene::HandleInput() {
             in.Advance();
         }
     } else if (in.State() == AdvTyping && !in.autoMode && !in.readSkip) {
-        if ((AdvanceInput() || gameState.SkipFlag()) && !messageWindow.IsIdle()) messageWindow.RequestShowAll();
+        if ((AdvanceInput() || gameState.SkipFlag()) && !messageWindow.IsIdle())
+            messageWindow.RequestShowAll();
     }
-    const bool stopPress = gameState.IsKeyPressed(KeyEnter) || gameState.IsMouseButtonPressed(LeftButton);
+    const bool stopPress =
+        gameState.IsKeyPressed(KeyEnter) || gameState.IsMouseButtonPressed(LeftButton);
     if (in.autoMode) {
         if (stopPress) {
             PlaySe(SeCancel);
@@ -99,8 +101,8 @@ void AdvScene::StartWindowSlide(std::int16_t direction, bool byScript) {
         }
         return;
     }
-    new (taskScheduler.GetData(id)) WindowSlideTask{this, direction, 0, static_cast<std::int16_t>(byScript ? 1 : 0),
-                                                     messageFrameY, namePlateX};
+    new (taskScheduler.GetData(id)) WindowSlideTask{
+        this, direction, 0, static_cast<std::int16_t>(byScript ? 1 : 0), messageFrameY, namePlateX};
 }
 
 void WindowSlideTaskProc() {

@@ -78,20 +78,22 @@ constexpr ExpressionTable Two15{1, 1, 1, {5873}};
 
 // The expression tables by character number 0..58; none where a character has no pictures.
 constexpr const ExpressionTable* SingleTables[AdvScene::CharacterTableCount] = {
-    nullptr,   &AllBlank, &Single2,  &Single3,  &Single4,  &Single5,  &Single6,  &Single7,  &Single8,
-    &Single9,  &Single10, &Single11, &Single12, &Single13, &Single14, &Single15, &Single16, &Single17,
-    &Single18, &Single19, &Single20, &Single21, &Single22, &Single23, &Single24, &Single25, &Single26,
-    &Single27, &Single28, &Single29, &Single30, &Single31, &Single32, &Single33, &Single34, &Single35,
-    &Single36, &AllBlank, &AllBlank, &Single2,  &Single3,  &Single4,  &Single5,  &Single14, nullptr,
-    nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   &Single53,
-    nullptr,   &Single15, &Single13, &Single16, &Single4,
+    nullptr,   &AllBlank, &Single2,  &Single3,  &Single4,  &Single5,  &Single6,  &Single7,
+    &Single8,  &Single9,  &Single10, &Single11, &Single12, &Single13, &Single14, &Single15,
+    &Single16, &Single17, &Single18, &Single19, &Single20, &Single21, &Single22, &Single23,
+    &Single24, &Single25, &Single26, &Single27, &Single28, &Single29, &Single30, &Single31,
+    &Single32, &Single33, &Single34, &Single35, &Single36, &AllBlank, &AllBlank, &Single2,
+    &Single3,  &Single4,  &Single5,  &Single14, nullptr,   nullptr,   nullptr,   nullptr,
+    nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   &Single53, nullptr,   &Single15,
+    &Single13, &Single16, &Single4,
 };
 constexpr const ExpressionTable* TwoPictureTables[AdvScene::CharacterTableCount] = {
-    nullptr, nullptr, &Two2,   nullptr, &Two4,   &Two5,   nullptr, nullptr, &Two8,   nullptr, nullptr, nullptr,
-    nullptr, nullptr, &Two14,  &Two15,  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, &Two2,   nullptr, &Two4,   &Two5,   &Two14,  nullptr, nullptr, nullptr, nullptr,
-    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &Two15,  nullptr, nullptr, &Two4,
+    nullptr, nullptr, &Two2,   nullptr, &Two4,   &Two5,   nullptr, nullptr, &Two8,   nullptr,
+    nullptr, nullptr, nullptr, nullptr, &Two14,  &Two15,  nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &Two2,
+    nullptr, &Two4,   &Two5,   &Two14,  nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
+    nullptr, nullptr, nullptr, nullptr, nullptr, &Two15,  nullptr, nullptr, &Two4,
 };
 
 std::int16_t TableEntry(const ExpressionTable* table, int entry, int entries) {
@@ -107,10 +109,11 @@ struct PlateRun {
     std::int16_t first, last, picture, step;
 };
 constexpr PlateRun PlateRuns[] = {
-    {1, 10, 8210, 1},  {11, 22, 8228, 1}, {23, 23, 8264, 0},  {24, 24, 8266, 0},  {25, 25, 8265, 0},
-    {26, 26, 8262, 0}, {27, 27, 8260, 0}, {28, 28, 8259, 0},  {29, 29, 8263, 0},  {30, 30, 8261, 0},
-    {31, 31, 8258, 0}, {32, 32, 8268, 0}, {33, 33, 8267, 0},  {34, 36, 8240, 0},  {37, 54, 8240, 1},
-    {55, 57, 8269, 1}, {58, 58, 8312, 0}, {59, 98, 8272, 1},  {99, 102, 8313, 1}, {103, 110, 8220, 1},
+    {1, 10, 8210, 1},  {11, 22, 8228, 1}, {23, 23, 8264, 0},  {24, 24, 8266, 0},
+    {25, 25, 8265, 0}, {26, 26, 8262, 0}, {27, 27, 8260, 0},  {28, 28, 8259, 0},
+    {29, 29, 8263, 0}, {30, 30, 8261, 0}, {31, 31, 8258, 0},  {32, 32, 8268, 0},
+    {33, 33, 8267, 0}, {34, 36, 8240, 0}, {37, 54, 8240, 1},  {55, 57, 8269, 1},
+    {58, 58, 8312, 0}, {59, 98, 8272, 1}, {99, 102, 8313, 1}, {103, 110, 8220, 1},
 };
 
 }  // namespace
@@ -121,7 +124,8 @@ std::int16_t AdvScene::ExpressionPicture(std::int16_t character, std::int16_t ex
     return t ? TableEntry(t, expression, t->count) : std::int16_t{-1};
 }
 
-std::int16_t AdvScene::TwoPictureHalf(std::int16_t character, std::int16_t expression, std::int16_t half) {
+std::int16_t AdvScene::TwoPictureHalf(std::int16_t character, std::int16_t expression,
+                                      std::int16_t half) {
     if (character < 0 || character >= CharacterTableCount || half < 0 || half > 1) return -1;
     const ExpressionTable* t = TwoPictureTables[character];
     return t ? TableEntry(t, 2 * expression + half, 2 * t->count) : std::int16_t{-1};
@@ -193,12 +197,13 @@ void AdvScene::CreateNamePlates() {
         const std::int16_t vb = meshManager.NewRectQuad(0, 0, PlateWidth - 1, PlateHeight - 1);
         if (auto* v = static_cast<std::uint8_t*>(meshManager.Lock(vb))) {
             const float u[4] = {0, 0, 1, 1};
-            const float vt[4] = {(top + 63) / PlateTextureSide, top / PlateTextureSide, (top + 63) / PlateTextureSide,
-                                 top / PlateTextureSide};
+            const float vt[4] = {(top + 63) / PlateTextureSide, top / PlateTextureSide,
+                                 (top + 63) / PlateTextureSide, top / PlateTextureSide};
             for (int k = 0; k < 4; ++k) MeshManager::SetScreenVertexUv(v + 28 * k, u[k], vt[k]);
             meshManager.Unlock(vb);
         }
-        const std::int16_t node = modelLayer.NewQuad(IndexBufferPool::QuadId, vb, plateVideoTextures[s / 4]);
+        const std::int16_t node =
+            modelLayer.NewQuad(IndexBufferPool::QuadId, vb, plateVideoTextures[s / 4]);
         modelLayer.SetSize(node, PlateWidth, PlateHeight);
         modelLayer.SetAutoQuad(node, 1);
         modelLayer.SetBlendMode(node, 2);
@@ -227,14 +232,17 @@ void AdvScene::LoadNamePlate(std::int16_t slot, std::int16_t character) {
     pictureCache.Release(picture);
 }
 
-std::int16_t AdvScene::LoadPortraitPicture(std::int16_t picture, std::int16_t oldPicture, std::int16_t texture) {
+std::int16_t AdvScene::LoadPortraitPicture(std::int16_t picture, std::int16_t oldPicture,
+                                           std::int16_t texture) {
     if (oldPicture != -1) pictureCache.Release(oldPicture);
     std::int16_t loaded = pictureCache.LoadPicture(picture, -1);
     if (loaded < 0) return -1;
     if (pictureCache.Width(loaded) != PortraitSide || pictureCache.Height(loaded) != PortraitSide) {
         // Smaller or larger pictures sit in the top-left corner of a blank 512 x 512 one.
-        const std::int16_t fitted = pictureCache.CreateBlank(PortraitSide, PortraitSide, pictureCache.SlotOf(loaded)->format);
-        const host::gpu::Rect rect{0, 0, std::min<int>(pictureCache.Width(loaded), PortraitSide) - 1,
+        const std::int16_t fitted = pictureCache.CreateBlank(PortraitSide, PortraitSide,
+                                                             pictureCache.SlotOf(loaded)->format);
+        const host::gpu::Rect rect{0, 0,
+                                   std::min<int>(pictureCache.Width(loaded), PortraitSide) - 1,
                                    std::min<int>(pictureCache.Height(loaded), PortraitSide) - 1};
         pictureCache.CopyRect(fitted, 0, 0, loaded, rect);
         pictureCache.Release(loaded);
@@ -283,7 +291,8 @@ void AdvScene::ShowPortrait(std::int16_t slot, std::int16_t on) {
             modelLayer.Hide(p.secondGhostNode);
         }
     } else {
-        for (std::int16_t node : {p.mainNode, p.secondNode, p.ghostNode, p.secondGhostNode}) modelLayer.Hide(node);
+        for (std::int16_t node : {p.mainNode, p.secondNode, p.ghostNode, p.secondGhostNode})
+            modelLayer.Hide(node);
     }
 }
 
@@ -353,7 +362,9 @@ void AdvScene::SetPortraitDepth(std::int16_t slot, std::int16_t depth) {
     if (wasShown) ShowPortrait(slot, 1);
 }
 
-void AdvScene::SetPortraitHeight(std::int16_t slot, std::int16_t height) { saveBlock.portraitSlots[slot].height = height; }
+void AdvScene::SetPortraitHeight(std::int16_t slot, std::int16_t height) {
+    saveBlock.portraitSlots[slot].height = height;
+}
 
 void AdvScene::SetPortraitOrigin(std::int16_t slot, float x, float y) {
     PortraitSlot& p = saveBlock.portraitSlots[slot];
@@ -418,8 +429,10 @@ void AdvScene::TintPortraits(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
 void AdvScene::PlacePortrait(std::int16_t slot) {
     const PortraitSlot& p = saveBlock.portraitSlots[slot];
     const int lift = (p.height - NeutralHeight) * 512 / 160;
-    const float x = (static_cast<float>(p.x) - saveBlock.cameraX) * (p.depth * 0.5f + 2.0f) + p.originX;
-    const float y = (static_cast<float>(p.y) - saveBlock.cameraY - static_cast<float>(lift)) * (p.depth * 0.3f + 1.5f) +
+    const float x =
+        (static_cast<float>(p.x) - saveBlock.cameraX) * (p.depth * 0.5f + 2.0f) + p.originX;
+    const float y = (static_cast<float>(p.y) - saveBlock.cameraY - static_cast<float>(lift)) *
+                        (p.depth * 0.3f + 1.5f) +
                     p.originY;
     PlacePortraitOnScreen(slot, x, y);
 }
@@ -453,15 +466,19 @@ void AdvScene::ShowNamePlate() {
     if (speakerSlot < 0 || speakerSlot >= AdvSaveBlock::PortraitSlotCount) return;
     PortraitSlot& speaker = saveBlock.portraitSlots[speakerSlot];
     modelLayer.Show(speaker.plateNode);
-    const bool slide = (gameState.SkipFlag() == 0 && messageWindow.InstantText() == 0) || interpreter.windowParked;
+    const bool slide =
+        (gameState.SkipFlag() == 0 && messageWindow.InstantText() == 0) || interpreter.windowParked;
     if (slide) {
         // A new slide replaces one that still runs.
-        if (namePlateSlideRunning && namePlateSlideTask >= 0) taskScheduler.RemoveAt(namePlateSlideTask);
+        if (namePlateSlideRunning && namePlateSlideTask >= 0)
+            taskScheduler.RemoveAt(namePlateSlideTask);
         namePlateSlideRunning = 0;
         PlaceNamePlates(PlateSlideStartX, PlateRestY);
-        namePlateSlideTask = taskScheduler.Create(NamePlateSlideTaskProc, sizeof(NamePlateSlideTask));
+        namePlateSlideTask =
+            taskScheduler.Create(NamePlateSlideTaskProc, sizeof(NamePlateSlideTask));
         if (namePlateSlideTask >= 0) {
-            new (taskScheduler.GetData(namePlateSlideTask)) NamePlateSlideTask{this, 0, PlateSlideStartX};
+            new (taskScheduler.GetData(namePlateSlideTask))
+                NamePlateSlideTask{this, 0, PlateSlideStartX};
             namePlateSlideRunning = 1;
         } else {
             PlaceNamePlates(PlateRestX, PlateRestY);
@@ -483,7 +500,8 @@ void AdvScene::HideNamePlates() {
 
 void AdvScene::PlaceNamePlates(std::int16_t x, std::int16_t y) {
     for (const PortraitSlot& p : saveBlock.portraitSlots)
-        modelLayer.SetPosition(p.plateNode, static_cast<float>(x + plateShakeX), static_cast<float>(y + plateShakeY), 0);
+        modelLayer.SetPosition(p.plateNode, static_cast<float>(x + plateShakeX),
+                               static_cast<float>(y + plateShakeY), 0);
     namePlateX = x;
     namePlateY = y;
 }

@@ -4,6 +4,7 @@
 #include "engine/TaskScheduler.h"
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
+#include "screens/SaveLoadScreen.h"
 #include "ui/ConfirmDialog.h"
 
 void StartAdvScene() {
@@ -15,9 +16,9 @@ void StartAdvScene() {
     scene->Init();
     messageWindow.Create(32, 400, 576, 3);
     scene->PlaceMessageFrame(0, 392);
-    // Still to come here, in this order: the status popup, the system menu, and the
-    // SaveLoadScreen task, built with the choice panel's picture slot (scene->choicePanelSlot),
-    // whose data block becomes scene->saveScreen.
+    // (The status popup and the system menu come here, in this order, with their parts.)
+    // The save screen shares the choice panel's sheet.
+    scene->saveScreen = SaveLoadScreen::CreateTask(scene->choicePanelSlot);
     confirmDialog.Start();
 }
 

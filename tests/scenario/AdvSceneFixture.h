@@ -36,11 +36,11 @@
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
 #include "scenario/MessageWindowTask.h"
+#include "screens/SaveLoadScreen.h"
 #include "support/TestData.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
 #include "ui/UiServices.h"
-
 
 inline constexpr int VkEnter = 0x0D, VkDown = 0x28, VkLeftButton = 0x01;
 
@@ -56,16 +56,6 @@ class ScriptArchive : public ArchiveManager {
         }
         std::memcpy(out.Data(), it->second.data(), it->second.size());
         return out.Size();
-    }
-};
-
-// The scene's outside calls, recorded.
-struct SceneCalls {
-    static inline std::vector<std::string> log;
-    static void Install() {
-        log.clear();
-        advSceneCalls = AdvSceneCalls{};
-        advSceneCalls.openSaveScreen = [](void*) { log.push_back("openSaveScreen"); };
     }
 };
 
@@ -89,7 +79,8 @@ class AdvSceneTest : public ::testing::Test {
         std::map<int, TestData::Solid> pictures{
             {WaitCursorPicture, {32, 32, 0xFFFFFF00u}},
             {ChoiceBoxPicture, {64, 48, 0xC08080FFu}},
-            {23647, {256, 256, 0xFF404080u}},
+            {SaveLoadScreen::SheetPicture, {256, 256, 0xFF404080u}},
+            {SaveLoadScreen::RowPicture, {256, 256, 0xFFA06040u}},
             {ConfirmDialog::MessagePicture(7), {256, 64, 0xFFFFFFFFu}},
             {PanelManager::FramePicture, {128, 128, 0xFF808080u}},
             {PanelManager::BackgroundPicture, {32, 32, 0xFF202040u}}};
@@ -161,7 +152,6 @@ class AdvSceneTest : public ::testing::Test {
         gameState.ClearFlags();
         gameState.ScriptsRead().ClearAll();
         gameState.ClearBacklog();
-        SceneCalls::Install();
         // The pointer follows the game's own cursor moves, which the frame step would make.
         pointerX = pointerY = -1;
         messageWindow.calls = DefaultMessageWindowCalls();
@@ -184,7 +174,6 @@ class AdvSceneTest : public ::testing::Test {
         uiServices.UseGameInput();
         messageWindow.Init();
         messageWindow.calls = DefaultMessageWindowCalls();
-        advSceneCalls = AdvSceneCalls{};
         taskScheduler.RemoveAll();
         modelLayer.ReleaseAll();
         meshManager.ReleaseAll();
@@ -242,7 +231,8 @@ class AdvSceneTest : public ::testing::Test {
     static const DisplayNode& Node(std::int16_t id) { return *modelLayer.NodeFromId(id); }
     // Vertex k of a node's screen quad: x, y, u, v.
     static std::array<float, 4> Vertex(std::int16_t node, int k) {
-        const auto* v = static_cast<const std::uint8_t*>(meshManager.SlotOf(modelLayer.GetVertexBuffer(node))->data);
+        const auto* v = static_cast<const std::uint8_t*>(
+            meshManager.SlotOf(modelLayer.GetVertexBuffer(node))->data);
         std::array<float, 4> out;
         std::memcpy(&out[0], v + 28 * k, 8);
         std::memcpy(&out[2], v + 28 * k + 20, 8);
@@ -258,7 +248,8 @@ class AdvSceneTest : public ::testing::Test {
             if (State() == AdvClickWait && !scene->interpreter.windowSliding) {
                 Tap(frames % 2 ? VkEnter : VkLeftButton);
                 frames += 2;
-            } else if (State() == AdvChoice && messageWindow.Task()->choiceState == ChoiceInputting) {
+            } else if (State() == AdvChoice &&
+                       messageWindow.Task()->choiceState == ChoiceInputting) {
                 for (int i = 0; i <= row; ++i) {
                     Tap(VkDown);
                     Frames(16);  // a move to another row glides for a while

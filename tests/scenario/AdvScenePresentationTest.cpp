@@ -13,7 +13,8 @@ class AdvScenePresentationTest : public AdvSceneTest {
         return Start(1);
     }
     // The main layer's corners: vertex 0 bottom-left, 3 top-right.
-    void ExpectMainLayer(float x0, float y0, float u0, float v0, float x3, float y3, float u3, float v3) {
+    void ExpectMainLayer(float x0, float y0, float u0, float v0, float x3, float y3, float u3,
+                         float v3) {
         const auto bl = Vertex(scene->mainLayer, 0);
         const auto tr = Vertex(scene->mainLayer, 3);
         EXPECT_NEAR(bl[0], x0, Eps);
@@ -27,8 +28,8 @@ class AdvScenePresentationTest : public AdvSceneTest {
     }
 };
 
-constexpr std::uint32_t Red = 0xFFFF0000u, Green = 0xFF00FF00u, Yellow = 0xFFFFFF00u, Cyan = 0xFF00FFFFu,
-                        Magenta = 0xFFFF00FFu, White = 0xFFFFFFFFu;
+constexpr std::uint32_t Red = 0xFFFF0000u, Green = 0xFF00FF00u, Yellow = 0xFFFFFF00u,
+                        Cyan = 0xFF00FFFFu, Magenta = 0xFFFF00FFu, White = 0xFFFFFFFFu;
 
 }  // namespace
 

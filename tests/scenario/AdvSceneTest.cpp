@@ -2,12 +2,8 @@
 #include "AdvSceneFixture.h"
 
 TEST_F(AdvSceneTest, FirstMessageSlidesTheWindowInThenTypesAndWaitsForAClick) {
-    archive.scripts[1] = ScriptBytes()
-                             .Rec(0)
-                             .Line(Sjis("一行目"), 3)
-                             .Line(Sjis("二行目"), 1)
-                             .Rec(33)
-                             .bytes;
+    archive.scripts[1] =
+        ScriptBytes().Rec(0).Line(Sjis("一行目"), 3).Line(Sjis("二行目"), 1).Rec(33).bytes;
     AdvScene& s = Start(1);
     Frame();  // frame 1: the script is loaded, the frame parked below the screen
     EXPECT_EQ(s.interpreter.scriptNumber, 1);
@@ -44,13 +40,15 @@ TEST_F(AdvSceneTest, FirstMessageSlidesTheWindowInThenTypesAndWaitsForAClick) {
     ASSERT_EQ(gameState.GetBacklog()->Count(), 1);
     EXPECT_EQ(BacklogLine(0, 0), Sjis("一行目"));
     EXPECT_EQ(BacklogLine(0, 1), Sjis("二行目"));
-    EXPECT_TRUE(host::TakeRecordedBoxes().empty());
+    for (const auto& box : host::TakeRecordedBoxes())
+        ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
 TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
     std::string source;
     {
-        FILE* f = std::fopen((SourceRoot() + "/devkit/data/scripts/demo_scenario.zs").c_str(), "rb");
+        FILE* f =
+            std::fopen((SourceRoot() + "/devkit/data/scripts/demo_scenario.zs").c_str(), "rb");
         ASSERT_NE(f, nullptr);
         char buffer[4096];
         size_t n;
@@ -73,7 +71,8 @@ TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
         EndRun();
         NewRun();
         for (const auto& script : scripts)
-            archive.scripts[script.number] = std::vector<std::uint8_t>(script.bytes.begin(), script.bytes.end());
+            archive.scripts[script.number] =
+                std::vector<std::uint8_t>(script.bytes.begin(), script.bytes.end());
         Start(2);
         PlayToEnd(c.row);
         EXPECT_EQ(scene->ended, 1);
@@ -84,8 +83,9 @@ TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
         const Backlog& log = *gameState.GetBacklog();
         ASSERT_GE(log.Count(), 3);
         const MessageRecord& last = log.Entry(log.Count() - 1);
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(last.lines[0].text), 2 * last.lines[0].chars),
-                  Sjis(c.lastLine));
+        EXPECT_EQ(
+            std::string(reinterpret_cast<const char*>(last.lines[0].text), 2 * last.lines[0].chars),
+            Sjis(c.lastLine));
         EXPECT_EQ(gameState.ScriptRead(2), 1);
         EXPECT_TRUE(host::TakeRecordedBoxes().empty());
     }
@@ -113,6 +113,9 @@ TEST_F(AdvSceneTest, BrokenScriptsAreReportedAsBrokenDataAndEndTheScene) {
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, "ゲームの終了確認");
         EXPECT_EQ(s.ended, 1);
+        // The quit is confirmed and no other scene is asked for.
+        EXPECT_EQ(gameState.GetQuitDialog().State(), QuitDialog::Confirmed);
+        EXPECT_EQ(gameState.FadeState(), 0);
         // Nothing of a broken block reached the window.
         EXPECT_EQ(messageWindow.PendingLines(), 0);
         EXPECT_EQ(messageWindow.PendingChoices(), 0);
@@ -120,13 +123,8 @@ TEST_F(AdvSceneTest, BrokenScriptsAreReportedAsBrokenDataAndEndTheScene) {
 }
 
 TEST_F(AdvSceneTest, DroppedMessageIsCountedButNotShownAndTheScriptRunsOn) {
-    archive.scripts[1] = ScriptBytes()
-                             .Rec(105)
-                             .Rec(0)
-                             .Line(Sjis("消える"), 1)
-                             .Rec(46, {7, 1})
-                             .Rec(33)
-                             .bytes;
+    archive.scripts[1] =
+        ScriptBytes().Rec(105).Rec(0).Line(Sjis("消える"), 1).Rec(46, {7, 1}).Rec(33).bytes;
     AdvScene& s = Start(1);
     Frames(33);
     // All in the first running frame: the block is consumed, the flag set, the script ended.
@@ -182,14 +180,16 @@ TEST_F(AdvSceneTest, FlagOpcodesBranchAsTheListsSay) {
         {"any, empty list", {0, -1, 10, 12, 0, 0, 0, 0, 100, 200}, 200},
         {"other mode", {2, 10, -1, 0, 0, 0, 0, 0, 100, 200}, 200},
     };
-    for (const Case& c : ifFlags) EXPECT_EQ(jumpTarget(AdvOpJumpIfFlags, c.ops), c.target) << c.name;
+    for (const Case& c : ifFlags)
+        EXPECT_EQ(jumpTarget(AdvOpJumpIfFlags, c.ops), c.target) << c.name;
 
     Case byFlags[] = {
         {"first set wins", {11, 12, 10, -1, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 99}, 2},
         {"end of list", {11, -1, 10, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 99}, 99},
         {"none set", {11, 13, 14, 15, 16, 17, 18, 1, 2, 3, 4, 5, 6, 7, 99}, 99},
     };
-    for (const Case& c : byFlags) EXPECT_EQ(jumpTarget(AdvOpJumpByFlags, c.ops), c.target) << c.name;
+    for (const Case& c : byFlags)
+        EXPECT_EQ(jumpTarget(AdvOpJumpByFlags, c.ops), c.target) << c.name;
 
     // Flag numbers are unsigned: operand -1 of a single-flag jump is flag 65535.
     EXPECT_EQ(jumpTarget(AdvOpJumpIfFlag, {-1, 5, 6}), 5);
@@ -215,9 +215,10 @@ TEST_F(AdvSceneTest, FlagOpcodesBranchAsTheListsSay) {
     EXPECT_EQ(jumpTarget(AdvOpJumpByChoice, {1, 2, 3, 4}), 3);
 }
 
-TEST_F(AdvSceneTest, JumpAndEndMarkScriptsRead) {
+TEST_F(AdvSceneTest, JumpAndEndMarkScriptsReadAndFlagEightIsClearedAtTheEnd) {
     archive.scripts[1] = ScriptBytes().Rec(43, {2}).bytes;
     archive.scripts[2] = ScriptBytes().Rec(33).bytes;
+    gameState.SetFlag(8);  // the end of the script stops every sound
     AdvScene& s = Start(1);
     Frames(33);
     EXPECT_EQ(gameState.ScriptRead(1), 1);
@@ -225,6 +226,7 @@ TEST_F(AdvSceneTest, JumpAndEndMarkScriptsRead) {
     Frames(3);
     EXPECT_EQ(s.ended, 1);
     EXPECT_EQ(gameState.ScriptRead(2), 1);
+    EXPECT_EQ(gameState.TestFlag(8), 0);
 }
 
 TEST_F(AdvSceneTest, SavePromptAsksAndOpensTheSaveScreenOnlyOnYes) {
@@ -234,7 +236,10 @@ TEST_F(AdvSceneTest, SavePromptAsksAndOpensTheSaveScreenOnlyOnYes) {
         NewRun();
         archive.scripts[1] = ScriptBytes().Rec(107).Rec(33).bytes;
         AdvScene& s = Start(1);
-        EXPECT_EQ(taskScheduler.ProcOf(2), taskScheduler.ProcOf(confirmDialog.TaskId()));
+        // The scene's tasks in their order: scene, message window, save screen, dialog.
+        ASSERT_NE(s.saveScreen, nullptr);
+        EXPECT_EQ(s.saveScreen->TaskId(), 2);
+        EXPECT_EQ(confirmDialog.TaskId(), 3);
         Frames(33);
         EXPECT_EQ(State(), AdvSavePrompt);
         EXPECT_EQ(s.interpreter.textBlockCounter, 1);
@@ -244,27 +249,31 @@ TEST_F(AdvSceneTest, SavePromptAsksAndOpensTheSaveScreenOnlyOnYes) {
         if (yes) {
             Tap(0x25);  // Left: the pointer goes onto yes
             Tap(VkEnter);
-        } else {
-            Tap(0x02);  // a right click answers no
-        }
-        for (int i = 0; i < 60 && !s.ended; ++i) Frame();
-        EXPECT_EQ(s.ended, 1);
-        const bool opened = std::find(SceneCalls::log.begin(), SceneCalls::log.end(), "openSaveScreen") !=
-                            SceneCalls::log.end();
-        EXPECT_EQ(opened, yes);
-        EXPECT_EQ(gameState.RegisteredAdvSaveBlock() == &s.saveBlock, yes);
-        if (yes) {
+            for (int i = 0; i < 60 && State() != AdvSaveScreen; ++i) Frame();
+            ASSERT_EQ(State(), AdvSaveScreen);
+            EXPECT_EQ(s.saveScreen->Mode(), SaveLoadScreen::ModeSave);
+            EXPECT_EQ(gameState.RegisteredAdvSaveBlock(), &s.saveBlock);
             EXPECT_EQ(gameState.SaveOrigin(), 1);
             // The block carries the resume point: the prompt's own block.
             EXPECT_EQ(s.saveBlock.scriptNumber, 1);
             EXPECT_EQ(s.saveBlock.textBlockCounter, 1);
+            Frames(30);
+            EXPECT_EQ(State(), AdvSaveScreen);  // the script waits for the screen
+            EXPECT_EQ(s.saveScreen->IsActive(), 1);
+            gameState.SetAdvSaveBlock(nullptr);
+            continue;  // (leaving the screen is the screen's own business)
         }
-        gameState.SetAdvSaveBlock(nullptr);
+        Tap(0x02);  // a right click answers no
+        for (int i = 0; i < 60 && !s.ended; ++i) Frame();
+        EXPECT_EQ(s.ended, 1);
+        EXPECT_EQ(s.saveScreen->IsActive(), 0);
+        EXPECT_EQ(gameState.RegisteredAdvSaveBlock(), nullptr);
     }
 }
 
 TEST(AdvSceneScripts, SubstitutionAppliesToTheTableOnly) {
     const std::pair<int, int> cases[] = {{163, 892}, {190, 919}, {8, 920}, {200, 931},
-                                         {221, 954}, {31, 891},  {2, 2},    {222, 222}};
-    for (const auto& [from, to] : cases) EXPECT_EQ(SubstituteAdvScript(static_cast<std::int16_t>(from)), to) << from;
+                                         {221, 954}, {31, 891},  {2, 2},   {222, 222}};
+    for (const auto& [from, to] : cases)
+        EXPECT_EQ(SubstituteAdvScript(static_cast<std::int16_t>(from)), to) << from;
 }

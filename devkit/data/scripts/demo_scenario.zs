@@ -1,11 +1,15 @@
 ; The demo set's scenario scripts (archive data05). A new game starts the story at script 2.
 
 SCRIPT 2
+PLAY_BGM 1              ; the story's music
 SET_FLAG 100, 0
+PLAY_VOICE 0            ; the first message is spoken
 MESSAGE
 "風の強い朝だった。"
 "丘の上の砦から、遠く街道が見える。" STOP
 "旅の支度はもう整っている。"
+WAIT 30                 ; a pause before the question
+PAN_CAMERA 0, 120, 40   ; the view glides down the hill
 MESSAGE
 "出発の前に、どちらへ向かおうか。"
 CHOICE

@@ -1,0 +1,155 @@
+// The ADV opcodes of music, sound effects, voices, waits and the hand-over to the next scene.
+#include "scenario/AdvOpcodesSound.h"
+
+#include "game/GameState.h"
+#include "scenario/AdvInterpreter.h"
+#include "scenario/AdvScene.h"
+
+namespace {
+
+// Scenes the story scene hands over to.
+constexpr std::int16_t SceneCharacterStatus = 1;
+constexpr std::int16_t SceneAdv = 3;
+constexpr std::int16_t SceneFormation = 4;
+constexpr std::int16_t SceneStrategyMap = 5;
+constexpr std::int16_t SceneBattle = 0;
+constexpr std::int16_t SceneTitle = 6;
+constexpr std::int16_t SceneEnding = 13;
+constexpr std::int16_t SceneOpeningMovie = 15;
+// The character status screen opened from a story script.
+constexpr std::int16_t EntryFromStory = 3;
+constexpr std::int16_t EntryFormation = 0;
+
+// The save block that records the sound state; none when the interpreter serves no scene.
+AdvSaveBlock* BlockOf(AdvInterpreter& s) {
+    AdvScene* scene = AdvScene::Of(s);
+    return scene ? &scene->saveBlock : nullptr;
+}
+
+void HandOver(AdvInterpreter& s, std::int16_t next) {
+    if (AdvScene* scene = AdvScene::Of(s)) scene->nextScene = next;
+}
+
+}  // namespace
+
+void AdvOpPlayBgm(AdvInterpreter& s, const std::int16_t* op) {
+    if (AdvSaveBlock* block = BlockOf(s)) block->bgm = op[0];
+    // The read-text skip only records the track; its end starts it.
+    if (!gameState.ReadSkip()) gameState.PlayBgm(op[0], 0, 0);
+}
+
+void AdvOpPlaySe(AdvInterpreter&, const std::int16_t* op) {
+    if (!gameState.SkipFlag()) gameState.PlaySe(op[0]);
+}
+
+void AdvOpSetEffectWait(AdvInterpreter& s, const std::int16_t* op) {
+    s.SetEffectWait(op[0]);
+}
+
+void AdvOpWait(AdvInterpreter& s, const std::int16_t* op) {
+    // Without a wait task nothing would ever clear the wait: the script goes on at once.
+    if (s.StartWait(op[0]) < 0) return;
+    s.timedWait = 1;
+    s.SetState(AdvTimedWait);
+}
+
+void AdvOpWaitEffects(AdvInterpreter& s, const std::int16_t*) {
+    if (s.EffectCount() <= 0) return;
+    s.timedWait = 1;
+    s.SetState(AdvEffectsWait);
+}
+
+void AdvOpStopBgm(AdvInterpreter& s, const std::int16_t*) {
+    if (AdvSaveBlock* block = BlockOf(s)) block->bgm = -1;
+    gameState.StopBgm();
+}
+
+void AdvOpPlaySeLoop(AdvInterpreter& s, const std::int16_t* op) {
+    // -1 marks a free entry, so it cannot be recorded.
+    if (op[0] == -1) return;
+    bool recorded = false;
+    if (AdvSaveBlock* block = BlockOf(s)) {
+        for (std::int16_t& entry : block->loopedSe) {
+            if (entry == -1) {
+                entry = op[0];
+                recorded = true;
+                break;
+            }
+        }
+    } else {
+        recorded = true;
+    }
+    // An effect that could not be recorded would not come back after a load: it is not played.
+    if (recorded && !gameState.ReadSkip()) gameState.PlaySeLoop(op[0]);
+}
+
+void AdvOpStopSeLoop(AdvInterpreter& s, const std::int16_t* op) {
+    if (op[0] == -1) return;
+    bool found = false;
+    if (AdvSaveBlock* block = BlockOf(s)) {
+        for (std::int16_t& entry : block->loopedSe) {
+            if (entry == op[0]) {
+                entry = -1;
+                found = true;
+                break;
+            }
+        }
+    } else {
+        found = true;
+    }
+    if (found && !gameState.ReadSkip()) gameState.StopSe(op[0]);
+}
+
+void AdvOpPlayVoice(AdvInterpreter& s, const std::int16_t* op) {
+    if (!gameState.SkipFlag()) gameState.PlayVoice(op[0], 0);
+    // Also while skipping: the backlog can still replay the voice of the next message.
+    s.pendingVoice = op[0];
+}
+
+void AdvOpStopVoice(AdvInterpreter&, const std::int16_t*) {
+    gameState.StopVoice();
+}
+
+void AdvOpEndReplay(AdvInterpreter& s, const std::int16_t*) {
+    if (!gameState.ReplayMode()) return;
+    s.EndReadSkip();
+    s.SetState(AdvEnding);
+}
+
+void AdvOpBgmOption(AdvInterpreter&, const std::int16_t* op) {
+    gameState.IgnoreBgmCommand(op[0]);
+}
+
+void AdvOpCharacterScreen(AdvInterpreter& s, const std::int16_t* op) {
+    gameState.SetFocusCharacter(op[0]);
+    gameState.SetScreenEntry(EntryFromStory);
+    gameState.SetReturnScene(SceneAdv);
+    gameState.SetAdvScript(op[1]);
+    HandOver(s, SceneCharacterStatus);
+}
+
+void AdvOpFormationScreen(AdvInterpreter& s, const std::int16_t* op) {
+    const std::int16_t back = op[0] == 0 ? SceneAdv : op[0] == 1 ? SceneBattle : SceneStrategyMap;
+    gameState.SetReturnScene(back);
+    gameState.SetAdvScript(op[1]);
+    gameState.SetScreenEntry(EntryFormation);
+    HandOver(s, SceneFormation);
+}
+
+void AdvOpPlayMovie(AdvInterpreter& s, const std::int16_t* op) {
+    s.EndReadSkip();
+    gameState.SetScriptAfterMovie(op[0]);
+    HandOver(s, SceneOpeningMovie);
+}
+
+void AdvOpToTitle(AdvInterpreter& s, const std::int16_t*) {
+    s.EndReadSkip();
+    HandOver(s, SceneTitle);
+}
+
+void AdvOpShowEnding(AdvInterpreter& s, const std::int16_t* op) {
+    s.EndReadSkip();
+    gameState.SetEndingNumber(op[0]);
+    gameState.RecordGameCleared();
+    HandOver(s, SceneEnding);
+}

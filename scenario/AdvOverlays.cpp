@@ -1,0 +1,336 @@
+// The story scene's two colour overlays with their timed alpha changes and endless pulse, and
+// the status popup that shows a change of a character's parameter.
+#include "scenario/AdvOverlays.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <new>
+
+#include "engine/TaskScheduler.h"
+#include "engine/render/Geometry.h"
+#include "engine/render/IndexBufferPool.h"
+#include "engine/render/MeshManager.h"
+#include "engine/render/ModelLayer.h"
+#include "engine/render/PictureCache.h"
+#include "game/GameState.h"
+#include "scenario/AdvScene.h"
+#include "scenario/AdvTimedEffects.h"
+#include "ui/PanelManager.h"
+
+namespace {
+
+// The popup's icon picture by character number.
+constexpr std::int16_t StatusPopupIconTable[30] = {
+    117, 117, 117, 118, 118, 119, 119, 120, 120, 121, 121, 122, 123, 124, 125,
+    126, 127, 128, 129, 130, 131, 132, 133, 134, 0,   0,   0,   0,   0,   0,
+};
+// The picture whose top-left corner holds the popup's labels and signs.
+constexpr std::int16_t PopupLabelPicture = 169;
+constexpr int PopupTextureSide = 128;
+// Popup nodes: icon, labels level / bond / condition, plus sign, minus sign.
+constexpr int PopupIcon = 0, PopupFirstLabel = 1, PopupPlus = 4, PopupMinus = 5;
+struct PopupPiece {
+    float width, height, textureX, textureY;
+};
+constexpr PopupPiece PopupPieces[6] = {
+    {128, 64, 0, 0},  {44, 20, 0, 64},  {44, 20, 0, 84},
+    {44, 20, 0, 104}, {20, 20, 44, 64}, {20, 20, 44, 84},
+};
+// The popup's slide: it starts right of the screen, slides in for 20 frames, stays until frame
+// 160, slides out for 20 frames and ends at frame 180.
+constexpr float PopupStartX = 656;
+constexpr std::int16_t PopupSlideInEnd = 20, PopupSlideOutStart = 160, PopupEnd = 180;
+
+bool ValidOverlay(std::int16_t n) {
+    return n == 0 || n == 1;
+}
+
+std::uint8_t AlphaByte(int value) {
+    return static_cast<std::uint8_t>(std::clamp(value, 0, 255));
+}
+
+bool StepOverlayAlphaTask(OverlayAlphaStepTask& t) {
+    ++t.count;
+    t.scene->AddOverlayAlpha(t.overlay, t.delta);
+    return t.count >= t.frames;
+}
+
+bool StepOverlayFade(OverlayFadeInTask& t) {
+    ++t.count;
+    t.scene->AddOverlayAlpha(t.overlay, t.step);
+    if (t.count < t.frames) return false;
+    t.scene->SetOverlayAlpha(t.overlay, AlphaByte(t.target));
+    return true;
+}
+
+}  // namespace
+
+std::int16_t StatusPopupIcon(std::int16_t character) {
+    return character >= 0 && character < 30 ? StatusPopupIconTable[character] : std::int16_t{-1};
+}
+
+void OverlayAlphaStepTaskProc() {
+    RunTimedEffect<OverlayAlphaStepTask, StepOverlayAlphaTask>();
+}
+void OverlayFadeInTaskProc() {
+    RunTimedEffect<OverlayFadeInTask, StepOverlayFade>();
+}
+void OverlayFadeToTaskProc() {
+    RunTimedEffect<OverlayFadeToTask, StepOverlayFade>();
+}
+
+void OverlayPulseTaskProc() {
+    auto* t = static_cast<OverlayPulseTask*>(taskScheduler.GetCurrentData());
+    if (t == nullptr) return;
+    t->value += static_cast<float>(t->direction) * t->step;
+    // A swing past the byte range stops at its end rather than wrapping round.
+    t->scene->SetOverlayAlpha(t->overlay, AlphaByte(static_cast<int>(t->value)));
+    if (++t->count > t->halfPeriod) {
+        t->count = 0;
+        t->direction = static_cast<std::int16_t>(-t->direction);
+    }
+}
+
+void StatusPopupTaskProc() {
+    auto* t = static_cast<StatusPopupTask*>(taskScheduler.GetCurrentData());
+    if (t == nullptr) return;
+    AdvScene& scene = *t->scene;
+    const std::int16_t c = t->count;
+    if (c >= PopupEnd) {
+        // Left where it ended, off the screen.
+        taskScheduler.KillCurrent();
+        scene.statusPopupRunning = 0;
+        scene.statusPopupTask = -1;
+        return;
+    }
+    bool moved = false;
+    if (c >= PopupSlideOutStart) {
+        t->x += static_cast<float>(c - (PopupSlideOutStart - 1));
+        moved = true;
+    } else if (c < PopupSlideInEnd) {
+        t->x -= static_cast<float>((PopupSlideInEnd - 1) - c);
+        moved = true;
+    }
+    if (moved)
+        scene.PlaceStatusPopup(static_cast<std::int16_t>(t->x), static_cast<std::int16_t>(t->y));
+    ++t->count;
+}
+
+// ---- colour overlays ----
+
+void AdvScene::CreateColorOverlay(std::int16_t n) {
+    if (!ValidOverlay(n) || overlayNodes[n] >= 0) return;
+    const std::int16_t vb = meshManager.NewRectQuad(0, 0, 639, 479);
+    const std::int16_t node = modelLayer.NewQuad(IndexBufferPool::QuadId, vb, -1);
+    modelLayer.SetColorOp(node, 2);
+    modelLayer.Hide(node);
+    modelLayer.SetColor(node, 0, 0, 0);
+    modelLayer.SetAlpha(node, 0);
+    modelLayer.SetBlendMode(node, 2);
+    overlayNodes[n] = node;
+    saveBlock.overlays[n] = ColorOverlay{0, 0, 0, 0, 2, 0};
+}
+
+void AdvScene::ShowOverlay(std::int16_t n, std::int16_t on) {
+    if (!ValidOverlay(n)) return;
+    if (on)
+        modelLayer.Show(overlayNodes[n]);
+    else
+        modelLayer.Hide(overlayNodes[n]);
+    saveBlock.overlays[n].shown = on;
+}
+
+void AdvScene::SetOverlayColor(std::int16_t n, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    if (!ValidOverlay(n)) return;
+    modelLayer.SetColor(overlayNodes[n], r, g, b);
+    ColorOverlay& o = saveBlock.overlays[n];
+    o.red = r;
+    o.green = g;
+    o.blue = b;
+}
+
+void AdvScene::SetOverlayAlpha(std::int16_t n, std::uint8_t alpha) {
+    if (!ValidOverlay(n)) return;
+    modelLayer.SetAlpha(overlayNodes[n], alpha);
+    saveBlock.overlays[n].alpha = alpha;
+}
+
+void AdvScene::SetOverlayBlend(std::int16_t n, std::int16_t mode) {
+    if (!ValidOverlay(n)) return;
+    modelLayer.SetBlendMode(overlayNodes[n], mode);
+    saveBlock.overlays[n].blendMode = mode;
+}
+
+void AdvScene::AddOverlayAlpha(std::int16_t n, std::int32_t delta) {
+    if (!ValidOverlay(n)) return;
+    SetOverlayAlpha(n, AlphaByte(saveBlock.overlays[n].alpha + delta));
+}
+
+bool AdvScene::StepOverlayAlpha(std::int16_t n, std::int16_t delta, std::int16_t frames) {
+    if (!ValidOverlay(n)) return false;
+    frames = EffectFrames(frames, false);
+    if (gameState.SkipFlag() != 0) {
+        delta = ClampToInt16(static_cast<float>(delta) * frames);
+        frames = 1;
+    }
+    return StartTimedEffect<OverlayAlphaStepTask, StepOverlayAlphaTask>(
+        OverlayAlphaStepTaskProc, OverlayAlphaStepTask{this, n, 0, frames, delta});
+}
+
+bool AdvScene::FadeInOverlay(std::int16_t n, std::int16_t target, std::int16_t frames) {
+    if (!ValidOverlay(n)) return false;
+    frames = EffectFrames(frames, true);
+    target = std::clamp<std::int16_t>(target, 0, 255);
+    SetOverlayAlpha(n, 0);
+    return StartTimedEffect<OverlayFadeInTask, StepOverlayFade>(
+        OverlayFadeInTaskProc,
+        OverlayFadeInTask{this, n, 0, frames, target, static_cast<std::int16_t>(target / frames)});
+}
+
+bool AdvScene::FadeOverlayTo(std::int16_t n, std::int16_t target, std::int16_t frames) {
+    if (!ValidOverlay(n)) return false;
+    frames = EffectFrames(frames, true);
+    target = std::clamp<std::int16_t>(target, 0, 255);
+    const int step = (target - saveBlock.overlays[n].alpha) / frames;
+    return StartTimedEffect<OverlayFadeToTask, StepOverlayFade>(
+        OverlayFadeToTaskProc,
+        OverlayFadeToTask{this, n, 0, frames, target, static_cast<std::int16_t>(step)});
+}
+
+void AdvScene::StartOverlayPulse(std::int16_t n, std::int16_t from, std::int16_t to,
+                                 std::int16_t halfPeriod) {
+    if (!ValidOverlay(n)) return;
+    // One pulse at a time: a second task would fight the first over the alpha and outlive
+    // the stop, which only knows the newest.
+    if (saveBlock.pulseRunning && pulseTask >= 0) taskScheduler.RemoveAt(pulseTask);
+    pulseTask = -1;
+    saveBlock.pulseRunning = 0;
+    const std::int16_t id = taskScheduler.Create(OverlayPulseTaskProc, sizeof(OverlayPulseTask));
+    if (id < 0) return;
+    // A half period of 0 would divide by zero: the pulse then turns every frame.
+    const int step = (to - from) / std::max<int>(halfPeriod, 1);
+    new (taskScheduler.GetData(id)) OverlayPulseTask{
+        this, n, halfPeriod, 0, 1, static_cast<float>(step), static_cast<float>(from)};
+    pulseTask = id;
+    saveBlock.pulseRunning = 1;
+    saveBlock.pulse[0] = n;
+    saveBlock.pulse[1] = from;
+    saveBlock.pulse[2] = to;
+    saveBlock.pulse[3] = halfPeriod;
+}
+
+void AdvScene::StopOverlayPulse() {
+    if (!saveBlock.pulseRunning) return;
+    taskScheduler.RemoveAt(pulseTask);
+    pulseTask = -1;
+    saveBlock.pulseRunning = 0;
+    const std::int16_t n = saveBlock.pulse[0];
+    SetOverlayAlpha(n, 0);
+    ShowOverlay(n, 0);
+}
+
+void AdvScene::RestoreOverlays() {
+    for (std::int16_t n = 0; n < 2; ++n) {
+        const ColorOverlay o = saveBlock.overlays[n];
+        ShowOverlay(n, o.shown);
+        SetOverlayColor(n, o.red, o.green, o.blue);
+        SetOverlayAlpha(n, o.alpha);
+        SetOverlayBlend(n, o.blendMode);
+    }
+    // The block says a pulse ran; this scene has no task for it yet.
+    if (saveBlock.pulseRunning) {
+        saveBlock.pulseRunning = 0;
+        pulseTask = -1;
+        StartOverlayPulse(saveBlock.pulse[0], saveBlock.pulse[1], saveBlock.pulse[2],
+                          saveBlock.pulse[3]);
+    }
+}
+
+// ---- status popup ----
+
+void AdvScene::CreateStatusPopup() {
+    if (popupTexture >= 0) return;
+    popupLabel = panelManager.CreateNumberLabel(0, -1);
+    panelManager.ShowDigitLabel(popupLabel, 0, 0);
+    panelManager.SetDigitLabelOrigin(popupLabel, 0, 0, 1);
+    popupTexture = pictureCache.CreateBlankVram(PopupTextureSide, PopupTextureSide, -1);
+    popupSource = pictureCache.GetRestoreSource(popupTexture);
+    const FloatPoint textureSize{PopupTextureSide, PopupTextureSide};
+    for (int i = 0; i < 6; ++i) {
+        const PopupPiece& piece = PopupPieces[i];
+        popupNodes[i] = modelLayer.NewSpriteFromRects({piece.textureX, piece.textureY},
+                                                      {piece.width, piece.height}, {0, 0},
+                                                      textureSize, popupTexture);
+        modelLayer.SetAutoQuad(popupNodes[i], 1);
+        modelLayer.SetOrigin(popupNodes[i], 0, 0);
+        modelLayer.SetBlendMode(popupNodes[i], 2);
+        modelLayer.Hide(popupNodes[i]);
+    }
+    // The labels and signs: the top-left 63 x 63 pixels of their picture, below the icon.
+    const std::int16_t picture = pictureCache.LoadPicture(PopupLabelPicture, -1);
+    if (picture >= 0) {
+        const host::gpu::Rect rect{0, 0, 63, 63};
+        pictureCache.CopyRect(popupTexture, 0, 64, picture, rect);
+        pictureCache.CopyRect(popupSource, 0, 64, picture, rect);
+        pictureCache.Release(picture);
+    }
+}
+
+void AdvScene::FillStatusPopup(std::int16_t character, std::int16_t kind, std::int16_t amount) {
+    if (popupTexture < 0) return;
+    // A character outside the table has no icon (its node stays hidden).
+    const std::int16_t icon = StatusPopupIcon(character);
+    if (icon >= 0) {
+        const std::int16_t picture = pictureCache.LoadPicture(icon, -1);
+        if (picture >= 0) {
+            const host::gpu::Rect rect{0, 0, 127, 64};
+            pictureCache.CopyRect(popupTexture, 0, 0, picture, rect);
+            pictureCache.CopyRect(popupSource, 0, 0, picture, rect);
+            pictureCache.Release(picture);
+        }
+        modelLayer.Show(popupNodes[PopupIcon]);
+    } else {
+        modelLayer.Hide(popupNodes[PopupIcon]);
+    }
+    // Kinds outside 0..2 show no label.
+    for (int k = 0; k < 3; ++k) {
+        if (k == kind)
+            modelLayer.Show(popupNodes[PopupFirstLabel + k]);
+        else
+            modelLayer.Hide(popupNodes[PopupFirstLabel + k]);
+    }
+    std::int32_t shown = amount;
+    if (shown < 0) {
+        modelLayer.Show(popupNodes[PopupMinus]);
+        modelLayer.Hide(popupNodes[PopupPlus]);
+        shown = -shown;
+    } else {
+        modelLayer.Show(popupNodes[PopupPlus]);
+        modelLayer.Hide(popupNodes[PopupMinus]);
+    }
+    panelManager.SetDigitNumber(popupLabel, shown);
+    panelManager.RaiseDigitLabel(popupLabel);
+}
+
+void AdvScene::ShowStatusPopup() {
+    // A new popup replaces the one that still shows.
+    if (statusPopupRunning && statusPopupTask >= 0) taskScheduler.RemoveAt(statusPopupTask);
+    statusPopupRunning = 0;
+    statusPopupTask = taskScheduler.Create(StatusPopupTaskProc, sizeof(StatusPopupTask));
+    if (statusPopupTask < 0) return;
+    new (taskScheduler.GetData(statusPopupTask)) StatusPopupTask{this, PopupStartX, 0, 0};
+    statusPopupRunning = 1;
+}
+
+void AdvScene::PlaceStatusPopup(std::int16_t x, std::int16_t y) {
+    const float px = static_cast<float>(x) + 32, py = static_cast<float>(y) + 32;
+    modelLayer.SetPosition(popupNodes[PopupIcon], px, py, 0);
+    for (int k = 0; k < 3; ++k)
+        modelLayer.SetPosition(popupNodes[PopupFirstLabel + k], px + 20, py + 24, 0);
+    modelLayer.SetPosition(popupNodes[PopupPlus], px + 64, py + 24, 0);
+    modelLayer.SetPosition(popupNodes[PopupMinus], px + 64, py + 24, 0);
+    // The number ends at x + 100.
+    panelManager.SetDigitLabelOrigin(popupLabel, 0, 0, 1);
+    panelManager.MoveDigitLabel(popupLabel, px + 100, py + 26);
+    panelManager.ShowDigitLabel(popupLabel, 1, 0);
+}

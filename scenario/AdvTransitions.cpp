@@ -1,0 +1,419 @@
+// The story scene's picture transitions: crossfade, wipes and the clock wipe, drawn with the
+// transition layer, the edge strip and five triangles over a 1024 x 1024 transition texture that
+// the portraits lend their textures for.
+#include "scenario/AdvTransitions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "engine/render/IndexBufferPool.h"
+#include "engine/render/MeshManager.h"
+#include "engine/render/ModelLayer.h"
+#include "engine/render/PictureCache.h"
+#include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
+#include "scenario/AdvScene.h"
+#include "scenario/AdvTimedEffects.h"
+
+namespace {
+
+constexpr int TextureSide = 1024;
+constexpr float Side = TextureSide;
+constexpr int PortraitSide = 512;
+constexpr std::int16_t FirstEventPicture = 3687;
+constexpr std::int16_t EventPictureCount = 389;
+// The picture layers' format on 16-bit play: R5G6B5.
+constexpr std::int32_t SixteenBitFormat = 23;
+// The wipe's soft edge is 64 pixels wide; its edge crosses 641 pixels in all.
+constexpr float EdgeWidth = 64;
+constexpr float WipeTravel = 641;
+// The clock wipe starts this many degrees before 3 o'clock.
+constexpr float ClockLead = 32;
+constexpr double DegreesToRadians = 0.017453292519943295;
+// Where the sweep passes from one screen edge to the next: the corner directions of 320 : 240.
+constexpr float QuadrantEnds[5] = {36.86989593f, 143.13010407f, 216.86989593f, 323.13010407f,
+                                   360.0f};
+constexpr std::int16_t QuadrantDone = 5, QuadrantNotBegun = 6;
+// The clock triangles' centre and the corners their outer vertices run through, clockwise from
+// 3 o'clock.
+constexpr float CentreX = 319.5f, CentreY = 239.5f;
+constexpr float ClockCorners[6][2] = {{639.5f, 239.5f}, {639.5f, 479.5f}, {-0.5f, 479.5f},
+                                      {-0.5f, -0.5f},   {639.5f, -0.5f},  {639.5f, 239.5f}};
+constexpr std::uint32_t OpaqueWhite = 0xFFFFFFFFu;
+constexpr int Stride = 28;
+
+std::int32_t LayerFormat() {
+    return gameState.UsesSixteenBitTextures() == 1 ? SixteenBitFormat : gameState.TextureFormat();
+}
+
+bool TextureInUse(std::int16_t id) {
+    const TextureSlot* slot = id >= 0 ? pictureCache.SlotOf(id) : nullptr;
+    return slot != nullptr && slot->used;
+}
+
+// A full-height quad of a picture layer from x1 to x2, showing the texture rectangle
+// (left, top) .. (right, bottom) in texture pixels. Vertices: left-bottom, left-top,
+// right-bottom, right-top.
+void WriteLayer(std::int16_t node, float x1, float x2, float left, float right, float top,
+                float bottom) {
+    auto* v = static_cast<std::uint8_t*>(meshManager.Lock(modelLayer.GetVertexBuffer(node)));
+    if (v == nullptr) return;
+    const float x[4] = {x1, x1, x2, x2};
+    const float y[4] = {479.5f, -0.5f, 479.5f, -0.5f};
+    const float u[4] = {left, left, right, right};
+    const float t[4] = {bottom, top, bottom, top};
+    for (int k = 0; k < 4; ++k) {
+        MeshManager::SetVertexPosition(v + Stride * k, x[k], y[k], 0);
+        MeshManager::SetScreenVertexUv(v + Stride * k, u[k] / Side, t[k] / Side);
+    }
+    meshManager.Unlock(modelLayer.GetVertexBuffer(node));
+}
+
+// Vertex k of a clock triangle at screen point (x, y), mapped onto the texture at (ax, ay).
+void WriteClockVertex(std::int16_t node, int k, float x, float y, float ax, float ay) {
+    const std::int16_t vb = modelLayer.GetVertexBuffer(node);
+    auto* v = static_cast<std::uint8_t*>(meshManager.Lock(vb));
+    if (v == nullptr) return;
+    MeshManager::WriteScreenVertex(v + Stride * k, x, y, 0, 1, OpaqueWhite, (ax + x + 0.5f) / Side,
+                                   (ay + y + 0.5f) / Side);
+    meshManager.Unlock(vb);
+}
+
+bool StepCrossfade(CrossfadeTask& t) {
+    AdvScene& s = *t.scene;
+    ++t.count;
+    t.total += 255.0f / static_cast<float>(t.frames);
+    if (t.count <= t.frames) {
+        modelLayer.SetAlpha(s.transitionLayer, std::clamp(static_cast<int>(t.total), 0, 255));
+        return false;
+    }
+    modelLayer.SetAlpha(s.transitionLayer, 0);
+    modelLayer.Hide(s.transitionLayer);
+    s.FinishTransition(t.n, t.cameraX, t.cameraY, t.offsetX, t.offsetY);
+    return true;
+}
+
+bool StepWipe(WipeTask& t) {
+    AdvScene& s = *t.scene;
+    ++t.count;
+    t.total += WipeTravel / static_cast<float>(t.frames);
+    s.MapWipe(t.type, static_cast<std::int16_t>(std::min(static_cast<int>(t.total), 640)));
+    if (t.count <= t.frames) return false;
+    modelLayer.Hide(s.transitionLayer);
+    if (t.type == 2) {
+        // The screen stays black until a background fade-in.
+        modelLayer.SetAlpha(s.mainLayer, 0);
+        modelLayer.SetColor(s.mainLayer, 255, 255, 255);
+        modelLayer.SetBlendMode(s.mainLayer, 2);
+        modelLayer.SetColorOp(s.mainLayer, 3);
+    } else {
+        s.FinishTransition(t.n, t.cameraX, t.cameraY, t.offsetX, t.offsetY);
+        modelLayer.SetAlpha(s.mainLayer, 255);
+    }
+    modelLayer.Hide(s.edgeStrip);
+    s.ResetBackgroundCorners();
+    return true;
+}
+
+std::int16_t ClockQuadrant(float angle) {
+    if (angle < 0) return QuadrantNotBegun;
+    for (std::int16_t q = 0; q < QuadrantDone; ++q)
+        if (angle < QuadrantEnds[q]) return q;
+    return QuadrantDone;
+}
+
+bool StepClockWipe(ClockWipeTask& t) {
+    AdvScene& s = *t.scene;
+    const float ax = static_cast<float>(t.cameraX) + t.offsetX;
+    const float ay = static_cast<float>(t.cameraY) + t.offsetY;
+    ++t.count;
+    t.angle += t.step;
+    const std::int16_t quadrant = ClockQuadrant(t.angle);
+    if (quadrant != QuadrantNotBegun && quadrant != t.quadrant) {
+        // The triangles the sweep has left are drawn whole: their outer vertex goes to the
+        // next corner. A fast sweep may pass over a triangle within one frame; it is shown
+        // whole too, so that no sector is left out.
+        const std::int16_t first = t.quadrant == QuadrantNotBegun ? 0 : t.quadrant;
+        for (std::int16_t k = first; k < quadrant && k < QuadrantDone; ++k) {
+            WriteClockVertex(s.clockTriangles[k], 2, ClockCorners[k + 1][0], ClockCorners[k + 1][1],
+                             ax, ay);
+            modelLayer.Show(s.clockTriangles[k]);
+        }
+        t.quadrant = quadrant;
+    }
+    if (quadrant < QuadrantDone) {
+        const double a = t.angle * DegreesToRadians;
+        const double c = std::cos(a) * 500, sn = std::sin(a) * 500;
+        double x = 0, y = 0;
+        switch (quadrant) {
+            case 0:
+            case 4:
+                x = 320;
+                y = 320 * sn / c;
+                break;
+            case 1:
+                x = 240 * c / sn;
+                y = 240;
+                break;
+            case 2:
+                x = -320;
+                y = -320 * sn / c;
+                break;
+            default:
+                x = -240 * c / sn;
+                y = -240;
+                break;
+        }
+        WriteClockVertex(s.clockTriangles[quadrant], 2, static_cast<float>(x) + CentreX,
+                         static_cast<float>(y) + CentreY, ax, ay);
+        modelLayer.Show(s.clockTriangles[quadrant]);
+    }
+    if (t.count <= t.runLength) return false;
+    for (std::int16_t node : s.clockTriangles) modelLayer.Hide(node);
+    s.FinishTransition(t.n, t.cameraX, t.cameraY, t.offsetX, t.offsetY);
+    modelLayer.SetAlpha(s.mainLayer, 255);
+    s.ResetBackgroundCorners();
+    return true;
+}
+
+}  // namespace
+
+void CrossfadeTaskProc() {
+    RunTimedEffect<CrossfadeTask, StepCrossfade>();
+}
+void WipeTaskProc() {
+    RunTimedEffect<WipeTask, StepWipe>();
+}
+void ClockWipeTaskProc() {
+    RunTimedEffect<ClockWipeTask, StepClockWipe>();
+}
+
+void AdvScene::UseTransitionTexture(std::int16_t mode) {
+    mode = mode == 1 ? 1 : 0;
+    if (mode == transitionTextureMode) return;
+    PortraitSlot* slots = saveBlock.portraitSlots;
+    if (mode == 1) {
+        for (int s = 0; s < PortraitCount; ++s) {
+            transitionPartner[s] = -1;
+            if (slots[s].secondHalf != 1) continue;
+            for (int q = 0; q < PortraitCount; ++q)
+                if (q != s && slots[q].texture >= 0 && slots[q].texture == slots[s].secondTexture)
+                    transitionPartner[s] = static_cast<std::int16_t>(q);
+        }
+        // The portraits draw nothing while their textures are lent: their nodes are hidden
+        // and shown again by their `shown` when the textures come back.
+        for (int s = 0; s < PortraitCount; ++s) {
+            PortraitSlot& p = slots[s];
+            for (std::int16_t node : {p.mainNode, p.secondNode, p.ghostNode, p.secondGhostNode}) {
+                modelLayer.Hide(node);
+                modelLayer.SetTexture(node, -1);
+            }
+            pictureCache.Release(p.texture);
+            p.texture = p.secondTexture = -1;
+        }
+        transitionTexture = pictureCache.CreateBlankVram(TextureSide, TextureSide, LayerFormat());
+        transitionSource = pictureCache.GetRestoreSource(transitionTexture);
+    } else {
+        for (std::int16_t node : {transitionLayer, edgeStrip}) modelLayer.SetTexture(node, -1);
+        for (std::int16_t node : clockTriangles) modelLayer.SetTexture(node, -1);
+        pictureCache.Release(transitionTexture);
+        transitionTexture = -1;
+        if (transitionSource >= 0) pictureCache.Release(transitionSource);
+        transitionSource = -1;
+        // Each slot's texture is filled from the picture it shows: its own, or for a partner
+        // slot the right half of the slot that borrows it (whose picture is the one kept up
+        // to date).
+        std::int16_t* source[PortraitCount];
+        for (int q = 0; q < PortraitCount; ++q) source[q] = &slots[q].picture;
+        for (int s = 0; s < PortraitCount; ++s)
+            if (slots[s].secondHalf == 1 && transitionPartner[s] >= 0)
+                source[transitionPartner[s]] = &slots[s].secondPicture;
+        for (int q = 0; q < PortraitCount; ++q) {
+            PortraitSlot& p = slots[q];
+            std::int16_t texture = -1;
+            if (TextureInUse(*source[q])) {
+                texture = pictureCache.CreateTexture(-1, PortraitSide, PortraitSide,
+                                                     host::gpu::PoolVideo);
+                pictureCache.CopyTexture(texture, *source[q]);
+            } else {
+                texture = pictureCache.CreateBlankVram(PortraitSide, PortraitSide, -1);
+                *source[q] = pictureCache.GetRestoreSource(texture);
+            }
+            p.texture = texture;
+            modelLayer.SetTexture(p.mainNode, texture);
+            modelLayer.SetTexture(p.ghostNode, texture);
+        }
+        for (int s = 0; s < PortraitCount; ++s) {
+            PortraitSlot& p = slots[s];
+            if (p.secondHalf == 1 && transitionPartner[s] >= 0) {
+                p.secondTexture = slots[transitionPartner[s]].texture;
+                modelLayer.SetTexture(p.secondNode, p.secondTexture);
+                modelLayer.SetTexture(p.secondGhostNode, p.secondTexture);
+            }
+            transitionPartner[s] = -1;
+        }
+        for (std::int16_t s = 0; s < PortraitCount; ++s) ShowPortrait(s, slots[s].shown ? 1 : 0);
+    }
+    transitionTextureMode = mode;
+}
+
+void AdvScene::PrepareTransition(std::int16_t isEventPicture, std::int16_t n) {
+    UseTransitionTexture(1);
+    if (transitionSource >= 0) pictureCache.Release(transitionSource);
+    std::int16_t picture = -1;
+    if (isEventPicture != 0) {
+        saveBlock.isEventPicture = 1;
+        if (n >= 0 && n < EventPictureCount) {
+            gameState.SetEventPictureSeen(n);
+            picture = static_cast<std::int16_t>(FirstEventPicture + n);
+        }
+    } else {
+        saveBlock.isEventPicture = 0;
+        picture = BackgroundPicture(n);
+    }
+    // A number outside its table, or a picture that cannot be loaded, shows black.
+    transitionSource = picture >= 0 ? pictureCache.LoadPicture(picture, LayerFormat()) : -1;
+    if (transitionSource < 0)
+        transitionSource = pictureCache.CreateBlank(TextureSide, TextureSide, LayerFormat());
+    if (TextureInUse(transitionSource))
+        pictureCache.CopyTexture(transitionTexture, transitionSource);
+    modelLayer.SetTexture(transitionLayer, transitionTexture);
+    modelLayer.SetTexture(edgeStrip, transitionTexture);
+    modelLayer.Show(transitionLayer);
+    modelLayer.SetColorOp(transitionLayer, 3);
+    modelLayer.SetAlpha(transitionLayer, 255);
+    modelLayer.SetColor(transitionLayer, 255, 255, 255);
+}
+
+void AdvScene::FinishTransition(std::int16_t n, std::int16_t cameraX, std::int16_t cameraY,
+                                std::int16_t offsetX, std::int16_t offsetY) {
+    // The transition's picture becomes the main texture's content and its source.
+    if (transitionSource >= 0) {
+        if (pictureCache.GetRestoreSource(mainTexture) == transitionSource)
+            pictureCache.Release(transitionSource);  // the same shared picture, loaded twice
+        else
+            ReplaceMainSource(transitionSource);
+        transitionSource = -1;
+    }
+    saveBlock.backgroundNumber = n;
+    UseTransitionTexture(0);
+    SetSceneOffset(offsetX, offsetY);
+    SetCamera(cameraX, cameraY);
+}
+
+bool AdvScene::StartCrossfade(std::int16_t isEventPicture, std::int16_t n, std::int16_t frames,
+                              std::int16_t cameraX, std::int16_t cameraY, std::int16_t offsetX,
+                              std::int16_t offsetY) {
+    frames = EffectFrames(frames, true);
+    PrepareTransition(isEventPicture, n);
+    modelLayer.SetAlpha(transitionLayer, 0);
+    // The new picture as the current camera and zoom would show it, over the whole screen.
+    const float zx = saveBlock.zoomX, zy = saveBlock.zoomY;
+    const float cx = saveBlock.cameraX + 320, cy = saveBlock.cameraY + 240;
+    WriteLayer(transitionLayer, -0.5f, 639.5f, cx - 320 / zx, cx + 320 / zx, cy - 240 / zy,
+               cy + 240 / zy);
+    return StartTimedEffect<CrossfadeTask, StepCrossfade>(
+        CrossfadeTaskProc,
+        CrossfadeTask{this, isEventPicture, n, frames, cameraX, cameraY, offsetX, offsetY, 0, 0});
+}
+
+bool AdvScene::StartWipe(std::int16_t type, std::int16_t isEventPicture, std::int16_t n,
+                         std::int16_t frames, std::int16_t cameraX, std::int16_t cameraY,
+                         std::int16_t offsetX, std::int16_t offsetY) {
+    // An unknown type wipes as type 0.
+    if (type < 0 || type > 3) type = 0;
+    frames = EffectFrames(frames, true);
+    if (type != 2) {
+        PrepareTransition(isEventPicture, n);
+    } else {
+        modelLayer.SetColor(transitionLayer, 0, 0, 0);
+        modelLayer.SetColorOp(transitionLayer, 2);
+        modelLayer.Show(transitionLayer);
+        modelLayer.SetColor(edgeStrip, 0, 0, 0);
+        modelLayer.SetColorOp(edgeStrip, 2);
+        saveBlock.blackedOut = 1;
+    }
+    if (type == 0 || type == 3) {
+        modelLayer.SetColor(edgeStrip, 255, 255, 255);
+        modelLayer.SetColorOp(edgeStrip, 3);
+    }
+    if (type != 1) modelLayer.Show(edgeStrip);
+    modelLayer.SetAlpha(transitionLayer, 255);
+    transitionTargetX = static_cast<float>(offsetX + cameraX);
+    transitionTargetY = static_cast<float>(offsetY + cameraY);
+    return StartTimedEffect<WipeTask, StepWipe>(
+        WipeTaskProc,
+        WipeTask{this, type, isEventPicture, n, frames, cameraX, cameraY, offsetX, offsetY, 0, 0});
+}
+
+void AdvScene::MapWipe(std::int16_t type, std::int16_t p) {
+    const float zx = saveBlock.zoomX, zy = saveBlock.zoomY;
+    const float edge = p;
+    // The new view, about the view centre the transition ends at.
+    const float ncx = transitionTargetX + 320, ncy = transitionTargetY + 240;
+    const float nL = ncx - 320 / zx, nT = ncy - 240 / zy, nB = ncy + 240 / zy;
+    const float nR = type == 1 ? ncx + 320 / zx : nL + edge / zx;
+    // The old view, about the camera in use.
+    const float camX = saveBlock.cameraX, camY = saveBlock.cameraY;
+    const float oT = camY + 240 - 240 / zy, oB = camY + 240 + 240 / zy;
+    const float oR = camX + 320 + 320 / zx;
+    const float oL = camX + 320 - 320 / zx + (type == 1 ? 0 : (edge - 1) / zx);
+    WriteLayer(transitionLayer, -0.5f, edge - 0.5f, nL, nR, nT, nB);
+    WriteLayer(mainLayer, edge - 1.5f, 639.5f, oL, oR, oT, oB);
+    if (type == 1) return;
+    // The soft edge continues the new picture and fades out to the right.
+    WriteLayer(edgeStrip, edge - 0.5f, edge + EdgeWidth - 0.5f, nR, nR + EdgeWidth / zx, nT, nB);
+    const std::int16_t vb = modelLayer.GetVertexBuffer(edgeStrip);
+    if (auto* v = static_cast<std::uint8_t*>(meshManager.Lock(vb))) {
+        for (int k = 0; k < 4; ++k)
+            MeshManager::SetScreenVertexAlpha(v + Stride * k, k < 2 ? 255 : 0);
+        meshManager.Unlock(vb);
+    }
+}
+
+bool AdvScene::StartClockWipe(std::int16_t isEventPicture, std::int16_t n, std::int16_t frames,
+                              std::int16_t cameraX, std::int16_t cameraY, std::int16_t offsetX,
+                              std::int16_t offsetY) {
+    frames = EffectFrames(frames, true);
+    PrepareTransition(isEventPicture, n);
+    modelLayer.Hide(transitionLayer);
+    modelLayer.Hide(edgeStrip);
+    for (std::int16_t node : clockTriangles) {
+        modelLayer.SetTexture(node, transitionTexture);
+        modelLayer.SetColorOp(node, 3);
+    }
+    SetupClockTriangles(cameraX, cameraY, offsetX, offsetY);
+    const float step = 360.0f / static_cast<float>(frames);
+    const std::int32_t runLength = frames + static_cast<std::int32_t>(ClockLead / step) + 2;
+    return StartTimedEffect<ClockWipeTask, StepClockWipe>(
+        ClockWipeTaskProc,
+        ClockWipeTask{this, isEventPicture, n, frames, cameraX, cameraY, offsetX, offsetY, 0,
+                      runLength, QuadrantNotBegun, step, -ClockLead});
+}
+
+void AdvScene::CreateClockTriangles() {
+    if (clockTriangles[0] >= 0) return;
+    static constexpr std::uint16_t Indices[3] = {0, 1, 2};
+    for (std::int16_t& node : clockTriangles) {
+        const std::int16_t vb = meshManager.NewBuffer(3, host::gpu::VertexScreen);
+        const std::int16_t ib = indexBufferPool.NewBuffer(1);
+        indexBufferPool.Fill(ib, Indices, sizeof Indices);
+        node = modelLayer.NewQuad(ib, vb, -1);
+        modelLayer.SetBlendMode(node, 2);
+        modelLayer.SetColorOp(node, 2);
+        modelLayer.SetFilter(node, 2);
+        modelLayer.Hide(node);
+    }
+}
+
+void AdvScene::SetupClockTriangles(float cameraX, float cameraY, float offsetX, float offsetY) {
+    const float ax = cameraX + offsetX, ay = cameraY + offsetY;
+    for (int k = 0; k < 5; ++k) {
+        const std::int16_t node = clockTriangles[k];
+        WriteClockVertex(node, 0, CentreX, CentreY, ax, ay);
+        WriteClockVertex(node, 1, ClockCorners[k][0], ClockCorners[k][1], ax, ay);
+        WriteClockVertex(node, 2, ClockCorners[k + 1][0], ClockCorners[k + 1][1], ax, ay);
+        modelLayer.Hide(node);
+    }
+}
