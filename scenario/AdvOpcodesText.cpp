@@ -31,7 +31,10 @@ void ChangeParameterCommon(AdvInterpreter& s, const std::int16_t* op, bool popup
     const std::int16_t character = op[0] == SharedCharacter ? SharedWith : op[0];
     scene->ChangeParameter(character, op[1], op[2]);
     // The popup shows the numbers as the script gives them.
-    if (popup && gameState.ClearCount() != 0) scene->ShowStatusPopup(op[0], op[1], op[2]);
+    if (popup && gameState.ClearCount() != 0) {
+        scene->FillStatusPopup(op[0], op[1], op[2]);
+        scene->ShowStatusPopup();
+    }
 }
 
 }  // namespace

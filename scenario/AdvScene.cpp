@@ -134,7 +134,9 @@ void AdvScene::Init() {
     // the message frame and the backlog panel come with their parts.)
     CreateBackground();
     MapBackground();
+    CreateColorOverlay(0);
     CreatePortraits();
+    CreateColorOverlay(1);
     CreateNamePlates();
     for (std::int16_t slot = 0; slot < PortraitCount; ++slot) {
         ShowPortrait(slot, 0);
@@ -356,10 +358,6 @@ std::int16_t AdvScene::TestParameter(std::int16_t character, std::int16_t kind, 
         default:
             return 0;
     }
-}
-
-void AdvScene::ShowStatusPopup(std::int16_t, std::int16_t, std::int16_t) {
-    // The status popup comes with the colour overlays; until then nothing is shown.
 }
 
 void AdvScene::OpenSavePrompt() {

@@ -227,7 +227,6 @@ class AdvScene final : public AdvServices {
     void ChangeParameter(std::int16_t character, std::int16_t kind, std::int16_t amount);
     std::int16_t TestParameter(std::int16_t character, std::int16_t kind, std::int16_t value,
                                std::int16_t relation);
-    void ShowStatusPopup(std::int16_t character, std::int16_t kind, std::int16_t amount);
 
     // The yes / no question of the save prompt.
     void OpenSavePrompt();

@@ -73,8 +73,9 @@ void AdvScene::CreateBackground() {
     modelLayer.SetColorOp(edgeStrip, 2);
     modelLayer.SetColor(edgeStrip, 0, 0, 0);
     modelLayer.Hide(edgeStrip);
-    // (The clock wipe's triangles come with the picture transitions.)
+    CreateClockTriangles();
     TintBackground(255, 255, 255);
+    SetupClockTriangles(0, 0, 0, 0);
 }
 
 void AdvScene::ReplaceMainSource(std::int16_t source) {

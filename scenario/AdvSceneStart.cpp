@@ -16,7 +16,8 @@ void StartAdvScene() {
     scene->Init();
     messageWindow.Create(32, 400, 576, 3);
     scene->PlaceMessageFrame(0, 392);
-    // (The status popup and the system menu come here, in this order, with their parts.)
+    scene->CreateStatusPopup();
+    // (The system menu comes here with the ADV panels.)
     // The save screen shares the choice panel's sheet.
     scene->saveScreen = SaveLoadScreen::CreateTask(scene->choicePanelSlot);
     confirmDialog.Start();

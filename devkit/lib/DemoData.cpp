@@ -6,6 +6,11 @@
 
 namespace devkit {
 
+std::string DemoScriptSource(const char* name) {
+    const std::string file = __FILE__;
+    return file.substr(0, file.rfind("/devkit/lib/")) + "/devkit/data/scripts/" + name;
+}
+
 const std::vector<DemoPair>& DemoPairs() {
     // The pairs the game opens at start; the scenario and map scripts are stored scrambled.
     static const std::vector<DemoPair> pairs = {

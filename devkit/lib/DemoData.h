@@ -36,6 +36,9 @@ bool BuildDemoEffects(ArchivePacker& packer, std::string* error);           // d
 bool BuildDemoVoices(ArchivePacker& packer, std::string* error);            // data04
 bool BuildDemoSystemVoices(ArchivePacker& packer, std::string* error);      // data10
 
+// The path of a demo script source in devkit/data/scripts, found from the source tree.
+std::string DemoScriptSource(const char* name);
+
 // Every pair and single file of the demo set, in the order they are written.
 const std::vector<DemoPair>& DemoPairs();
 // The sound pairs, opened by the sound pools when a sound plays; encoding them takes a while,

@@ -19,7 +19,7 @@ constexpr DemoPicture Pictures[] = {
     {290, 64, 48, 0xC0F0D060u},      // choice hover box: caps and middle
     {23235, 32, 32, 0xFFF0F0F0u},    // message wait cursor
     {23237, 64, 64, 0xFF203050u},    // quit dialog bar
-    {23647, 256, 512, 0xFF283848u},  // save screen sheet
+    {23647, 512, 512, 0xFF283848u},  // save screen sheet (picture slots take square pictures)
     {23649, 256, 256, 0xFF384858u},  // save screen chapter rows
     {23641, 128, 128, 0xFF6080A0u},  // panel frame pieces and the dialog's buttons
     {23646, 32, 32, 0xC0102030u},    // panel background, tiled every 32 pixels

@@ -1,13 +1,11 @@
 #include "devkit/lib/DemoData.h"
+#include "devkit/lib/ScriptAssembler.h"
 
 namespace devkit {
 
-// data05: scenario scripts, stored scrambled. Entry 0 is a placeholder until the scenario
-// scripts are written.
-bool BuildDemoScenarioScripts(ArchivePacker& packer, std::string*) {
-    const char text[] = "demo scenario placeholder#";
-    packer.Add(Bytes(text, text + sizeof(text) - 1));
-    return true;
+// data05: the demo story's scripts, stored scrambled by the packer.
+bool BuildDemoScenarioScripts(ArchivePacker& packer, std::string* error) {
+    return PackScripts(DemoScriptSource("demo_scenario.zs"), ScriptKind::Scenario, packer, error);
 }
 
 }  // namespace devkit

@@ -83,7 +83,8 @@ class AdvSceneTest : public ::testing::Test {
             {SaveLoadScreen::RowPicture, {256, 256, 0xFFA06040u}},
             {ConfirmDialog::MessagePicture(7), {256, 64, 0xFFFFFFFFu}},
             {PanelManager::FramePicture, {128, 128, 0xFF808080u}},
-            {PanelManager::BackgroundPicture, {32, 32, 0xFF202040u}}};
+            {PanelManager::BackgroundPicture, {32, 32, 0xFF202040u}},
+            {169, {64, 64, 0xFFFFFFFFu}}};  // the status popup's labels
         if (presentation) {
             // Background 1, event picture 0, character 2's name plate and expressions (the
             // first smaller than a portrait), and its two-picture halves.
