@@ -8,6 +8,7 @@
 #include "game/GameState.h"
 #include "host/os/MessageBox.h"
 #include "scenario/AdvOpcodeHandlers.h"
+#include "scenario/CharacterParameters.h"
 #include "scenario/MessageWindow.h"
 #include "screens/SaveLoadScreen.h"
 #include "ui/ConfirmDialog.h"
@@ -333,31 +334,7 @@ void AdvScene::ChangeParameter(std::int16_t character, std::int16_t kind, std::i
 
 std::int16_t AdvScene::TestParameter(std::int16_t character, std::int16_t kind, std::int16_t value,
                                      std::int16_t relation) {
-    std::int16_t v = 0;
-    switch (kind) {
-        case 0:
-            v = gameState.CharacterLevel(character);
-            break;
-        case 1:
-            v = gameState.CharacterBond(character);
-            break;
-        case 2:
-            v = gameState.CharacterCondition(character);
-            break;
-        default:
-            // No parameter to compare: the test fails.
-            return 0;
-    }
-    switch (relation) {
-        case 0:
-            return v == value ? 1 : 0;
-        case 1:
-            return v >= value ? 1 : 0;
-        case 2:
-            return v <= value ? 1 : 0;
-        default:
-            return 0;
-    }
+    return TestCharacterParameter(character, kind, value, relation);
 }
 
 void AdvScene::OpenSavePrompt() {

@@ -11,6 +11,7 @@
 #include "scenario/MapScriptRunner.h"
 #include "scenario/MessageWindow.h"
 #include "strategy/StrategyMap.h"
+#include "scenario/CharacterParameters.h"
 
 namespace {
 
@@ -106,34 +107,6 @@ void StartFade(MapScriptRunner& r, const std::int16_t* op, bool fadeIn) {
     WaitForEffect(r);
 }
 
-// The character parameters of the story: level, bond and condition.
-std::int16_t TestParameter(std::int16_t character, std::int16_t kind, std::int16_t value,
-                           std::int16_t relation) {
-    std::int16_t v = 0;
-    switch (kind) {
-        case 0:
-            v = gameState.CharacterLevel(character);
-            break;
-        case 1:
-            v = gameState.CharacterBond(character);
-            break;
-        case 2:
-            v = gameState.CharacterCondition(character);
-            break;
-        default:
-            return 0;
-    }
-    switch (relation) {
-        case 0:
-            return v == value ? 1 : 0;
-        case 1:
-            return v >= value ? 1 : 0;
-        case 2:
-            return v <= value ? 1 : 0;
-        default:
-            return 0;
-    }
-}
 
 // ---- handlers ----
 
@@ -315,7 +288,7 @@ void MapOpSetStage(MapScriptRunner&, const std::int16_t* op) {
 }
 
 void MapOpTestParameter(MapScriptRunner&, const std::int16_t* op) {
-    if (TestParameter(op[0], op[1], op[2], op[3]) == 1)
+    if (TestCharacterParameter(op[0], op[1], op[2], op[3]) == 1)
         gameState.SetFlag(FlagNumber(op[4]));
     else
         gameState.ClearFlag(FlagNumber(op[4]));
