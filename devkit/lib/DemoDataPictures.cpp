@@ -15,6 +15,16 @@ struct DemoPicture {
 };
 
 constexpr DemoPicture Pictures[] = {
+    {2, 1024, 1024, 0xFF4A6A3Au},     // background 1: the hill and the fort
+    {5, 1024, 1024, 0xFF3A4A6Au},     // background 2: the village at dusk
+    {3687, 1024, 1024, 0xFF6A3A4Au},  // event picture 0
+    {4076, 512, 512, 0xC0D08060u},    // character 2, expressions 0..2
+    {4077, 512, 512, 0xC0D07060u},
+    {4078, 512, 512, 0xC0D06060u},
+    {4322, 512, 512, 0xC060A0D0u},    // character 3, expressions 0..1
+    {4323, 512, 512, 0xC06090D0u},
+    {8211, 256, 64, 0xFF202020u},     // name plates of characters 2 and 3
+    {8212, 256, 64, 0xFF202020u},
     {138, 256, 110, 0xFF304878u},    // quit dialog panel and its button highlights
     {290, 64, 48, 0xC0F0D060u},      // choice hover box: caps and middle
     {23235, 32, 32, 0xFFF0F0F0u},    // message wait cursor

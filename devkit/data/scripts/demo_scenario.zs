@@ -1,6 +1,12 @@
 ; The demo set's scenario scripts (archive data05). A new game starts the story at script 2.
 
 SCRIPT 2
+SHOW_BACKGROUND 1       ; the hill and the fort
+SET_CHARACTER 1, 2      ; portrait slot 1 shows character 2
+SET_EXPRESSION 1, 0
+SHOW_PORTRAIT 1
+SET_SPEAKER 1
+SHOW_NAME_PLATE
 PLAY_BGM 1              ; the story's music
 SET_FLAG 100, 0
 PLAY_VOICE 0            ; the first message is spoken
@@ -29,6 +35,10 @@ MESSAGE
 JUMP 5
 
 SCRIPT 5
+SHOW_BACKGROUND 2       ; the village at dusk
+SET_CHARACTER 2, 3
+SET_EXPRESSION 2, 1
+SHOW_PORTRAIT 2
 MESSAGE
 "夕暮れ、一行は小さな村に着いた。"
 JUMP_IF_FLAG 100, 6, 7
