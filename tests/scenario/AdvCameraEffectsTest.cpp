@@ -20,25 +20,10 @@ class AdvCameraEffectsTest : public AdvSceneTest {
         gameState.SetResumeTextBlock(0);
         AdvSceneTest::TearDown();
     }
-    // The scene after its first frame, its script not run: the opcodes are run by hand.
     AdvScene& StartStill() {
-        archive.scripts[1] = ScriptBytes().Rec(0).Line(Sjis("あ"), 1).Rec(33).bytes;
-        AdvScene& s = Start(1);
-        Frame();
-        s.started = 1;
-        s.ended = 1;
-        // Only what the opcodes report counts below.
-        host::TakeRecordedBoxes();
-        s.interpreter.SetState(AdvRun);
-        return s;
+        return AdvSceneTest::StartStill(ScriptBytes().Rec(0).Line(Sjis("あ"), 1).Rec(33).bytes);
     }
-    void Run(int opcode, std::initializer_list<int> operands) {
-        ASSERT_EQ(static_cast<int>(operands.size()), AdvOpcodeLengths[opcode]) << opcode;
-        std::array<std::int16_t, MaxOperandCount> op{};
-        int i = 0;
-        for (int v : operands) op[i++] = static_cast<std::int16_t>(v);
-        AdvOpcodeHandlers[opcode](scene->interpreter, op.data());
-    }
+    void Run(int opcode, std::initializer_list<int> operands) { RunOpcode(opcode, operands); }
     float CameraX() const { return scene->saveBlock.cameraX; }
     float CameraY() const { return scene->saveBlock.cameraY; }
     // The script's side of a timed effect: held and counted, or released and counted down.

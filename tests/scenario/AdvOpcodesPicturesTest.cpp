@@ -16,23 +16,9 @@ class AdvPicturesTest : public AdvSceneTest {
         AdvSceneTest::TearDown();
     }
     AdvScene& StartStill() {
-        archive.scripts[1] = ScriptBytes().Rec(0).Line(Sjis("あ"), 1).Rec(33).bytes;
-        AdvScene& s = Start(1);
-        Frame();
-        s.started = 1;
-        s.ended = 1;
-        // Only what the opcodes report counts below.
-        host::TakeRecordedBoxes();
-        s.interpreter.SetState(AdvRun);
-        return s;
+        return AdvSceneTest::StartStill(ScriptBytes().Rec(0).Line(Sjis("あ"), 1).Rec(33).bytes);
     }
-    void Run(int opcode, std::initializer_list<int> operands) {
-        ASSERT_EQ(static_cast<int>(operands.size()), AdvOpcodeLengths[opcode]) << opcode;
-        std::array<std::int16_t, MaxOperandCount> op{};
-        int i = 0;
-        for (int v : operands) op[i++] = static_cast<std::int16_t>(v);
-        AdvOpcodeHandlers[opcode](scene->interpreter, op.data());
-    }
+    void Run(int opcode, std::initializer_list<int> operands) { RunOpcode(opcode, operands); }
 };
 
 struct PictureCase {

@@ -36,23 +36,11 @@ class AdvSoundTest : public AdvSceneTest {
     }
     // The scene after its first frame, its script not run: the handlers are called by hand.
     AdvScene& StartStill() {
-        archive.scripts[1] = ScriptBytes().Rec(33).bytes;
-        AdvScene& s = Start(1);
-        Frame();
-        s.started = 1;
-        s.ended = 1;
-        // Only what the opcodes report counts below.
-        host::TakeRecordedBoxes();
+        AdvScene& s = AdvSceneTest::StartStill(ScriptBytes().Rec(33).bytes);
         sound.Take();
         return s;
     }
-    void Run(int opcode, std::initializer_list<int> operands) {
-        ASSERT_EQ(static_cast<int>(operands.size()), AdvOpcodeLengths[opcode]) << opcode;
-        std::array<std::int16_t, MaxOperandCount> op{};
-        int i = 0;
-        for (int v : operands) op[i++] = static_cast<std::int16_t>(v);
-        AdvOpcodeHandlers[opcode](scene->interpreter, op.data());
-    }
+    void Run(int opcode, std::initializer_list<int> operands) { RunOpcode(opcode, operands); }
 
     RecordingSoundManager sound;
 };

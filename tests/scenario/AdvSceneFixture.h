@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,6 +33,7 @@
 #include "host/os/Clock.h"
 #include "host/os/MessageBox.h"
 #include "host/window/Keyboard.h"
+#include "scenario/AdvOpcodeHandlers.h"
 #include "scenario/AdvOpcodesText.h"
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
@@ -209,6 +211,26 @@ class AdvSceneTest : public ::testing::Test {
         for (int i = 0; i < n; ++i) Frame();
     }
     // A key or button down for one step and up in the next, where it counts as released.
+    // The scene after its first frame with `script` as script 1, not run: opcodes are then
+    // run by hand with RunOpcode, and only what they report counts.
+    AdvScene& StartStill(std::vector<std::uint8_t> script) {
+        archive.scripts[1] = std::move(script);
+        AdvScene& s = Start(1);
+        Frame();
+        s.started = 1;
+        s.ended = 1;
+        host::TakeRecordedBoxes();
+        s.interpreter.SetState(AdvRun);
+        return s;
+    }
+    void RunOpcode(int opcode, std::initializer_list<int> operands) {
+        ASSERT_EQ(static_cast<int>(operands.size()), AdvOpcodeLengths[opcode]) << opcode;
+        std::array<std::int16_t, MaxOperandCount> op{};
+        int i = 0;
+        for (int v : operands) op[i++] = static_cast<std::int16_t>(v);
+        AdvOpcodeHandlers[opcode](scene->interpreter, op.data());
+    }
+
     void Tap(int vk) {
         host::HoldTestKey(vk, true);
         Frame();
