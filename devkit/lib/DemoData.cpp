@@ -49,14 +49,17 @@ bool WriteDemoPairs(const std::string& folder, const std::vector<DemoPair>& pair
     return true;
 }
 
-bool WriteDemoData(const std::string& folder, std::string* error) {
-    if (!WriteDemoPairs(folder, DemoPairs(), error)) return false;
+bool WriteDemoFiles(const std::string& folder, std::string* error) {
     for (const DemoFile& file : DemoFiles()) {
         Bytes bytes;
         if (!file.build(bytes, error)) return false;
         if (!WriteFileBytes(folder + "/" + file.name, bytes, error)) return false;
     }
     return true;
+}
+
+bool WriteDemoData(const std::string& folder, std::string* error) {
+    return WriteDemoPairs(folder, DemoPairs(), error) && WriteDemoFiles(folder, error);
 }
 
 }  // namespace devkit

@@ -49,6 +49,8 @@ const std::vector<DemoFile>& DemoFiles();
 // Writes the whole set into `folder` (which must exist) as dataNN.gd / dataNN.dll and the
 // single files.
 bool WriteDemoData(const std::string& folder, std::string* error);
+// Writes the single files (the record tables) into `folder`.
+bool WriteDemoFiles(const std::string& folder, std::string* error);
 // Writes the given pairs into `folder`.
 bool WriteDemoPairs(const std::string& folder, const std::vector<DemoPair>& pairs, std::string* error);
 

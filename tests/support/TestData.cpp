@@ -21,7 +21,11 @@ TestData::TestData(const std::map<int, Solid>& pictures) {
     folder_ = MakeTempFolder();
     std::string data = folder_ + "/DATA";
     host::CreateFolder(data.c_str());
-    if (!devkit::WriteDemoData(data, &error_)) return;
+    // Every pair but the pictures, which the test gives.
+    std::vector<devkit::DemoPair> pairs;
+    for (const devkit::DemoPair& pair : devkit::DemoPairs())
+        if (pair.number != 1) pairs.push_back(pair);
+    if (!devkit::WriteDemoPairs(data, pairs, &error_) || !devkit::WriteDemoFiles(data, &error_)) return;
     devkit::ArchivePacker packer;
     for (const auto& [number, solid] : pictures)
         packer.Put(static_cast<std::int16_t>(number), SolidPicture(solid.width, solid.height, solid.argb));
