@@ -135,6 +135,18 @@ class AdvScene final : public AdvServices {
 
     void CreateChoicePanel();
 
+    // ---- system menu (AdvSystemMenu.cpp) ----
+    static constexpr int SystemMenuEntryCount = 8;
+    static constexpr std::int16_t InterfaceSheetPicture = 23667;
+    void CreateSystemMenu();
+    void OpenSystemMenu();
+    void PlaceSystemMenu(std::int16_t x, std::int16_t y);
+    void CloseSystemMenu();
+    void UpdateSystemMenu();
+    // The click wait while the save screen or the title confirmation is open.
+    void UpdateSaveScreenMode();
+    void UpdateTitleConfirmation();
+
     // ---- background, event pictures and view ----
     static constexpr int BackgroundCount = 118;
     // The picture of background n; -1 outside the table.
@@ -370,6 +382,18 @@ class AdvScene final : public AdvServices {
     std::int16_t choicePanel = -1;
     std::int16_t choicePanelSlot = -1;
 
+    // The player's panels (not saved). Save screen mode: 0 closed, 1 saving, 2 loading.
+    std::int32_t saveScreenMode = 0;
+    std::int32_t backlogOpen = 0;
+    std::int16_t titleConfirmOpen = 0;
+    std::int16_t interfaceSheet = -1;
+    std::int16_t systemMenu = -1;
+    // Per entry: row background, hover image (also the hit box), label.
+    std::int16_t menuBackground[SystemMenuEntryCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    std::int16_t menuHover[SystemMenuEntryCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    std::int16_t menuLabel[SystemMenuEntryCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    std::int16_t hoveredEntry = -1;
+
     // The picture layer.
     std::int16_t mainLayer = -1, ghostLayer = -1, transitionLayer = -1, edgeStrip = -1;
     std::int16_t mainTexture = -1;
@@ -426,6 +450,15 @@ struct WindowSlideTask {
     std::int16_t plateX;
 };
 void WindowSlideTaskProc();
+
+// The system menu's opening: the frame grows from 64 x 64 to 128 x 296 in 16 frames.
+struct MenuOpenTask {
+    AdvScene* owner;
+    std::int16_t frame;
+    float width;
+    float height;
+};
+void MenuOpenTaskProc();
 
 // The story scene's start function and its main task.
 void StartAdvScene();

@@ -5,14 +5,14 @@
 #include "game/GameState.h"
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
+#include "ui/UiServices.h"
 
 namespace {
 
 constexpr std::uint8_t KeyEnter = 28;
 constexpr std::uint8_t LeftButton = 0;
+constexpr std::uint8_t RightButton = 1;
 constexpr std::uint8_t MiddleButton = 2;
-constexpr std::int16_t SePick = 238;
-constexpr std::int16_t SeCancel = 254;
 // The message frame's slide: 15 frames, 120 pixels.
 constexpr std::int16_t SlideFrames = 15;
 constexpr std::int16_t FrameShownY = 392;
@@ -28,9 +28,15 @@ bool AdvanceInput() {
 void AdvScene::HandleInput() {
     AdvInterpreter& in = interpreter;
     if (in.State() == AdvClickWait && in.windowSliding == 0) {
-        if (!in.windowShown) {
+        if (saveScreenMode != 0) {
+            UpdateSaveScreenMode();
+        } else if (!in.windowShown) {
             // Hidden by the player: the next click brings it back without advancing.
             if (gameState.IsButtonClicked(1) || AdvanceInput()) SlideWindowIn();
+        } else if (systemMenuOpen) {
+            UpdateSystemMenu();
+        } else if (titleConfirmOpen) {
+            UpdateTitleConfirmation();
         } else if (in.autoMode) {
             if (++in.autoCounter >= autoInterval) {
                 in.Advance();
@@ -38,6 +44,13 @@ void AdvScene::HandleInput() {
             }
         } else if (in.readSkip) {
             in.Advance();
+        } else if (gameState.IsButtonClicked(RightButton)) {
+            PlaySe(SeOpen);
+            systemMenuOpen = 1;
+            OpenSystemMenu();
+            std::int32_t x = 0, y = 0;
+            uiServices.GetMousePosition(x, y);
+            PlaceSystemMenu(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
         } else if (gameState.IsButtonClicked(MiddleButton)) {
             PlaySe(SePick);
             SlideWindowOut();

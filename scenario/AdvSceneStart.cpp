@@ -17,7 +17,7 @@ void StartAdvScene() {
     messageWindow.Create(32, 400, 576, 3);
     scene->PlaceMessageFrame(0, 392);
     scene->CreateStatusPopup();
-    // (The system menu comes here with the ADV panels.)
+    scene->CreateSystemMenu();
     // The save screen shares the choice panel's sheet.
     scene->saveScreen = SaveLoadScreen::CreateTask(scene->choicePanelSlot);
     confirmDialog.Start();

@@ -25,6 +25,8 @@ constexpr DemoPicture Pictures[] = {
     {4323, 512, 512, 0xC06090D0u},
     {8211, 256, 64, 0xFF202020u},     // name plates of characters 2 and 3
     {8212, 256, 64, 0xFF202020u},
+    {23667, 256, 256, 0xFF8080C0u},   // story scene interface sheet (system menu)
+    {23668, 64, 64, 0xFF404060u},     // story scene frame sheet
     {138, 256, 110, 0xFF304878u},    // quit dialog panel and its button highlights
     {290, 64, 48, 0xC0F0D060u},      // choice hover box: caps and middle
     {23235, 32, 32, 0xFFF0F0F0u},    // message wait cursor

@@ -1,0 +1,153 @@
+// The story scene's system menu: opened by a right click in the click wait, each entry's effect.
+#include <cmath>
+
+#include "AdvSceneFixture.h"
+
+namespace {
+
+constexpr int VkRightButton = 0x02, VkUp = 0x26;
+
+}  // namespace
+
+class AdvSystemMenuTest : public AdvSceneTest {
+  protected:
+    // A scene waiting for a click on its first message.
+    AdvScene& StartAtClickWait() {
+        archive.scripts[1] = ScriptBytes().Rec(0).Line(Sjis("一行目"), 1).Rec(33).bytes;
+        AdvScene& s = Start(1);
+        for (int i = 0; i < 300 && !(State() == AdvClickWait && !s.interpreter.windowSliding); ++i)
+            Frame();
+        EXPECT_EQ(State(), AdvClickWait);
+        return s;
+    }
+    // A right click at (x, y), then the menu's opening animation.
+    void OpenMenuAt(int x, int y) {
+        pointerX = x;
+        pointerY = y;
+        Tap(VkRightButton);
+        Frames(17);
+    }
+    void MenuPosition(std::int32_t& x, std::int32_t& y) {
+        panelManager.GetPanelPosition(scene->systemMenu, x, y);
+    }
+    // The pointer onto entry k's row.
+    void PointAt(int k) {
+        float x = 0, y = 0;
+        panelManager.GetImageScreenPosition(scene->systemMenu, scene->menuHover[k], x, y);
+        pointerX = static_cast<std::int32_t>(x) + 5;
+        pointerY = static_cast<std::int32_t>(y) + 5;
+    }
+};
+
+TEST_F(AdvSystemMenuTest, RightClickOpensTheMenuInsideTheScreenAndRightClickClosesIt) {
+    AdvScene& s = StartAtClickWait();
+    const struct { int x, y, menuX, menuY; } cases[] = {{600, 400, 511, 183}, {100, 50, 100, 50}};
+    for (const auto& c : cases) {
+        OpenMenuAt(c.x, c.y);
+        ASSERT_EQ(s.systemMenuOpen, 1);
+        EXPECT_EQ(s.interpreter.windowSliding, 0) << "the opening animation ended";
+        std::int32_t x = 0, y = 0;
+        MenuPosition(x, y);
+        EXPECT_EQ(x, c.menuX);
+        EXPECT_EQ(y, c.menuY);
+        float w = 0, h = 0;
+        panelManager.GetPanelSize(s.systemMenu, w, h);
+        EXPECT_EQ(w, 128);
+        EXPECT_EQ(h, 296);
+        Tap(VkRightButton);
+        Frame();
+        EXPECT_EQ(s.systemMenuOpen, 0);
+        EXPECT_EQ(State(), AdvClickWait) << "closing the menu does not advance";
+    }
+}
+
+TEST_F(AdvSystemMenuTest, DownAndUpMoveThePointerOntoTheEntries) {
+    AdvScene& s = StartAtClickWait();
+    OpenMenuAt(200, 100);
+    pointerX = pointerY = 0;  // nothing hovered
+    Tap(VkDown);
+    float x = 0, y = 0;
+    panelManager.GetImageScreenPosition(s.systemMenu, s.menuHover[0], x, y);
+    EXPECT_EQ(pointerX, static_cast<std::int32_t>(std::trunc(x)));
+    EXPECT_EQ(pointerY, static_cast<std::int32_t>(std::trunc(y)));
+    Frame();
+    EXPECT_EQ(s.hoveredEntry, 0);
+    EXPECT_NE(panelManager.IsImageShown(s.systemMenu, s.menuHover[0]), 0);
+    Tap(VkDown);
+    Frame();
+    EXPECT_EQ(s.hoveredEntry, 1);
+    EXPECT_EQ(panelManager.IsImageShown(s.systemMenu, s.menuHover[0]), 0);
+    Tap(VkUp);
+    Frame();
+    EXPECT_EQ(s.hoveredEntry, 0);
+}
+
+TEST_F(AdvSystemMenuTest, EntriesActAndCloseTheMenu) {
+    {
+        SCOPED_TRACE("save");
+        AdvScene& s = StartAtClickWait();
+        OpenMenuAt(100, 50);
+        PointAt(1);
+        Frame();
+        Tap(VkLeftButton);
+        EXPECT_EQ(s.systemMenuOpen, 0);
+        EXPECT_EQ(s.saveScreenMode, 1);
+        EXPECT_EQ(gameState.RegisteredAdvSaveBlock(), &s.saveBlock);
+        EXPECT_EQ(s.saveScreen->State(), SaveLoadScreen::StateList);
+        gameState.SetAdvSaveBlock(nullptr);
+    }
+    EndRun();
+    NewRun();
+    {
+        SCOPED_TRACE("hide the window");
+        AdvScene& s = StartAtClickWait();
+        OpenMenuAt(100, 50);
+        PointAt(0);
+        Frame();
+        Tap(VkEnter);
+        Frames(16);
+        EXPECT_EQ(s.systemMenuOpen, 0);
+        EXPECT_EQ(s.interpreter.windowShown, 0);
+        EXPECT_EQ(State(), AdvClickWait) << "the entry's Enter does not advance";
+    }
+    EndRun();
+    NewRun();
+    {
+        SCOPED_TRACE("back to the title");
+        AdvScene& s = StartAtClickWait();
+        OpenMenuAt(100, 50);
+        PointAt(5);
+        Frame();
+        Tap(VkLeftButton);
+        EXPECT_EQ(s.systemMenuOpen, 0);
+        EXPECT_EQ(s.titleConfirmOpen, 1);
+        EXPECT_NE(confirmDialog.State(), ConfirmDialog::StateIdle);
+    }
+    EndRun();
+    NewRun();
+    {
+        SCOPED_TRACE("close");
+        AdvScene& s = StartAtClickWait();
+        OpenMenuAt(100, 50);
+        PointAt(7);
+        Frame();
+        Tap(VkLeftButton);
+        EXPECT_EQ(s.systemMenuOpen, 0);
+        EXPECT_EQ(State(), AdvClickWait);
+    }
+}
+
+TEST_F(AdvSystemMenuTest, InReplayModeSaveAndLoadNeitherHighlightNorReact) {
+    gameState.SetReplayMode(1);
+    AdvScene& s = StartAtClickWait();
+    OpenMenuAt(100, 50);
+    for (int k : {1, 2}) {
+        PointAt(k);
+        Frame();
+        EXPECT_EQ(panelManager.IsImageShown(s.systemMenu, s.menuHover[k]), 0);
+        Tap(VkLeftButton);
+        EXPECT_EQ(s.systemMenuOpen, 1);
+        EXPECT_EQ(s.saveScreenMode, 0);
+    }
+    gameState.SetReplayMode(0);
+}
