@@ -39,6 +39,7 @@
 #include "scenario/MessageWindow.h"
 #include "scenario/MessageWindowTask.h"
 #include "screens/SaveLoadScreen.h"
+#include "support/DrawingLayer.h"
 #include "support/TestData.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
@@ -130,18 +131,7 @@ class AdvSceneTest : public ::testing::Test {
     void NewRun() {
         archive.scripts.clear();
         host::TakeRecordedBoxes();
-        renderDevice = &device;
-        taskScheduler.Init();
-        taskScheduler.Reset();
-        meshManager.ClearFixed();
-        meshManager.Init();
-        indexBufferPool.ClearFixed();
-        indexBufferPool.Init();
-        pictureCache.ClearFixed();
-        pictureCache.Init();
-        modelLayer.ResetIds();
-        modelLayer.Init();
-        camera.Reset();
+        StartDrawingLayer(&device);
         gameState.ChooseTextureFormat(32);
         pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
         panelManager.Init();
@@ -177,15 +167,7 @@ class AdvSceneTest : public ::testing::Test {
         uiServices.UseGameInput();
         messageWindow.Init();
         messageWindow.calls = DefaultMessageWindowCalls();
-        taskScheduler.RemoveAll();
-        modelLayer.ReleaseAll();
-        meshManager.ReleaseAll();
-        meshManager.ReleaseFixed();
-        indexBufferPool.ReleaseAll();
-        indexBufferPool.ReleaseFixed();
-        pictureCache.ReleaseAll();
-        pictureCache.ReleaseFixed();
-        renderDevice = nullptr;
+        StopDrawingLayer();
         gameState.ClearFlags();
         gameState.ScriptsRead().ClearAll();
         gameState.ClearBacklog();
