@@ -147,6 +147,25 @@ class AdvScene final : public AdvServices {
     void UpdateSaveScreenMode();
     void UpdateTitleConfirmation();
 
+    // ---- backlog view (AdvBacklogView.cpp) ----
+    void OpenBacklogView();
+    void CloseBacklogView();
+    void UpdateBacklogView();
+    void PlaceBacklogPanel(std::int16_t x, std::int16_t y);
+    // The scroll thumb on the track y 47..433 and the backlog's scroll it stands for.
+    void SetThumbHeight(std::int16_t h);
+    void SetThumbTop(std::int16_t y);
+    void UpdateThumbFromScroll();
+    void UpdateScrollFromThumb();
+    // The thumb dragged with the left button; true when it took the frame's input.
+    bool DragScrollThumb();
+    // Row 0..5 of the view; any other value clears the selection.
+    void SelectBacklogRow(std::int16_t row);
+    void RefreshBacklogSelection();
+    // The row under the pointer: a click selects a voiced row (gliding from the selected one)
+    // or replays the selected row's voice.
+    void UpdateBacklogRows();
+
     // ---- background, event pictures and view ----
     static constexpr int BackgroundCount = 118;
     // The picture of background n; -1 outside the table.
@@ -393,6 +412,12 @@ class AdvScene final : public AdvServices {
     std::int16_t menuHover[SystemMenuEntryCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
     std::int16_t menuLabel[SystemMenuEntryCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
     std::int16_t hoveredEntry = -1;
+    // The backlog view: scroll thumb, selected row and the backlog entry shown there.
+    std::int16_t thumbTop = 47, thumbHeight = 386;
+    std::int16_t selectedRow = -1, selectedEntry = -1;
+    std::int16_t rowState = 2, rowCounter = 0, rowTarget = -1;
+    float rowStep = 0.0f, rowHighlightY = 0.0f;
+    std::int16_t dragging = 0, lastPointerY = 0, grabOffset = 0, grabThumbTop = 47;
 
     // The picture layer.
     std::int16_t mainLayer = -1, ghostLayer = -1, transitionLayer = -1, edgeStrip = -1;
@@ -450,6 +475,15 @@ struct WindowSlideTask {
     std::int16_t plateX;
 };
 void WindowSlideTaskProc();
+
+// The backlog panel's slide: 16 frames down from y -512 (1) or back up (2).
+struct BacklogSlideTask {
+    AdvScene* owner;
+    std::int16_t direction;
+    std::int16_t frame;
+    float y;
+};
+void BacklogSlideTaskProc();
 
 // The system menu's opening: the frame grows from 64 x 64 to 128 x 296 in 16 frames.
 struct MenuOpenTask {

@@ -30,6 +30,8 @@ void AdvScene::HandleInput() {
     if (in.State() == AdvClickWait && in.windowSliding == 0) {
         if (saveScreenMode != 0) {
             UpdateSaveScreenMode();
+        } else if (backlogOpen) {
+            if (!DragScrollThumb()) UpdateBacklogView();
         } else if (!in.windowShown) {
             // Hidden by the player: the next click brings it back without advancing.
             if (gameState.IsButtonClicked(1) || AdvanceInput()) SlideWindowIn();

@@ -1,0 +1,284 @@
+// The backlog view of the story scene: its slide, its input and the scroll thumb.
+#include <algorithm>
+#include <cmath>
+#include <iterator>
+#include <new>
+
+#include "engine/TaskScheduler.h"
+#include "game/GameState.h"
+#include "scenario/AdvScene.h"
+#include "scenario/MessageWindow.h"
+#include "ui/UiServices.h"
+
+namespace {
+
+constexpr std::uint8_t RightButton = 1;
+constexpr std::int16_t SlideFrames = 16;
+constexpr float SlideUnit = 480.0f / 112.5f;
+constexpr std::int16_t PanelParkedY = -512;
+// The thumb's track: y 47..433, 386 pixels.
+constexpr std::int16_t TrackTop = 47;
+constexpr std::int16_t TrackLength = 386;
+constexpr std::int16_t WrappedRange = 394;
+constexpr std::int16_t ViewRows = 6;
+constexpr std::int16_t CapHeight = 6;
+
+// The view's buttons, hit-tested in this order; boxes relative to the panel's top-left.
+enum BacklogButton { CloseButton, StopButton, PlayButton, Older5, Older1, Newer5, Newer1 };
+struct ButtonBox {
+    std::int16_t x, y, w, h;
+};
+constexpr ButtonBox ButtonBoxes[] = {{550, 452, 52, 22}, {22, 452, 52, 22}, {60, 452, 52, 22},
+                                     {622, 18, 13, 13},  {622, 35, 13, 9},  {622, 449, 13, 13},
+                                     {622, 436, 13, 9}};
+
+int ButtonUnderPointer(const AdvScene& scene) {
+    std::int32_t x = 0, y = 0;
+    uiServices.GetMousePosition(x, y);
+    x -= scene.backlogPanelX;
+    y -= scene.backlogPanelY;
+    for (int i = 0; i < static_cast<int>(std::size(ButtonBoxes)); ++i) {
+        const ButtonBox& b = ButtonBoxes[i];
+        if (x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h) return i;
+    }
+    return -1;
+}
+
+void StartBacklogSlide(AdvScene& scene, std::int16_t direction) {
+    scene.interpreter.windowSliding = 1;
+    const std::int16_t id = taskScheduler.Create(BacklogSlideTaskProc, sizeof(BacklogSlideTask));
+    if (id < 0) {
+        // No task: the panel is put where the slide would end.
+        scene.interpreter.windowSliding = 0;
+        if (direction == 1) {
+            scene.PlaceBacklogPanel(scene.backlogPanelX, 0);
+        } else {
+            scene.PlaceBacklogPanel(scene.backlogPanelX, PanelParkedY);
+            messageWindow.CloseBacklog();
+        }
+        return;
+    }
+    new (taskScheduler.GetData(id))
+        BacklogSlideTask{&scene, direction, 0, static_cast<float>(scene.backlogPanelY)};
+}
+
+}  // namespace
+
+void AdvScene::OpenBacklogView() {
+    PlaySe(SeOpen);
+    SlideWindowOut();
+    messageWindow.OpenBacklog();
+    StartBacklogSlide(*this, 1);
+    selectedRow = -1;
+    selectedEntry = -1;
+    rowState = 2;
+    UpdateThumbFromScroll();
+}
+
+void AdvScene::CloseBacklogView() {
+    SlideWindowIn();
+    StartBacklogSlide(*this, 2);
+}
+
+void AdvScene::PlaceBacklogPanel(std::int16_t x, std::int16_t y) {
+    messageWindow.MoveBacklogView(static_cast<std::int16_t>(x + 32),
+                                  static_cast<std::int16_t>(y + 10));
+    backlogPanelX = x;
+    backlogPanelY = y;
+}
+
+void BacklogSlideTaskProc() {
+    auto* slide = static_cast<BacklogSlideTask*>(taskScheduler.GetCurrentData());
+    if (slide == nullptr) return;
+    AdvScene& scene = *slide->owner;
+    const std::int16_t n = ++slide->frame;
+    slide->y += slide->direction == 1 ? (SlideFrames - n) * SlideUnit : -n * SlideUnit;
+    scene.PlaceBacklogPanel(scene.backlogPanelX, static_cast<std::int16_t>(std::trunc(slide->y)));
+    if (n < SlideFrames) return;
+    const std::int16_t direction = slide->direction;
+    taskScheduler.KillCurrent();
+    scene.interpreter.windowSliding = 0;
+    if (direction == 2) {
+        scene.PlaceBacklogPanel(scene.backlogPanelX, PanelParkedY);
+        messageWindow.CloseBacklog();
+    }
+}
+
+void AdvScene::UpdateBacklogView() {
+    const std::int16_t notches = gameState.TakeWheelNotches();
+    if (notches != 0) {
+        if (notches < 0)
+            messageWindow.ScrollBacklogOlder(static_cast<std::int16_t>(-notches));
+        else
+            messageWindow.ScrollBacklogNewer(notches);
+        RefreshBacklogSelection();
+        UpdateThumbFromScroll();
+    } else if (const int button = ButtonUnderPointer(*this);
+               button >= 0 && gameState.IsMouseButtonRepeated(0)) {
+        static constexpr std::int16_t steps[] = {5, 1, 5, 1};
+        switch (button) {
+            case CloseButton:
+                PlaySe(SeCancel);
+                if (IsVoicePlaying()) StopVoice();
+                CloseBacklogView();
+                backlogOpen = 0;
+                break;
+            case StopButton:
+                if (IsVoicePlaying()) {
+                    PlaySe(SeCancel);
+                    StopVoice();
+                }
+                break;
+            case PlayButton:
+                if (!IsVoicePlaying()) messageWindow.ReplayBacklogVoice(selectedRow);
+                break;
+            default:
+                PlaySe(SeCursor);
+                if (button <= Older1)
+                    messageWindow.ScrollBacklogOlder(steps[button - Older5]);
+                else
+                    messageWindow.ScrollBacklogNewer(steps[button - Older5]);
+                RefreshBacklogSelection();
+                UpdateThumbFromScroll();
+                break;
+        }
+    } else if (gameState.IsButtonClicked(RightButton)) {
+        // The first right click only silences a replayed voice.
+        PlaySe(SeCancel);
+        if (IsVoicePlaying()) {
+            StopVoice();
+        } else {
+            CloseBacklogView();
+            backlogOpen = 0;
+        }
+    }
+    if (backlogOpen) UpdateBacklogRows();
+}
+
+void AdvScene::UpdateBacklogRows() {
+    if (rowState == 1) {
+        rowHighlightY += rowStep;
+        if (++rowCounter >= SlideFrames) {
+            rowState = 2;
+            SelectBacklogRow(rowTarget);
+        }
+        return;
+    }
+    std::int32_t x = 0, y = 0;
+    uiServices.GetMousePosition(x, y);
+    std::int16_t row = -1;
+    for (std::int16_t r = 0; r < ViewRows; ++r) {
+        if (x >= 32 && x <= 591 && y >= 74 * r + 16 && y <= 74 * r + 81) {
+            row = r;
+            break;
+        }
+    }
+    if (row < 0 || !messageWindow.BacklogRowHasVoice(row) || !gameState.IsButtonClicked(0)) return;
+    if (row == selectedRow) {
+        if (!IsVoicePlaying()) messageWindow.ReplayBacklogVoice(row);
+        return;
+    }
+    PlaySe(SeCursor);
+    if (selectedRow < 0) {
+        SelectBacklogRow(row);
+    } else {
+        rowState = 1;
+        rowCounter = 0;
+        rowStep = static_cast<float>(row - selectedRow) * 74.0f / SlideFrames;
+        rowTarget = row;
+    }
+}
+
+void AdvScene::SetThumbHeight(std::int16_t h) {
+    const std::int16_t middle = std::max<std::int16_t>(static_cast<std::int16_t>(h - 2 * CapHeight), 0);
+    thumbHeight = static_cast<std::int16_t>(middle + 2 * CapHeight);
+    SetThumbTop(thumbTop);
+}
+
+void AdvScene::SetThumbTop(std::int16_t y) {
+    if (y + thumbHeight > TrackTop + TrackLength - 1) y = static_cast<std::int16_t>(TrackTop + TrackLength - thumbHeight);
+    thumbTop = std::max(y, TrackTop);
+}
+
+void AdvScene::UpdateThumbFromScroll() {
+    std::int16_t scroll = 0, count = 0, wrapped = 0;
+    messageWindow.GetBacklogState(scroll, count, wrapped);
+    std::int16_t height = TrackLength;
+    float fraction = 1.0f;
+    if (wrapped) {
+        height = 32;
+        fraction = 1.0f - static_cast<float>(scroll) / WrappedRange;
+    } else if (count > ViewRows) {
+        const std::int16_t range = static_cast<std::int16_t>(count - ViewRows);
+        height = static_cast<std::int16_t>(TrackLength - range);
+        fraction = 1.0f - static_cast<float>(scroll) / range;
+    }
+    SetThumbHeight(height);
+    SetThumbTop(static_cast<std::int16_t>(
+        std::trunc(static_cast<float>(TrackLength - thumbHeight) * fraction + TrackTop)));
+}
+
+void AdvScene::UpdateScrollFromThumb() {
+    std::int16_t scroll = 0, count = 0, wrapped = 0;
+    messageWindow.GetBacklogState(scroll, count, wrapped);
+    // A thumb as long as the track (everything fits) stands for scroll 0, never a division by 0.
+    const int free = TrackLength - thumbHeight;
+    const float fraction = free > 0 ? 1.0f - static_cast<float>(thumbTop - TrackTop) / free : 1.0f;
+    const int range = wrapped ? WrappedRange : count - ViewRows;
+    const int target = static_cast<int>(std::trunc(range * fraction));
+    messageWindow.SetBacklogScroll(static_cast<std::int16_t>(std::clamp(target, 0, std::max(range, 0))));
+}
+
+void AdvScene::SelectBacklogRow(std::int16_t row) {
+    if (row < 0 || row >= ViewRows) {
+        selectedRow = -1;
+        return;
+    }
+    selectedRow = row;
+    rowHighlightY = static_cast<float>(74 * row + 6);
+    selectedEntry = messageWindow.BacklogRowEntry(row);
+}
+
+void AdvScene::RefreshBacklogSelection() {
+    if (selectedEntry < 0) return;
+    for (std::int16_t r = 0; r < ViewRows; ++r) {
+        if (messageWindow.BacklogRowEntry(r) == selectedEntry) {
+            SelectBacklogRow(r);
+            return;
+        }
+    }
+    selectedRow = -1;
+}
+
+bool AdvScene::DragScrollThumb() {
+    std::int32_t x = 0, y = 0;
+    uiServices.GetMousePosition(x, y);
+    const bool held = gameState.IsMouseButtonHeld(0) != 0;
+    if (dragging) {
+        if (!held) {
+            dragging = 0;
+            RefreshBacklogSelection();
+            return false;
+        }
+        if (y != lastPointerY) {
+            lastPointerY = static_cast<std::int16_t>(y);
+            // Off the track the thumb goes back to where it was grabbed.
+            if (y < TrackTop || y > TrackTop + TrackLength - 1)
+                SetThumbTop(grabThumbTop);
+            else
+                SetThumbTop(static_cast<std::int16_t>(y - grabOffset));
+            UpdateScrollFromThumb();
+            RefreshBacklogSelection();
+        }
+        return true;
+    }
+    // The thumb's three parts cover x 621..636 from its top down its whole height.
+    if (held && x >= 621 && x < 621 + 16 && y >= thumbTop && y < thumbTop + thumbHeight) {
+        dragging = 1;
+        lastPointerY = static_cast<std::int16_t>(y);
+        grabOffset = static_cast<std::int16_t>(y - thumbTop);
+        grabThumbTop = thumbTop;
+        return true;
+    }
+    return false;
+}

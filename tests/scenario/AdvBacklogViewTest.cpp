@@ -1,0 +1,206 @@
+// The story scene's backlog view: its slide, the wheel, the scroll thumb and closing.
+#include <cmath>
+
+#include "AdvSceneFixture.h"
+
+namespace {
+
+constexpr int VkRightButton = 0x02;
+
+}  // namespace
+
+class AdvBacklogViewTest : public AdvSceneTest {
+  protected:
+    // A scene waiting on the last of `lines` messages, with the earlier ones in the backlog.
+    AdvScene& StartWithLines(int lines) {
+        ScriptBytes script;
+        for (int i = 0; i < lines; ++i) script.Rec(0).Line(Sjis("一行"), 1);
+        archive.scripts[1] = script.Rec(33).bytes;
+        AdvScene& s = Start(1);
+        WaitForClick();
+        for (int guard = 0; Count() < lines && guard < 4 * lines; ++guard) {
+            Tap(VkLeftButton);
+            WaitForClick();
+        }
+        EXPECT_EQ(Count(), lines);
+        return s;
+    }
+    void WaitForClick() {
+        for (int i = 0; i < 300 && !(State() == AdvClickWait && !scene->interpreter.windowSliding);
+             ++i)
+            Frame();
+        ASSERT_EQ(State(), AdvClickWait);
+    }
+    void Open() {
+        scene->OpenBacklogView();
+        scene->backlogOpen = 1;
+        Frames(16);
+    }
+    // One wheel message of n notches away from the user (older entries).
+    void WheelOlder(int n) {
+        input.OnMouseWheel(static_cast<std::uint32_t>(120 * n) << 16, 0);
+        Frame();
+    }
+    std::int16_t Scroll() {
+        std::int16_t scroll = 0, count = 0, wrapped = 0;
+        messageWindow.GetBacklogState(scroll, count, wrapped);
+        return scroll;
+    }
+    std::int16_t Count() {
+        std::int16_t scroll = 0, count = 0, wrapped = 0;
+        messageWindow.GetBacklogState(scroll, count, wrapped);
+        return count;
+    }
+};
+
+TEST_F(AdvBacklogViewTest, OpeningSlidesThePanelInAndTheWindowOut) {
+    AdvScene& s = StartWithLines(3);
+    Open();
+    EXPECT_EQ(s.backlogPanelY, 0);
+    EXPECT_EQ(s.interpreter.windowShown, 0);
+    EXPECT_EQ(s.interpreter.windowSliding, 0);
+    EXPECT_NE(messageWindow.IsBacklogOpen(), 0);
+    EXPECT_EQ(s.selectedRow, -1);
+}
+
+TEST_F(AdvBacklogViewTest, TheWheelScrollsAndTheThumbFollows) {
+    AdvScene& s = StartWithLines(12);
+    Open();
+    const int count = Count();
+    ASSERT_GT(count, 6);
+    const int range = count - 6;
+    const int height = 386 - range;
+    EXPECT_EQ(s.thumbHeight, height);
+    EXPECT_EQ(s.thumbTop, 433 - height) << "the newest page puts the thumb at the bottom";
+    WheelOlder(2);
+    ASSERT_EQ(Scroll(), 2);
+    EXPECT_EQ(s.thumbTop, static_cast<int>(std::trunc((386.0f - height) * (1.0f - 2.0f / range) + 47)));
+    WheelOlder(100);
+    EXPECT_EQ(Scroll(), range);
+    EXPECT_EQ(s.thumbTop, 47) << "the oldest page puts the thumb at the top";
+    WheelOlder(-100);
+    EXPECT_EQ(Scroll(), 0);
+    EXPECT_EQ(s.thumbTop, 433 - height);
+    EXPECT_EQ(State(), AdvClickWait) << "scrolling does not advance";
+}
+
+TEST_F(AdvBacklogViewTest, AFewEntriesFillTheTrackAndDoNotScroll) {
+    AdvScene& s = StartWithLines(3);
+    Open();
+    EXPECT_EQ(s.thumbHeight, 386);
+    EXPECT_EQ(s.thumbTop, 47);
+    WheelOlder(2);
+    EXPECT_EQ(Scroll(), 0);
+    EXPECT_EQ(s.thumbTop, 47);
+    // A thumb as long as the track stands for scroll 0 (no division by zero).
+    s.UpdateScrollFromThumb();
+    EXPECT_EQ(Scroll(), 0);
+}
+
+TEST_F(AdvBacklogViewTest, ThumbPlacementKeepsItOnTheTrack) {
+    AdvScene& s = StartWithLines(1);
+    s.SetThumbHeight(5);
+    EXPECT_EQ(s.thumbHeight, 12) << "two caps at least";
+    const struct { int top, expected; } cases[] = {{10, 47}, {200, 200}, {430, 421}};
+    for (const auto& c : cases) {
+        s.SetThumbTop(static_cast<std::int16_t>(c.top));
+        EXPECT_EQ(s.thumbTop, c.expected) << c.top;
+    }
+}
+
+TEST_F(AdvBacklogViewTest, RightClickClosesAndReturnsToTheMessage) {
+    AdvScene& s = StartWithLines(3);
+    Open();
+    Tap(VkRightButton);
+    EXPECT_EQ(s.backlogOpen, 0);
+    Frames(16);
+    EXPECT_EQ(s.backlogPanelY, -512);
+    EXPECT_EQ(s.interpreter.windowShown, 1);
+    EXPECT_EQ(s.interpreter.windowSliding, 0);
+    EXPECT_EQ(messageWindow.IsBacklogOpen(), 0);
+    EXPECT_EQ(State(), AdvClickWait) << "closing does not advance";
+    EXPECT_EQ(s.systemMenuOpen, 0) << "the right click is the view's, not the menu's";
+}
+
+TEST_F(AdvBacklogViewTest, DraggingTheThumbScrollsAndOffTheTrackPutsItBack) {
+    AdvScene& s = StartWithLines(12);
+    Open();
+    const int grabbed = s.thumbTop;  // the newest page: at the bottom
+    ASSERT_EQ(grabbed, 53);
+    pointerX = 628;
+    pointerY = grabbed + 10;
+    host::HoldTestKey(VkLeftButton, true);
+    Frame();
+    ASSERT_EQ(s.dragging, 1);
+    pointerY = 47 + 10;  // the thumb to the top of the track: the oldest page
+    Frame();
+    EXPECT_EQ(s.thumbTop, 47);
+    EXPECT_EQ(Scroll(), 6);
+    pointerY = 20;  // above the track
+    Frame();
+    EXPECT_EQ(s.thumbTop, grabbed);
+    EXPECT_EQ(Scroll(), 0);
+    host::HoldTestKey(VkLeftButton, false);
+    Frame();
+    EXPECT_EQ(s.dragging, 0);
+    EXPECT_EQ(s.backlogOpen, 1);
+}
+
+TEST_F(AdvBacklogViewTest, TheViewsButtonsScrollAndClose) {
+    AdvScene& s = StartWithLines(12);
+    Open();
+    const struct { int x, y, scroll; } scrolls[] = {
+        {628, 22, 5}, {628, 38, 6}, {628, 453, 1}, {628, 438, 0}};  // older 5, 1, newer 5, 1
+    for (const auto& c : scrolls) {
+        pointerX = c.x;
+        pointerY = c.y;
+        Tap(VkLeftButton);
+        EXPECT_EQ(Scroll(), c.scroll) << c.y;
+    }
+    pointerX = 560;
+    pointerY = 460;
+    Tap(VkLeftButton);
+    EXPECT_EQ(s.backlogOpen, 0);
+    Frames(16);
+    EXPECT_EQ(s.interpreter.windowShown, 1);
+    EXPECT_EQ(State(), AdvClickWait) << "the close button does not advance";
+}
+
+TEST_F(AdvBacklogViewTest, ClickingVoicedRowsSelectsGlidesAndReplays) {
+    AdvScene& s = StartWithLines(1);
+    // Three entries, the newest two voiced: rows 0, 1 and 2 of the view.
+    gameState.ClearBacklog();
+    for (std::int16_t voice : {-1, 40, 41}) {
+        MessageRecord record;
+        record.lineCount = 1;
+        record.voice = voice;
+        record.lines[0].chars = 1;
+        record.lines[0].text[0] = 0x82;
+        record.lines[0].text[1] = 0xA0;
+        gameState.GetBacklog()->Append(record);
+    }
+    Open();
+    ASSERT_EQ(messageWindow.BacklogRowHasVoice(0), 0);
+    ASSERT_EQ(messageWindow.BacklogRowHasVoice(1), 1);
+    pointerX = 100;
+    pointerY = 74 * 0 + 40;
+    Tap(VkLeftButton);
+    EXPECT_EQ(s.selectedRow, -1) << "a row without a voice does nothing";
+    pointerY = 74 * 1 + 40;
+    Tap(VkLeftButton);
+    EXPECT_EQ(s.selectedRow, 1);
+    EXPECT_EQ(s.selectedEntry, messageWindow.BacklogRowEntry(1));
+    pointerY = 74 * 2 + 40;
+    Tap(VkLeftButton);
+    EXPECT_EQ(s.rowState, 1) << "a second row glides";
+    Frames(15);
+    EXPECT_EQ(s.rowState, 1);
+    Frame();
+    EXPECT_EQ(s.rowState, 2) << "16 frames";
+    EXPECT_EQ(s.selectedRow, 2);
+    EXPECT_FLOAT_EQ(s.rowHighlightY, 74 * 2 + 6);
+    static std::int16_t played = -1;
+    messageWindow.calls.playVoice = [](std::int16_t voice, std::int16_t) { played = voice; };
+    Tap(VkLeftButton);
+    EXPECT_EQ(played, 41) << "the selected row replays its voice";
+}
