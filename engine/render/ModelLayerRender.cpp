@@ -3,8 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/platform/Application.h"
-#include "engine/platform/GameWindow.h"
+#include "engine/platform/GraphicsDevice.h"
 #include "engine/render/Camera.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
@@ -97,9 +96,13 @@ void ModelLayer::RenderFrame() {
 
     device.EndScene();
     if (hooks.clearRendering) hooks.clearRendering();
-    if (device.TestCooperativeLevel() != 0) ResetDeviceBeforeBox();
-    while (!gameWindow.IsActive() && !gameWindow.IsClosed()) gameWindow.WaitAndHandle(10);
-    if (!device.Present()) ResetDeviceBeforeBox();
+    // The graphics device tests the device, waits for an active window, presents and resets on
+    // failure; a bare device (tests, benchmarks) just presents.
+    if (graphicsDevice && graphicsDevice->Device() == &device) {
+        graphicsDevice->PresentFrame();
+    } else {
+        device.Present();
+    }
 }
 
 void ModelLayer::DrawOne(DisplayNode* node, bool& changed) {
