@@ -1,10 +1,10 @@
 // The backlog view of the story scene: its slide, its input and the scroll thumb.
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <new>
 
 #include "engine/TaskScheduler.h"
+#include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
@@ -23,27 +23,6 @@ constexpr std::int16_t WrappedRange = 394;
 constexpr std::int16_t ViewRows = 6;
 constexpr std::int16_t CapHeight = 6;
 
-// The view's buttons, hit-tested in this order; boxes relative to the panel's top-left.
-enum BacklogButton { CloseButton, StopButton, PlayButton, Older5, Older1, Newer5, Newer1 };
-struct ButtonBox {
-    std::int16_t x, y, w, h;
-};
-constexpr ButtonBox ButtonBoxes[] = {{550, 452, 52, 22}, {22, 452, 52, 22}, {60, 452, 52, 22},
-                                     {622, 18, 13, 13},  {622, 35, 13, 9},  {622, 449, 13, 13},
-                                     {622, 436, 13, 9}};
-
-int ButtonUnderPointer(const AdvScene& scene) {
-    std::int32_t x = 0, y = 0;
-    uiServices.GetMousePosition(x, y);
-    x -= scene.backlogPanelX;
-    y -= scene.backlogPanelY;
-    for (int i = 0; i < static_cast<int>(std::size(ButtonBoxes)); ++i) {
-        const ButtonBox& b = ButtonBoxes[i];
-        if (x >= b.x && x < b.x + b.w && y >= b.y && y < b.y + b.h) return i;
-    }
-    return -1;
-}
-
 void StartBacklogSlide(AdvScene& scene, std::int16_t direction) {
     scene.interpreter.windowSliding = 1;
     const std::int16_t id = taskScheduler.Create(BacklogSlideTaskProc, sizeof(BacklogSlideTask));
@@ -54,6 +33,7 @@ void StartBacklogSlide(AdvScene& scene, std::int16_t direction) {
             scene.PlaceBacklogPanel(scene.backlogPanelX, 0);
         } else {
             scene.PlaceBacklogPanel(scene.backlogPanelX, PanelParkedY);
+            scene.ShowBacklogPanel(0);
             messageWindow.CloseBacklog();
         }
         return;
@@ -65,11 +45,13 @@ void StartBacklogSlide(AdvScene& scene, std::int16_t direction) {
 }  // namespace
 
 void AdvScene::OpenBacklogView() {
+    for (std::int16_t image : BacklogHoverOrder) modelLayer.Hide(backlogButtons[image]);
     PlaySe(SeOpen);
     SlideWindowOut();
     messageWindow.OpenBacklog();
+    ShowBacklogPanel(1);
     StartBacklogSlide(*this, 1);
-    selectedRow = -1;
+    SelectBacklogRow(-1);
     selectedEntry = -1;
     rowState = 2;
     UpdateThumbFromScroll();
@@ -78,13 +60,6 @@ void AdvScene::OpenBacklogView() {
 void AdvScene::CloseBacklogView() {
     SlideWindowIn();
     StartBacklogSlide(*this, 2);
-}
-
-void AdvScene::PlaceBacklogPanel(std::int16_t x, std::int16_t y) {
-    messageWindow.MoveBacklogView(static_cast<std::int16_t>(x + 32),
-                                  static_cast<std::int16_t>(y + 10));
-    backlogPanelX = x;
-    backlogPanelY = y;
 }
 
 void BacklogSlideTaskProc() {
@@ -100,11 +75,23 @@ void BacklogSlideTaskProc() {
     scene.interpreter.windowSliding = 0;
     if (direction == 2) {
         scene.PlaceBacklogPanel(scene.backlogPanelX, PanelParkedY);
+        scene.ShowBacklogPanel(0);
         messageWindow.CloseBacklog();
     }
 }
 
 void AdvScene::UpdateBacklogView() {
+    std::int32_t px = 0, py = 0;
+    uiServices.GetMousePosition(px, py);
+    const std::int16_t image =
+        BacklogImageUnderPointer(static_cast<std::int16_t>(px), static_cast<std::int16_t>(py));
+    const bool voicePlaying = IsVoicePlaying() != 0;
+    for (std::int16_t hover : BacklogHoverOrder) modelLayer.Hide(backlogButtons[hover]);
+    // The stop button lights only while there is a voice to stop; the play button stays lit
+    // while its voice plays.
+    if (image >= 0 && (image != StopHover || voicePlaying)) modelLayer.Show(backlogButtons[image]);
+    if (voicePlaying) modelLayer.Show(backlogButtons[PlayHover]);
+
     const std::int16_t notches = gameState.TakeWheelNotches();
     if (notches != 0) {
         if (notches < 0)
@@ -113,31 +100,29 @@ void AdvScene::UpdateBacklogView() {
             messageWindow.ScrollBacklogNewer(notches);
         RefreshBacklogSelection();
         UpdateThumbFromScroll();
-    } else if (const int button = ButtonUnderPointer(*this);
-               button >= 0 && gameState.IsMouseButtonRepeated(0)) {
-        static constexpr std::int16_t steps[] = {5, 1, 5, 1};
-        switch (button) {
-            case CloseButton:
+    } else if (image >= 0 && gameState.IsMouseButtonRepeated(0)) {
+        switch (image) {
+            case CloseHover:
                 PlaySe(SeCancel);
-                if (IsVoicePlaying()) StopVoice();
+                StopReplayedVoice();
                 CloseBacklogView();
                 backlogOpen = 0;
                 break;
-            case StopButton:
-                if (IsVoicePlaying()) {
+            case StopHover:
+                if (voicePlaying) {
                     PlaySe(SeCancel);
                     StopVoice();
                 }
                 break;
-            case PlayButton:
-                if (!IsVoicePlaying()) messageWindow.ReplayBacklogVoice(selectedRow);
+            case PlayHover:
+                if (!voicePlaying) messageWindow.ReplayBacklogVoice(selectedRow);
                 break;
             default:
                 PlaySe(SeCursor);
-                if (button <= Older1)
-                    messageWindow.ScrollBacklogOlder(steps[button - Older5]);
+                if (image == Older5Hover || image == Older1Hover)
+                    messageWindow.ScrollBacklogOlder(image == Older5Hover ? 5 : 1);
                 else
-                    messageWindow.ScrollBacklogNewer(steps[button - Older5]);
+                    messageWindow.ScrollBacklogNewer(image == Newer5Hover ? 5 : 1);
                 RefreshBacklogSelection();
                 UpdateThumbFromScroll();
                 break;
@@ -145,9 +130,7 @@ void AdvScene::UpdateBacklogView() {
     } else if (gameState.IsButtonClicked(RightButton)) {
         // The first right click only silences a replayed voice.
         PlaySe(SeCancel);
-        if (IsVoicePlaying()) {
-            StopVoice();
-        } else {
+        if (!StopReplayedVoice()) {
             CloseBacklogView();
             backlogOpen = 0;
         }
@@ -155,9 +138,16 @@ void AdvScene::UpdateBacklogView() {
     if (backlogOpen) UpdateBacklogRows();
 }
 
+bool AdvScene::StopReplayedVoice() {
+    if (!IsVoicePlaying()) return false;
+    StopVoice();
+    modelLayer.Hide(backlogButtons[PlayHover]);
+    return true;
+}
+
 void AdvScene::UpdateBacklogRows() {
     if (rowState == 1) {
-        rowHighlightY += rowStep;
+        PlaceRowHighlight(rowHighlightY + rowStep);
         if (++rowCounter >= SlideFrames) {
             rowState = 2;
             SelectBacklogRow(rowTarget);
@@ -196,8 +186,10 @@ void AdvScene::SetThumbHeight(std::int16_t h) {
 }
 
 void AdvScene::SetThumbTop(std::int16_t y) {
-    if (y + thumbHeight > TrackTop + TrackLength - 1) y = static_cast<std::int16_t>(TrackTop + TrackLength - thumbHeight);
+    if (y + thumbHeight > TrackTop + TrackLength - 1)
+        y = static_cast<std::int16_t>(TrackTop + TrackLength - thumbHeight);
     thumbTop = std::max(y, TrackTop);
+    PlaceThumbParts(thumbTop, static_cast<std::int16_t>(thumbHeight - 2 * CapHeight));
 }
 
 void AdvScene::UpdateThumbFromScroll() {
@@ -221,9 +213,10 @@ void AdvScene::UpdateThumbFromScroll() {
 void AdvScene::UpdateScrollFromThumb() {
     std::int16_t scroll = 0, count = 0, wrapped = 0;
     messageWindow.GetBacklogState(scroll, count, wrapped);
-    // A thumb as long as the track (everything fits) stands for scroll 0, never a division by 0.
+    // A thumb as long as the track (everything fits) cannot move: the scroll stays.
     const int free = TrackLength - thumbHeight;
-    const float fraction = free > 0 ? 1.0f - static_cast<float>(thumbTop - TrackTop) / free : 1.0f;
+    if (free <= 0) return;
+    const float fraction = 1.0f - static_cast<float>(thumbTop - TrackTop) / free;
     const int range = wrapped ? WrappedRange : count - ViewRows;
     const int target = static_cast<int>(std::trunc(range * fraction));
     messageWindow.SetBacklogScroll(static_cast<std::int16_t>(std::clamp(target, 0, std::max(range, 0))));
@@ -231,15 +224,18 @@ void AdvScene::UpdateScrollFromThumb() {
 
 void AdvScene::SelectBacklogRow(std::int16_t row) {
     if (row < 0 || row >= ViewRows) {
+        ShowRowHighlight(false);
         selectedRow = -1;
         return;
     }
     selectedRow = row;
-    rowHighlightY = static_cast<float>(74 * row + 6);
+    PlaceRowHighlight(static_cast<float>(74 * row + 6));
+    ShowRowHighlight(true);
     selectedEntry = messageWindow.BacklogRowEntry(row);
 }
 
 void AdvScene::RefreshBacklogSelection() {
+    ShowRowHighlight(false);
     if (selectedEntry < 0) return;
     for (std::int16_t r = 0; r < ViewRows; ++r) {
         if (messageWindow.BacklogRowEntry(r) == selectedEntry) {
@@ -272,8 +268,7 @@ bool AdvScene::DragScrollThumb() {
         }
         return true;
     }
-    // The thumb's three parts cover x 621..636 from its top down its whole height.
-    if (held && x >= 621 && x < 621 + 16 && y >= thumbTop && y < thumbTop + thumbHeight) {
+    if (held && PointerOnThumb(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y))) {
         dragging = 1;
         lastPointerY = static_cast<std::int16_t>(y);
         grabOffset = static_cast<std::int16_t>(y - thumbTop);

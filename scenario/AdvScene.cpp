@@ -131,8 +131,7 @@ void AdvScene::Init() {
     cameraBusy = 0;
     frameCounter = 0;
     started = 0;
-    // The presentation, in draw order. (The colour overlays, below and above the portraits,
-    // the message frame and the backlog panel come with their parts.)
+    // The presentation, in draw order.
     CreateBackground();
     MapBackground();
     CreateColorOverlay(0);
@@ -149,6 +148,7 @@ void AdvScene::Init() {
     }
     SetCamera(0, 44);
     CreateChoicePanel();
+    CreateAdvPanels();
     panelManager.RaiseAll();
 }
 

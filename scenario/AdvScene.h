@@ -125,6 +125,40 @@ class AdvScene final : public AdvServices {
     // The player's input of one frame, after the interpreter step.
     void HandleInput();
 
+    // ---- the message frame, its button bar and the backlog panel (AdvPanels.cpp) ----
+    static constexpr std::int16_t FrameSheetPicture = 23668;
+    static constexpr int MessageFrameNodeCount = 18;
+    static constexpr int BacklogFrameNodeCount = 10;
+    static constexpr int BacklogButtonCount = 12;
+    static constexpr int ThumbPartCount = 3;
+    static constexpr int RowHighlightNodeCount = 9;
+    // The bar's buttons, hit-tested in this order.
+    enum BarButton : std::int16_t { BarAuto, BarSkip, BarLog, BarButtonCount };
+    // The backlog panel's images: 0..2 close, stop, play; 3..5 their hover images; 6 and 9 the
+    // upper and lower scroll buttons; 7, 8 older by 5 / 1 and 10, 11 newer by 5 / 1, hover.
+    enum BacklogImage : std::int16_t {
+        CloseImage = 0, StopImage = 1, PlayImage = 2, CloseHover = 3, StopHover = 4,
+        PlayHover = 5, Older5Hover = 7, Older1Hover = 8, Newer5Hover = 10, Newer1Hover = 11,
+    };
+    // The view's hover images in the order they are hit-tested.
+    static constexpr std::int16_t BacklogHoverOrder[7] = {
+        CloseHover, StopHover, PlayHover, Older5Hover, Older1Hover, Newer5Hover, Newer1Hover};
+    // Loads the two sheets and builds the message frame and the backlog panel.
+    void CreateAdvPanels();
+    void CreateMessageFrame();
+    void CreateBacklogPanel();
+    void CreateRowHighlight();
+    // Hover and click of the auto, skip and log buttons; 1 when it took a left click.
+    int UpdateButtonBar();
+    void ShowBacklogPanel(std::int16_t on);
+    void ShowRowHighlight(bool on);
+    // The highlight's top at panel y; the thumb's parts at a top and a middle length.
+    void PlaceRowHighlight(float y);
+    void PlaceThumbParts(std::int16_t top, std::int16_t middle);
+    bool PointerOnThumb(std::int16_t x, std::int16_t y);
+    // The first hover image of the view under the point, or -1.
+    std::int16_t BacklogImageUnderPointer(std::int16_t x, std::int16_t y);
+
     // The message frame.
     void PlaceMessageFrame(std::int16_t x, std::int16_t y);
     // Slides the frame in (when hidden) or out (when shown); true when a slide started. A slide
@@ -165,6 +199,8 @@ class AdvScene final : public AdvServices {
     // The row under the pointer: a click selects a voiced row (gliding from the selected one)
     // or replays the selected row's voice.
     void UpdateBacklogRows();
+    // Stops a replayed voice and puts out the play button; false when none played.
+    bool StopReplayedVoice();
 
     // ---- background, event pictures and view ----
     static constexpr int BackgroundCount = 118;
@@ -405,7 +441,16 @@ class AdvScene final : public AdvServices {
     std::int32_t saveScreenMode = 0;
     std::int32_t backlogOpen = 0;
     std::int16_t titleConfirmOpen = 0;
-    std::int16_t interfaceSheet = -1;
+    std::int16_t interfaceSheet = -1, frameSheet = -1;
+    // Fills, frame pieces, the bar's buttons and their hover images; they move together.
+    std::int16_t messageFrameNodes[MessageFrameNodeCount] = {
+        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    std::int16_t backlogFrameNodes[BacklogFrameNodeCount] = {-1, -1, -1, -1, -1,
+                                                             -1, -1, -1, -1, -1};
+    std::int16_t backlogButtons[BacklogButtonCount] = {-1, -1, -1, -1, -1, -1,
+                                                       -1, -1, -1, -1, -1, -1};
+    std::int16_t thumbNodes[ThumbPartCount] = {-1, -1, -1};
+    std::int16_t rowHighlightNodes[RowHighlightNodeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::int16_t systemMenu = -1;
     // Per entry: row background, hover image (also the hit box), label.
     std::int16_t menuBackground[SystemMenuEntryCount] = {-1, -1, -1, -1, -1, -1, -1, -1};

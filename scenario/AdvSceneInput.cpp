@@ -56,8 +56,9 @@ void AdvScene::HandleInput() {
         } else if (gameState.IsButtonClicked(MiddleButton)) {
             PlaySe(SePick);
             SlideWindowOut();
+        } else if (UpdateButtonBar()) {
+            // The bar took the click.
         } else if (AdvanceInput() || gameState.SkipFlag()) {
-            // (The system menu on a right click and the button bar come with the ADV panels.)
             StopVoice();
             in.Advance();
         }
@@ -81,14 +82,6 @@ void AdvScene::HandleInput() {
     }
 }
 
-void AdvScene::PlaceMessageFrame(std::int16_t x, std::int16_t y) {
-    // (The frame's own nodes come with the ADV panels; the text moves with it.)
-    messageWindow.MoveTo(static_cast<std::int16_t>(x + messageFrameShakeX + 32),
-                         static_cast<std::int16_t>(y + messageFrameShakeY + 8));
-    messageFrameX = x;
-    messageFrameY = y;
-}
-
 bool AdvScene::SlideWindowIn(bool byScript) {
     if (interpreter.windowShown) return false;
     StartWindowSlide(1, byScript);
@@ -103,13 +96,19 @@ bool AdvScene::SlideWindowOut(bool byScript) {
 
 void AdvScene::StartWindowSlide(std::int16_t direction, bool byScript) {
     interpreter.windowSliding = 1;
-    if (direction == 1) namePlateX = PlateParkedX;
+    if (direction == 1) PlaceNamePlates(PlateParkedX, namePlateY);
     const std::int16_t id = taskScheduler.Create(WindowSlideTaskProc, sizeof(WindowSlideTask));
     if (id < 0) {
         // No task: the frame is put where the slide would end.
         interpreter.windowSliding = 0;
         interpreter.windowShown = direction == 1 ? 1 : 0;
         PlaceMessageFrame(messageFrameX, direction == 1 ? FrameShownY : FrameParkedY);
+        const auto plateEnd =
+            static_cast<std::int16_t>(namePlateX + (direction == 1 ? 1 : -1) * -PlateParkedX);
+        if (namePlateShown)
+            PlaceNamePlates(plateEnd, namePlateY);
+        else
+            namePlateX = plateEnd;
         if (byScript) {
             interpreter.ClearTimedWait();
             interpreter.EndEffect();
@@ -133,7 +132,7 @@ void WindowSlideTaskProc() {
         slide->plateX = static_cast<std::int16_t>(slide->plateX - (2 * n + 2));
     }
     scene.PlaceMessageFrame(scene.messageFrameX, slide->frameY);
-    // (The name plates move along once they exist.)
+    if (scene.namePlateShown) scene.PlaceNamePlates(slide->plateX, scene.namePlateY);
     if (n < SlideFrames) return;
     const WindowSlideTask done = *slide;
     taskScheduler.KillCurrent();

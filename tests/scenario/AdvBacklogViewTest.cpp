@@ -78,6 +78,12 @@ TEST_F(AdvBacklogViewTest, TheWheelScrollsAndTheThumbFollows) {
     WheelOlder(100);
     EXPECT_EQ(Scroll(), range);
     EXPECT_EQ(s.thumbTop, 47) << "the oldest page puts the thumb at the top";
+    // The three parts: caps of 6 around a middle that takes the rest.
+    EXPECT_EQ(Node(s.thumbNodes[0]).posY, 47);
+    EXPECT_EQ(Node(s.thumbNodes[1]).posY, 53);
+    EXPECT_EQ(Node(s.thumbNodes[1]).height, height - 12);
+    EXPECT_EQ(Node(s.thumbNodes[2]).posY, 47 + height - 6);
+    EXPECT_EQ(Node(s.thumbNodes[2]).posX, 621);
     WheelOlder(-100);
     EXPECT_EQ(Scroll(), 0);
     EXPECT_EQ(s.thumbTop, 433 - height);
@@ -95,6 +101,19 @@ TEST_F(AdvBacklogViewTest, AFewEntriesFillTheTrackAndDoNotScroll) {
     // A thumb as long as the track stands for scroll 0 (no division by zero).
     s.UpdateScrollFromThumb();
     EXPECT_EQ(Scroll(), 0);
+    // Dragging a thumb that fills the track moves nothing.
+    pointerX = 628;
+    pointerY = 200;
+    host::HoldTestKey(VkLeftButton, true);
+    Frame();
+    ASSERT_EQ(s.dragging, 1);
+    pointerY = 300;
+    Frame();
+    EXPECT_EQ(s.thumbTop, 47);
+    EXPECT_EQ(Scroll(), 0);
+    host::HoldTestKey(VkLeftButton, false);
+    Frame();
+    EXPECT_EQ(s.dragging, 0);
 }
 
 TEST_F(AdvBacklogViewTest, ThumbPlacementKeepsItOnTheTrack) {
@@ -118,6 +137,8 @@ TEST_F(AdvBacklogViewTest, RightClickClosesAndReturnsToTheMessage) {
     EXPECT_EQ(s.interpreter.windowShown, 1);
     EXPECT_EQ(s.interpreter.windowSliding, 0);
     EXPECT_EQ(messageWindow.IsBacklogOpen(), 0);
+    EXPECT_EQ(Node(s.backlogFrameNodes[0]).visible, 0) << "the panel is put away";
+    EXPECT_EQ(Node(s.thumbNodes[0]).visible, 0);
     EXPECT_EQ(State(), AdvClickWait) << "closing does not advance";
     EXPECT_EQ(s.systemMenuOpen, 0) << "the right click is the view's, not the menu's";
 }
@@ -190,10 +211,17 @@ TEST_F(AdvBacklogViewTest, ClickingVoicedRowsSelectsGlidesAndReplays) {
     Tap(VkLeftButton);
     EXPECT_EQ(s.selectedRow, 1);
     EXPECT_EQ(s.selectedEntry, messageWindow.BacklogRowEntry(1));
+    // The highlight's fill sits 4 pixels inside its 592 x 74 box at (16, 74 r + 6).
+    const DisplayNode& fill = Node(s.rowHighlightNodes[0]);
+    EXPECT_EQ(fill.visible, 1);
+    EXPECT_EQ(fill.posX, 16 + 4);
+    EXPECT_EQ(fill.posY, 74 + 6 + 4);
     pointerY = 74 * 2 + 40;
     Tap(VkLeftButton);
     EXPECT_EQ(s.rowState, 1) << "a second row glides";
-    Frames(15);
+    Frames(8);
+    EXPECT_FLOAT_EQ(Node(s.rowHighlightNodes[0]).posY, 74 + 6 + 4 + 74 / 2.0f);
+    Frames(7);
     EXPECT_EQ(s.rowState, 1);
     Frame();
     EXPECT_EQ(s.rowState, 2) << "16 frames";
@@ -203,4 +231,33 @@ TEST_F(AdvBacklogViewTest, ClickingVoicedRowsSelectsGlidesAndReplays) {
     messageWindow.calls.playVoice = [](std::int16_t voice, std::int16_t) { played = voice; };
     Tap(VkLeftButton);
     EXPECT_EQ(played, 41) << "the selected row replays its voice";
+    // Scrolled out of the view, the highlight goes; back in, it returns to its entry.
+    const std::int16_t entry = s.selectedEntry;
+    s.SelectBacklogRow(7);
+    EXPECT_EQ(s.selectedRow, -1);
+    EXPECT_EQ(Node(s.rowHighlightNodes[0]).visible, 0);
+    s.selectedEntry = entry;
+    s.RefreshBacklogSelection();
+    EXPECT_EQ(s.selectedRow, 2);
+    EXPECT_EQ(Node(s.rowHighlightNodes[0]).visible, 1);
+}
+
+TEST_F(AdvBacklogViewTest, HoverImagesLightUnderThePointer) {
+    AdvScene& s = StartWithLines(3);
+    Open();
+    const struct { int x, y; std::int16_t lit; } cases[] = {
+        {560, 460, AdvScene::CloseHover}, {628, 22, AdvScene::Older5Hover},
+        {628, 38, AdvScene::Older1Hover}, {628, 453, AdvScene::Newer5Hover},
+        {628, 438, AdvScene::Newer1Hover}, {100, 460, AdvScene::PlayHover},
+        {30, 460, -1},  // stop: only while a voice plays
+        {300, 200, -1}};
+    for (const auto& c : cases) {
+        pointerX = c.x;
+        pointerY = c.y;
+        Frame();
+        for (std::int16_t image : AdvScene::BacklogHoverOrder)
+            EXPECT_EQ(Node(s.backlogButtons[image]).visible, image == c.lit ? 1 : 0)
+                << c.x << "," << c.y << " image " << image;
+    }
+    EXPECT_EQ(Scroll(), 0) << "hovering clicks nothing";
 }

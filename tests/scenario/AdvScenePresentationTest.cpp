@@ -224,6 +224,18 @@ TEST_F(AdvScenePresentationTest, NamePlatesLoadIntoTheirBandAndSlideIn) {
     EXPECT_EQ(Node(slots[5].plateNode).posX, 0);
     EXPECT_EQ(Node(slots[5].plateNode).posY, 366);
 
+    // Shown plates go with the message frame when it slides out and back in.
+    s.interpreter.windowShown = 1;
+    ASSERT_TRUE(s.SlideWindowOut());
+    Frames(15);
+    EXPECT_EQ(s.interpreter.windowShown, 0);
+    EXPECT_EQ(Node(slots[5].plateNode).posX, -270);
+    ASSERT_TRUE(s.SlideWindowIn());
+    Frame();
+    EXPECT_EQ(Node(slots[5].plateNode).posX, -270 + 32);
+    Frames(14);
+    EXPECT_EQ(Node(slots[5].plateNode).posX, 0);
+
     s.HideNamePlates();
     EXPECT_EQ(Node(slots[5].plateNode).visible, 0);
     EXPECT_EQ(s.namePlateShown, 0);

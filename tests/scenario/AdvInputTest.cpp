@@ -1,0 +1,266 @@
+// The player's input in the story scene: clicks while typing and waiting, hiding the window,
+// the message frame and its button bar (auto, skip, log).
+#include <cstdio>
+#include <vector>
+
+#include "AdvSceneFixture.h"
+#include "game/RecordingSoundManager.h"
+
+namespace {
+
+constexpr int VkMiddleButton = 0x04;
+// The bar's buttons on the shown frame: auto, skip, log.
+constexpr int BarY = 385;
+constexpr int AutoX = 530, SkipX = 565, LogX = 600;
+
+class AdvInputTest : public AdvSceneTest {
+  protected:
+    void SetUp() override {
+        AdvSceneTest::SetUp();
+        soundManager = &sound;
+        gameState.FreeAllSe();
+        sound.Take();
+    }
+    void TearDown() override {
+        gameState.StopVoice();
+        gameState.FreeAllSe();
+        soundManager = nullptr;
+        AdvSceneTest::TearDown();
+    }
+
+    // A scene of `messages` one-line messages, each ending in a click wait, waiting on the
+    // first.
+    AdvScene& StartMessages(int messages, const char* text = "一行") {
+        ScriptBytes script;
+        for (int i = 0; i < messages; ++i) script.Rec(0).Line(Sjis(text), 1);
+        archive.scripts[1] = script.Rec(33).bytes;
+        AdvScene& s = Start(1);
+        WaitForClick();
+        return s;
+    }
+    void WaitForClick() {
+        for (int i = 0; i < 300 && !(State() == AdvClickWait && !scene->interpreter.windowSliding);
+             ++i)
+            Frame();
+        ASSERT_EQ(State(), AdvClickWait);
+    }
+    std::int16_t Message() const { return scene->interpreter.textBlockCounter; }
+    // A click that advances to the next message's click wait.
+    void ClickOn() {
+        const std::int16_t from = Message();
+        Tap(VkLeftButton);
+        for (int i = 0; i < 5 && Message() == from; ++i) Frame();
+        ASSERT_EQ(Message(), from + 1);
+        WaitForClick();
+    }
+
+    // The effect numbers played since the last call (the recorder opens effect n as entry n).
+    std::vector<int> Sounds() {
+        std::vector<int> played;
+        for (const std::string& call : sound.Take()) {
+            int a = 0, b = 0;
+            if (std::sscanf(call.c_str(), "OpenSe %d", &a) == 1) {
+                players.push_back(a);
+            } else if (std::sscanf(call.c_str(), "PlaySe %d %d", &a, &b) == 2 && a >= 0 &&
+                       a < static_cast<int>(players.size())) {
+                played.push_back(players[a]);
+            }
+        }
+        return played;
+    }
+    void PointAt(int x, int y) {
+        pointerX = x;
+        pointerY = y;
+    }
+    static bool Visible(std::int16_t node) { return Node(node).visible != 0; }
+
+    soundtest::RecordingSoundManager sound;
+    std::vector<int> players;
+};
+
+TEST_F(AdvInputTest, AClickWhileTypingShowsTheMessageWholeAndTheNextOneAdvances) {
+    AdvScene& s = StartMessages(2, "長い一行の文章がゆっくりと現れる");
+    Tap(VkLeftButton);
+    for (int i = 0; i < 5 && Message() < 2; ++i) Frame();
+    ASSERT_EQ(Message(), 2);
+    ASSERT_EQ(State(), AdvTyping);
+    Tap(VkEnter);
+    for (int i = 0; i < 3 && State() == AdvTyping; ++i) Frame();
+    EXPECT_EQ(State(), AdvClickWait) << "the message shows whole at once";
+    EXPECT_NE(messageWindow.IsIdle(), 0);
+    EXPECT_EQ(Message(), 2) << "and does not advance";
+    Tap(VkLeftButton);
+    Frames(2);
+    EXPECT_EQ(State(), AdvEnding);
+    EXPECT_EQ(s.ended, 0);
+}
+
+TEST_F(AdvInputTest, MiddleClickHidesTheWindowAndAnyClickBringsItBackWithoutAdvancing) {
+    AdvScene& s = StartMessages(2);
+    const std::int16_t fill = s.messageFrameNodes[0];
+    EXPECT_EQ(Node(fill).posY, 396);
+    Tap(VkMiddleButton);
+    EXPECT_EQ(Sounds(), std::vector<int>{SePick});
+    Frames(14);
+    EXPECT_EQ(s.interpreter.windowShown, 0);
+    EXPECT_EQ(s.messageFrameY, 512);
+    EXPECT_EQ(Node(fill).posY, 396 + 120) << "the frame's nodes go with it";
+
+    for (int vk : {VkLeftButton, VkEnter}) {
+        Tap(vk);
+        EXPECT_EQ(s.interpreter.windowSliding, 1) << vk;
+        Tap(VkLeftButton);  // during the slide: ignored
+        Frames(13);
+        EXPECT_EQ(s.interpreter.windowShown, 1) << vk;
+        EXPECT_EQ(Node(fill).posY, 396);
+        EXPECT_EQ(Message(), 1) << "bringing the window back does not advance";
+        EXPECT_EQ(State(), AdvClickWait);
+        if (vk == VkLeftButton) {
+            Tap(VkMiddleButton);
+            Frames(14);
+        }
+    }
+}
+
+TEST_F(AdvInputTest, TheFrameIsBuiltAtItsPlacesAndFollowsItsShake) {
+    AdvScene& s = StartMessages(1);
+    // Fill, tab top-right corner, the top edge stretched, the log button and its hover image.
+    const struct { int node; float x, y, w, h; bool visible; } pieces[] = {
+        {0, 4, 396, 632, 80, true},     {4, 621, 374, 19, 19, true}, {6, 19, 392, 621, 4, true},
+        {14, 589, 378, 33, 15, true},   {17, 589, 378, 33, 15, false},
+    };
+    for (const auto& p : pieces) {
+        const DisplayNode& n = Node(s.messageFrameNodes[p.node]);
+        EXPECT_EQ(n.posX - n.originX, p.x) << p.node;
+        EXPECT_EQ(n.posY - n.originY, p.y) << p.node;
+        EXPECT_EQ(n.width, p.w) << p.node;
+        EXPECT_EQ(n.height, p.h) << p.node;
+        EXPECT_EQ(Visible(s.messageFrameNodes[p.node]), p.visible) << p.node;
+    }
+    const DisplayNode& fill = Node(s.messageFrameNodes[0]);
+    EXPECT_EQ(fill.colorOp, 2);
+    EXPECT_EQ(fill.blendMode, 2);
+    s.SetMessageFrameShake(3, -2);
+    EXPECT_EQ(Node(s.messageFrameNodes[0]).posX, 7);
+    EXPECT_EQ(Node(s.messageFrameNodes[0]).posY, 394);
+    EXPECT_EQ(s.messageFrameY, 392) << "the shake is not part of the stored position";
+}
+
+TEST_F(AdvInputTest, TheBarsHoverLightsOneButtonAndSoundsOnlyWhenItChanges) {
+    AdvScene& s = StartMessages(1);
+    Sounds();
+    const std::int16_t* hovers = &s.messageFrameNodes[15];
+    PointAt(AutoX, BarY);
+    Frames(2);
+    EXPECT_EQ(s.hoveredButton, AdvScene::BarAuto);
+    EXPECT_TRUE(Visible(hovers[0]));
+    EXPECT_EQ(Sounds(), std::vector<int>{SeCursor}) << "once, on coming onto it";
+    PointAt(SkipX, BarY);
+    Frame();
+    EXPECT_FALSE(Visible(hovers[0]));
+    EXPECT_TRUE(Visible(hovers[1]));
+    EXPECT_EQ(Sounds(), std::vector<int>{SeCursor});
+    PointAt(300, 200);
+    Frame();
+    EXPECT_EQ(s.hoveredButton, -1);
+    EXPECT_FALSE(Visible(hovers[1]));
+    EXPECT_TRUE(Sounds().empty()) << "leaving is silent";
+    EXPECT_EQ(State(), AdvClickWait);
+}
+
+TEST_F(AdvInputTest, AutoModeAdvancesThirtyFramesIntoEachClickWaitAndALeftPressStopsIt) {
+    AdvScene& s = StartMessages(4);
+    PointAt(AutoX, BarY);
+    Frame();
+    Tap(VkLeftButton);
+    ASSERT_EQ(s.interpreter.autoMode, 1);
+    EXPECT_EQ(Message(), 1) << "the click went to the button";
+    EXPECT_EQ(Sounds(), (std::vector<int>{SeCursor, SePick}));
+    PointAt(300, 200);
+    // The mode came on in message 1's click wait: 30 frames later it advances.
+    int frames = 0;
+    while (Message() < 2 && frames < 100) {
+        Frame();
+        ++frames;
+    }
+    ASSERT_EQ(Message(), 2);
+    EXPECT_GE(frames, 30);
+    EXPECT_LE(frames, 32);
+    // The next click wait counts its own 30 frames (the frame that enters it counts 1).
+    WaitForClick();
+    for (int i = 0; i < 28; ++i) {
+        Frame();
+        ASSERT_EQ(Message(), 2) << i;
+    }
+    Frames(3);
+    EXPECT_EQ(Message(), 3);
+
+    host::HoldTestKey(VkLeftButton, true);
+    Frame();
+    host::HoldTestKey(VkLeftButton, false);
+    EXPECT_EQ(s.interpreter.autoMode, 0);
+    EXPECT_EQ(Sounds(), std::vector<int>{SeCancel});
+    Frame();
+    const std::int16_t stopped = Message();
+    Frames(60);
+    EXPECT_EQ(Message(), stopped) << "nothing runs on by itself";
+}
+
+TEST_F(AdvInputTest, SkipIsRefusedOnAnUnreadScriptAndRunsThroughARead) {
+    {
+        AdvScene& s = StartMessages(3);
+        PointAt(SkipX, BarY);
+        Frame();
+        Sounds();
+        Tap(VkLeftButton);
+        EXPECT_EQ(s.interpreter.readSkip, 0);
+        EXPECT_EQ(Sounds(), std::vector<int>{SeUnavailable});
+        EXPECT_EQ(Message(), 1);
+        EndRun();
+        NewRun();
+    }
+    gameState.ScriptsRead().Set(1);
+    AdvScene& s = StartMessages(12);
+    PointAt(SkipX, BarY);
+    Frame();
+    Sounds();
+    Tap(VkLeftButton);
+    ASSERT_EQ(s.interpreter.readSkip, 1);
+    EXPECT_EQ(Sounds(), std::vector<int>{SePick});
+    PointAt(300, 200);
+    Frames(12);
+    const std::int16_t reached = Message();
+    EXPECT_GT(reached, 3) << "a message every few frames, no click asked";
+    host::HoldTestKey(VkEnter, true);
+    Frame();
+    host::HoldTestKey(VkEnter, false);
+    EXPECT_EQ(s.interpreter.readSkip, 0);
+    gameState.SetSkipFlag(0);  // as the game's frame step does once the read-skip is off
+    Frames(200);
+    const std::int16_t stopped = Message();
+    EXPECT_LT(stopped, 12) << "the skip stopped short of the end";
+    Frames(100);
+    EXPECT_EQ(Message(), stopped) << "and waits for clicks again";
+    EXPECT_EQ(State(), AdvClickWait);
+}
+
+TEST_F(AdvInputTest, TheLogButtonOpensTheBacklogPanel) {
+    AdvScene& s = StartMessages(2);
+    ClickOn();
+    PointAt(LogX, BarY);
+    Frame();
+    Sounds();
+    Tap(VkLeftButton);
+    EXPECT_EQ(s.backlogOpen, 1);
+    EXPECT_EQ(Sounds(), std::vector<int>{SeOpen});
+    Frames(16);
+    EXPECT_EQ(s.backlogPanelY, 0);
+    const DisplayNode& background = Node(s.backlogFrameNodes[0]);
+    EXPECT_EQ(background.visible, 1);
+    EXPECT_EQ(background.posY, 4);
+    EXPECT_TRUE(Visible(s.backlogButtons[AdvScene::CloseImage]));
+    EXPECT_FALSE(Visible(s.backlogButtons[AdvScene::CloseHover]));
+    EXPECT_EQ(Message(), 2) << "the log button does not advance";
+}
+
+}  // namespace
