@@ -69,12 +69,14 @@ void AdvScene::CreateSystemMenu() {
         const MenuRow& row = MenuRows[k];
         menuBackground[k] = pm.AddImage(systemMenu, slot, 100, 228, 100, 28, 0);
         pm.SetImagePosition(systemMenu, menuBackground[k], row.rowX, row.rowY);
+        pm.ShowImage(systemMenu, menuBackground[k], 1);
         menuHover[k] = pm.AddImage(systemMenu, slot, 0, 228, 100, 28, 0);
         pm.SetImagePosition(systemMenu, menuHover[k], row.rowX, row.rowY);
         pm.ShowImage(systemMenu, menuHover[k], 0);
         const std::int16_t labelV = k == EntryTitle && replay ? ReplayTitleLabelV : row.labelV;
         menuLabel[k] = pm.AddImage(systemMenu, slot, row.labelU, labelV, 90, 20, 0);
         pm.SetImagePosition(systemMenu, menuLabel[k], row.labelX, row.labelY);
+        pm.ShowImage(systemMenu, menuLabel[k], 1);
         if (replay && SaveEntry(static_cast<std::int16_t>(k))) {
             // Saving and loading are closed in the scene replay: their labels are greyed.
             pm.SetImageColorOp(systemMenu, menuLabel[k], 3);

@@ -36,6 +36,11 @@ bool BuildDemoEffects(ArchivePacker& packer, std::string* error);           // d
 bool BuildDemoVoices(ArchivePacker& packer, std::string* error);            // data04
 bool BuildDemoSystemVoices(ArchivePacker& packer, std::string* error);      // data10
 
+// The story scene's frame sheet (64 x 64) and interface sheet (256 x 256) as PNG files; the
+// interface sheet is empty when the font cannot be opened.
+Bytes AdvFrameSheet();
+Bytes AdvInterfaceSheet();
+
 // The path of a demo script source in devkit/data/scripts, found from the source tree.
 std::string DemoScriptSource(const char* name);
 

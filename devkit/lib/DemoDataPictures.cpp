@@ -25,8 +25,6 @@ constexpr DemoPicture Pictures[] = {
     {4323, 512, 512, 0xC06090D0u},
     {8211, 256, 64, 0xFF202020u},     // name plates of characters 2 and 3
     {8212, 256, 64, 0xFF202020u},
-    {23667, 256, 256, 0xFF8080C0u},   // story scene interface sheet (system menu)
-    {23668, 64, 64, 0xFF404060u},     // story scene frame sheet
     {138, 256, 110, 0xFF304878u},    // quit dialog panel and its button highlights
     {290, 64, 48, 0xC0F0D060u},      // choice hover box: caps and middle
     {23235, 32, 32, 0xFFF0F0F0u},    // message wait cursor
@@ -81,6 +79,13 @@ constexpr Question Questions[] = {
 // data01: pictures by picture number.
 bool BuildDemoPictures(ArchivePacker& packer, std::string* error) {
     packer.Put(5997, CursorPicture());
+    Bytes interfaceSheet = AdvInterfaceSheet();
+    if (interfaceSheet.empty()) {
+        if (error) *error = "the font for the story scene's interface sheet cannot be opened";
+        return false;
+    }
+    packer.Put(23667, std::move(interfaceSheet));
+    packer.Put(23668, AdvFrameSheet());
     for (const DemoPicture& p : Pictures)
         packer.Put(static_cast<std::int16_t>(p.number), PlaceholderPicture(p.number, p.width, p.height, p.argb));
     for (const NumeralFont& f : NumeralFonts) {

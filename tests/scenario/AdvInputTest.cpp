@@ -264,3 +264,68 @@ TEST_F(AdvInputTest, TheLogButtonOpensTheBacklogPanel) {
 }
 
 }  // namespace
+
+namespace {
+
+// The demo story played with a bar button: the button is clicked whenever the scene waits for
+// a click and the mode is off, and the choice is answered with its first row. Returns the
+// button clicks it took; the scene has ended unless `limit` frames ran out.
+class AdvDemoStoryTest : public AdvInputTest {
+  protected:
+    int PlayWithButton(int buttonX, int limit = 6000) {
+        int clicks = 0;
+        for (int frames = 0; !scene->ended && frames < limit; ++frames) {
+            const AdvInterpreter& in = scene->interpreter;
+            // The game's frame step keeps the skip flag only while the read-skip runs.
+            if (!in.readSkip) gameState.SetSkipFlag(0);
+            if (ClickWait() && !in.autoMode && !in.readSkip) {
+                PointAt(buttonX, BarY);
+                Frame();
+                Tap(VkLeftButton);
+                PointAt(300, 200);
+                ++clicks;
+            } else if (ChoiceOpen()) {
+                AnswerChoice(0);
+            } else {
+                Frame();
+            }
+        }
+        return clicks;
+    }
+};
+
+TEST_F(AdvDemoStoryTest, AutoModeReadsTheStoryWithoutClicksApartFromTheChoice) {
+    LoadDemoScripts();
+    AdvScene& s = Start(2);
+    // Once at the start, and once after the choice, whose Enter stops auto mode.
+    EXPECT_EQ(PlayWithButton(AutoX), 2);
+    EXPECT_EQ(s.ended, 1);
+    EXPECT_EQ(gameState.TestFlag(100), 1);
+    EXPECT_TRUE(host::TakeRecordedBoxes().empty());
+}
+
+TEST_F(AdvDemoStoryTest, TheReadSkipRunsThroughTheStoryOnceItWasRead) {
+    LoadDemoScripts();
+    for (int n = 2; n <= 7; ++n) gameState.ScriptsRead().Set(n);
+    AdvScene& s = Start(2);
+    int frames = 0;
+    while (!ClickWait() && frames++ < 300) Frame();
+    PointAt(SkipX, BarY);
+    Frame();
+    Tap(VkLeftButton);
+    ASSERT_EQ(s.interpreter.readSkip, 1);
+    PointAt(300, 200);
+    // Up to the choice without a click wait; the choice ends the skip.
+    for (frames = 0; State() != AdvChoiceOpening && frames < 600; ++frames) {
+        ASSERT_EQ(s.interpreter.readSkip, 1) << frames;
+        ASSERT_FALSE(ClickWait() && s.interpreter.readSkip == 0) << frames;
+        Frame();
+    }
+    ASSERT_EQ(State(), AdvChoiceOpening);
+    EXPECT_EQ(s.interpreter.readSkip, 0);
+    EXPECT_EQ(PlayWithButton(SkipX), 1) << "after the choice, one click starts it again";
+    EXPECT_EQ(s.ended, 1);
+    EXPECT_TRUE(host::TakeRecordedBoxes().empty());
+}
+
+}  // namespace

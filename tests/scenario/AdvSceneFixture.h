@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <array>
 #include <cstring>
 #include <initializer_list>
@@ -77,7 +78,8 @@ class AdvSceneTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { SetUpData(false); }
     // The pictures the scene loads by number; the presentation's large ones only when asked.
-    static void SetUpData(bool presentation) {
+    static void SetUpData(bool presentation,
+                          const std::map<int, std::vector<std::uint8_t>>& encoded = {}) {
         host::RecordMessageBoxes(true);
         std::map<int, TestData::Solid> pictures{
             {WaitCursorPicture, {32, 32, 0xFFFFFF00u}},
@@ -99,7 +101,7 @@ class AdvSceneTest : public ::testing::Test {
             pictures[AdvScene::TwoPictureHalf(2, 0, 0)] = {512, 512, 0xFF00FFFFu};
             pictures[AdvScene::TwoPictureHalf(2, 0, 1)] = {512, 512, 0xFFFF00FFu};
         }
-        data_ = std::make_unique<TestData>(pictures);
+        data_ = std::make_unique<TestData>(pictures, encoded);
         fontOk_ = gameWindow.CreateFont() == 0;
     }
     static void TearDownTestSuite() { data_.reset(); }
@@ -131,7 +133,7 @@ class AdvSceneTest : public ::testing::Test {
     void NewRun() {
         archive.scripts.clear();
         host::TakeRecordedBoxes();
-        StartDrawingLayer(&device);
+        StartDrawingLayer(drawingDevice);
         gameState.ChooseTextureFormat(32);
         pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
         panelManager.Init();
@@ -220,6 +222,10 @@ class AdvSceneTest : public ::testing::Test {
         Frame();
     }
     std::int16_t State() const { return scene->interpreter.State(); }
+    bool ClickWait() const { return State() == AdvClickWait && !scene->interpreter.windowSliding; }
+    bool ChoiceOpen() const {
+        return State() == AdvChoice && messageWindow.Task()->choiceState == ChoiceInputting;
+    }
 
     // One pixel of a texture as 0xAARRGGBB (32-bit textures).
     std::uint32_t Pixel(std::int16_t texture, int x, int y) {
@@ -244,24 +250,47 @@ class AdvSceneTest : public ::testing::Test {
         return out;
     }
 
+    // The demo set's story scripts, assembled from their source, served as the archive's.
+    void LoadDemoScripts() {
+        std::string source;
+        FILE* f =
+            std::fopen((SourceRoot() + "/devkit/data/scripts/demo_scenario.zs").c_str(), "rb");
+        ASSERT_NE(f, nullptr);
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) source.append(buffer, n);
+        std::fclose(f);
+        devkit::ScriptAssembler assembler;
+        std::vector<devkit::AssembledScript> scripts;
+        std::string error;
+        ASSERT_TRUE(assembler.Assemble(source, scripts, &error)) << error;
+        for (const auto& script : scripts)
+            archive.scripts[script.number] =
+                std::vector<std::uint8_t>(script.bytes.begin(), script.bytes.end());
+    }
+    // Answers the open choice with row `row` (0-based): Down presses, then Enter.
+    int AnswerChoice(int row) {
+        int frames = 0;
+        for (int i = 0; i <= row; ++i) {
+            Tap(VkDown);
+            Frames(16);  // a move to another row glides for a while
+            frames += 18;
+        }
+        Tap(VkEnter);
+        return frames + 2;
+    }
+
     // Plays the scene to its end: clicks through every click wait and answers every choice
     // with the given row (0-based) by Down presses and Enter. Returns the frames it took.
     int PlayToEnd(int row, int limit = 4000) {
         int frames = 0;
         int choices = 0;
         while (!scene->ended && frames < limit) {
-            if (State() == AdvClickWait && !scene->interpreter.windowSliding) {
+            if (ClickWait()) {
                 Tap(frames % 2 ? VkEnter : VkLeftButton);
                 frames += 2;
-            } else if (State() == AdvChoice &&
-                       messageWindow.Task()->choiceState == ChoiceInputting) {
-                for (int i = 0; i <= row; ++i) {
-                    Tap(VkDown);
-                    Frames(16);  // a move to another row glides for a while
-                    frames += 18;
-                }
-                Tap(VkEnter);
-                frames += 2;
+            } else if (ChoiceOpen()) {
+                frames += AnswerChoice(row);
                 ++choices;
             } else {
                 Frame();
@@ -281,6 +310,8 @@ class AdvSceneTest : public ::testing::Test {
     ScriptArchive archive;
     InputManager input;
     host::gpu::RecordingDevice device;
+    // The device the drawing layer draws on: the recording one unless a test brings its own.
+    host::gpu::Device* drawingDevice = &device;
     AdvScene* scene = nullptr;
     int choicesAnswered = 0;
     static inline std::int32_t pointerX = -1, pointerY = -1;

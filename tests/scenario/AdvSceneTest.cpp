@@ -45,21 +45,6 @@ TEST_F(AdvSceneTest, FirstMessageSlidesTheWindowInThenTypesAndWaitsForAClick) {
 }
 
 TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
-    std::string source;
-    {
-        FILE* f =
-            std::fopen((SourceRoot() + "/devkit/data/scripts/demo_scenario.zs").c_str(), "rb");
-        ASSERT_NE(f, nullptr);
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) source.append(buffer, n);
-        std::fclose(f);
-    }
-    devkit::ScriptAssembler assembler;
-    std::vector<devkit::AssembledScript> scripts;
-    std::string error;
-    ASSERT_TRUE(assembler.Assemble(source, scripts, &error)) << error;
-
     struct Case {
         int row;
         std::int32_t flag100;
@@ -70,9 +55,7 @@ TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
         SCOPED_TRACE(c.row);
         EndRun();
         NewRun();
-        for (const auto& script : scripts)
-            archive.scripts[script.number] =
-                std::vector<std::uint8_t>(script.bytes.begin(), script.bytes.end());
+        LoadDemoScripts();
         Start(2);
         PlayToEnd(c.row);
         EXPECT_EQ(scene->ended, 1);

@@ -54,6 +54,10 @@ TEST_F(AdvSystemMenuTest, RightClickOpensTheMenuInsideTheScreenAndRightClickClos
         panelManager.GetPanelSize(s.systemMenu, w, h);
         EXPECT_EQ(w, 128);
         EXPECT_EQ(h, 296);
+        for (int k = 0; k < AdvScene::SystemMenuEntryCount; ++k) {
+            EXPECT_EQ(panelManager.IsImageShown(s.systemMenu, s.menuBackground[k]), 1) << k;
+            EXPECT_EQ(panelManager.IsImageShown(s.systemMenu, s.menuLabel[k]), 1) << k;
+        }
         Tap(VkRightButton);
         Frame();
         EXPECT_EQ(s.systemMenuOpen, 0);

@@ -16,7 +16,8 @@ std::vector<std::uint8_t> SolidPicture(int width, int height, std::uint32_t argb
     return host::image::Encode(p, host::image::FileKind::Png);
 }
 
-TestData::TestData(const std::map<int, Solid>& pictures) {
+TestData::TestData(const std::map<int, Solid>& pictures,
+                   const std::map<int, std::vector<std::uint8_t>>& encoded) {
     cwd_ = host::WorkingFolder();
     folder_ = MakeTempFolder();
     std::string data = folder_ + "/DATA";
@@ -29,6 +30,7 @@ TestData::TestData(const std::map<int, Solid>& pictures) {
     devkit::ArchivePacker packer;
     for (const auto& [number, solid] : pictures)
         packer.Put(static_cast<std::int16_t>(number), SolidPicture(solid.width, solid.height, solid.argb));
+    for (const auto& [number, file] : encoded) packer.Put(static_cast<std::int16_t>(number), file);
     if (!packer.Write(data + "/data01.gd", data + "/data01.dll", &error_)) return;
     archives_ = std::make_unique<ArchiveManager>();
     if (archives_->Open(folder_.c_str()) != 0) {

@@ -17,7 +17,9 @@ public:
         int width, height;
         std::uint32_t argb;
     };
-    explicit TestData(const std::map<int, Solid>& pictures);
+    // `encoded` adds pictures given as whole picture files.
+    explicit TestData(const std::map<int, Solid>& pictures,
+                      const std::map<int, std::vector<std::uint8_t>>& encoded = {});
     ~TestData();
     TestData(const TestData&) = delete;
     TestData& operator=(const TestData&) = delete;
