@@ -455,13 +455,6 @@ TEST_F(GlDeviceTest, WritesAFrameToLookAt) {
 
     std::vector<std::uint32_t> argb(static_cast<size_t>(W) * H);
     ASSERT_TRUE(device_->ReadBackBuffer(argb.data()));
-    std::vector<std::uint8_t> rgba(argb.size() * 4);
-    for (size_t i = 0; i < argb.size(); ++i) {
-        rgba[i * 4] = static_cast<std::uint8_t>(argb[i] >> 16);
-        rgba[i * 4 + 1] = static_cast<std::uint8_t>(argb[i] >> 8);
-        rgba[i * 4 + 2] = static_cast<std::uint8_t>(argb[i]);
-        rgba[i * 4 + 3] = 255;
-    }
-    EXPECT_TRUE(WritePng("/tmp/zerithl-gpu-frame.png", W, H, rgba.data()));
+    EXPECT_TRUE(WriteFramePng("/tmp/zerithl-gpu-frame.png", W, H, argb.data()));
     EXPECT_TRUE(device_->Present());
 }

@@ -25,12 +25,6 @@ class AdvBacklogViewTest : public AdvSceneTest {
         EXPECT_EQ(Count(), lines);
         return s;
     }
-    void WaitForClick() {
-        for (int i = 0; i < 300 && !(State() == AdvClickWait && !scene->interpreter.windowSliding);
-             ++i)
-            Frame();
-        ASSERT_EQ(State(), AdvClickWait);
-    }
     void Open() {
         scene->OpenBacklogView();
         scene->backlogOpen = 1;

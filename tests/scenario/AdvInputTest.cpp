@@ -38,12 +38,6 @@ class AdvInputTest : public AdvSceneTest {
         WaitForClick();
         return s;
     }
-    void WaitForClick() {
-        for (int i = 0; i < 300 && !(State() == AdvClickWait && !scene->interpreter.windowSliding);
-             ++i)
-            Frame();
-        ASSERT_EQ(State(), AdvClickWait);
-    }
     std::int16_t Message() const { return scene->interpreter.textBlockCounter; }
     // A click that advances to the next message's click wait.
     void ClickOn() {
@@ -308,15 +302,14 @@ TEST_F(AdvDemoStoryTest, TheReadSkipRunsThroughTheStoryOnceItWasRead) {
     LoadDemoScripts();
     for (int n = 2; n <= 7; ++n) gameState.ScriptsRead().Set(n);
     AdvScene& s = Start(2);
-    int frames = 0;
-    while (!ClickWait() && frames++ < 300) Frame();
+    WaitForClick();
     PointAt(SkipX, BarY);
     Frame();
     Tap(VkLeftButton);
     ASSERT_EQ(s.interpreter.readSkip, 1);
     PointAt(300, 200);
     // Up to the choice without a click wait; the choice ends the skip.
-    for (frames = 0; State() != AdvChoiceOpening && frames < 600; ++frames) {
+    for (int frames = 0; State() != AdvChoiceOpening && frames < 600; ++frames) {
         ASSERT_EQ(s.interpreter.readSkip, 1) << frames;
         ASSERT_FALSE(ClickWait() && s.interpreter.readSkip == 0) << frames;
         Frame();

@@ -39,14 +39,7 @@ class AdvPanelsGl : public AdvSceneTest {
         modelLayer.RenderFrame();
         frame_.assign(640 * 480, 0);
         renderDevice->ReadBackBuffer(frame_.data());
-        std::vector<std::uint8_t> rgba(640 * 480 * 4);
-        for (size_t i = 0; i < frame_.size(); ++i) {
-            rgba[i * 4] = (frame_[i] >> 16) & 0xff;
-            rgba[i * 4 + 1] = (frame_[i] >> 8) & 0xff;
-            rgba[i * 4 + 2] = frame_[i] & 0xff;
-            rgba[i * 4 + 3] = 255;
-        }
-        WritePng(std::string("/tmp/zerithl-") + png + ".png", 640, 480, rgba.data());
+        WriteFramePng(std::string("/tmp/zerithl-") + png + ".png", 640, 480, frame_.data());
     }
     std::uint32_t Pixel(int x, int y) const { return frame_[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF; }
     // Red, green, blue of a pixel.
@@ -71,8 +64,7 @@ TEST_F(AdvPanelsGl, FrameBacklogAndMenuAppearOnScreen) {
     ASSERT_FALSE(devkit::AdvInterfaceSheet().empty()) << "no game font for the sheet";
     archive.scripts[1] = ScriptBytes().Rec(0).Line(Sjis("風の強い朝だった。"), 1).Rec(33).bytes;
     AdvScene& s = Start(1);
-    for (int i = 0; i < 300 && !ClickWait(); ++i) Frame();
-    ASSERT_TRUE(ClickWait());
+    WaitForClick();
     pointerX = 600;  // over the log button
     pointerY = 385;
     Frame();

@@ -223,6 +223,11 @@ class AdvSceneTest : public ::testing::Test {
     }
     std::int16_t State() const { return scene->interpreter.State(); }
     bool ClickWait() const { return State() == AdvClickWait && !scene->interpreter.windowSliding; }
+    // Steps until the scene waits for a click with its window at rest.
+    void WaitForClick() {
+        for (int i = 0; i < 300 && !ClickWait(); ++i) Frame();
+        ASSERT_TRUE(ClickWait());
+    }
     bool ChoiceOpen() const {
         return State() == AdvChoice && messageWindow.Task()->choiceState == ChoiceInputting;
     }

@@ -15,9 +15,7 @@ class AdvSystemMenuTest : public AdvSceneTest {
     AdvScene& StartAtClickWait() {
         archive.scripts[1] = ScriptBytes().Rec(0).Line(Sjis("一行目"), 1).Rec(33).bytes;
         AdvScene& s = Start(1);
-        for (int i = 0; i < 300 && !(State() == AdvClickWait && !s.interpreter.windowSliding); ++i)
-            Frame();
-        EXPECT_EQ(State(), AdvClickWait);
+        WaitForClick();
         return s;
     }
     // A right click at (x, y), then the menu's opening animation.

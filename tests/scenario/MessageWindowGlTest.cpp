@@ -77,16 +77,6 @@ class MessageWindowGl : public ::testing::Test {
                 if (((Pixel(x, y) >> 16) & 0xFF) > 0xC0 && (Pixel(x, y) & 0xFF) > 0xC0) ++n;
         return n;
     }
-    void Save(const char* path) {
-        std::vector<std::uint8_t> rgba(640 * 480 * 4);
-        for (size_t i = 0; i < frame_.size(); ++i) {
-            rgba[i * 4] = (frame_[i] >> 16) & 0xff;
-            rgba[i * 4 + 1] = (frame_[i] >> 8) & 0xff;
-            rgba[i * 4 + 2] = frame_[i] & 0xff;
-            rgba[i * 4 + 3] = 255;
-        }
-        WritePng(path, 640, 480, rgba.data());
-    }
     static std::string Sjis(const char* utf8) {
         std::string out;
         EXPECT_EQ(host::Utf8ToShiftJis(utf8, out), host::TextOk);
@@ -135,7 +125,7 @@ TEST_F(MessageWindowGl, TypedMessageAndChoicesAppearOnScreen) {
     taskScheduler.RunFrame();
     taskScheduler.RunFrame();  // the pointer rests on row 1
     Render();
-    Save("/tmp/zerithl-message-window.png");
+    WriteFramePng("/tmp/zerithl-message-window.png", 640, 480, frame_.data());
 
     EXPECT_GT(BrightPixels(32, 400, 332, 420), 200) << "the first line in full";
     EXPECT_GT(BrightPixels(32, 422, 232, 442), 100) << "the second line";

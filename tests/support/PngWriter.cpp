@@ -78,3 +78,14 @@ bool WritePng(const std::string& path, int width, int height, const std::uint8_t
     bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
     return std::fclose(f) == 0 && ok;
 }
+
+bool WriteFramePng(const std::string& path, int width, int height, const std::uint32_t* xrgb) {
+    std::vector<std::uint8_t> rgba(static_cast<size_t>(width) * height * 4);
+    for (size_t i = 0; i < rgba.size() / 4; ++i) {
+        rgba[i * 4] = static_cast<std::uint8_t>(xrgb[i] >> 16);
+        rgba[i * 4 + 1] = static_cast<std::uint8_t>(xrgb[i] >> 8);
+        rgba[i * 4 + 2] = static_cast<std::uint8_t>(xrgb[i]);
+        rgba[i * 4 + 3] = 255;
+    }
+    return WritePng(path, width, height, rgba.data());
+}

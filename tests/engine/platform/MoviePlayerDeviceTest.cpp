@@ -147,14 +147,7 @@ TEST_F(MoviePlayerDeviceTest, PicturesReachTheOpenGlBackBuffer) {
     if (const char* shot = std::getenv("ZERITHL_SHOT")) {
         std::vector<std::uint32_t> argb(640 * 480);
         gd.Device()->ReadBackBuffer(argb.data());
-        std::vector<std::uint8_t> rgba(argb.size() * 4);
-        for (std::size_t i = 0; i < argb.size(); ++i) {
-            rgba[i * 4] = static_cast<std::uint8_t>(argb[i] >> 16);
-            rgba[i * 4 + 1] = static_cast<std::uint8_t>(argb[i] >> 8);
-            rgba[i * 4 + 2] = static_cast<std::uint8_t>(argb[i]);
-            rgba[i * 4 + 3] = 255;
-        }
-        WritePng(shot, 640, 480, rgba.data());
+        WriteFramePng(shot, 640, 480, argb.data());
     }
     player.Stop();
     moviePlayer = nullptr;

@@ -81,17 +81,7 @@ TEST_F(RenderFrameGl, SpritesAndAModelLandWhereTheyShould) {
     // The cursor at (400, 300).
     modelLayer.SetPosition(ModelLayer::CursorNode, 400, 300, 0);
     Render();
-    WritePng("/tmp/zerithl-render-frame.png", 640, 480, [&] {
-        static std::vector<std::uint8_t> rgba;
-        rgba.resize(640 * 480 * 4);
-        for (size_t i = 0; i < frame_.size(); ++i) {
-            rgba[i * 4] = (frame_[i] >> 16) & 0xff;
-            rgba[i * 4 + 1] = (frame_[i] >> 8) & 0xff;
-            rgba[i * 4 + 2] = frame_[i] & 0xff;
-            rgba[i * 4 + 3] = 255;
-        }
-        return rgba.data();
-    }());
+    WriteFramePng("/tmp/zerithl-render-frame.png", 640, 480, frame_.data());
 
     EXPECT_TRUE(Near(Pixel(100, 50), 0xE04020)) << std::hex << Pixel(100, 50);
     EXPECT_TRUE(Near(Pixel(163, 81), 0xE04020)) << std::hex << Pixel(163, 81);
