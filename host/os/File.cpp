@@ -157,6 +157,13 @@ int CopyFile(const char* fromGamePath, const char* toGamePath, bool failIfExists
     File in;
     int r = in.Open(fromGamePath, FileRead, FileCreation::OpenExisting);
     if (r != FileOk) return r;
+    // Opening the destination would truncate a file copied onto itself.
+    struct stat from {};
+    struct stat to {};
+    if (::stat(NativePath(fromGamePath).c_str(), &from) == 0 &&
+        ::stat(NativePath(toGamePath).c_str(), &to) == 0 && from.st_dev == to.st_dev &&
+        from.st_ino == to.st_ino)
+        return FileAccessDenied;
     File out;
     r = out.Open(toGamePath, FileWrite,
                  failIfExists ? FileCreation::CreateNew : FileCreation::CreateAlways);

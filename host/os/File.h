@@ -58,6 +58,7 @@ private:
 };
 
 int DeleteFile(const char* gamePath);
+// A file copied onto itself is refused with FileAccessDenied and left as it was.
 int CopyFile(const char* fromGamePath, const char* toGamePath, bool failIfExists);
 bool FileExists(const char* gamePath);
 int CreateFolder(const char* gamePath);

@@ -15,22 +15,38 @@ bool recorderOn = std::getenv("ZERITHL_TEST") != nullptr;
 std::vector<RecordedBox> recorded;
 std::deque<BoxAnswer> answers;
 
-BoxAnswer FirstButton(BoxButtons buttons) {
-    return buttons == BoxButtons::YesNo ? BoxAnswer::Yes : BoxAnswer::Ok;
+BoxAnswer DefaultAnswer(BoxButtons buttons, BoxDefault defaultButton) {
+    const bool second = defaultButton == BoxDefault::Second;
+    switch (buttons) {
+        case BoxButtons::YesNo:
+            return second ? BoxAnswer::No : BoxAnswer::Yes;
+        case BoxButtons::OkCancel:
+            return second ? BoxAnswer::Cancel : BoxAnswer::Ok;
+        case BoxButtons::Ok:
+            break;
+    }
+    return BoxAnswer::Ok;
 }
 
 // SDL's box; false when no display can show one.
 bool ShowWithSdl(const char* caption, const char* text, BoxButtons buttons, BoxIcon icon,
-                 BoxAnswer& answer) {
+                 BoxDefault defaultButton, BoxAnswer& answer) {
     Uint32 flags = icon == BoxIcon::Error     ? SDL_MESSAGEBOX_ERROR
                    : icon == BoxIcon::Warning ? SDL_MESSAGEBOX_WARNING
                                               : SDL_MESSAGEBOX_INFORMATION;
     SDL_MessageBoxButtonData okButton[] = {
         {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT | SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT,
          static_cast<int>(BoxAnswer::Ok), "OK"}};
-    SDL_MessageBoxButtonData yesNo[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, static_cast<int>(BoxAnswer::Yes), "はい"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, static_cast<int>(BoxAnswer::No), "いいえ"}};
+    // Of two buttons, Enter picks the default one and Escape the second.
+    const Uint32 returnKey = SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT;
+    const Uint32 firstFlags = defaultButton == BoxDefault::First ? returnKey : 0u;
+    const Uint32 secondFlags = SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT |
+                               (defaultButton == BoxDefault::Second ? returnKey : 0u);
+    SDL_MessageBoxButtonData yesNo[] = {{firstFlags, static_cast<int>(BoxAnswer::Yes), "はい"},
+                                        {secondFlags, static_cast<int>(BoxAnswer::No), "いいえ"}};
+    SDL_MessageBoxButtonData okCancel[] = {
+        {firstFlags, static_cast<int>(BoxAnswer::Ok), "OK"},
+        {secondFlags, static_cast<int>(BoxAnswer::Cancel), "キャンセル"}};
     SDL_MessageBoxData data{};
     data.flags = flags;
     data.title = caption;
@@ -38,36 +54,45 @@ bool ShowWithSdl(const char* caption, const char* text, BoxButtons buttons, BoxI
     if (buttons == BoxButtons::YesNo) {
         data.numbuttons = 2;
         data.buttons = yesNo;
+    } else if (buttons == BoxButtons::OkCancel) {
+        data.numbuttons = 2;
+        data.buttons = okCancel;
     } else {
         data.numbuttons = 1;
         data.buttons = okButton;
     }
     int pressed = 0;
     if (SDL_ShowMessageBox(&data, &pressed) != 0) return false;
-    answer = pressed > 0 ? static_cast<BoxAnswer>(pressed) : FirstButton(buttons);
+    // A box closed without a button is cancelled where it has Cancel.
+    const BoxAnswer closed = buttons == BoxButtons::OkCancel
+                                 ? BoxAnswer::Cancel
+                                 : DefaultAnswer(buttons, BoxDefault::First);
+    answer = pressed > 0 ? static_cast<BoxAnswer>(pressed) : closed;
     return true;
 }
 
 }  // namespace
 
-BoxAnswer ShowMessageBox(const char* caption, const char* text, BoxButtons buttons, BoxIcon icon) {
+BoxAnswer ShowMessageBox(const char* caption, const char* text, BoxButtons buttons, BoxIcon icon,
+                         BoxDefault defaultButton) {
     if (!caption) caption = "";
     if (!text) text = "";
     {
         std::lock_guard<std::mutex> g(boxMutex);
         if (recorderOn) {
             std::fprintf(stderr, "[%s] %s\n", caption, text);
-            recorded.push_back({caption, text, buttons});
-            if (answers.empty()) return FirstButton(buttons);
+            recorded.push_back({caption, text, buttons, icon, defaultButton});
+            if (answers.empty()) return DefaultAnswer(buttons, defaultButton);
             BoxAnswer a = answers.front();
             answers.pop_front();
             return a;
         }
     }
-    BoxAnswer answer = FirstButton(buttons);
+    BoxAnswer answer = DefaultAnswer(buttons, defaultButton);
     const char* driver = std::getenv("SDL_VIDEODRIVER");
-    bool headless = driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
-    if (headless || !ShowWithSdl(caption, text, buttons, icon, answer)) {
+    bool headless =
+        driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
+    if (headless || !ShowWithSdl(caption, text, buttons, icon, defaultButton, answer)) {
         std::fprintf(stderr, "[%s] %s\n", caption, text);
     }
     return answer;

@@ -4,25 +4,31 @@
 
 namespace host {
 
-enum class BoxButtons { Ok, YesNo };
+enum class BoxButtons { Ok, YesNo, OkCancel };
 enum class BoxIcon { None, Error, Warning, Information, Question };
-enum class BoxAnswer { Ok = 1, Yes = 6, No = 7 };
+enum class BoxAnswer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
+// Which button Enter picks; it is also the answer wherever the box cannot be shown.
+enum class BoxDefault { First, Second };
 
 // Shows a modal box with UTF-8 caption and text. Where no display can show it, the caption
-// and text go to stderr and the first button is the answer. With the recorder on, nothing is
+// and text go to stderr and the default button is the answer (so a headless OK / Cancel
+// question with Cancel as its default answers Cancel). With the recorder on, nothing is
 // shown: the box is recorded and answered from the queue of answers.
-BoxAnswer ShowMessageBox(const char* caption, const char* text, BoxButtons buttons, BoxIcon icon);
+BoxAnswer ShowMessageBox(const char* caption, const char* text, BoxButtons buttons, BoxIcon icon,
+                         BoxDefault defaultButton = BoxDefault::First);
 
 struct RecordedBox {
     std::string caption;
     std::string text;
     BoxButtons buttons;
+    BoxIcon icon = BoxIcon::None;
+    BoxDefault defaultButton = BoxDefault::First;
 };
 
 // The recorder for tests. It is also switched on when ZERITHL_TEST is set in the environment.
 void RecordMessageBoxes(bool on);
 std::vector<RecordedBox> TakeRecordedBoxes();
-// Answers for the next boxes, in order; when none is queued the first button answers.
+// Answers for the next boxes, in order; when none is queued the default button answers.
 void QueueBoxAnswer(BoxAnswer answer);
 
 }  // namespace host

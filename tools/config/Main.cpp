@@ -1,0 +1,5 @@
+#include "tools/config/ConfigTool.h"
+
+int main() {
+    return zerithcfg::RunConfigTool();
+}
