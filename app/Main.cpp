@@ -15,6 +15,7 @@
 #include "scenario/MessageWindow.h"
 #include "screens/SaveLoadScreen.h"
 #include "host/window/Window.h"
+#include "strategy/StrategyMap.h"
 #include "strategy/StrategyServices.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
@@ -38,6 +39,7 @@ void WireUpperLayers() {
     messageWindow.calls.playSe = [](std::int16_t n) { gameState.PlaySe(n); };
     messageWindow.calls.playVoice = [](std::int16_t id, std::int16_t system) { gameState.PlayVoice(id, system); };
     gameState.SetSceneStart(3, &StartAdvScene);
+    gameState.SetSceneStart(5, &StartStrategyMapScene);
     gameState.SetSceneStart(11, &StartSaveLoadScene);
     gameState.SetSceneStart(17, &StartTitleLoadScene);
 }

@@ -39,6 +39,8 @@ public:
     void EnterScene(std::int16_t scene);
     std::int16_t CurrentScene() const { return currentScene_; }
     std::int16_t PreviousScene() const { return previousScene_; }
+    // The scene a request is fading to, -1 when none is pending.
+    std::int16_t PendingScene() const { return scenePending_ ? requestedScene_ : -1; }
     // Full-screen fades on the fixed overlay node over the given steps.
     void FadeOut(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::int16_t steps);
     void FadeIn(std::uint8_t red, std::uint8_t green, std::uint8_t blue, std::int16_t steps);

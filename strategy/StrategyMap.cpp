@@ -8,6 +8,8 @@
 #include "game/GameState.h"
 #include "scenario/MapScriptRunner.h"
 #include "scenario/MessageWindow.h"
+#include "screens/SaveLoadScreen.h"
+#include "ui/ConfirmDialog.h"
 
 namespace {
 
@@ -18,6 +20,71 @@ constexpr int DimLevel = 128, BrightLevel = 255;
 // Camera distances of the two zooms.
 constexpr float NearDistance = 400, FarDistance = 600;
 
+constexpr std::int16_t SceneBattle = 0, SceneCharacterStatus = 1, SceneSkillSetup = 2,
+                       SceneAdv = 3, SceneTitle = 6, SceneStrategyMap = 5;
+// Game flag 0: the stage is lost.
+constexpr std::int32_t FlagStageLost = 0;
+// The game-over picture; shown, it leads to the title.
+constexpr std::int16_t GameOverPicture = 1000;
+
+using ModeHandler = void (*)(StrategyMap&);
+
+// Modes that come with the map's later parts run nothing yet.
+void ModeNotBuilt(StrategyMap&) {}
+
+void ModeRunScript(StrategyMap& map) {
+    if (map.ModeFrame() == 0) {
+        for (std::int16_t node : map.frameNodes) modelLayer.Show(node);
+        map.currentScript = map.params[0];
+        map.PlaceMessageFrame(0, 512);
+        if (MapScriptRunner* runner = MapScriptRunner::FromTask(map.runnerTask))
+            runner->Start(map.params[0], map.params[1]);
+        return;
+    }
+    MapScriptRunner* runner = MapScriptRunner::FromTask(map.runnerTask);
+    if (runner == nullptr || !runner->TakeDone()) return;
+    gameState.PlayBgm(gameState.MapBgm(), 0, 0);
+    for (std::int16_t node : map.frameNodes) modelLayer.Hide(node);
+    if (map.params[1] & 1)
+        map.RunNextEvent();
+    else
+        map.RequestMode(MAP_MODE_BRIGHTNESS, 1, 12);
+}
+
+void ModeEndMap(StrategyMap& map) {
+    if (map.ModeFrame() == 0) map.RequestMode(MAP_MODE_LEAVE, SceneAdv);
+}
+
+void ModeLeave(StrategyMap& map) {
+    if (map.ModeFrame() != 0) return;
+    const std::int16_t scene = map.params[0];
+    map.LeaveMap(scene, map.params[1]);
+    gameState.SetReturnScene(SceneStrategyMap);
+    gameState.SetScreenEntry(0);
+    if (scene == SceneSkillSetup || scene == SceneCharacterStatus) {
+        gameState.SetScreenEntry(map.params[3]);
+        gameState.SetReturnScene(SceneStrategyMap);
+        gameState.SetFocusCharacter(map.params[2]);
+    }
+    if (scene == SceneBattle || scene == SceneAdv || scene == SceneTitle)
+        gameState.RequestSeRelease();
+}
+
+void ModeBrightness(StrategyMap& map) {
+    // The brightness task runs the next event when it ends.
+    if (map.ModeFrame() == 0 && !map.StartBrightness(map.params[0], map.params[1], 1))
+        map.RunNextEvent();
+}
+
+// The handler of each mode; 0 is no mode.
+constexpr ModeHandler MapModeHandlers[MapModeCount] = {
+    ModeNotBuilt,  ModeRunScript, ModeNotBuilt,   ModeNotBuilt, ModeEndMap,   ModeLeave,
+    ModeNotBuilt,  ModeNotBuilt,  ModeNotBuilt,   ModeNotBuilt, ModeNotBuilt, ModeNotBuilt,
+    ModeNotBuilt,  ModeNotBuilt,  ModeNotBuilt,   ModeNotBuilt, ModeNotBuilt, ModeBrightness,
+    ModeNotBuilt,  ModeNotBuilt,  ModeNotBuilt,   ModeNotBuilt, ModeNotBuilt, ModeNotBuilt,
+    ModeNotBuilt,  ModeNotBuilt,
+};
+
 }  // namespace
 
 StrategyMap* StrategyMap::FromTask(std::int16_t taskId) {
@@ -27,6 +94,74 @@ StrategyMap* StrategyMap::FromTask(std::int16_t taskId) {
 
 void StrategyMap::Init() {
     *this = StrategyMap{};
+    gameState.ClearBacklog();
+    // A save slot loaded from the save / load screen takes effect here.
+    gameState.RestoreSlotImage();
+    const std::int16_t previous = gameState.PreviousScene();
+    if (previous == SceneBattle || previous == SceneAdv) gameState.SetMousePosition(320, 240);
+    bannerSwitch = 1;
+    previousMode = MAP_MODE_NONE;
+    leadIn = 0;
+    // The turn is current from the start, not requested; the waiting events come back.
+    mode = MAP_MODE_TURN;
+    RestoreEventQueue();
+    modeFrame = 0;
+    pending = 0;
+    phase = 0;
+    savedFrameX = 0;
+    savedFrameY = 392;
+    menuOpen = 0;
+    // A battle set-up taken up again skips the lead-in (and the music's restart).
+    if (gameState.ResumeBattleSetup() == 1) leadIn = LeadInFrames + 1;
+    gameState.SetResumeBattleSetup(0);
+    if (gameState.TestFlag(FlagStageLost)) {
+        const std::int16_t reason = gameState.DefeatReason();
+        if (reason != 0) {
+            InsertEvent(MAP_MODE_CHOICE, static_cast<std::int16_t>(reason + 8), 1, -1);
+            InsertEvent(MAP_MODE_PICTURE, GameOverPicture);
+            RunNextEvent();
+        } else {
+            RequestMode(MAP_MODE_PICTURE, GameOverPicture);
+        }
+    }
+}
+
+void StrategyMap::Update() {
+    if (pending == 1) {
+        modeFrame = 0;
+        pending = 0;
+    }
+    if (leadIn == LeadInFrames && gameState.PreviousScene() != SceneCharacterStatus &&
+        gameState.ForcedBattle() == 0)
+        gameState.PlayBgm(gameState.MapBgm(), 0, 0);
+    if (leadIn <= LeadInFrames) {
+        ++leadIn;
+        modeFrame = 0;
+        return;
+    }
+    if (mode > MAP_MODE_NONE && mode < MapModeCount) MapModeHandlers[mode](*this);
+    ++modeFrame;
+}
+
+void StrategyMap::RequestMode(std::int16_t m, std::int16_t p1, std::int16_t p2, std::int16_t p3,
+                              std::int16_t p4) {
+    const std::int16_t p[5] = {p1, p2, p3, p4, -1};
+    RequestModeFromEvent(m, p);
+}
+
+void StrategyMap::RequestModeFromEvent(std::int16_t m, const std::int16_t p[5]) {
+    previousMode = mode;
+    mode = m;
+    for (int i = 0; i < 5; ++i) params[i] = p[i];
+    pending = 1;
+    modeFrame = -1;
+    events.inserted = 0;
+}
+
+void StrategyMap::LeaveMap(std::int16_t scene, std::int16_t) {
+    // (The map's working copies of the squads are written back with the phases and squads.)
+    SaveEventQueue();
+    gameState.RequestScene(scene, 0);
 }
 
 void StrategyMap::PlaceMessageFrame(std::int16_t x, std::int16_t y) {
@@ -64,7 +199,25 @@ void StrategyMap::FocusNode(std::int16_t node, std::int16_t zoom) {
     if (zoom == 1) camera.SetDistance(FarDistance);
 }
 
-void StrategyMapTaskProc() {}
+void StrategyMapTaskProc() {
+    if (auto* map = static_cast<StrategyMap*>(taskScheduler.GetCurrentData())) map->Update();
+}
+
+void StartStrategyMapScene() {
+    const std::int16_t mapTask = taskScheduler.Create(StrategyMapTaskProc, sizeof(StrategyMap));
+    if (mapTask < 0) return;
+    auto* map = new (taskScheduler.GetData(mapTask)) StrategyMap();
+    map->Init();
+    // (The portrait quads and the map's own pictures come with the map's view.)
+    map->runnerTask = MapScriptRunner::CreateTask(mapTask, -1, -1);
+    messageWindow.Create(32, 400, 576, 3);
+    map->PlaceMessageFrame(map->savedFrameX, map->savedFrameY);
+    messageWindow.SetSpeed(0);
+    // The frame and its text wait below the screen until a map script slides them in.
+    map->PlaceMessageFrame(0, 512);
+    map->saveScreen = SaveLoadScreen::CreateTask(-1);
+    confirmDialog.Start();
+}
 
 void MapBrightnessTaskProc() {
     auto* task = static_cast<MapBrightnessTask*>(taskScheduler.GetCurrentData());

@@ -1,18 +1,103 @@
 #pragma once
 #include <cstdint>
 
-// The strategy map: the data block of the map scene's main task. This holds the part of the
-// map that the map script runner works with: the message frame, the map's tint and its
-// brightness task, the replay flag, the camera focus and the map's current map script.
+#include "game/GameState.h"
+
+class SaveLoadScreen;
+
+// The strategy map's states. A mode's handler runs once a frame with a frame counter that
+// starts at 0; the mode ends by requesting another, directly or through the next queued event.
+enum MapMode : std::int16_t {
+    MAP_MODE_NONE = 0,
+    MAP_MODE_RUN_SCRIPT = 1,
+    MAP_MODE_TURN = 2,
+    MAP_MODE_PHASE_BANNER = 3,
+    MAP_MODE_END_MAP = 4,
+    MAP_MODE_LEAVE = 5,
+    MAP_MODE_HIGHLIGHT_NODE = 6,
+    MAP_MODE_SQUAD_MARKER = 7,
+    MAP_MODE_SQUAD_APPEARS = 8,
+    MAP_MODE_SQUAD_LEAVES = 9,
+    MAP_MODE_BATTLE_SETUP = 10,
+    MAP_MODE_INFO_POPUP = 11,
+    MAP_MODE_EVALUATE_RULES = 12,
+    MAP_MODE_CHOICE = 13,
+    MAP_MODE_PICTURE = 14,
+    MAP_MODE_CLEARED = 15,
+    MAP_MODE_RESULT = 16,
+    MAP_MODE_BRIGHTNESS = 17,
+    MAP_MODE_FLASH_SQUADS = 18,
+    MAP_MODE_CAMERA = 19,
+    MAP_MODE_SWITCH_STAGE = 20,
+    MAP_MODE_SAVE_PROMPT = 21,
+    MAP_MODE_EFFECT = 22,
+    MAP_MODE_SQUAD_VALUE = 23,
+    MAP_MODE_BATTLE_REQUEST = 24,
+    MAP_MODE_REST = 25,
+};
+constexpr int MapModeCount = 26;
+
+using EventQueueEntry = GameState::EventQueueEntry;
+
+// The map's queue of map modes: appended to, or inserted in front of what waits, in the order
+// of insertion. Kept in the game object across scene changes.
+struct EventQueue {
+    static constexpr int Capacity = GameState::EventQueueLength;
+    EventQueueEntry entries[Capacity];
+    std::int16_t count = 0;
+    std::int16_t readPosition = 0;
+    // Entries inserted since the last mode request that have not run yet.
+    std::int16_t inserted = 0;
+};
+
+// The strategy map: the data block of the map scene's main task. It owns the map's state
+// machine (the current mode with its parameters and frame counter, the mode request and the
+// event queue) and the part of the map that the map script runner works with: the message
+// frame, the map's tint and its brightness task, the replay flag, the camera focus and the
+// map's current map script.
 class StrategyMap {
   public:
     static constexpr int MessageFrameNodeCount = 9;
+    // The modes do not run until the lead-in counter has passed this.
+    static constexpr std::int16_t LeadInFrames = 8;
 
     // The map behind a task id, or none when the id holds no map task.
     static StrategyMap* FromTask(std::int16_t taskId);
 
-    // The nine frame nodes are the scene's to create; until then they are none.
+    // The map's state for a scene start: the queue taken back from the game object, the turn
+    // current, nine lead-in frames. The nine frame nodes are the scene's to create.
     void Init();
+    void Update();
+
+    // ---- modes ----
+    // A request replaces any earlier one of the same frame; the new mode's handler first runs in
+    // the next frame with frame counter 0.
+    void RequestMode(std::int16_t mode, std::int16_t p1 = -1, std::int16_t p2 = -1,
+                     std::int16_t p3 = -1, std::int16_t p4 = -1);
+    void RequestModeFromEvent(std::int16_t mode, const std::int16_t params[5]);
+    std::int16_t PreviousMode() const { return previousMode; }
+    std::int16_t CurrentMode() const { return mode; }
+    std::int32_t ModeFrame() const { return modeFrame; }
+    // Stores the squads and the waiting events, then requests the scene. The second argument
+    // is not used.
+    void LeaveMap(std::int16_t scene, std::int16_t unused);
+
+    // ---- event queue ----
+    // A turn after a turn is not appended twice. A full queue drops the new entry.
+    void PushEvent(std::int16_t type, std::int16_t p1 = -1, std::int16_t p2 = -1,
+                   std::int16_t p3 = -1, std::int16_t p4 = -1);
+    void InsertEvent(std::int16_t type, std::int16_t p1 = -1, std::int16_t p2 = -1,
+                     std::int16_t p3 = -1, std::int16_t p4 = -1, std::int16_t p5 = -1);
+    void InsertEventRecord(std::int16_t type, const std::int16_t params[5]);
+    // The entry at the read position becomes the mode request; an empty queue requests nothing.
+    void RunNextEvent();
+    // The type at the read position, -1 for an empty queue.
+    std::int16_t PeekNextEventType() const;
+    // The first entry of that type from the read position on, -1 none.
+    std::int16_t FindEvent(std::int16_t type) const;
+    void ClearEventQueue();
+    void SaveEventQueue();
+    void RestoreEventQueue();
 
     // Moves the message frame's nodes to (x, y) and the message text to (x + 32, y + 8).
     void PlaceMessageFrame(std::int16_t x, std::int16_t y);
@@ -26,8 +111,6 @@ class StrategyMap {
     // when no task could be made for it (then nothing will end it).
     bool StartBrightness(std::int16_t direction, std::int16_t frames, std::int16_t mode);
     void TintMap(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
-    // The map's next queued event; the map modes that run it come with the map.
-    void RunNextEvent() { ++nextEventsRun; }
 
     // Whether the map plays a map script from the replay list.
     std::int16_t IsReplay() const { return replay; }
@@ -46,11 +129,34 @@ class StrategyMap {
     std::int16_t runnerTask = -1;
     std::uint8_t tint[3] = {255, 255, 255};
     float cameraX = 0, cameraY = 0;
-    std::int32_t nextEventsRun = 0;
+
+    // Mode state: the current mode, its five parameters, the pending request, the mode before
+    // it and the frame counter of the current mode.
+    std::int16_t mode = MAP_MODE_NONE;
+    std::int16_t params[5] = {-1, -1, -1, -1, -1};
+    std::int16_t pending = 0;
+    std::int16_t previousMode = MAP_MODE_NONE;
+    std::int32_t modeFrame = 0;
+    std::int16_t leadIn = 0;
+    EventQueue events;
+    // 0 the player's phase, 1 the enemy's.
+    std::int16_t phase = 0;
+    // While 1, ending a phase queues the phase banner.
+    std::int16_t bannerSwitch = 1;
+    std::int32_t characterQueueStarted = 0;
+    std::int16_t squadWiped = 0;
+    std::int16_t menuOpen = 0;
+    std::int16_t bothButtons = 0;
+    // The frame corner the message frame returns to.
+    std::int16_t savedFrameX = 0, savedFrameY = 392;
+    // The map's save / load screen (its task's data block), or none.
+    SaveLoadScreen* saveScreen = nullptr;
 };
 
-// The map task's procedure.
+// The map task's procedure: the map's update.
 void StrategyMapTaskProc();
+// The scene table's start function of the strategy map (scene 5).
+void StartStrategyMapScene();
 
 // The map's brightness ramp: a task of its own that ends itself.
 struct MapBrightnessTask {

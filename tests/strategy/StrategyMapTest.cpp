@@ -1,0 +1,186 @@
+// The strategy map's state machine and its event queue: lead-in, mode requests, the order of
+// appended and inserted events, and what survives leaving the map.
+#include <gtest/gtest.h>
+
+#include <new>
+#include <vector>
+
+#include "engine/TaskScheduler.h"
+#include "game/GameState.h"
+#include "host/gpu/RecordingDevice.h"
+#include "host/os/MessageBox.h"
+#include "scenario/MapScriptRunner.h"
+#include "scenario/MessageWindow.h"
+#include "strategy/StrategyMap.h"
+#include "support/DrawingLayer.h"
+
+namespace {
+
+class StrategyMapTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        StartDrawingLayer(&device_);
+        gameState.ClearEventQueue();
+        gameState.ClearFlags();
+        gameState.SetResumeBattleSetup(0);
+        NewMap();
+    }
+    void TearDown() override {
+        StopDrawingLayer();
+        gameState.ClearEventQueue();
+        gameState.EnterScene(19);  // no scene pending for the next test
+    }
+    // A map task as the scene start makes it.
+    void NewMap() {
+        taskScheduler.RemoveAll();
+        const std::int16_t id = taskScheduler.Create(StrategyMapTaskProc, sizeof(StrategyMap));
+        ASSERT_GE(id, 0);
+        map_ = new (taskScheduler.GetData(id)) StrategyMap();
+        map_->Init();
+    }
+    void Frames(int n = 1) {
+        for (int i = 0; i < n; ++i) taskScheduler.RunFrame();
+    }
+    // The types waiting in the queue, from the read position on.
+    std::vector<int> Waiting() const {
+        std::vector<int> types;
+        for (int i = map_->events.readPosition; i < map_->events.count; ++i)
+            types.push_back(map_->events.entries[i].kind);
+        return types;
+    }
+
+    host::gpu::RecordingDevice device_;
+    StrategyMap* map_ = nullptr;
+};
+
+TEST_F(StrategyMapTest, ATurnIsNotAppendedTwiceInARow) {
+    map_->PushEvent(MAP_MODE_TURN);
+    map_->PushEvent(MAP_MODE_TURN);
+    EXPECT_EQ(Waiting(), std::vector<int>{MAP_MODE_TURN});
+    map_->ClearEventQueue();
+    map_->InsertEvent(MAP_MODE_EVALUATE_RULES);
+    map_->PushEvent(MAP_MODE_TURN);
+    map_->PushEvent(MAP_MODE_TURN);
+    EXPECT_EQ(Waiting(), (std::vector<int>{MAP_MODE_EVALUATE_RULES, MAP_MODE_TURN}));
+}
+
+TEST_F(StrategyMapTest, InsertedEventsRunFirstInTheirOrderAndANewModesInsertsGoFirst) {
+    map_->PushEvent(MAP_MODE_RESULT);  // older, waiting
+    map_->InsertEvent(MAP_MODE_CAMERA, 1);
+    map_->InsertEvent(MAP_MODE_EFFECT, 2);
+    EXPECT_EQ(Waiting(), (std::vector<int>{MAP_MODE_CAMERA, MAP_MODE_EFFECT, MAP_MODE_RESULT}));
+    map_->RunNextEvent();
+    EXPECT_EQ(map_->mode, MAP_MODE_CAMERA);
+    EXPECT_EQ(map_->params[0], 1);
+    // The camera mode inserts one of its own: it goes in front of the one inserted before.
+    map_->InsertEvent(MAP_MODE_PICTURE, 3);
+    EXPECT_EQ(Waiting(), (std::vector<int>{MAP_MODE_PICTURE, MAP_MODE_EFFECT, MAP_MODE_RESULT}));
+    EXPECT_EQ(map_->FindEvent(MAP_MODE_RESULT), map_->events.readPosition + 2);
+    EXPECT_EQ(map_->FindEvent(MAP_MODE_CHOICE), -1);
+    EXPECT_EQ(map_->PeekNextEventType(), MAP_MODE_PICTURE);
+    // Only inserted entries carry a fifth parameter.
+    map_->InsertEvent(MAP_MODE_INFO_POPUP, 1, 2, 3, 4, 5);
+    map_->RunNextEvent();
+    map_->RunNextEvent();
+    EXPECT_EQ(map_->mode, MAP_MODE_INFO_POPUP);
+    EXPECT_EQ(map_->params[4], 5);
+}
+
+TEST_F(StrategyMapTest, DrainingTheQueueClearsTheStoredCopyAndAnEmptyQueueRequestsNothing) {
+    map_->PushEvent(MAP_MODE_CAMERA, 5);
+    map_->SaveEventQueue();
+    map_->RunNextEvent();
+    EXPECT_EQ(map_->events.count, 0);
+    EXPECT_EQ(map_->PeekNextEventType(), -1);
+    // A map started after that finds nothing waiting.
+    NewMap();
+    EXPECT_TRUE(Waiting().empty());
+    map_->RequestMode(MAP_MODE_SWITCH_STAGE, 2);
+    map_->RunNextEvent();
+    EXPECT_EQ(map_->mode, MAP_MODE_SWITCH_STAGE) << "the current mode stays";
+}
+
+TEST_F(StrategyMapTest, LeavingStoresOnlyTheWaitingEventsForTheNextMapStart) {
+    map_->PushEvent(MAP_MODE_CAMERA, 1);
+    map_->PushEvent(MAP_MODE_EFFECT, 2);
+    map_->PushEvent(MAP_MODE_TURN);
+    map_->RunNextEvent();  // the camera runs; two wait
+    map_->LeaveMap(3, 0);
+    EXPECT_EQ(gameState.PendingScene(), 3);
+    NewMap();
+    EXPECT_EQ(map_->events.readPosition, 0) << "compacted to the front";
+    EXPECT_EQ(Waiting(), (std::vector<int>{MAP_MODE_EFFECT, MAP_MODE_TURN}));
+    EXPECT_EQ(map_->events.entries[0].params[0], 2);
+    EXPECT_EQ(map_->mode, MAP_MODE_TURN) << "the turn is current, not requested";
+}
+
+TEST_F(StrategyMapTest, ModesWaitForTheLeadInAndTheLastRequestOfAFrameWins) {
+    // Nine lead-in frames: a request made now runs in the tenth.
+    map_->RequestMode(MAP_MODE_END_MAP);
+    Frames(9);
+    EXPECT_EQ(gameState.PendingScene(), -1);
+    EXPECT_EQ(map_->ModeFrame(), 0);
+    Frames();
+    // End map asks to leave for the story; that runs in the next frame.
+    EXPECT_EQ(map_->mode, MAP_MODE_LEAVE);
+    EXPECT_EQ(map_->params[0], 3);
+    EXPECT_EQ(gameState.PendingScene(), -1);
+    Frames();
+    EXPECT_EQ(gameState.PendingScene(), 3);
+    EXPECT_EQ(gameState.ReturnScene(), 5);
+
+    gameState.EnterScene(19);
+    NewMap();
+    gameState.SetResumeBattleSetup(1);
+    NewMap();
+    EXPECT_EQ(gameState.ResumeBattleSetup(), 0);
+    // A resumed battle set-up runs its mode in the first frame; two requests: the later wins.
+    map_->RequestMode(MAP_MODE_END_MAP);
+    map_->RequestMode(MAP_MODE_SWITCH_STAGE, 1);
+    EXPECT_EQ(map_->PreviousMode(), MAP_MODE_END_MAP);
+    Frames(3);
+    EXPECT_EQ(map_->mode, MAP_MODE_SWITCH_STAGE);
+    EXPECT_EQ(map_->ModeFrame(), 3) << "called on with a growing frame counter";
+    EXPECT_EQ(gameState.PendingScene(), -1) << "the earlier request never ran";
+}
+
+TEST_F(StrategyMapTest, ALostStageShowsTheDefeatMessageThenTheGameOverPicture) {
+    gameState.SetFlag(0);
+    gameState.SetDefeatReason(2);
+    NewMap();
+    EXPECT_EQ(map_->mode, MAP_MODE_CHOICE);
+    EXPECT_EQ(map_->params[0], 10);
+    EXPECT_EQ(map_->params[1], 1);
+    EXPECT_EQ(Waiting(), std::vector<int>{MAP_MODE_PICTURE});
+    EXPECT_EQ(map_->events.entries[map_->events.readPosition].params[0], 1000);
+
+    gameState.SetDefeatReason(0);
+    gameState.ClearEventQueue();
+    NewMap();
+    EXPECT_EQ(map_->mode, MAP_MODE_PICTURE);
+    EXPECT_EQ(map_->params[0], 1000);
+    gameState.ClearFlag(0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(StrategyMapTest, TheSceneStartBuildsTheMapWithItsRunnerMessageWindowAndSaveScreen) {
+    taskScheduler.RemoveAll();
+    host::RecordMessageBoxes(true);
+    StartStrategyMapScene();
+    ASSERT_EQ(taskScheduler.ProcOf(0), StrategyMapTaskProc) << "the map's task comes first";
+    auto* map = static_cast<StrategyMap*>(taskScheduler.GetData(0));
+    EXPECT_NE(MapScriptRunner::FromTask(map->runnerTask), nullptr);
+    EXPECT_NE(map->saveScreen, nullptr);
+    EXPECT_NE(messageWindow.Task(), nullptr);
+    float x = 0, y = 0;
+    map->MessageFramePosition(x, y);
+    EXPECT_EQ(y, 512) << "the frame waits below the screen";
+    EXPECT_EQ(map->mode, MAP_MODE_TURN);
+    Frames(12);
+    host::TakeRecordedBoxes();
+}
+
+}  // namespace
