@@ -203,10 +203,15 @@ void ModelLayer::Draw3DNode(DisplayNode* node) {
         renderDevice->SetTransform(host::gpu::Transform::World,
                                    node->hasScale ? node->finalMatrix : node->worldMatrix);
         worldOwner_ = nullptr;
-    } else if (node->matrixMode == 2 && node->parent && node->parent != worldOwner_) {
-        // Each group of nodes drawn with a parent's matrix gets that parent's matrix.
-        renderDevice->SetTransform(host::gpu::Transform::World, node->parent->worldMatrix);
-        worldOwner_ = node->parent;
+    } else if (node->matrixMode == 2 && node->parent) {
+        // Each group of nodes drawn with a parent's matrix gets that parent's matrix; down a
+        // chain of such nodes it is the matrix of the first ancestor that has one of its own.
+        DisplayNode* owner = node->parent;
+        while (owner->matrixMode == 2 && owner->parent) owner = owner->parent;
+        if (owner != worldOwner_) {
+            renderDevice->SetTransform(host::gpu::Transform::World, owner->worldMatrix);
+            worldOwner_ = owner;
+        }
     }
     Submit(node);
 }

@@ -154,6 +154,28 @@ TEST_F(ModelLayerTest, ScaledNodesDrawScaledWhileTheirChildrenBuildOnTheUnscaled
     EXPECT_EQ(std::memcmp(before.data(), meshManager.Lock(modelLayer.GetVertexBuffer(lit)), 128), 0);
 }
 
+TEST_F(ModelLayerTest, AChainOfNodesOnTheirParentsMatrixDrawsWithTheFirstOwnMatrix) {
+    std::int16_t owner = modelLayer.NewNodeWith(-2, meshManager.NewWorldRectQuad(0, 0, 1, 1), -1);
+    modelLayer.Attach(ModelLayer::Root3D, owner);
+    modelLayer.SetPosition(owner, 7, 0, 0);
+    std::int16_t child = modelLayer.NewNodeWith(-2, meshManager.NewWorldRectQuad(0, 0, 1, 1), -1);
+    modelLayer.Attach(owner, child);
+    modelLayer.SetMatrixMode(child, 2);
+    std::int16_t grandchild =
+        modelLayer.NewNodeWith(-2, meshManager.NewWorldRectQuad(0, 0, 1, 1), -1);
+    modelLayer.Attach(child, grandchild);
+    modelLayer.SetMatrixMode(grandchild, 2);
+    modelLayer.RenderFrame();
+    const auto& draws = device.Draws();
+    ASSERT_GE(draws.size(), 3u);
+    // Both nodes under the owner draw with its matrix, not with an uncomputed one.
+    for (size_t i = draws.size() - 2; i < draws.size(); ++i) {
+        const auto& world = draws[i].state.transforms[static_cast<int>(host::gpu::Transform::World)].m;
+        EXPECT_FLOAT_EQ(world[3][0], 7) << i;
+        EXPECT_FLOAT_EQ(world[0][0], 1) << i;
+    }
+}
+
 TEST_F(ModelLayerTest, NodeIdsGoInOrderThenReuseTheLowestFree) {
     for (int i = 0; i < ModelLayer::Capacity; ++i) ASSERT_EQ(modelLayer.NewNode(), i);
     host::TakeRecordedBoxes();
