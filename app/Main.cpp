@@ -9,6 +9,11 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/InputManager.h"
+#include "frontend/EndingSequence.h"
+#include "frontend/LogoScreen.h"
+#include "frontend/OpeningMovieScene.h"
+#include "frontend/TitleLoadScreen.h"
+#include "frontend/TitleMenu.h"
 #include "game/GameState.h"
 #include "host/os/Clock.h"
 #include "scenario/AdvScene.h"
@@ -42,6 +47,10 @@ void WireUpperLayers() {
     gameState.SetSceneStart(5, &StartStrategyMapScene);
     gameState.SetSceneStart(11, &StartSaveLoadScene);
     gameState.SetSceneStart(17, &StartTitleLoadScene);
+    gameState.SetSceneStart(12, &StartLogoScene);
+    gameState.SetSceneStart(6, &StartTitleScene);
+    gameState.SetSceneStart(15, &StartOpeningMovieScene);
+    gameState.SetSceneStart(13, &StartEndingScene);
 }
 
 }  // namespace

@@ -2,8 +2,9 @@
 # It is rebuilt when the tool (and so any of the devkit sources it is linked from) changes.
 # A builder that adds a file to the set lists it here too.
 set(ZERITHL_DEMO_DATA_DIR ${CMAKE_BINARY_DIR}/DATA)
-# The story and map scripts are assembled from these sources.
-file(GLOB ZERITHL_DEMO_SCRIPT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/scripts/*.zs)
+# The story, map and animation scripts are assembled from these sources.
+file(GLOB ZERITHL_DEMO_SCRIPT_SOURCES CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/data/scripts/*.zs
+     ${CMAKE_CURRENT_SOURCE_DIR}/data/scripts/*.za)
 set(ZERITHL_DEMO_DATA_FILES)
 foreach(nn 01 05 06 07 08 09 11 12)
   list(APPEND ZERITHL_DEMO_DATA_FILES

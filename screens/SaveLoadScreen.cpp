@@ -604,6 +604,3 @@ void StartSaveLoadScene() {
     SaveLoadScreen::CreateTask(-1);
 }
 
-void StartTitleLoadScene() {
-    if (SaveLoadScreen* screen = SaveLoadScreen::CreateTask(-1)) screen->OpenLoad();
-}

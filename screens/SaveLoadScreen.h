@@ -138,5 +138,3 @@ struct SaveScreenSlide {
 
 // Scene 11: the screen alone, built hidden.
 void StartSaveLoadScene();
-// Scene 17, load from the title: the screen alone, opened for loading.
-void StartTitleLoadScene();

@@ -102,15 +102,40 @@ void StrategyMap::Init() {
     bannerSwitch = 1;
     previousMode = MAP_MODE_NONE;
     leadIn = 0;
+    viewMode = gameState.MapViewMode();
     // The turn is current from the start, not requested; the waiting events come back.
     mode = MAP_MODE_TURN;
     RestoreEventQueue();
     modeFrame = 0;
     pending = 0;
     phase = 0;
+    for (MapSquad& s : squads) {
+        std::int32_t position[2];
+        NodePosition(s.node, position);
+        s.x = position[0];
+        s.y = position[1];
+    }
     savedFrameX = 0;
     savedFrameY = 392;
     menuOpen = 0;
+    BuildBackdrop();
+    BuildNodeHighlights();
+    // (The squad markers, the squads taken from the game data and the move cursor come with
+    // the turns and the phases.)
+    BuildNodeHighlightSprite();
+    BuildSquadPointer();
+    BuildAppearGlow();
+    BuildFlashSprites();
+    BuildCloudLayers();
+    // (The target overlay, the phase banners, the portrait quads and the message frame come
+    // with their own parts.)
+    std::int32_t viewX = 0, viewY = 0;
+    gameState.GetMapViewPosition(&viewX, &viewY);
+    SetCameraPoint(static_cast<float>(viewX), static_cast<float>(viewY), 0);
+    // (The edge-scroll arrows come with the turns.)
+    for (std::int16_t i = 0; i < MapSquad::Count; ++i) SetMarkerActed(i, gameState.SquadActed(i));
+    LayoutSquadMarkers();
+    RefreshSquadMarkers();
     // A battle set-up taken up again skips the lead-in (and the music's restart).
     if (gameState.ResumeBattleSetup() == 1) leadIn = LeadInFrames + 1;
     gameState.SetResumeBattleSetup(0);
@@ -137,10 +162,13 @@ void StrategyMap::Update() {
     if (leadIn <= LeadInFrames) {
         ++leadIn;
         modeFrame = 0;
-        return;
+    } else {
+        if (mode > MAP_MODE_NONE && mode < MapModeCount) MapModeHandlers[mode](*this);
+        ++modeFrame;
     }
-    if (mode > MAP_MODE_NONE && mode < MapModeCount) MapModeHandlers[mode](*this);
-    ++modeFrame;
+    // The clouds drift also during the lead-in; (the view toggle's step follows them once the
+    // toggle is built).
+    DriftClouds();
 }
 
 void StrategyMap::RequestMode(std::int16_t m, std::int16_t p1, std::int16_t p2, std::int16_t p3,
@@ -184,19 +212,13 @@ bool StrategyMap::StartBrightness(std::int16_t direction, std::int16_t frames, s
     return true;
 }
 
-void StrategyMap::TintMap(std::uint8_t red, std::uint8_t green, std::uint8_t blue) {
-    tint[0] = red;
-    tint[1] = green;
-    tint[2] = blue;
-}
-
 void StrategyMap::FocusNode(std::int16_t node, std::int16_t zoom) {
     std::int32_t position[2] = {};
-    gameState.MapNodePosition(node, position);
-    cameraX = static_cast<float>(position[0]);
-    cameraY = static_cast<float>(position[1]);
+    NodePosition(node, position);
+    SetCameraPoint(static_cast<float>(position[0]), static_cast<float>(position[1]), 0);
     if (zoom == 0) camera.SetDistance(NearDistance);
     if (zoom == 1) camera.SetDistance(FarDistance);
+    camera.OrbitFromTarget();
 }
 
 void StrategyMapTaskProc() {
@@ -236,6 +258,7 @@ void MapBrightnessTaskProc() {
     }
     const auto level = static_cast<std::uint8_t>(task->direction == 1 ? BrightLevel : DimLevel);
     map->TintMap(level, level, level);
+    if (task->direction == 1) map->GreyActedMarkers();
     const std::int16_t runNext = task->runNext;
     taskScheduler.KillCurrent();
     if (runNext == 1) {

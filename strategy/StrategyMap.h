@@ -2,6 +2,8 @@
 #include <cstdint>
 
 #include "game/GameState.h"
+#include "strategy/MapSquad.h"
+#include "strategy/MapView.h"
 
 class SaveLoadScreen;
 
@@ -110,7 +112,11 @@ class StrategyMap {
     // the end mode 1 runs the next map event, mode 0 lets the map's script runner go on. False
     // when no task could be made for it (then nothing will end it).
     bool StartBrightness(std::int16_t direction, std::int16_t frames, std::int16_t mode);
+    // Colours the backdrop, the clouds and the squad markers; an acted squad's marker stays
+    // grey while any channel is above 128. White draws the tiles opaque and untinted.
     void TintMap(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
+    // Acted squads' markers grey again after a full brightening.
+    void GreyActedMarkers();
 
     // Whether the map plays a map script from the replay list.
     std::int16_t IsReplay() const { return replay; }
@@ -128,7 +134,6 @@ class StrategyMap {
     // The task of the map's script runner, -1 none.
     std::int16_t runnerTask = -1;
     std::uint8_t tint[3] = {255, 255, 255};
-    float cameraX = 0, cameraY = 0;
 
     // Mode state: the current mode, its five parameters, the pending request, the mode before
     // it and the frame counter of the current mode.
@@ -151,6 +156,52 @@ class StrategyMap {
     std::int16_t savedFrameX = 0, savedFrameY = 392;
     // The map's save / load screen (its task's data block), or none.
     SaveLoadScreen* saveScreen = nullptr;
+
+    // ---- the map's view (StrategyMapView.cpp) ----
+    // Map coordinates are pixels of the whole map picture, x right, y down.
+    // Node geometry; a node outside the table reads as an empty node.
+    void NodePosition(std::int16_t node, std::int32_t out[2]) const;
+    std::int16_t NodeType(std::int16_t node) const;
+    // The links up to the first 0; their count.
+    std::int16_t NodeLinks(std::int16_t node, std::int16_t out[5]) const;
+    // The first link whose icon box holds the map point, 0 none.
+    std::int16_t LinkedNodeAtPoint(std::int16_t node, std::int32_t x, std::int32_t y) const;
+    // The first existing enemy squad on the node, shown ones before hidden ones; -1 none.
+    std::int16_t EnemySquadAtNode(std::int16_t node) const;
+    // The first existing, shown player squad on the node; -1 none.
+    std::int16_t PlayerSquadAtNode(std::int16_t node) const;
+
+    void BuildBackdrop();
+    void BuildNodeHighlights();
+    void BuildNodeHighlightSprite();
+    void BuildSquadPointer();
+    void BuildAppearGlow();
+    void BuildFlashSprites();
+    void BuildCloudLayers();
+    // Clamps the point to the map, moves the page with it, aims the camera (over 40 frames when
+    // animated) and keeps the point in the game object for the next visit.
+    void SetCameraPoint(float x, float y, std::int16_t animate);
+    void MoveCameraPoint(float dx, float dy, std::int16_t animate);
+    void CameraPoint(std::int32_t out[2]) const;
+    void FocusSquad(std::int16_t squad);
+    void BackdropPage(std::int16_t out[2]) const;
+    // Refills the 16 tile slots from the page's tiles and repositions the markers.
+    void SetBackdropPage(std::int16_t column, std::int16_t row);
+    // Squads that share a node stand in a row to its right, 16 pixels apart.
+    void LayoutSquadMarkers();
+    void RefreshSquadMarkers() { LayoutSquadMarkers(); }
+    void SnapMarkerToNode(std::int16_t squad);
+    void PlaceMarkerAtNode(std::int16_t squad);
+    void MoveSquadToNode(std::int16_t squad, std::int16_t node);
+    void MarkSquadActed(std::int16_t squad);
+    void UnmarkSquadActed(std::int16_t squad);
+    void SetMarkerActed(std::int16_t squad, std::int16_t flag);
+    void DriftClouds();
+
+    // 0 the map tilted, 1 flat.
+    std::int16_t viewMode = 0;
+    MapSquad squads[MapSquad::Count];
+    MapView mapView;
 };
 
 // The map task's procedure: the map's update.

@@ -1,4 +1,5 @@
 #pragma once
+#include <map>
 #include <string>
 #include <vector>
 
@@ -36,10 +37,26 @@ bool BuildDemoEffects(ArchivePacker& packer, std::string* error);           // d
 bool BuildDemoVoices(ArchivePacker& packer, std::string* error);            // data04
 bool BuildDemoSystemVoices(ArchivePacker& packer, std::string* error);      // data10
 
+// The ending's pictures, put into the picture pair by its builder.
+bool PutDemoEndingPictures(ArchivePacker& packer, std::string* error);
+
+// The battle stages' scenery pictures (strips, far layers, skies, props and the stand-in),
+// each by its picture number; empty for a number that is none of them.
+Bytes DemoStagePicture(int number);
+void PutDemoStagePictures(ArchivePacker& packer);
+// The pictures the demo animation scripts show (700..705).
+void PutDemoAnimationPictures(ArchivePacker& packer);
+
 // The story scene's frame sheet (64 x 64) and interface sheet (256 x 256) as PNG files; the
 // interface sheet is empty when the font cannot be opened.
 Bytes AdvFrameSheet();
+// The logo, the title's backdrop and menu sheets and the title load screen's backdrop.
+bool BuildDemoTitlePictures(ArchivePacker& packer, std::string* error);
 Bytes AdvInterfaceSheet();
+
+// The strategy map's pictures by number: the 72 backdrop tiles, the node-icon sheet, the
+// clouds, the map's sprites and the squad markers, as PNG files.
+std::map<int, Bytes> DemoMapPictures();
 
 // The path of a demo script source in devkit/data/scripts, found from the source tree.
 std::string DemoScriptSource(const char* name);

@@ -86,6 +86,10 @@ bool BuildDemoPictures(ArchivePacker& packer, std::string* error) {
     }
     packer.Put(23667, std::move(interfaceSheet));
     packer.Put(23668, AdvFrameSheet());
+    for (auto& [number, png] : DemoMapPictures()) packer.Put(static_cast<std::int16_t>(number), std::move(png));
+    PutDemoStagePictures(packer);
+    PutDemoAnimationPictures(packer);
+    if (!BuildDemoTitlePictures(packer, error)) return false;
     for (const DemoPicture& p : Pictures)
         packer.Put(static_cast<std::int16_t>(p.number), PlaceholderPicture(p.number, p.width, p.height, p.argb));
     for (const NumeralFont& f : NumeralFonts) {
@@ -106,6 +110,7 @@ bool BuildDemoPictures(ArchivePacker& packer, std::string* error) {
         }
         packer.Put(static_cast<std::int16_t>(q.picture), std::move(png));
     }
+    if (!PutDemoEndingPictures(packer, error)) return false;
     return true;
 }
 

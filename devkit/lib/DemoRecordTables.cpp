@@ -138,12 +138,13 @@ bool BuildDemoTrainingCourses(Bytes& out, std::string*) {
 bool BuildDemoMapNodes(Bytes& out, std::string*) {
     out = Table(46, MapNodeRecords, [](host::LeWriter& w, int i) {
         const int node = i + 1;
-        w.I16(0, I16(node));
-        w.I16(8, I16(-600 + (node % 16) * 80));   // x
-        w.I16(10, I16(-600 + (node / 16) * 80));  // y
         // A chain through all nodes, with a third link on every fifth node.
-        const int links[3] = {node > 1 ? node - 1 : 0, node < MapNodeRecords ? node + 1 : 0,
-                              node % 5 == 0 && node + 5 <= MapNodeRecords ? node + 5 : 0};
+        const DemoNodeLayout layout = DemoMapNodeLayout(node);
+        const int* links = layout.links;
+        w.I16(0, I16(node));
+        w.I16(2, I16(layout.type));
+        w.I16(8, I16(layout.x));
+        w.I16(10, I16(layout.y));
         for (int l = 0; l < 3; ++l) {
             w.I16(12 + 2 * l, I16(links[l]));
             w.I16(22 + 2 * l, I16(links[l] ? node * 4 + l : 0));

@@ -508,20 +508,13 @@ TEST_F(SaveLoadScreenTest, ScrollIsKeptAcrossOpeningsAndDamagedValuesAreClamped)
     EXPECT_EQ(screen->HighlightedRow(), 0);
 }
 
-TEST_F(SaveLoadScreenTest, SceneStartsBuildTheScreenAlone) {
+TEST_F(SaveLoadScreenTest, SceneStartBuildsTheScreenAlone) {
     taskScheduler.RemoveAll();
     StartSaveLoadScene();
     auto* hidden = static_cast<SaveLoadScreen*>(taskScheduler.GetData(0));
     ASSERT_NE(hidden, nullptr);
     EXPECT_EQ(hidden->State(), SaveLoadScreen::StateClosed);
     EXPECT_EQ(panelManager.PanelAt(hidden->PanelId())->visible, 0);
-
-    taskScheduler.RemoveAll();
-    StartTitleLoadScene();
-    auto* opened = static_cast<SaveLoadScreen*>(taskScheduler.GetData(0));
-    ASSERT_NE(opened, nullptr);
-    EXPECT_EQ(opened->Mode(), SaveLoadScreen::ModeLoad);
-    EXPECT_EQ(opened->State(), SaveLoadScreen::StateList);
 }
 
 }  // namespace

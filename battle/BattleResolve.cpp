@@ -1,0 +1,402 @@
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "battle/BattleRules.h"
+#include "game/GameState.h"
+
+namespace {
+
+int Unit(std::int16_t side, std::int16_t slot) {
+    return side * 3 + slot;
+}
+bool ValidSide(std::int16_t side) {
+    return side == 0 || side == 1;
+}
+bool ValidSlot(std::int16_t slot) {
+    return slot >= 0 && slot < 3;
+}
+
+// Float to integer by truncation toward zero; values beyond the 32-bit range (only broken
+// records produce them) saturate instead of being undefined.
+std::int32_t Trunc(double v) {
+    if (std::isnan(v)) return 0;
+    if (v >= 2147483647.0) return std::numeric_limits<std::int32_t>::max();
+    if (v <= -2147483648.0) return std::numeric_limits<std::int32_t>::min();
+    return static_cast<std::int32_t>(v);
+}
+std::int32_t Clamp32(std::int64_t v) {
+    return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+        v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// The skills whose amount is a share of the caster's own hit points, paid as recoil.
+bool IsSacrificeSkill(std::int16_t s) {
+    return s == 191 || s == 752 || s == 1136 || s == 1184;
+}
+// The skills that replace the field modifiers instead of adding to them.
+bool ReplacesFieldModifiers(std::int16_t s) {
+    return s == 190 || s == 751 || s == 1135 || s == 1183;
+}
+// The skills that halve every amount from then on.
+bool HalvesDamage(std::int16_t s) {
+    return s == 192 || s == 753 || s == 1137 || s == 1185;
+}
+constexpr std::int16_t RestoreUsesSkill = 376;
+constexpr std::int16_t NoCounterSkill = 384;
+
+// Record word offsets of a skill's modifier vector, indices 0..6.
+constexpr int ModifierOffsets[7] = {40, 42, 44, 46, 32, 34, 36};
+
+constexpr std::int16_t MotionPhysical = 18;
+constexpr std::int16_t MotionOther = 58;
+constexpr std::int16_t TargetHitPhysical = 12;
+constexpr std::int16_t TargetHitOther = 13;
+constexpr std::int16_t TargetTouched = 16;
+constexpr std::int16_t TargetCounters = 38;
+
+}  // namespace
+
+// ---- modifiers ----
+
+void BattleRules::ApplyModifiers(std::int16_t side, std::int16_t slot, std::int16_t buffer,
+                                 const StatModifiers& vector) {
+    if (!ValidSide(side) || !ValidSlot(slot)) return;
+    StatModifiers* unit = nullptr;
+    if (buffer >= 1 && buffer <= 3) unit = &modifierBuffers[buffer - 1][Unit(side, slot)];
+    if (buffer == 1 || buffer == 3)
+        *unit = vector;
+    else if (buffer == 2)
+        unit->Add(vector);
+}
+
+void BattleRules::ClearModifiers(std::int16_t side, std::int16_t slot, std::int16_t buffer) {
+    if (!ValidSide(side) || !ValidSlot(slot) || buffer < 1 || buffer > 3) return;
+    modifierBuffers[buffer - 1][Unit(side, slot)].Clear();
+}
+
+void BattleRules::ApplyFieldModifiers(std::int16_t buffer, const StatModifiers& vector) {
+    if (buffer == 2) fieldModifiers.Add(vector);
+}
+
+StatModifiers BattleRules::UnitModifiers(std::int16_t side, std::int16_t slot) const {
+    StatModifiers sum;
+    if (!ValidSide(side) || !ValidSlot(slot)) return sum;
+    for (const auto& buffer : modifierBuffers) sum.Add(buffer[Unit(side, slot)]);
+    return sum;
+}
+
+std::int32_t BattleRules::EffectiveStat(std::int16_t side, std::int16_t slot,
+                                        std::int16_t stat) const {
+    if (!ValidSide(side) || !ValidSlot(slot)) return 0;
+    const ::CharacterRecord* r = game_.CharacterRecord(unitCharacter[Unit(side, slot)]);
+    if (!r) return 0;
+    const StatModifiers v = UnitModifiers(side, slot);
+    switch (stat) {
+        case 1:
+            return r->percentages[0] + v[4];
+        case 2:
+            return r->percentages[1] + v[5];
+        case 3:
+            return r->percentages[2] + v[6];
+        case 4:
+            return r->maxHp;
+        case 5:
+            return r->type;
+        case 6:
+            return r->hp;
+        default:
+            return 0;
+    }
+}
+
+std::int32_t BattleRules::FieldModifier(std::int16_t k) const {
+    if (k < 0 || k > 5) return 0;
+    return locationModifiers[k] + fieldModifiers[k];
+}
+
+float BattleRules::ModifierPercent(std::int16_t side, std::int16_t slot, std::int16_t index) const {
+    // Index 1 means no bonus; anything outside 2..7 (broken data) counts as none too.
+    if (index < 2 || index > 7) return 0.0f;
+    const StatModifiers v = UnitModifiers(side, slot);
+    return static_cast<float>(v[index - 2] + FieldModifier(static_cast<std::int16_t>(index - 2))) *
+           0.01f;
+}
+
+StatModifiers BattleRules::SkillModifiers(std::int16_t skill) const {
+    StatModifiers v;
+    for (int i = 0; i < 7; ++i) v[i] = game_.Tables().SkillField(skill, ModifierOffsets[i]);
+    return v;
+}
+
+// ---- skill resolution ----
+
+void BattleRules::ResolveSkillOnTargets(std::int16_t s, std::int16_t a, std::int16_t i,
+                                        std::int16_t t, std::int16_t j, BattleAction& action) {
+    if (!ValidSide(a) || !ValidSlot(i) || !ValidSide(t)) return;
+    const std::int16_t ca = unitCharacter[Unit(a, i)];
+    const std::int16_t kind = SkillField(s, FieldKind);
+    const float power = static_cast<float>(SkillField(s, FieldPower));
+    const bool fixed = SkillField(s, FieldFixed) == 1;
+    const bool plain = SkillField(s, FieldPlain) == 1;
+    const std::int16_t bonusIndex = SkillField(s, FieldBonusIndex);
+    const std::int16_t hitCount = SkillField(s, FieldHitCount);
+    const float bonusAttack = static_cast<float>(FieldModifier(4)) / 100.0f;
+    const float bonusGuard = static_cast<float>(FieldModifier(5)) / 100.0f;
+    const StatModifiers vector = SkillModifiers(s);
+    action.power = static_cast<std::int16_t>(Trunc(power));
+
+    const std::int16_t first = j == 3 ? 0 : j;
+    const std::int16_t last = j == 3 ? 2 : j;
+    for (std::int16_t m = first; m <= last; ++m) {
+        const int k = j == 3 ? m : 0;
+        if (!ValidSlot(m)) continue;  // no target was found
+        const int tm = Unit(t, m);
+        const std::int16_t ct = unitCharacter[tm];
+        if (ct == 0 || down[tm] != 0) continue;
+        std::int32_t total = 0;
+
+        if (vector.Any()) {
+            ApplyModifiers(t, m, SkillField(s, FieldModifierBuffer), vector);
+            action.modifiers = vector;
+        }
+        if (power == 0.0f) {
+            action.motion = MotionOther;
+            action.targetMotion[k] = TargetTouched;
+            action.amount[k] = 0;
+            action.hitCount = hitCount;
+            action.recoil = 0;
+        } else {
+            const float tMax = static_cast<float>(EffectiveStat(t, m, 4));
+            const float tHp = static_cast<float>(EffectiveStat(t, m, 6));
+            const float base =
+                fixed ? power : (a == t ? tMax * power / 100.0f : tHp * power / 100.0f);
+            const float atk = std::min(static_cast<float>(EffectiveStat(a, i, 1)) / 100.0f, 6.0f);
+            const float pct = ModifierPercent(a, i, bonusIndex);
+            std::int32_t amount = 0;
+            float recoilRate = 0.0f;   // a counter's share of the attack's total
+            float recoilValue = 0.0f;  // hit points a sacrifice skill costs its caster
+
+            if (kind == 1) {
+                action.motion = MotionPhysical;
+                const float d = a == defenderSide ? 1.0f : 0.0f;
+                std::int32_t raw = Trunc(base * atk * (1.0f + bonusAttack * d));
+                float extra = plain ? 0.0f : static_cast<float>(raw) * (1.0f + pct);
+                std::int32_t counter = 0;
+                std::int32_t counterExtra = 0;
+                if (m == 1 && CanUnitAct(t, 1) && noCounter == 0) {
+                    SpendUse(t, 1);
+                    const std::int16_t dp = SkillPosition(ct, 1);
+                    const std::int16_t g = SkillIdAt(ct, dp);
+                    const float gPower = static_cast<float>(SkillField(g, FieldPower));
+                    const float dBase =
+                        SkillField(g, FieldFixed) == 1 ? gPower : tMax * gPower / 100.0f;
+                    const float e = t == defenderSide ? 1.0f : 0.0f;
+                    counter = Trunc(dBase * (static_cast<float>(EffectiveStat(t, m, 2)) / 100.0f) *
+                                    (1.0f + bonusGuard * e));
+                    if (!plain)
+                        counterExtra =
+                            Trunc(static_cast<float>(counter) *
+                                  (static_cast<float>(EffectiveStat(t, m, 3)) / 100.0f) *
+                                  (1.0f + ModifierPercent(t, m, SkillField(g, FieldBonusIndex))));
+                    action.targetMotion[k] = TargetCounters;
+                    action.guardPosition = dp;
+                    action.guardSkill = g;
+                    recoilRate = static_cast<float>(SkillField(g, FieldRecoilPercent)) / 100.0f;
+                } else {
+                    action.targetMotion[k] = TargetHitPhysical;
+                }
+                total = Trunc(static_cast<float>(raw) + extra);
+                raw = Clamp32(std::max<std::int64_t>(std::int64_t{raw} - counter, 0));
+                extra = std::max(extra - static_cast<float>(counterExtra), 0.0f);
+                amount = Trunc(static_cast<float>(raw) + extra);
+                if (game_.CharacterClassLine(ct) == 3) amount /= 2;
+                if (amount < 0) amount = 0;
+            } else {
+                action.motion = MotionOther;
+                const bool heal = a == t && !IsSacrificeSkill(s);
+                if (a == t) {
+                    amount = Trunc(-base);
+                    action.targetMotion[k] = TargetTouched;
+                } else {
+                    float rs = static_cast<float>(EffectiveStat(t, m, 3)) / 100.0f;
+                    if (plain) rs /= 2.0f;
+                    if (rs < 0.5f) rs = 0.5f;
+                    float val = 0.0f;
+                    if (plain)
+                        val = static_cast<float>(Trunc(base * atk * (atk / rs))) / 2.0f;
+                    else
+                        val = static_cast<float>(Trunc(base * atk * (atk / rs) / 2.0f)) *
+                              ((pct - ModifierPercent(t, m, bonusIndex)) + 1.0f);
+                    action.targetMotion[k] = TargetHitOther;
+                    amount = Trunc(val);
+                }
+                if (IsSacrificeSkill(s)) {
+                    const float val = static_cast<float>(EffectiveStat(a, i, 6)) * power / 100.0f;
+                    amount = Trunc(val / 2.0f);
+                    recoilValue = val;
+                }
+                if (!heal && amount < 0) amount = 0;
+            }
+
+            if (halveDamage == 1) amount /= 2;
+            if (eventBattle == 1) amount = eventDamage[Unit(a, kind == 1 ? 0 : 2)];
+            const std::int32_t floor = game_.BattleHpFloor();
+            if (floor != 0 && hp[tm] <= std::int64_t{amount} - floor)
+                amount = Clamp32(std::max<std::int64_t>(std::int64_t{hp[tm]} - floor, 0));
+            if (game_.IsCharacter6Class64()) {
+                if (ca == 6) {
+                    amount = hp[tm];
+                    total = 0;
+                }
+                if (ct == 6) amount = 0;
+            }
+            if (hp[tm] <= amount) {
+                down[tm] = 1;
+                action.fellHere[tm] = 1;
+                if (ca < 23) {
+                    game_.AddCharacterPoints(ca, 1);
+                    game_.AddCharacterCondition(ca, -1);
+                }
+                hp[tm] = 0;
+            } else {
+                hp[tm] = Clamp32(std::int64_t{hp[tm]} - amount);
+            }
+            hp[tm] = std::min(hp[tm], maxHp[tm]);
+            action.amount[k] = amount;
+            action.hitCount = hitCount;
+
+            // Recoil on the attacker; it never makes the attacker fall.
+            const float r = kind == 1 ? recoilRate : recoilValue;
+            if (r > 0.0f) {
+                float value = IsSacrificeSkill(s) && kind != 1 ? r : static_cast<float>(total) * r;
+                const int ai = Unit(a, i);
+                if (static_cast<float>(hp[ai]) <= value) value = static_cast<float>(hp[ai] - 1);
+                action.recoil = Trunc(value);
+                hp[ai] = std::max(Trunc(static_cast<double>(hp[ai]) - value), std::min(hp[ai], 1));
+            } else {
+                action.recoil = 0;
+            }
+        }
+
+        const std::int16_t uc = SkillField(s, FieldUseChange);
+        if (uc != 0) {
+            if (m == i && t == a) {
+                if (IsBossSide(t)) ChangeSideUses(t, uc);
+            } else {
+                ChangeUnitUses(t, m, uc);
+            }
+        }
+    }
+}
+
+void BattleRules::ChangeUnitUses(std::int16_t side, std::int16_t slot, std::int16_t d) {
+    if (eventBattle || !ValidSide(side) || !ValidSlot(slot) || down[Unit(side, slot)] != 0) return;
+    auto change = [&](int u) {
+        usesLeft[u] = static_cast<std::int16_t>(
+            std::clamp<int>(usesLeft[u] + d, 0, std::max<int>(useLimit[u], 0)));
+    };
+    if (IsBossSide(side)) {
+        for (std::int16_t k = 0; k < 3; ++k) change(Unit(side, k));
+    } else {
+        change(Unit(side, slot));
+    }
+}
+
+void BattleRules::ChangeSideUses(std::int16_t side, std::int16_t d) {
+    if (eventBattle || !ValidSide(side)) return;
+    for (std::int16_t k = 0; k < 2; ++k) {
+        const int u = Unit(side, k);
+        usesLeft[u] = static_cast<std::int16_t>(
+            std::clamp<int>(usesLeft[u] + d, 0, std::max<int>(useLimit[u], 0)));
+    }
+}
+
+std::int16_t BattleRules::ResolveFieldSkill(std::int16_t s, std::int16_t side,
+                                            BattleAction& action) {
+    const StatModifiers vector = SkillModifiers(s);
+    const bool hasModifiers = vector.Any();
+    if (hasModifiers) {
+        ApplyFieldModifiers(2, vector);
+        action.modifiers = vector;
+    }
+    if (ReplacesFieldModifiers(s)) fieldModifiers = vector;
+    if (HalvesDamage(s)) halveDamage = 1;
+    const std::int16_t targetKind = SkillField(s, FieldTargetKind);
+    if (targetKind == 12) {
+        if (s == RestoreUsesSkill) RestoreUses(side);
+        if (s == NoCounterSkill) SetNoCounter();
+    } else if (targetKind == 15) {
+        ReviveOrHeal(side, action);
+    } else if (targetKind == 16) {
+        SetNoPhaseSix();
+    }
+    action.motion = MotionOther;
+    action.targetMotion[0] = TargetTouched;
+    action.hitCount = SkillField(s, FieldHitCount);
+    return hasModifiers ? 1 : 0;
+}
+
+void BattleRules::RestoreUses(std::int16_t c) {
+    if (!ValidSide(c)) return;
+    for (int u = 0; u < UnitCount; ++u) {
+        const std::int16_t side = static_cast<std::int16_t>(u / 3);
+        const std::int16_t slot = static_cast<std::int16_t>(u % 3);
+        const std::int16_t ch = unitCharacter[u];
+        if (ch == 0) {
+            down[u] = 1;
+            continue;
+        }
+        // An event battle's uses are not the records' own: the records stay as they are.
+        if (eventBattle) continue;
+        if (game_.IsBoss(ch)) {
+            for (std::int16_t g = 0; g < 3; ++g) {
+                if (side == c && g == 2) break;
+                game_.SetSelectedSkillUses(ch, g, recordUses[Unit(side, g)]);
+            }
+        } else if (!(side == c && slot == 2)) {
+            game_.SetSelectedSkillUses(ch, slot, recordUses[u]);
+        }
+    }
+    for (int u = 0; u < UnitCount; ++u)
+        if (u / 3 != c || u % 3 != 2) usesLeft[u] = initialUses[u];
+    anotherRound = 1;
+}
+
+void BattleRules::ReviveOrHeal(std::int16_t side, BattleAction& action) {
+    if (!ValidSide(side)) return;
+    constexpr std::int16_t Order[3] = {1, 0, 2};
+    std::int16_t chosen = -1;
+    for (std::int16_t slot : Order) {
+        const int u = Unit(side, slot);
+        if (unitCharacter[u] != 0 && down[u] != 0) {
+            down[u] = 0;
+            chosen = slot;
+            break;
+        }
+    }
+    if (chosen == -1) {
+        std::int32_t lowest = 1000000;
+        for (std::int16_t slot : Order) {
+            const int u = Unit(side, slot);
+            if (unitCharacter[u] != 0 && down[u] == 0 && hp[u] < lowest) {
+                lowest = hp[u];
+                chosen = slot;
+            }
+        }
+    }
+    action.targetSide = side;
+    action.targetSlot = chosen;
+    if (chosen == -1) return;  // nobody on the side to heal
+    const int u = Unit(side, chosen);
+    const double half = EffectiveStat(side, chosen, 4) * 0.5;
+    hp[u] = Trunc(hp[u] + half);
+    std::int32_t heal = Trunc(half);
+    if (hp[u] > maxHp[u]) {
+        heal = Clamp32(std::int64_t{heal} - (std::int64_t{hp[u]} - maxHp[u]));
+        hp[u] = maxHp[u];
+    }
+    action.fellAtStart[u] = 0;
+    action.amount[0] = heal;
+    down[u] = 0;
+}

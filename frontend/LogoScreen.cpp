@@ -1,0 +1,51 @@
+#include "frontend/LogoScreen.h"
+
+#include <new>
+
+#include "engine/TaskScheduler.h"
+#include "engine/render/ModelLayer.h"
+#include "engine/render/PictureCache.h"
+#include "game/GameState.h"
+
+namespace {
+
+constexpr std::int16_t SceneTitle = 6;
+// The screen pictures are laid out in the top-left corner of a 1024 x 1024 texture.
+constexpr std::int16_t ScreenTextureSide = 1024;
+constexpr std::int16_t LogoVoice = 1;
+
+}  // namespace
+
+void LogoScreen::Init() {
+    const std::int16_t texture = pictureCache.LoadPictureToVram(LogoPicture);
+    pictureCache.SetWidth(texture, ScreenTextureSide);
+    pictureCache.SetHeight(texture, ScreenTextureSide);
+    logoNode = modelLayer.NewSpriteFromTexture(texture);
+    modelLayer.SetBackground(logoNode, 1);
+    modelLayer.SetPosition(logoNode, 0, 0, 1.0f);
+    modelLayer.SetBlendMode(logoNode, 2);
+    modelLayer.SetColorOp(logoNode, 3);
+    modelLayer.SetAlpha(logoNode, 0);
+    frame = 0;
+}
+
+void LogoScreen::Update() {
+    const std::uint32_t c = ++frame;
+    if (c < 32) return;
+    if (c == 32) gameState.PlaySystemVoice(LogoVoice);
+    if (c < 64) modelLayer.AddAlpha(logoNode, 32);
+    if (c == 64) modelLayer.AddAlpha(logoNode, 255);
+    if (c > 300) modelLayer.AddAlpha(logoNode, -31);
+    if (c == TitleFrame) gameState.RequestScene(SceneTitle, 0);
+}
+
+void LogoScreenTaskProc() {
+    if (auto* screen = static_cast<LogoScreen*>(taskScheduler.GetCurrentData())) screen->Update();
+}
+
+void StartLogoScene() {
+    const std::int16_t id = taskScheduler.Create(LogoScreenTaskProc, sizeof(LogoScreen));
+    if (id < 0) return;
+    new (taskScheduler.GetData(id)) LogoScreen();
+    static_cast<LogoScreen*>(taskScheduler.GetData(id))->Init();
+}

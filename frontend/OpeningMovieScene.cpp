@@ -1,0 +1,48 @@
+#include "frontend/OpeningMovieScene.h"
+
+#include <new>
+
+#include "engine/TaskScheduler.h"
+#include "engine/platform/MoviePlayer.h"
+#include "engine/platform/Platform.h"
+#include "game/GameState.h"
+
+namespace {
+
+constexpr std::int16_t SceneAdv = 3, SceneTitle = 6, SceneReplay = 14;
+
+}  // namespace
+
+void OpeningMovieScene::Init() {
+    finished = 0;
+    if (moviePlayer) moviePlayer->Play(MovieFile);
+    gameState.MarkMoviePlaying();
+}
+
+void OpeningMovieScene::Update() {
+    if (finished) return;
+    const bool clicked = gameState.IsButtonClicked(0) || gameState.IsButtonClicked(1);
+    if (!clicked && gameState.MovieStatus() >= 0) return;
+    gameState.StopMovie();
+    finished = 1;
+    if (gameState.ReplayMode() == 1) {
+        gameState.RequestScene(SceneReplay, 1);
+    } else if (const std::int16_t script = gameState.ScriptAfterMovie(); script != -1) {
+        gameState.SetAdvScript(script);
+        gameState.RequestScene(SceneAdv, 1);
+    } else {
+        gameState.RequestScene(SceneTitle, 1);
+    }
+}
+
+void OpeningMovieSceneTaskProc() {
+    if (auto* scene = static_cast<OpeningMovieScene*>(taskScheduler.GetCurrentData()))
+        scene->Update();
+}
+
+void StartOpeningMovieScene() {
+    const std::int16_t id = taskScheduler.Create(OpeningMovieSceneTaskProc, sizeof(OpeningMovieScene));
+    if (id < 0) return;
+    auto* scene = new (taskScheduler.GetData(id)) OpeningMovieScene();
+    scene->Init();
+}

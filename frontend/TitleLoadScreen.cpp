@@ -1,0 +1,57 @@
+#include "frontend/TitleLoadScreen.h"
+
+#include <new>
+
+#include "engine/TaskScheduler.h"
+#include "engine/render/ModelLayer.h"
+#include "engine/render/PictureCache.h"
+#include "game/GameState.h"
+#include "screens/SaveLoadScreen.h"
+
+namespace {
+
+constexpr std::int16_t SceneTitle = 6;
+constexpr std::int16_t ScreenTextureSide = 1024;
+
+}  // namespace
+
+void TitleLoadScreen::Init() {
+    frame = 0;
+    left = 0;
+    wait = 0;
+    const std::int16_t texture = pictureCache.LoadPictureToVram(BackgroundPicture);
+    for (std::int16_t t : {texture, pictureCache.GetRestoreSource(texture)}) {
+        pictureCache.SetWidth(t, ScreenTextureSide);
+        pictureCache.SetHeight(t, ScreenTextureSide);
+    }
+    background = modelLayer.NewSpriteFromTexture(texture);
+    modelLayer.SetBackground(background, 1);
+    modelLayer.Show(background);
+}
+
+void TitleLoadScreen::Update() {
+    if (frame == 0 && saveScreen) saveScreen->OpenLoad();
+    // Left without loading (a loaded game is the save screen's to hand over).
+    if (saveScreen && saveScreen->State() == SaveLoadScreen::StateClosing && !left) {
+        saveScreen->Close();
+        left = 1;
+    }
+    if (left) {
+        if (wait == ReturnFrames) gameState.RequestScene(SceneTitle, 0);
+        ++wait;
+    }
+    ++frame;
+}
+
+void TitleLoadScreenTaskProc() {
+    if (auto* screen = static_cast<TitleLoadScreen*>(taskScheduler.GetCurrentData()))
+        screen->Update();
+}
+
+void StartTitleLoadScene() {
+    const std::int16_t id = taskScheduler.Create(TitleLoadScreenTaskProc, sizeof(TitleLoadScreen));
+    if (id < 0) return;
+    auto* screen = new (taskScheduler.GetData(id)) TitleLoadScreen();
+    screen->Init();
+    screen->saveScreen = SaveLoadScreen::CreateTask(-1);
+}

@@ -1,0 +1,26 @@
+#pragma once
+#include <cstdint>
+
+class SaveLoadScreen;
+
+// Scene 17, loading from the title: the save / load screen in load mode over a background.
+// A loaded game goes on where the save screen sends it; leaving without loading returns to
+// the title. The data block of the scene's first task.
+class TitleLoadScreen {
+  public:
+    static constexpr std::int16_t BackgroundPicture = 23643;
+    // Frames between leaving the save screen and the title's request.
+    static constexpr std::int16_t ReturnFrames = 64;
+
+    void Init();
+    void Update();
+
+    std::uint32_t frame = 0;
+    std::int16_t left = 0;
+    std::int16_t wait = 0;
+    std::int16_t background = -1;
+    SaveLoadScreen* saveScreen = nullptr;
+};
+
+void StartTitleLoadScene();
+void TitleLoadScreenTaskProc();

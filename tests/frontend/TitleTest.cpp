@@ -1,0 +1,228 @@
+// The opening scenes on the game object: the logo's timing, the title menu's pointing, clicks
+// and entries, and the return from loading at the title.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <vector>
+
+#include "engine/TaskScheduler.h"
+#include "engine/render/DisplayNode.h"
+#include "engine/render/ModelLayer.h"
+#include "frontend/LogoScreen.h"
+#include "frontend/OpeningMovieScene.h"
+#include "frontend/TitleLoadScreen.h"
+#include "frontend/TitleMenu.h"
+#include "game/GameState.h"
+#include "game/RecordingSoundManager.h"
+#include "host/os/MessageBox.h"
+#include "screens/SaveLoadScreen.h"
+#include "support/GameHarness.h"
+
+namespace {
+
+constexpr std::int16_t SceneAdv = 3, SceneTitle = 6, SceneMusicRoom = 8, SceneLoad = 17,
+                       SceneNewGameNotice = 18;
+
+const DisplayNode& Node(std::int16_t id) {
+    return *modelLayer.NodeFromId(id);
+}
+
+class TitleTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host::RecordMessageBoxes(true);
+        soundManager = &sound;
+        gameState.FreeAllSe();
+        sound.Take();
+    }
+    void TearDown() override {
+        gameState.FreeAllSe();
+        soundManager = nullptr;
+        host::TakeRecordedBoxes();
+    }
+    // The title scene's menu, started as its scene start does, past its inert frames.
+    TitleMenu& StartTitle() {
+        StartTitleScene();
+        auto* menu = static_cast<TitleMenu*>(taskScheduler.GetData(0));
+        game.Steps(static_cast<int>(TitleMenu::LiveFrame));
+        sound.Take();
+        return *menu;
+    }
+    // A left click at (x, y): the button down for one step and up in the next.
+    void Click(int x, int y) {
+        game.SetPointer(x, y);
+        game.HoldMouseButton(0, true);
+        game.Step();
+        game.HoldMouseButton(0, false);
+        game.Step();
+    }
+    // Effects played since the last call (the recorder opens effect n as entry n).
+    std::vector<int> Sounds() {
+        std::vector<int> played;
+        for (const std::string& call : sound.Take()) {
+            int a = 0, b = 0;
+            if (std::sscanf(call.c_str(), "OpenSe %d", &a) == 1)
+                players_.push_back(a);
+            else if (std::sscanf(call.c_str(), "PlaySe %d %d", &a, &b) == 2 && a >= 0 &&
+                     a < static_cast<int>(players_.size()))
+                played.push_back(players_[a]);
+        }
+        return played;
+    }
+
+    soundtest::RecordingSoundManager sound;
+    GameHarness game;
+    std::vector<int> players_;
+};
+
+TEST_F(TitleTest, TheLogoFadesInAndAsksForTheTitleOnceAtItsFrame) {
+    StartLogoScene();
+    auto* logo = static_cast<LogoScreen*>(taskScheduler.GetData(0));
+    game.Steps(31);
+    EXPECT_EQ(Node(logo->logoNode).alpha, 0);
+    game.Steps(8);  // frame 39
+    EXPECT_EQ(Node(logo->logoNode).alpha, 255);
+    game.Steps(LogoScreen::TitleFrame - 39 - 1);
+    EXPECT_EQ(gameState.PendingScene(), -1);
+    EXPECT_EQ(Node(logo->logoNode).alpha, 0) << "faded out after frame 300";
+    game.Step();
+    EXPECT_EQ(gameState.PendingScene(), SceneTitle);
+}
+
+TEST_F(TitleTest, PointingLightsAnEntryOnceAndEarlyClicksDoNothing) {
+    StartTitleScene();
+    auto* menu = static_cast<TitleMenu*>(taskScheduler.GetData(0));
+    Click(70, 280);  // new game, in the inert frames
+    EXPECT_EQ(menu->acting, 0);
+    EXPECT_EQ(menu->pointed, -1);
+    game.SetPointer(400, 100);
+    game.Steps(static_cast<int>(TitleMenu::LiveFrame));
+    sound.Take();
+
+    game.SetPointer(70, 280);
+    game.Steps(2);
+    EXPECT_EQ(menu->highlighted, TitleMenu::EntryNewGame);
+    EXPECT_EQ(Node(menu->mainHighlight[0]).visible, 1);
+    EXPECT_EQ(Node(menu->mainNormal[0]).visible, 0);
+    EXPECT_EQ(Sounds(), std::vector<int>{255}) << "once, on coming onto it";
+    game.SetPointer(70, 310);  // load
+    game.Step();
+    EXPECT_EQ(menu->highlighted, TitleMenu::EntryLoad);
+    EXPECT_EQ(Node(menu->mainNormal[0]).visible, 1) << "the old entry's normal look is back";
+    EXPECT_EQ(Sounds(), std::vector<int>{255});
+    game.SetPointer(400, 100);
+    game.Step();
+    EXPECT_EQ(menu->highlighted, -1);
+    EXPECT_TRUE(Sounds().empty());
+}
+
+TEST_F(TitleTest, EntriesRequestTheirScenesAfterThirtyTwoFramesOfFlashing) {
+    struct Case {
+        int x, y;
+        std::int16_t clearCount, scene;
+    } cases[] = {{70, 280, 0, SceneAdv}, {70, 280, 1, SceneNewGameNotice}, {70, 310, 2, SceneLoad}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        taskScheduler.RemoveAll();
+        TitleMenu& menu = StartTitle();
+        // Clearing the game once leads new games to the notice first.
+        if (c.clearCount == 1) gameState.RecordGameCleared();
+        if (c.clearCount < 2) ASSERT_EQ(gameState.ClearCount(), c.clearCount);
+        Click(c.x, c.y);
+        ASSERT_EQ(menu.acting, 1);
+        EXPECT_EQ(Sounds(), (std::vector<int>{255, 238}));
+        // The chosen entry flashes for phases 0..31 from the next frame; phase 32 acts.
+        game.Steps(32);
+        EXPECT_EQ(gameState.PendingScene(), -1);
+        game.Step();
+        EXPECT_EQ(gameState.PendingScene(), c.scene);
+        if (c.scene == SceneAdv) EXPECT_EQ(gameState.AdvScript(), 2);
+        const std::int16_t chosen = menu.pointed;
+        game.SetPointer(70, 430);
+        game.Step();
+        EXPECT_EQ(menu.pointed, chosen) << "no more input while acting";
+        gameState.EnterScene(19);
+    }
+}
+
+TEST_F(TitleTest, TheExtraMenuOpensOverThirtyTwoFramesAndItsEntriesAct) {
+    TitleMenu& menu = StartTitle();
+    Click(70, 375);  // extra
+    EXPECT_EQ(menu.extraState, 1);
+    game.Steps(33);
+    EXPECT_EQ(menu.extraState, 2);
+    EXPECT_EQ(menu.acting, 0);
+    EXPECT_EQ(Node(menu.extraFrame).width, 59);
+    EXPECT_EQ(Node(menu.extraSprites[0]).visible, 1);
+    // Entry 3 is out of play now; the music room takes the click.
+    game.SetPointer(70, 375);
+    game.Step();
+    EXPECT_EQ(menu.pointed, -1);
+    Click(170, 340);
+    EXPECT_EQ(menu.acting, 1);
+    game.Steps(33);
+    EXPECT_EQ(gameState.PendingScene(), SceneMusicRoom);
+}
+
+TEST_F(TitleTest, QuitGoesBlackWithoutAQuestionAndEndsTheGame) {
+    TitleMenu& menu = StartTitle();
+    Click(70, 430);
+    ASSERT_EQ(menu.acting, 1);
+    game.Steps(33);
+    EXPECT_EQ(gameState.FadeState(), 2) << "fading to black";
+    EXPECT_EQ(gameState.PendingScene(), -1) << "no scene is asked for";
+    // The confirmed quit fades, says farewell (a voice that ends at once here) and ends.
+    sound.voicePlaying = 0;
+    int running = 1;
+    for (int i = 0; i < 120 && running; ++i) running = game.Step();
+    EXPECT_EQ(running, 0) << "the quit is confirmed without a dialog";
+}
+
+TEST_F(TitleTest, LeavingTheLoadScreenReturnsToTheTitle) {
+    StartTitleLoadScene();
+    auto* screen = static_cast<TitleLoadScreen*>(taskScheduler.GetData(0));
+    ASSERT_NE(screen->saveScreen, nullptr);
+    game.Step();
+    EXPECT_EQ(screen->saveScreen->Mode(), SaveLoadScreen::ModeLoad);
+    // Once the list has slid in, a right click backs out of it.
+    game.Steps(SaveLoadScreen::SlideFrames + 8);
+    game.HoldMouseButton(1, true);
+    game.Step();
+    game.HoldMouseButton(1, false);
+    for (int i = 0; i < 60 && !screen->left; ++i) game.Step();
+    ASSERT_EQ(screen->left, 1);
+    game.Steps(TitleLoadScreen::ReturnFrames - 1);
+    EXPECT_EQ(gameState.PendingScene(), -1);
+    game.Step();
+    EXPECT_EQ(gameState.PendingScene(), SceneTitle);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TitleTest, TheOpeningMovieHandsOverByWhereItCameFrom) {
+    struct Case {
+        std::int16_t replayMode, scriptAfterMovie, scene;
+    } cases[] = {{1, -1, 14}, {0, 5, 3}, {0, -1, 6}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        taskScheduler.RemoveAll();
+        gameState.SetReplayMode(c.replayMode);
+        gameState.SetScriptAfterMovie(c.scriptAfterMovie);
+        StartOpeningMovieScene();
+        auto* movie = static_cast<OpeningMovieScene*>(taskScheduler.GetData(0));
+        EXPECT_EQ(gameState.MovieStatus(), 0) << "playing";
+        // Without a movie player the movie counts as ended at once.
+        gameState.PollMovie();
+        game.Step();
+        EXPECT_EQ(movie->finished, 1);
+        EXPECT_EQ(gameState.PendingScene(), c.scene);
+        if (c.scene == 3) EXPECT_EQ(gameState.AdvScript(), 5);
+        gameState.EnterScene(19);
+    }
+    gameState.SetReplayMode(0);
+    gameState.SetScriptAfterMovie(-1);
+}
+
+}  // namespace
