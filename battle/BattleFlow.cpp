@@ -1,20 +1,14 @@
 #include "battle/BattleRules.h"
+#include "battle/BattleUnits.h"
 #include "game/GameState.h"
 
 namespace {
 
-int Unit(std::int16_t side, std::int16_t slot) {
-    return side * 3 + slot;
-}
-bool ValidSide(std::int16_t side) {
-    return side == 0 || side == 1;
-}
-bool ValidSlot(std::int16_t slot) {
-    return slot >= 0 && slot < 3;
-}
-std::int16_t Other(std::int16_t side) {
-    return static_cast<std::int16_t>(1 - side);
-}
+using battle::Other;
+using battle::Unit;
+using battle::ValidSide;
+using battle::ValidSlot;
+
 
 constexpr std::int16_t MotionIntro = 1;
 constexpr std::int16_t MotionOther = 58;

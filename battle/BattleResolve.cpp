@@ -3,19 +3,16 @@
 #include <limits>
 
 #include "battle/BattleRules.h"
+#include "battle/BattleUnits.h"
 #include "game/GameState.h"
 
 namespace {
 
-int Unit(std::int16_t side, std::int16_t slot) {
-    return side * 3 + slot;
-}
-bool ValidSide(std::int16_t side) {
-    return side == 0 || side == 1;
-}
-bool ValidSlot(std::int16_t slot) {
-    return slot >= 0 && slot < 3;
-}
+using battle::Other;
+using battle::Unit;
+using battle::ValidSide;
+using battle::ValidSlot;
+
 
 // Float to integer by truncation toward zero; values beyond the 32-bit range (only broken
 // records produce them) saturate instead of being undefined.

@@ -1,10 +1,16 @@
 #include "battle/BattleRules.h"
+#include "battle/BattleUnits.h"
 
 #include <algorithm>
 
 #include "game/GameState.h"
 
 namespace {
+
+using battle::Other;
+using battle::Unit;
+using battle::ValidSide;
+using battle::ValidSlot;
 
 constexpr std::int16_t GroupPositions = 30;  // positions of one skill group
 constexpr std::int16_t HighestCharacter = 4091;
@@ -13,15 +19,6 @@ constexpr std::int16_t EventMaxHp = 100;  // event units' hit points are out of 
 // Byte offsets of the skill record fields by field type 1..14.
 constexpr int SkillFieldOffsets[15] = {-1, 12, 18, 26, 48, 52, 14, 38, 28, 60, 62, 10, 4, 8, 30};
 
-int Unit(std::int16_t side, std::int16_t slot) {
-    return side * 3 + slot;
-}
-bool ValidSide(std::int16_t side) {
-    return side == 0 || side == 1;
-}
-bool ValidSlot(std::int16_t slot) {
-    return slot >= 0 && slot < 3;
-}
 // A character number from the data; anything outside the character table is an empty slot.
 std::int16_t CheckedCharacter(std::int16_t c) {
     return c > 0 && c <= HighestCharacter ? c : 0;

@@ -60,13 +60,6 @@ std::int16_t NewLook(std::int16_t sheet, float u, float v, const EntryLook& e, b
     return node;
 }
 
-void ShowNode(std::int16_t node, bool on) {
-    if (on)
-        modelLayer.Show(node);
-    else
-        modelLayer.Hide(node);
-}
-
 }  // namespace
 
 void TitleMenu::Init() {
@@ -229,7 +222,7 @@ void TitleMenu::RunChosenEntry() {
     const std::int16_t n = phase;
     const std::int16_t s = HighlightSprite(pointed);
     if (n < 32) {
-        ShowNode(s, n % 8 < 4);
+        modelLayer.SetShown(s, n % 8 < 4);
         if (extraState == 1) RevealExtraMenu();
     } else if (n == 32 && extraState == 1) {
         acting = 0;

@@ -120,13 +120,6 @@ std::int16_t NewPiece(const SheetPiece& piece, std::int16_t sheet, const FloatPo
     return node;
 }
 
-void ShowNode(std::int16_t node, bool on) {
-    if (on)
-        modelLayer.Show(node);
-    else
-        modelLayer.Hide(node);
-}
-
 }  // namespace
 
 void AdvScene::CreateAdvPanels() {
@@ -144,7 +137,7 @@ void AdvScene::CreateMessageFrame() {
         messageFrameNodes[i] =
             NewPiece(MessageFramePieces[i], fromFrame ? frameSheet : interfaceSheet,
                      fromFrame ? frameSize : interfaceSize, panelColor);
-        ShowNode(messageFrameNodes[i], i < FirstBarHover);
+        modelLayer.SetShown(messageFrameNodes[i], i < FirstBarHover);
     }
 }
 
@@ -207,16 +200,16 @@ void AdvScene::PlaceBacklogPanel(std::int16_t x, std::int16_t y) {
 }
 
 void AdvScene::ShowBacklogPanel(std::int16_t on) {
-    for (std::int16_t node : backlogFrameNodes) ShowNode(node, on != 0);
-    for (int image : BacklogNormalImages) ShowNode(backlogButtons[image], on != 0);
-    for (std::int16_t node : thumbNodes) ShowNode(node, on != 0);
+    for (std::int16_t node : backlogFrameNodes) modelLayer.SetShown(node, on != 0);
+    for (int image : BacklogNormalImages) modelLayer.SetShown(backlogButtons[image], on != 0);
+    for (std::int16_t node : thumbNodes) modelLayer.SetShown(node, on != 0);
     if (on) return;
     for (int image = 0; image < BacklogButtonCount; ++image) modelLayer.Hide(backlogButtons[image]);
     ShowRowHighlight(false);
 }
 
 void AdvScene::ShowRowHighlight(bool on) {
-    for (std::int16_t node : rowHighlightNodes) ShowNode(node, on);
+    for (std::int16_t node : rowHighlightNodes) modelLayer.SetShown(node, on);
 }
 
 void AdvScene::PlaceRowHighlight(float y) {
@@ -258,7 +251,7 @@ int AdvScene::UpdateButtonBar() {
             break;
         }
     for (std::int16_t b = 0; b < BarButtonCount; ++b)
-        ShowNode(messageFrameNodes[FirstBarHover + b], b == button);
+        modelLayer.SetShown(messageFrameNodes[FirstBarHover + b], b == button);
     if (button >= 0 && button != hoveredButton) PlaySe(SeCursor);
     hoveredButton = button;
     if (button < 0 || !gameState.IsButtonClicked(LeftButton)) return 0;

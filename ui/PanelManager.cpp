@@ -302,7 +302,7 @@ void PanelManager::ShowPanel(std::int16_t p, std::int16_t show) {
     if (!ValidPanel(p)) return;
     Panel& panel = panels_[p];
     panel.visible = show;
-    auto apply = [show](std::int16_t id) { show ? modelLayer.Show(id) : modelLayer.Hide(id); };
+    auto apply = [show](std::int16_t id) { modelLayer.SetShown(id, show); };
     apply(panel.background);
     for (std::int16_t id : panel.border) apply(id);
     apply(panel.shadow);
@@ -344,7 +344,7 @@ void PanelManager::ShowShadow(std::int16_t p, std::int16_t on) {
     if (!ValidPanel(p)) return;
     Panel& panel = panels_[p];
     panel.shadowOn = on;
-    auto apply = [on](std::int16_t id) { on ? modelLayer.Show(id) : modelLayer.Hide(id); };
+    auto apply = [on](std::int16_t id) { modelLayer.SetShown(id, on); };
     apply(panel.shadow);
     for (std::int16_t id : panel.rim) apply(id);
 }

@@ -378,7 +378,7 @@ void PanelManager::ShowDigitLabel(std::int16_t d, std::int16_t show, std::int16_
     }
     for (int i = 0; i < label.count; ++i)
         if (const DigitGlyph* glyph = GlyphAt(label.glyphs[i]))
-            on ? modelLayer.Show(glyph->sprite) : modelLayer.Hide(glyph->sprite);
+            modelLayer.SetShown(glyph->sprite, on);
     label.visible = show;
 }
 

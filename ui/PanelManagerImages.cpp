@@ -262,7 +262,7 @@ void PanelManager::ShowImage(std::int16_t p, std::int16_t n, std::int16_t show) 
     if (!image) return;
     image->visible = show;
     if (panels_[p].visible && image->sprite >= 0)
-        show ? modelLayer.Show(image->sprite) : modelLayer.Hide(image->sprite);
+        modelLayer.SetShown(image->sprite, show);
 }
 
 std::int32_t PanelManager::IsImageShown(std::int16_t p, std::int16_t n) const {
@@ -353,7 +353,7 @@ void PanelManager::SetOrnamentOffset(std::int16_t p, std::int16_t n, std::int16_
 
 void PanelManager::ShowOrnament(std::int16_t p, std::int16_t n, std::int16_t show) {
     if (PanelOrnament* ornament = OrnamentAt(p, n))
-        show ? modelLayer.Show(ornament->sprite) : modelLayer.Hide(ornament->sprite);
+        modelLayer.SetShown(ornament->sprite, show);
 }
 
 void PanelManager::PlaceOrnament(const Panel& panel, const PanelOrnament& ornament, float width,

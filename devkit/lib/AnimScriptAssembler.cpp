@@ -1,4 +1,5 @@
 #include "devkit/lib/AnimScriptAssembler.h"
+#include "devkit/lib/SourceText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -89,30 +90,7 @@ void PutWord(Bytes& out, std::int32_t value) {
     out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
 
-std::vector<std::string> SplitOperands(std::string_view s) {
-    std::vector<std::string> parts;
-    std::string current;
-    for (char c : s) {
-        if (c == ' ' || c == '\t' || c == ',') {
-            if (!current.empty()) parts.push_back(current);
-            current.clear();
-        } else {
-            current.push_back(c);
-        }
-    }
-    if (!current.empty()) parts.push_back(current);
-    return parts;
-}
 
 bool ParseNumber(std::string_view token, std::int32_t min, std::int32_t max, std::int32_t& out) {
     const std::string text(Trim(token));
@@ -270,19 +248,7 @@ bool AnimScriptAssembler::Assemble(std::string_view source, std::vector<Assemble
 
 bool AnimScriptAssembler::AssembleFile(const std::string& path, std::vector<AssembledScript>& out,
                                        std::string* error) const {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (error) *error = "cannot read " + path;
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    std::string reason;
-    if (!Assemble(text.str(), out, &reason)) {
-        if (error) *error = path + ": " + reason;
-        return false;
-    }
-    return true;
+    return AssembleSourceFile(*this, path, out, error);
 }
 
 bool PackAnimScripts(const std::string& sourcePath, ArchivePacker& packer, std::string* error) {

@@ -1,4 +1,5 @@
 #include "devkit/lib/ScriptAssembler.h"
+#include "devkit/lib/SourceText.h"
 
 #include <iconv.h>
 
@@ -33,15 +34,6 @@ void PutRecord(Bytes& out, std::int16_t opcode) {
     PutWord(out, opcode);
 }
 
-std::string_view Trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
 
 // The line without its comment; a ';' inside quotes is text.
 std::string_view StripComment(std::string_view line) {
@@ -58,21 +50,6 @@ std::string_view StripComment(std::string_view line) {
     return line;
 }
 
-// Splits operands at spaces and commas.
-std::vector<std::string> SplitOperands(std::string_view s) {
-    std::vector<std::string> parts;
-    std::string current;
-    for (char c : s) {
-        if (c == ' ' || c == '\t' || c == ',') {
-            if (!current.empty()) parts.push_back(current);
-            current.clear();
-        } else {
-            current.push_back(c);
-        }
-    }
-    if (!current.empty()) parts.push_back(current);
-    return parts;
-}
 
 bool ParseNumber(const std::string& token, std::int32_t& out) {
     if (token.empty()) return false;
@@ -318,19 +295,7 @@ bool ScriptAssembler::Assemble(std::string_view source, std::vector<AssembledScr
 
 bool ScriptAssembler::AssembleFile(const std::string& path, std::vector<AssembledScript>& out,
                                    std::string* error) const {
-    std::ifstream file(path, std::ios::binary);
-    if (!file) {
-        if (error) *error = "cannot read " + path;
-        return false;
-    }
-    std::ostringstream text;
-    text << file.rdbuf();
-    std::string reason;
-    if (!Assemble(text.str(), out, &reason)) {
-        if (error) *error = path + ": " + reason;
-        return false;
-    }
-    return true;
+    return AssembleSourceFile(*this, path, out, error);
 }
 
 bool PackScripts(const std::string& sourcePath, ScriptKind kind, ArchivePacker& packer,

@@ -431,6 +431,9 @@ void ModelLayer::Show(std::int16_t id) {
 void ModelLayer::Hide(std::int16_t id) {
     if (DisplayNode* n = NodeFromId(id)) n->visible = 0;
 }
+void ModelLayer::SetShown(std::int16_t id, bool shown) {
+    shown ? Show(id) : Hide(id);
+}
 void ModelLayer::SetMatrixMode(std::int16_t id, std::int16_t mode) {
     if (id >= 0 && id < Capacity) pool_[id].matrixMode = mode;
 }

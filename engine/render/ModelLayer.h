@@ -82,6 +82,8 @@ public:
     void SetAutoQuad(std::int16_t id, std::int16_t mode);
     void SetBillboard(std::int16_t id, std::int16_t on);
     void Show(std::int16_t id);
+    // Show or Hide by a flag.
+    void SetShown(std::int16_t id, bool shown);
     void Hide(std::int16_t id);
     void SetMatrixMode(std::int16_t id, std::int16_t mode);
 

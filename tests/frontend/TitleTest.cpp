@@ -127,7 +127,9 @@ TEST_F(TitleTest, EntriesRequestTheirScenesAfterThirtyTwoFramesOfFlashing) {
         TitleMenu& menu = StartTitle();
         // Clearing the game once leads new games to the notice first.
         if (c.clearCount == 1) gameState.RecordGameCleared();
-        if (c.clearCount < 2) ASSERT_EQ(gameState.ClearCount(), c.clearCount);
+        if (c.clearCount < 2) {
+            ASSERT_EQ(gameState.ClearCount(), c.clearCount);
+        }
         Click(c.x, c.y);
         ASSERT_EQ(menu.acting, 1);
         EXPECT_EQ(Sounds(), (std::vector<int>{255, 238}));
@@ -136,7 +138,9 @@ TEST_F(TitleTest, EntriesRequestTheirScenesAfterThirtyTwoFramesOfFlashing) {
         EXPECT_EQ(gameState.PendingScene(), -1);
         game.Step();
         EXPECT_EQ(gameState.PendingScene(), c.scene);
-        if (c.scene == SceneAdv) EXPECT_EQ(gameState.AdvScript(), 2);
+        if (c.scene == SceneAdv) {
+            EXPECT_EQ(gameState.AdvScript(), 2);
+        }
         const std::int16_t chosen = menu.pointed;
         game.SetPointer(70, 430);
         game.Step();
@@ -218,7 +222,9 @@ TEST_F(TitleTest, TheOpeningMovieHandsOverByWhereItCameFrom) {
         game.Step();
         EXPECT_EQ(movie->finished, 1);
         EXPECT_EQ(gameState.PendingScene(), c.scene);
-        if (c.scene == 3) EXPECT_EQ(gameState.AdvScript(), 5);
+        if (c.scene == 3) {
+            EXPECT_EQ(gameState.AdvScript(), 5);
+        }
         gameState.EnterScene(19);
     }
     gameState.SetReplayMode(0);

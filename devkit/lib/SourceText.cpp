@@ -1,0 +1,30 @@
+#include "devkit/lib/SourceText.h"
+
+namespace devkit {
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && (s.front() == ' ' || s.front() == '\t' || s.front() == '\r')) {
+        s.remove_prefix(1);
+    }
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r')) {
+        s.remove_suffix(1);
+    }
+    return s;
+}
+
+std::vector<std::string> SplitOperands(std::string_view s) {
+    std::vector<std::string> parts;
+    std::string current;
+    for (char c : s) {
+        if (c == ' ' || c == '\t' || c == ',') {
+            if (!current.empty()) parts.push_back(current);
+            current.clear();
+        } else {
+            current.push_back(c);
+        }
+    }
+    if (!current.empty()) parts.push_back(current);
+    return parts;
+}
+
+}  // namespace devkit

@@ -1,0 +1,35 @@
+#pragma once
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// What the devkit's text-source assemblers share.
+namespace devkit {
+
+// Without leading and trailing spaces, tabs and carriage returns.
+std::string_view Trim(std::string_view s);
+// Operands split at spaces, tabs and commas.
+std::vector<std::string> SplitOperands(std::string_view s);
+
+// Reads a text source whole and hands it to an assembler's Assemble; errors name the file.
+template <class Assembler, class Output>
+bool AssembleSourceFile(const Assembler& assembler, const std::string& path, Output& out,
+                        std::string* error) {
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        if (error) *error = "cannot read " + path;
+        return false;
+    }
+    std::ostringstream text;
+    text << file.rdbuf();
+    std::string reason;
+    if (!assembler.Assemble(text.str(), out, &reason)) {
+        if (error) *error = path + ": " + reason;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace devkit
