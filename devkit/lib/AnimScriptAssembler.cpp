@@ -79,16 +79,6 @@ constexpr OperandRule OperandRules[] = {
     {AnimOpcode::SE_PLAY_STOP, 0, 0, Any, "the sound effect"},
 };
 
-bool Fail(std::string* error, int lineNumber, const std::string& reason) {
-    if (error) *error = "line " + std::to_string(lineNumber) + ": " + reason;
-    return false;
-}
-
-void PutWord(Bytes& out, std::int32_t value) {
-    const auto v = static_cast<std::uint16_t>(value);
-    out.push_back(static_cast<std::uint8_t>(v & 0xff));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
 
 
 

@@ -18,16 +18,6 @@ namespace {
 
 constexpr int ChoiceRowMaxChars = 36;
 
-bool Fail(std::string* error, int lineNumber, const std::string& reason) {
-    if (error) *error = "line " + std::to_string(lineNumber) + ": " + reason;
-    return false;
-}
-
-void PutWord(Bytes& out, std::int32_t value) {
-    const auto v = static_cast<std::uint16_t>(value);
-    out.push_back(static_cast<std::uint8_t>(v & 0xff));
-    out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
 
 void PutRecord(Bytes& out, std::int16_t opcode) {
     out.push_back(ScriptMarker);

@@ -27,4 +27,15 @@ std::vector<std::string> SplitOperands(std::string_view s) {
     return parts;
 }
 
+bool Fail(std::string* error, int lineNumber, const std::string& reason) {
+    if (error) *error = "line " + std::to_string(lineNumber) + ": " + reason;
+    return false;
+}
+
+void PutWord(std::vector<std::uint8_t>& out, std::int32_t value) {
+    const auto v = static_cast<std::uint16_t>(value);
+    out.push_back(static_cast<std::uint8_t>(v & 0xff));
+    out.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+
 }  // namespace devkit

@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -12,6 +13,10 @@ namespace devkit {
 std::string_view Trim(std::string_view s);
 // Operands split at spaces, tabs and commas.
 std::vector<std::string> SplitOperands(std::string_view s);
+// Sets "line n: reason" as the error; returns false.
+bool Fail(std::string* error, int lineNumber, const std::string& reason);
+// Appends a 16-bit little-endian word.
+void PutWord(std::vector<std::uint8_t>& out, std::int32_t value);
 
 // Reads a text source whole and hands it to an assembler's Assemble; errors name the file.
 template <class Assembler, class Output>
