@@ -11,7 +11,10 @@
 #include "engine/platform/InputManager.h"
 #include "frontend/EndingSequence.h"
 #include "frontend/LogoScreen.h"
+#include "frontend/NewGameNoticeScreen.h"
 #include "frontend/OpeningMovieScene.h"
+#include "frontend/OptionsScreen.h"
+#include "frontend/SceneReplayScreen.h"
 #include "frontend/TitleLoadScreen.h"
 #include "frontend/TitleMenu.h"
 #include "game/GameState.h"
@@ -51,6 +54,9 @@ void WireUpperLayers() {
     gameState.SetSceneStart(6, &StartTitleScene);
     gameState.SetSceneStart(15, &StartOpeningMovieScene);
     gameState.SetSceneStart(13, &StartEndingScene);
+    gameState.SetSceneStart(16, &StartOptionsScene);
+    gameState.SetSceneStart(14, &StartSceneReplayScene);
+    gameState.SetSceneStart(18, &StartNewGameNoticeScene);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "battle/BattleServices.h"
 
+#include "battle/AnimationManager.h"
+
 void StopAllAnimations() {
-    // Not built yet: forwards to the animation manager's StopAll once the animation manager
-    // exists.
+    animationManager.StopAll();
 }

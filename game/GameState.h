@@ -569,6 +569,10 @@ public:
     std::int16_t TextSpeed();
     void SetGlyphAntialias(std::int32_t v);
     std::int32_t GlyphAntialias();
+    // The options' view of the draw-every-step flag: 1 while frame skipping is on (the flag
+    // clear).
+    std::int32_t FrameSkipping();
+    void SetFrameSkipping(std::int32_t on);
     void ClearCharacterQueue();
     void PushCharacterQueue(std::int16_t c);
     std::int16_t PopCharacterQueue();

@@ -13,10 +13,6 @@
 
 namespace {
 
-// The message text's place inside the frame.
-constexpr std::int16_t FrameTextX = 32, FrameTextY = 8;
-// The map's tint when dimmed and when bright.
-constexpr int DimLevel = 128, BrightLevel = 255;
 // Camera distances of the two zooms.
 constexpr float NearDistance = 400, FarDistance = 600;
 
@@ -120,15 +116,17 @@ void StrategyMap::Init() {
     menuOpen = 0;
     BuildBackdrop();
     BuildNodeHighlights();
-    // (The squad markers, the squads taken from the game data and the move cursor come with
-    // the turns and the phases.)
+    // (The squad markers come with the turns.)
+    LoadSquads();
+    // (The move cursor comes with the turns.)
     BuildNodeHighlightSprite();
     BuildSquadPointer();
     BuildAppearGlow();
     BuildFlashSprites();
     BuildCloudLayers();
-    // (The target overlay, the phase banners, the portrait quads and the message frame come
-    // with their own parts.)
+    // (The target overlay and the phase banners come with their own parts.)
+    BuildPortraitQuads();
+    BuildMessageFrame();
     std::int32_t viewX = 0, viewY = 0;
     gameState.GetMapViewPosition(&viewX, &viewY);
     SetCameraPoint(static_cast<float>(viewX), static_cast<float>(viewY), 0);
@@ -163,12 +161,13 @@ void StrategyMap::Update() {
         ++leadIn;
         modeFrame = 0;
     } else {
+        UpdateCursorMapPoint();
         if (mode > MAP_MODE_NONE && mode < MapModeCount) MapModeHandlers[mode](*this);
         ++modeFrame;
     }
-    // The clouds drift also during the lead-in; (the view toggle's step follows them once the
-    // toggle is built).
+    // The clouds drift and the view turns also during the lead-in.
     DriftClouds();
+    StepViewToggle();
 }
 
 void StrategyMap::RequestMode(std::int16_t m, std::int16_t p1, std::int16_t p2, std::int16_t p3,
@@ -187,29 +186,9 @@ void StrategyMap::RequestModeFromEvent(std::int16_t m, const std::int16_t p[5]) 
 }
 
 void StrategyMap::LeaveMap(std::int16_t scene, std::int16_t) {
-    // (The map's working copies of the squads are written back with the phases and squads.)
+    StoreSquads();
     SaveEventQueue();
     gameState.RequestScene(scene, 0);
-}
-
-void StrategyMap::PlaceMessageFrame(std::int16_t x, std::int16_t y) {
-    for (std::int16_t node : frameNodes) modelLayer.SetPosition(node, x, y, 0);
-    messageWindow.MoveTo(static_cast<std::int16_t>(x + FrameTextX),
-                         static_cast<std::int16_t>(y + FrameTextY));
-    frameX = x;
-    frameY = y;
-}
-
-void StrategyMap::MessageFramePosition(float& x, float& y) const {
-    x = frameX;
-    y = frameY;
-}
-
-bool StrategyMap::StartBrightness(std::int16_t direction, std::int16_t frames, std::int16_t mode) {
-    const std::int16_t id = taskScheduler.Create(MapBrightnessTaskProc, sizeof(MapBrightnessTask));
-    if (id < 0) return false;
-    new (taskScheduler.GetData(id)) MapBrightnessTask{this, 0, frames, mode, direction};
-    return true;
 }
 
 void StrategyMap::FocusNode(std::int16_t node, std::int16_t zoom) {
@@ -230,8 +209,8 @@ void StartStrategyMapScene() {
     if (mapTask < 0) return;
     auto* map = new (taskScheduler.GetData(mapTask)) StrategyMap();
     map->Init();
-    // (The portrait quads and the map's own pictures come with the map's view.)
-    map->runnerTask = MapScriptRunner::CreateTask(mapTask, -1, -1);
+    map->runnerTask =
+        MapScriptRunner::CreateTask(mapTask, map->portraitNodes[0], map->portraitNodes[1]);
     messageWindow.Create(32, 400, 576, 3);
     map->PlaceMessageFrame(map->savedFrameX, map->savedFrameY);
     messageWindow.SetSpeed(0);
@@ -239,31 +218,4 @@ void StartStrategyMapScene() {
     map->PlaceMessageFrame(0, 512);
     map->saveScreen = SaveLoadScreen::CreateTask(-1);
     confirmDialog.Start();
-}
-
-void MapBrightnessTaskProc() {
-    auto* task = static_cast<MapBrightnessTask*>(taskScheduler.GetCurrentData());
-    if (task == nullptr) return;
-    StrategyMap* map = task->map;
-    // A ramp of no frames ends at its first step.
-    const int frames = task->frames < 1 ? 1 : task->frames;
-    task->counter = static_cast<std::int16_t>(task->counter + 1);
-    const int n = task->counter;
-    if (n < frames) {
-        const auto level =
-            static_cast<std::uint8_t>(task->direction == 1 ? n * 127.0 / frames + DimLevel
-                                                           : BrightLevel - n * 128.0 / frames);
-        map->TintMap(level, level, level);
-        return;
-    }
-    const auto level = static_cast<std::uint8_t>(task->direction == 1 ? BrightLevel : DimLevel);
-    map->TintMap(level, level, level);
-    if (task->direction == 1) map->GreyActedMarkers();
-    const std::int16_t runNext = task->runNext;
-    taskScheduler.KillCurrent();
-    if (runNext == 1) {
-        map->RunNextEvent();
-    } else if (MapScriptRunner* runner = MapScriptRunner::FromTask(map->runnerTask)) {
-        runner->ClearWait();
-    }
 }

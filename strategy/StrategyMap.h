@@ -67,7 +67,7 @@ class StrategyMap {
     static StrategyMap* FromTask(std::int16_t taskId);
 
     // The map's state for a scene start: the queue taken back from the game object, the turn
-    // current, nine lead-in frames. The nine frame nodes are the scene's to create.
+    // current, nine lead-in frames, and the map's display built.
     void Init();
     void Update();
 
@@ -118,6 +118,22 @@ class StrategyMap {
     // Acted squads' markers grey again after a full brightening.
     void GreyActedMarkers();
 
+    // ---- whole-view services (StrategyMapProjection.cpp, StrategyMapFrame.cpp) ----
+    // Flips between the tilted and the flat view over 40 frames; ignored while a toggle runs.
+    void ToggleView();
+    void StepViewToggle();
+    // The screen point of a node's origin, by the matrices of the last frame drawn.
+    void ProjectToScreen(std::int16_t node, std::int32_t out[2]) const;
+    // The point of the node's plane under a screen point, in the node's own coordinates.
+    // False (and zeros) when the node has no plane or the view has no inverse.
+    bool ScreenToMap(std::int16_t node, std::int16_t sx, std::int16_t sy, float out[3]) const;
+    void UpdateCursorMapPoint();
+    void CursorMapPoint(float out[2]) const;
+    // Nine hidden nodes at the saved frame corner, shown while a map script runs.
+    void BuildMessageFrame();
+    // Two hidden 512 x 512 quads for the map script runner's portraits.
+    void BuildPortraitQuads();
+
     // Whether the map plays a map script from the replay list.
     std::int16_t IsReplay() const { return replay; }
     void SetReplay(std::int16_t flag) { replay = flag; }
@@ -128,6 +144,11 @@ class StrategyMap {
     std::int16_t frameNodes[MessageFrameNodeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
     float frameX = 0, frameY = 0;
     std::int16_t messageFrameShown = 0;
+    std::int16_t portraitNodes[2] = {-1, -1};
+    // The map point under the mouse.
+    float cursorMapX = 0, cursorMapY = 0;
+    std::int16_t toggleActive = 0;
+    std::int16_t toggleFrame = 0;
     std::int16_t replay = 0;
     // The map script now loaded by the runner; marked read when it ends.
     std::int16_t currentScript = 0;
@@ -197,6 +218,26 @@ class StrategyMap {
     void UnmarkSquadActed(std::int16_t squad);
     void SetMarkerActed(std::int16_t squad, std::int16_t flag);
     void DriftClouds();
+
+    // ---- phases and squads (StrategyMapPhases.cpp, StrategyMapSquads.cpp) ----
+    // The phase start (once per phase, guarded by the game's phase-start mark) and its end.
+    void BeginPhase();
+    void EndPhase();
+    void EndPhaseByPlayer();
+    void RecoverSquadsAtBases();
+    // Half the maximum hit points back and every skill slot's uses full.
+    void RecoverAtBase(std::int16_t squad);
+    void ClearActedFlags(std::int16_t side);
+    void QueueRosterChangeCharacters();
+    // The working squads from the game's, with a finished battle applied; takes the next mode.
+    void LoadSquads();
+    void StoreSquads();
+    void ReloadSquadMembers(std::int16_t squad);
+    // A squad has ended a move on a node holding base b (0 none): capture or loss.
+    void ReachLocation(std::int16_t base, std::int16_t squad);
+    static std::int16_t CaptureConditionGain(std::int16_t baseClass);
+    // The battle just applied, kept for the first rule evaluation after it.
+    BattleRequest lastBattle{};
 
     // 0 the map tilted, 1 flat.
     std::int16_t viewMode = 0;

@@ -50,8 +50,13 @@ void PutDemoAnimationPictures(ArchivePacker& packer);
 // The story scene's frame sheet (64 x 64) and interface sheet (256 x 256) as PNG files; the
 // interface sheet is empty when the font cannot be opened.
 Bytes AdvFrameSheet();
-// The logo, the title's backdrop and menu sheets and the title load screen's backdrop.
+// The logo, the title's backdrop and its menu sheets.
 bool BuildDemoTitlePictures(ArchivePacker& packer, std::string* error);
+// The options screen's sheet; it carries the title load screen's backdrop too, so it is put
+// after the title's pictures.
+bool BuildDemoOptionsPictures(ArchivePacker& packer, std::string* error);
+// The scene replay's sheet, thumbnails and the small menus' sheet of the new-game notice.
+bool BuildDemoReplayPictures(ArchivePacker& packer, std::string* error);
 Bytes AdvInterfaceSheet();
 
 // The strategy map's pictures by number: the 72 backdrop tiles, the node-icon sheet, the

@@ -90,6 +90,8 @@ bool BuildDemoPictures(ArchivePacker& packer, std::string* error) {
     PutDemoStagePictures(packer);
     PutDemoAnimationPictures(packer);
     if (!BuildDemoTitlePictures(packer, error)) return false;
+    if (!BuildDemoOptionsPictures(packer, error)) return false;
+    if (!BuildDemoReplayPictures(packer, error)) return false;
     for (const DemoPicture& p : Pictures)
         packer.Put(static_cast<std::int16_t>(p.number), PlaceholderPicture(p.number, p.width, p.height, p.argb));
     for (const NumeralFont& f : NumeralFonts) {

@@ -1,5 +1,5 @@
 // The opening screens' pictures of the demo set: the logo, the title's backdrop and its two
-// sheets of menu looks, and the backdrop of loading from the title.
+// sheets of menu looks. (Loading from the title shows the options sheet's backdrop, 23643.)
 #include <cmath>
 #include <string>
 
@@ -77,8 +77,6 @@ bool BuildDemoTitlePictures(ArchivePacker& packer, std::string* error) {
     host::image::Picture title = Backdrop(0xFF1A2450u, 0xFF6A4A58u);
     ok = ok && Caption(title, "ゼリス戦記", 0, 90, ScreenWidth, 56, 56, 0xFFFFF4D0u);
 
-    host::image::Picture load = Backdrop(0xFF20283Au, 0xFF101018u);
-
     host::image::Picture main = Blank(256, 256, 0);
     for (const Look& look : MainLooks) {
         ok = ok && Caption(main, look.text, look.x, look.y, look.w, 32, 16, NormalText) &&
@@ -100,7 +98,7 @@ bool BuildDemoTitlePictures(ArchivePacker& packer, std::string* error) {
         if (error) *error = "the font for the title's pictures cannot be opened";
         return false;
     }
-    return Put(packer, 23669, logo) && Put(packer, 23642, title) && Put(packer, 23643, load) &&
+    return Put(packer, 23669, logo) && Put(packer, 23642, title) &&
            Put(packer, 23645, main) && Put(packer, 23648, extra);
 }
 

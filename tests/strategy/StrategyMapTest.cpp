@@ -108,10 +108,11 @@ TEST_F(StrategyMapTest, LeavingStoresOnlyTheWaitingEventsForTheNextMapStart) {
     map_->LeaveMap(3, 0);
     EXPECT_EQ(gameState.PendingScene(), 3);
     NewMap();
-    EXPECT_EQ(map_->events.readPosition, 0) << "compacted to the front";
+    // The map start ran the rule evaluation that it put in front of them.
+    EXPECT_EQ(map_->events.readPosition, 1) << "compacted to the front";
     EXPECT_EQ(Waiting(), (std::vector<int>{MAP_MODE_EFFECT, MAP_MODE_TURN}));
-    EXPECT_EQ(map_->events.entries[0].params[0], 2);
-    EXPECT_EQ(map_->mode, MAP_MODE_TURN) << "the turn is current, not requested";
+    EXPECT_EQ(map_->events.entries[1].params[0], 2);
+    EXPECT_EQ(map_->mode, MAP_MODE_EVALUATE_RULES);
 }
 
 TEST_F(StrategyMapTest, ModesWaitForTheLeadInAndTheLastRequestOfAFrameWins) {
@@ -178,7 +179,7 @@ TEST_F(StrategyMapTest, TheSceneStartBuildsTheMapWithItsRunnerMessageWindowAndSa
     float x = 0, y = 0;
     map->MessageFramePosition(x, y);
     EXPECT_EQ(y, 512) << "the frame waits below the screen";
-    EXPECT_EQ(map->mode, MAP_MODE_TURN);
+    EXPECT_EQ(map->mode, MAP_MODE_EVALUATE_RULES) << "with no battle waiting, the rules first";
     Frames(12);
     host::TakeRecordedBoxes();
 }

@@ -13,7 +13,8 @@ std::vector<std::uint8_t> SolidPicture(int width, int height, std::uint32_t argb
     p.width = width;
     p.height = height;
     p.argb.assign(static_cast<size_t>(width) * height, argb);
-    return host::image::Encode(p, host::image::FileKind::Png);
+    // Run-length TGA: a solid field encodes at once, where PNG compression takes seconds.
+    return host::image::Encode(p, host::image::FileKind::Tga);
 }
 
 TestData::TestData(const std::map<int, Solid>& pictures,

@@ -1,0 +1,153 @@
+// The scene replay's and the new-game notice's pictures of the demo set: the replay sheet with
+// its panel, labels and back button, the entries' thumbnails, the locked and movie thumbnails,
+// and the small menus' sheet of rows, title plates and bars.
+#include <cstdio>
+#include <string>
+
+#include "devkit/lib/ArchivePacker.h"
+#include "devkit/lib/DemoData.h"
+#include "devkit/lib/TextPicture.h"
+#include "host/image/ImageEncoder.h"
+
+namespace devkit {
+namespace {
+
+constexpr int SheetSide = 1024, ScreenWidth = 640, ScreenHeight = 480, ThumbSide = 64;
+constexpr int LabelX = 640, LabelWidth = 302, LabelHeight = 28;
+constexpr std::uint32_t TextColour = 0xFFE8ECF8u, LitColour = 0xFFFFD870u;
+
+// The thumbnails of the 32 entries, in entry order.
+constexpr int Thumbnails[32] = {3584, 3589, 3590, 3594, 3595, 3597, 3599, 3604, 3605, 3612, 3616,
+                                3617, 3618, 3626, 3630, 3631, 3640, 3645, 3646, 3657, 3663, 3666,
+                                3670, 3671, 3675, 3676, 3677, 3678, 3679, 3680, 3681, 3682};
+
+host::image::Picture Blank(int width, int height, std::uint32_t argb) {
+    host::image::Picture p;
+    p.width = width;
+    p.height = height;
+    p.argb.assign(static_cast<size_t>(width) * height, argb);
+    return p;
+}
+
+void Fill(host::image::Picture& p, int x, int y, int w, int h, std::uint32_t argb) {
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i) p.argb[static_cast<size_t>(j) * p.width + i] = argb;
+}
+
+// A filled box with a one-pixel border.
+void Box(host::image::Picture& p, int x, int y, int w, int h, std::uint32_t fill,
+         std::uint32_t border) {
+    Fill(p, x, y, w, h, border);
+    Fill(p, x + 1, y + 1, w - 2, h - 2, fill);
+}
+
+bool Caption(host::image::Picture& p, const std::string& text, int x, int y, int w, int h, int cell,
+             std::uint32_t argb) {
+    return DrawTextCentred(p, text, cell, x + 1, y + 1, w, h, 0x80000000u) &&
+           DrawTextCentred(p, text, cell, x, y, w, h, argb);
+}
+
+// A thumbnail: a two-tone square with a caption.
+host::image::Picture Thumbnail(std::uint32_t top, std::uint32_t bottom, const std::string& text,
+                               bool& ok) {
+    host::image::Picture p = Blank(ThumbSide, ThumbSide, top);
+    Fill(p, 0, ThumbSide / 2, ThumbSide, ThumbSide / 2, bottom);
+    Box(p, 0, 0, ThumbSide, 1, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    ok = ok && Caption(p, text, 0, 0, ThumbSide, ThumbSide, 20, 0xFFFFFFFFu);
+    return p;
+}
+
+// Picture 9117: backdrop with the back button's normal look, the panel, the back button's lit
+// look, and the entries' labels down the right.
+host::image::Picture ReplaySheet(bool& ok) {
+    host::image::Picture p = Blank(SheetSide, SheetSide, 0);
+    for (int y = 0; y < ScreenHeight; ++y) {
+        const auto t = static_cast<std::uint32_t>(y * 48 / ScreenHeight);
+        Fill(p, 0, y, ScreenWidth, 1,
+             0xFF000000u | (0x18 + t / 2) << 16 | (0x14 + t / 2) << 8 | (0x30 + t));
+    }
+    ok = ok && Caption(p, "戻る", 54, 428, 68, 34, 18, TextColour);
+
+    Box(p, 0, 480, 611, 414, 0xC0182038u, 0xFFA0B0D8u);
+    Fill(p, 1, 481 + 40, 609, 1, 0xFF6070A0u);
+    ok = ok && Caption(p, "シーン回想", 16, 484, 200, 36, 22, LitColour);
+
+    // The lit look is added over the normal one: a faint glow and warm text.
+    Box(p, 0, 894, 68, 34, 0xFF302410u, 0xFF806030u);
+    ok = ok && DrawTextCentred(p, "戻る", 18, 0, 894, 68, 34, 0xFFA08040u);
+
+    char text[32];
+    for (int n = 0; n < 32; ++n) {
+        std::snprintf(text, sizeof text, "第%d話", n + 1);
+        ok = ok &&
+             Caption(p, text, LabelX, LabelHeight * n, LabelWidth, LabelHeight, 18, TextColour);
+    }
+    ok = ok &&
+         Caption(p, "オープニングムービー", LabelX, 896, LabelWidth, LabelHeight, 18, TextColour);
+    return p;
+}
+
+// Picture 23644, the small menus: route rows down the left, the carry-over rows below them,
+// two general rows in the second column; title plates from y 158; the highlight bar and the
+// row plate at y 230.
+host::image::Picture MenuSheet(bool& ok) {
+    host::image::Picture p = Blank(256, 256, 0);
+    struct Text {
+        const char* text;
+        int x, y, w, h;
+    };
+    constexpr Text Rows[] = {
+        {"ルート1", 0, 0, 100, 26},        {"ルート2", 0, 26, 100, 26},
+        {"ルート3", 0, 52, 100, 26},       {"引き継ぐ", 0, 78, 100, 26},
+        {"引き継がない", 0, 104, 100, 26}, {"その二", 100, 0, 100, 26},
+        {"その一", 100, 26, 100, 26},
+    };
+    for (const Text& t : Rows) ok = ok && Caption(p, t.text, t.x, t.y, t.w, t.h, 16, TextColour);
+    constexpr Text TitlesText[] = {
+        {"データ引き継ぎ", 0, 158, 159, 24},
+        {"ルート選択", 0, 182, 156, 24},
+        {"追加設定", 0, 206, 156, 24},
+    };
+    for (const Text& t : TitlesText) {
+        Box(p, t.x, t.y, t.w, t.h, 0xE0303860u, 0xFFA0B0D8u);
+        ok = ok && Caption(p, t.text, t.x, t.y, t.w, t.h, 16, LitColour);
+    }
+    Box(p, 0, 230, 100, 26, 0x90F0E0A0u, 0xFFFFF0C0u);
+    Box(p, 100, 230, 100, 26, 0xD0202848u, 0xFF607090u);
+    return p;
+}
+
+bool Put(ArchivePacker& packer, int number, const host::image::Picture& p) {
+    return packer.Put(static_cast<std::int16_t>(number),
+                      host::image::Encode(p, host::image::FileKind::Png));
+}
+
+}  // namespace
+
+bool BuildDemoReplayPictures(ArchivePacker& packer, std::string* error) {
+    bool ok = true;
+    const host::image::Picture sheet = ReplaySheet(ok);
+    const host::image::Picture menus = MenuSheet(ok);
+    host::image::Picture thumbs[32];
+    for (int n = 0; n < 32; ++n) {
+        // Hues round the wheel so that neighbours differ.
+        const auto r = static_cast<std::uint32_t>(0x40 + ((n + 1) * 53) % 160);
+        const auto g = static_cast<std::uint32_t>(0x40 + ((n + 1) * 97) % 160);
+        const auto b = static_cast<std::uint32_t>(0x40 + ((n + 1) * 31) % 160);
+        const std::uint32_t top = 0xFF000000u | r << 16 | g << 8 | b;
+        const std::uint32_t bottom = 0xFF000000u | (r / 2) << 16 | (g / 2) << 8 | (b / 2);
+        thumbs[n] = Thumbnail(top, bottom, std::to_string(n + 1), ok);
+    }
+    const host::image::Picture movie = Thumbnail(0xFF203870u, 0xFF101C38u, "OP", ok);
+    const host::image::Picture locked = Thumbnail(0xFF484848u, 0xFF303030u, "？", ok);
+    if (!ok) {
+        if (error) *error = "the font for the scene replay's pictures cannot be opened";
+        return false;
+    }
+    bool put = Put(packer, 9117, sheet) && Put(packer, 23644, menus) && Put(packer, 3686, movie) &&
+               Put(packer, 3573, locked);
+    for (int n = 0; n < 32 && put; ++n) put = Put(packer, Thumbnails[n], thumbs[n]);
+    return put;
+}
+
+}  // namespace devkit

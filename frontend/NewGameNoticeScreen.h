@@ -1,0 +1,66 @@
+#pragma once
+#include <cstdint>
+
+#include "ui/ListMenu.h"
+
+class SaveLoadScreen;
+
+// Scene 18, shown in place of a plain new game once the game has been finished: up to three
+// small menus ask for the route, offer to carry a finished game over through the save / load
+// screen, and set game flag 50; then the story starts. There is no way back to the title. The
+// data block of the scene's first task.
+class NewGameNoticeScreen {
+  public:
+    static constexpr int MenuCount = 3;
+    static constexpr std::int16_t BackgroundPicture = 23643;
+    static constexpr std::int16_t MenuPicture = 23644;
+    // Frames of the picked row's blink before the menu slides out, and after the slide.
+    static constexpr std::int16_t BlinkFrames = 60;
+    static constexpr std::int16_t AfterSlideFrames = 11;
+    // Frames from the save / load screen's closing to the next menu.
+    static constexpr std::int16_t SaveScreenFrames = 24;
+
+    enum Menu : std::int16_t { MenuRoute = 0, MenuCarryOver = 1, MenuFlag = 2 };
+    enum State : std::int32_t {
+        StateOpening = 0,
+        StateInput = 1,
+        StateLeaving = 2,
+        StateCarryOver = 3,
+    };
+
+    void Init();
+    void Update();
+    // Menus shown for the clear count: the route and carry-over menus after one finished game,
+    // the flag menu as well after two.
+    std::int16_t ShownMenus() const;
+
+    std::uint32_t done = 0;
+    std::int16_t background = -1;
+    std::int32_t state = StateOpening;
+    std::int16_t currentMenu = 0;
+    std::int16_t pickWait = 0;
+    std::int16_t slideWait = 0;
+    std::int16_t saveWait = 0;
+    std::uint32_t saveOpened = 0;
+    std::uint32_t saveClosed = 0;
+    std::int32_t advance = 1;
+    std::int32_t mouseX = 0, mouseY = 0;
+    ListMenu routeMenu;
+    ListMenu carryOverMenu;
+    ListMenu flagMenu;
+    ListMenu* menus[MenuCount] = {&routeMenu, &carryOverMenu, &flagMenu};
+    SaveLoadScreen* saveScreen = nullptr;
+
+  private:
+    void Opening();
+    void Input();
+    void Leaving();
+    void CarryOver();
+    void RunEffect(std::int16_t menu, std::int16_t row);
+    // The current menu back at its place at scale 0; then the next one, when there is one.
+    void PutBack(ListMenu& menu);
+    void ShowCurrent();
+};
+
+void StartNewGameNoticeScene();
+void NewGameNoticeScreenTaskProc();

@@ -1,0 +1,290 @@
+#include "frontend/SceneReplayScreen.h"
+
+#include <iterator>
+#include <new>
+
+#include "engine/TaskScheduler.h"
+#include "engine/render/PictureCache.h"
+#include "game/GameState.h"
+
+// Entries in order: variants, script A, script B.
+const SceneReplayScreen::Entry SceneReplayScreen::ReplayTable[EntryCount] = {
+    {1, 7, -1},   {2, 8, 920}, {1, 9, -1},  {2, 10, 939}, {1, 11, -1}, {1, 12, -1}, {1, 13, -1},
+    {2, 14, 936}, {1, 15, -1}, {1, 18, -1}, {2, 17, 927}, {1, 19, -1}, {1, 16, -1}, {1, 20, -1},
+    {1, 21, -1},  {1, 22, -1}, {1, 23, -1}, {1, 24, -1},  {1, 25, -1}, {1, 26, -1}, {1, 27, -1},
+    {1, 28, -1},  {1, 29, -1}, {1, 30, -1}, {2, 31, 891}, {1, 32, -1}, {1, 33, -1}, {1, 34, -1},
+    {1, 35, -1},  {1, 36, -1}, {1, 37, -1}, {1, 38, -1},
+};
+
+const std::int16_t SceneReplayScreen::Thumbnails[EntryCount] = {
+    3584, 3589, 3590, 3594, 3595, 3597, 3599, 3604, 3605, 3612, 3616, 3617, 3618, 3626, 3630, 3631,
+    3640, 3645, 3646, 3657, 3663, 3666, 3670, 3671, 3675, 3676, 3677, 3678, 3679, 3680, 3681, 3682,
+};
+
+namespace {
+
+constexpr std::int16_t SceneAdv = 3, SceneTitle = 6, SceneMovie = 15;
+constexpr std::int16_t ScreenTextureSide = 1024;
+constexpr std::int16_t SeCursor = 255, SePick = 238, SeRowPicked = 239;
+constexpr std::int32_t ReplayFlag = 50;
+constexpr float ThumbSide = 64;
+constexpr std::int16_t FadeStep = 4;
+constexpr int Dimmed = 180, Lit = 255;
+
+// Where the sheet's pieces lie (x, y, width, height) and where they stand on screen.
+struct Piece {
+    float u, v, width, height, x, y;
+};
+constexpr Piece BackgroundPiece{0, 0, 640, 480, 0, 0};
+constexpr Piece PanelPiece{0, 480, 611, 414, 30, 6};
+constexpr Piece BackPiece{0, 894, 68, 34, 54, 428};
+// Entry n's label lies at (LabelU, LabelHeight n); the movie's below the last.
+constexpr float LabelU = 640, LabelWidth = 302, LabelHeight = 28, MovieLabelV = 896;
+constexpr float LabelX = 286, LabelY = 64;
+constexpr float MovieX = 365, MovieY = 342;
+constexpr float MenuX = 320, MenuY = 240;
+
+float EntryX(int n) {
+    return 57.0f + 77.0f * static_cast<float>(n % 7);
+}
+float EntryY(int n) {
+    return 110.0f + 58.0f * static_cast<float>(n / 7);
+}
+
+void BuildPiece(UiElement* e, std::int16_t sheet, const Piece& p) {
+    CreateElement(e, sheet, p.u, p.v, p.width, p.height, 1);
+    MoveElement(e, p.x, p.y);
+}
+
+bool Over(const UiElement& e, std::int32_t mx, std::int32_t my) {
+    return HitTestRect(e.x, e.y, e.width, e.height, mx, my) != 0;
+}
+
+}  // namespace
+
+std::int16_t SceneReplayScreen::ReadVariants(std::int16_t entry) {
+    if (entry < 0 || entry >= EntryCount) return 0;
+    const Entry& e = ReplayTable[entry];
+    std::int16_t n = gameState.ScriptRead(e.scriptA) ? 1 : 0;
+    if (e.variants == 2 && gameState.ScriptRead(e.scriptB)) ++n;
+    return n;
+}
+
+void SceneReplayScreen::Init() {
+    gameState.PlayBgm(0, 0, 0);
+    gameState.SetReplayMode(1);
+    gameState.ClearFlag(ReplayFlag);
+    leaving = 0;
+    chosenEntry = 0;
+    chosenVariant = 0;
+    frameCounter = 0;
+    state = StateOpening;
+    cursorSound.Reset();
+
+    sheetTexture = pictureCache.LoadPictureToVram(SheetPicture);
+    for (std::int16_t t : {sheetTexture, pictureCache.GetRestoreSource(sheetTexture)}) {
+        pictureCache.SetWidth(t, ScreenTextureSide);
+        pictureCache.SetHeight(t, ScreenTextureSide);
+    }
+    lockedTexture = pictureCache.LoadPictureToVram(LockedPicture);
+
+    BuildPiece(&background, sheetTexture, BackgroundPiece);
+    BuildPiece(&panel, sheetTexture, PanelPiece);
+    for (int n = 0; n < EntryCount; ++n) {
+        UiElement* e = &entries[n];
+        if (ReadVariants(static_cast<std::int16_t>(n)) > 0)
+            CreateElement(e, Thumbnails[n], 0, 0, ThumbSide, ThumbSide, 0);
+        else
+            CreateElement(e, lockedTexture, 0, 0, ThumbSide, ThumbSide, 1);
+        MoveElement(e, EntryX(n), EntryY(n));
+    }
+    CreateElement(&movieEntry, MoviePicture, 0, 0, ThumbSide, ThumbSide, 0);
+    MoveElement(&movieEntry, MovieX, MovieY);
+    for (UiElement* e : {&background, &panel, &movieEntry}) {
+        SetElementAlpha(e, 0, FadeStep);
+        ShowElement(e, 1);
+    }
+    for (UiElement& e : entries) {
+        SetElementAlpha(&e, 0, FadeStep);
+        ShowElement(&e, 1);
+    }
+
+    CreateElement(&titleLabel, sheetTexture, LabelU, 0, LabelWidth, LabelHeight, 1);
+    MoveElement(&titleLabel, LabelX, LabelY);
+    ShowElement(&titleLabel, 0);
+    BuildPiece(&backHighlight, sheetTexture, BackPiece);
+    SetElementBlendOpaque(&backHighlight, 0);
+    ShowElement(&backHighlight, 0);
+
+    // Two variant rows in the second column; the row plate and highlight bar below them.
+    const ListMenuRow frames[2] = {{100, 26, 100, 230, 0, 0, MenuPicture},
+                                   {100, 26, 0, 230, 0, 0, MenuPicture}};
+    const ListMenuRow rows[2] = {{100, 26, 100, 26, 0, 0, MenuPicture},
+                                 {100, 26, 100, 0, 0, 0, MenuPicture}};
+    variantMenu.Create(frames);
+    variantMenu.SetRows(rows, 2);
+    variantMenu.LayoutRows();
+    variantMenu.FitToRows();
+    variantMenu.MoveTo(MenuX, MenuY);
+    variantMenu.SetListScale(0);
+    variantMenu.Hide();
+
+    TintAll(Dimmed);
+}
+
+void SceneReplayScreen::TintAll(int level) {
+    for (UiElement& e : entries) SetElementColor(&e, level, level, level);
+    SetElementColor(&movieEntry, level, level, level);
+}
+
+void SceneReplayScreen::Update() {
+    gameState.GetMousePosition(mouseX, mouseY);
+    if (leaving) return;
+    // One handler per state (plain functions: tables of member pointers trip the bounds
+    // checker).
+    using Handler = void (*)(SceneReplayScreen&);
+    static constexpr Handler Handlers[] = {
+        [](SceneReplayScreen& s) { s.Opening(); },     [](SceneReplayScreen& s) { s.Browsing(); },
+        [](SceneReplayScreen& s) { s.MenuOpening(); }, [](SceneReplayScreen& s) { s.MenuInput(); },
+        [](SceneReplayScreen& s) { s.MenuClosing(); }, [](SceneReplayScreen& s) { s.Chosen(); },
+    };
+    if (state >= 0 && state < static_cast<std::int32_t>(std::size(Handlers)))
+        Handlers[state](*this);
+}
+
+void SceneReplayScreen::Opening() {
+    bool done = FadeElement(&background, 1, 255) == -1;
+    done = (FadeElement(&panel, 1, 255) == -1) && done;
+    for (UiElement& e : entries) done = (FadeElement(&e, 1, 255) == -1) && done;
+    done = (FadeElement(&movieEntry, 1, 255) == -1) && done;
+    if (done) state = StateBrowsing;
+}
+
+void SceneReplayScreen::Leave(std::int16_t scene) {
+    gameState.RequestScene(scene, 1);
+    leaving = 1;
+}
+
+void SceneReplayScreen::Browsing() {
+    ShowElement(&titleLabel, 0);
+    ShowElement(&backHighlight, 0);
+    TintAll(Dimmed);
+    if (gameState.IsButtonClicked(1)) {
+        gameState.SetReplayMode(0);
+        Leave(SceneTitle);
+        return;
+    }
+    for (int n = 0; n < EntryCount; ++n) {
+        UiElement* e = &entries[n];
+        if (!Over(*e, mouseX, mouseY)) continue;
+        // A locked entry neither lights nor answers.
+        if (ReadVariants(static_cast<std::int16_t>(n)) == 0) return;
+        cursorSound.Update(e, SeCursor);
+        SetElementSourceOffset(&titleLabel,
+                               FloatPoint{LabelU, LabelHeight * static_cast<float>(n)});
+        ShowElement(&titleLabel, 1);
+        SetElementColor(e, Lit, Lit, Lit);
+        if (gameState.IsButtonClicked(0)) {
+            gameState.PlaySe(SePick);
+            StartEntry(static_cast<std::int16_t>(n));
+        }
+        return;
+    }
+    if (Over(movieEntry, mouseX, mouseY)) {
+        cursorSound.Update(&movieEntry, SeCursor);
+        SetElementSourceOffset(&titleLabel, FloatPoint{LabelU, MovieLabelV});
+        ShowElement(&titleLabel, 1);
+        SetElementColor(&movieEntry, Lit, Lit, Lit);
+        if (gameState.IsButtonClicked(0)) {
+            gameState.StopBgm();
+            gameState.PlaySe(SePick);
+            // The replay mode stays set: the movie comes back here.
+            Leave(SceneMovie);
+        }
+        return;
+    }
+    cursorSound.SetCurrent(nullptr);
+    if (Over(backHighlight, mouseX, mouseY)) {
+        ShowElement(&backHighlight, 1);
+        if (gameState.IsButtonClicked(0)) {
+            gameState.SetReplayMode(0);
+            Leave(SceneTitle);
+        }
+    }
+}
+
+void SceneReplayScreen::MenuOpening() {
+    if (variantMenu.StepListScale(0.1f, 1) == -1) state = StateMenu;
+}
+
+void SceneReplayScreen::MenuInput() {
+    if (gameState.IsButtonClicked(1)) {
+        state = StateMenuClosing;
+        return;
+    }
+    const std::int16_t row = variantMenu.Update(mouseX, mouseY);
+    if (row < 0) return;
+    gameState.PlaySe(SeRowPicked);
+    chosenVariant = row;
+    variantMenu.StartHighlightBlink(5, -1, 255, 0);
+    state = StateChosen;
+}
+
+void SceneReplayScreen::MenuClosing() {
+    if (variantMenu.StepListScale(-0.1f, 0) != -1) return;
+    variantMenu.SetListScale(0);
+    variantMenu.Hide();
+    state = StateBrowsing;
+}
+
+void SceneReplayScreen::Chosen() {
+    if (++frameCounter < ChosenFrames) return;
+    frameCounter = 0;
+    variantMenu.StopHighlightBlink();
+    StartVariant(chosenEntry, chosenVariant);
+}
+
+void SceneReplayScreen::StartEntry(std::int16_t entry) {
+    if (entry < 0 || entry >= EntryCount) return;
+    const Entry& e = ReplayTable[entry];
+    const bool readA = gameState.ScriptRead(e.scriptA) != 0;
+    if (e.variants == 2) {
+        const bool readB = gameState.ScriptRead(e.scriptB) != 0;
+        if (readA && readB) {
+            chosenEntry = entry;
+            variantMenu.MoveTo(static_cast<float>(mouseX), static_cast<float>(mouseY));
+            variantMenu.Show();
+            state = StateMenuOpening;
+        } else if (readA || readB) {
+            StartScript(readA ? e.scriptA : e.scriptB);
+        }
+        return;
+    }
+    if (readA) StartScript(e.scriptA);
+}
+
+void SceneReplayScreen::StartVariant(std::int16_t entry, std::int16_t variant) {
+    if (entry < 0 || entry >= EntryCount) return;
+    const Entry& e = ReplayTable[entry];
+    StartScript(variant == 1 ? e.scriptB : e.scriptA);
+}
+
+void SceneReplayScreen::StartScript(std::int16_t script) {
+    // An entry of one variant has no second script to start.
+    if (script < 0) return;
+    gameState.SetAdvScript(script);
+    Leave(SceneAdv);
+}
+
+void SceneReplayScreenTaskProc() {
+    if (auto* screen = static_cast<SceneReplayScreen*>(taskScheduler.GetCurrentData()))
+        screen->Update();
+}
+
+void StartSceneReplayScene() {
+    const std::int16_t id =
+        taskScheduler.Create(SceneReplayScreenTaskProc, sizeof(SceneReplayScreen));
+    if (id < 0) return;
+    auto* screen = new (taskScheduler.GetData(id)) SceneReplayScreen();
+    screen->Init();
+}

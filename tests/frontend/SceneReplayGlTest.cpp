@@ -1,0 +1,121 @@
+// The scene replay drawn by the real GL device in a headless window from the demo data set
+// that the build made, written to a PNG to look at.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/TaskScheduler.h"
+#include "engine/platform/ArchiveManager.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/ModelLayer.h"
+#include "engine/render/PictureCache.h"
+#include "engine/render/RenderDevice.h"
+#include "frontend/NewGameNoticeScreen.h"
+#include "frontend/SceneReplayScreen.h"
+#include "game/GameState.h"
+#include "game/SaveCommonBlock.h"
+#include "host/gpu/Driver.h"
+#include "host/gpu/GlDriver.h"
+#include "host/gpu/PixelFormat.h"
+#include "host/os/MessageBox.h"
+#include "host/window/Window.h"
+#include "support/DrawingLayer.h"
+#include "support/PngWriter.h"
+#include "support/Process.h"
+
+namespace {
+
+// The real device and window for one test, drawing the demo data set.
+class ReplayGl : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host::RecordMessageBoxes(true);
+        ASSERT_EQ(archives.Open(BuildFolder().c_str()), 0)
+            << "the demo data set next to the program";
+        archiveManager = &archives;
+        ASSERT_TRUE(window.Create("replay", 640, 480, false, true));
+        driver = host::gpu::CreateGlDriver();
+        host::gpu::PresentParameters p;
+        device = driver->CreateDevice(&window, p, false);
+        ASSERT_NE(device, nullptr);
+        StartDrawingLayer(device.get());
+        gameState.ChooseTextureFormat(32);
+        pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
+    }
+    void TearDown() override {
+        taskScheduler.RemoveAll();
+        if (device) StopDrawingLayer();
+        device.reset();
+        window.Destroy();
+        archiveManager = nullptr;
+        host::TakeRecordedBoxes();
+    }
+    std::vector<std::uint32_t> Render(const char* png) {
+        // The game object's fade is not stepped here.
+        modelLayer.Hide(ModelLayer::FadeNode);
+        modelLayer.RenderFrame();
+        std::vector<std::uint32_t> frame(640 * 480);
+        renderDevice->ReadBackBuffer(frame.data());
+        WriteFramePng(png, 640, 480, frame.data());
+        return frame;
+    }
+
+    ArchiveManager archives;
+    host::Window window;
+    std::unique_ptr<host::gpu::Driver> driver;
+    std::unique_ptr<host::gpu::Device> device;
+};
+
+TEST_F(ReplayGl, TheReplayShowsOpenAndLockedEntries) {
+    gameState.ScriptsRead().ClearAll();
+    for (std::int16_t s : {7, 8, 920, 10, 13, 20, 31}) gameState.SetScriptRead(s);
+    StartSceneReplayScene();
+    auto* screen = static_cast<SceneReplayScreen*>(taskScheduler.GetData(0));
+    for (int i = 0; i < 70; ++i) taskScheduler.RunFrame();
+    ASSERT_EQ(screen->state, SceneReplayScreen::StateBrowsing);
+    // As the pointer on entry 1 would leave it, and the back button lit.
+    SetElementSourceOffset(&screen->titleLabel, FloatPoint{640, 28});
+    ShowElement(&screen->titleLabel, 1);
+    SetElementColor(&screen->entries[1], 255, 255, 255);
+    ShowElement(&screen->backHighlight, 1);
+    const std::vector<std::uint32_t> frame = Render("/tmp/zerithl-replay.png");
+    gameState.ScriptsRead().ClearAll();
+    gameState.SetReplayMode(0);
+
+    auto at = [&frame](int x, int y) { return frame[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF; };
+    auto grey = [](std::uint32_t c) {
+        return (c & 0xFF) == ((c >> 8) & 0xFF) && (c & 0xFF) == ((c >> 16) & 0xFF);
+    };
+    // Entry 2 (script 9 unread) is locked and grey; entry 1 shows its coloured thumbnail.
+    EXPECT_TRUE(grey(at(57 + 2 * 77 + 5, 110 + 5)));
+    EXPECT_FALSE(grey(at(57 + 77 + 5, 110 + 5)));
+    // The label of entry 1 over the panel: light text pixels.
+    int bright = 0;
+    for (int y = 64; y < 92; ++y)
+        for (int x = 286; x < 588; ++x)
+            if ((at(x, y) & 0xFF) > 0xC0) ++bright;
+    EXPECT_GT(bright, 30) << "the entry's label";
+}
+
+TEST_F(ReplayGl, TheNoticeShowsTheRouteMenuOverItsBackdrop) {
+    SaveCommonBlock block = gameState.CommonBlock();
+    block.clearCount = 1;
+    gameState.SetCommonBlock(block);
+    StartNewGameNoticeScene();
+    auto* screen = static_cast<NewGameNoticeScreen*>(taskScheduler.GetData(0));
+    for (int i = 0; i < 20; ++i) taskScheduler.RunFrame();
+    ASSERT_EQ(screen->state, NewGameNoticeScreen::StateInput);
+    const std::vector<std::uint32_t> frame = Render("/tmp/zerithl-notice.png");
+    block.clearCount = 0;
+    gameState.SetCommonBlock(block);
+
+    // The title plate's caption above the middle and the rows' captions at it.
+    int bright = 0;
+    for (int y = 180; y < 300; ++y)
+        for (int x = 250; x < 390; ++x)
+            if ((frame[static_cast<size_t>(y) * 640 + x] & 0xFF) > 0xC0) ++bright;
+    EXPECT_GT(bright, 60) << "captions of the menu";
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// The scene replay on the game object: locked and open entries, the two-variant menu, and
+// how leaving treats the replay mode.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/TaskScheduler.h"
+#include "engine/render/DisplayNode.h"
+#include "engine/render/ModelLayer.h"
+#include "frontend/SceneReplayScreen.h"
+#include "game/GameState.h"
+#include "game/RecordingSoundManager.h"
+#include "host/os/MessageBox.h"
+#include "support/GameHarness.h"
+#include "ui/PanelManager.h"
+
+namespace {
+
+constexpr std::int16_t SceneAdv = 3, SceneTitle = 6, SceneMovie = 15;
+
+const DisplayNode& Node(std::int16_t id) {
+    return *modelLayer.NodeFromId(id);
+}
+
+class SceneReplayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host::RecordMessageBoxes(true);
+        soundManager = &sound;
+        gameState.FreeAllSe();
+        gameState.ScriptsRead().ClearAll();
+        sound.Take();
+    }
+    void TearDown() override {
+        gameState.FreeAllSe();
+        gameState.ScriptsRead().ClearAll();
+        gameState.SetReplayMode(0);
+        soundManager = nullptr;
+        host::TakeRecordedBoxes();
+    }
+    // The scene started as its scene start does, with these scripts read, past its fade-in.
+    SceneReplayScreen& Start(std::vector<std::int16_t> read) {
+        for (std::int16_t s : read) gameState.SetScriptRead(s);
+        StartSceneReplayScene();
+        auto* screen = static_cast<SceneReplayScreen*>(taskScheduler.GetData(0));
+        game.SetPointer(600, 20);
+        game.Steps(64);
+        EXPECT_EQ(screen->state, SceneReplayScreen::StateBrowsing);
+        Sounds();
+        return *screen;
+    }
+    void Click(int x, int y, int button = 0) {
+        game.SetPointer(x, y);
+        game.HoldMouseButton(button, true);
+        game.Step();
+        game.HoldMouseButton(button, false);
+        game.Step();
+    }
+    static std::pair<int, int> EntryPoint(int n) {
+        return {57 + 77 * (n % 7) + 30, 110 + 58 * (n / 7) + 30};
+    }
+    // Screen centre of a row of the variant menu.
+    static std::pair<int, int> RowPoint(const ListMenu& menu, int row) {
+        float x = 0, y = 0;
+        panelManager.GetImageScreenPosition(menu.ListPanel(), menu.RowImage(row), x, y);
+        return {static_cast<int>(x) + 50, static_cast<int>(y) + 13};
+    }
+    std::vector<int> Sounds() {
+        std::vector<int> played;
+        for (const std::string& call : sound.Take()) {
+            int a = 0, b = 0;
+            if (std::sscanf(call.c_str(), "OpenSe %d", &a) == 1)
+                players_.push_back(a);
+            else if (std::sscanf(call.c_str(), "PlaySe %d %d", &a, &b) == 2 && a >= 0 &&
+                     a < static_cast<int>(players_.size()))
+                played.push_back(players_[a]);
+        }
+        return played;
+    }
+
+    soundtest::RecordingSoundManager sound;
+    GameHarness game;
+    std::vector<int> players_;
+};
+
+TEST_F(SceneReplayTest, OpeningSetsTheReplayModeAndFadesInOverSixtyFourFrames) {
+    gameState.SetFlag(50);
+    for (std::int16_t s : {7, 920}) gameState.SetScriptRead(s);
+    StartSceneReplayScene();
+    auto* screen = static_cast<SceneReplayScreen*>(taskScheduler.GetData(0));
+    EXPECT_EQ(gameState.ReplayMode(), 1);
+    EXPECT_EQ(gameState.TestFlag(50), 0);
+    EXPECT_EQ(Node(screen->titleLabel.id).visible, 0);
+    EXPECT_EQ(Node(screen->entries[0].id).red, 180) << "dimmed until pointed at";
+    // Read entries show their thumbnails; the rest share the locked picture.
+    EXPECT_EQ(screen->entries[0].picture, SceneReplayScreen::Thumbnails[0]);
+    EXPECT_EQ(screen->entries[1].picture, SceneReplayScreen::Thumbnails[1]);
+    EXPECT_EQ(screen->entries[2].vramTexture, screen->lockedTexture);
+    game.SetPointer(600, 20);
+    game.Steps(63);
+    EXPECT_EQ(screen->state, SceneReplayScreen::StateOpening);
+    EXPECT_EQ(screen->entries[5].alpha, 252);
+    game.Step();
+    EXPECT_EQ(screen->state, SceneReplayScreen::StateBrowsing);
+    EXPECT_EQ(Node(screen->movieEntry.id).alpha, 255);
+}
+
+TEST_F(SceneReplayTest, ReadScriptsDecideWhatAnEntryDoes) {
+    struct Case {
+        const char* name;
+        std::vector<std::int16_t> read;
+        std::int16_t entry, variants;
+        std::int16_t script;  // the script started, -1 none
+        bool menu;
+    } cases[] = {
+        {"locked", {}, 0, 0, -1, false},
+        {"locked though its neighbour is read", {8}, 0, 0, -1, false},
+        {"one variant", {7}, 0, 1, 7, false},
+        {"second script only", {920}, 1, 1, 920, false},
+        {"first script only", {8}, 1, 1, 8, false},
+        {"both scripts", {8, 920}, 1, 2, -1, true},
+        {"out-of-order entry", {16}, 12, 1, 16, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        taskScheduler.RemoveAll();
+        gameState.ScriptsRead().ClearAll();
+        gameState.EnterScene(19);
+        SceneReplayScreen& screen = Start(c.read);
+        EXPECT_EQ(SceneReplayScreen::ReadVariants(c.entry), c.variants);
+        const auto [x, y] = EntryPoint(c.entry);
+        game.SetPointer(x, y);
+        game.Step();
+        const bool locked = c.variants == 0;
+        EXPECT_EQ(Node(screen.titleLabel.id).visible, locked ? 0 : 1);
+        EXPECT_EQ(Node(screen.entries[c.entry].id).red, locked ? 180 : 255);
+        if (!locked) {
+            EXPECT_EQ(screen.titleLabel.textureY, 28.0f * c.entry) << "the entry's own label";
+        }
+        Click(x, y);
+        EXPECT_EQ(Sounds(), (locked ? std::vector<int>{} : std::vector<int>{255, 238}));
+        EXPECT_EQ(gameState.PendingScene(), c.script >= 0 ? SceneAdv : -1);
+        EXPECT_EQ(screen.leaving, c.script >= 0 ? 1u : 0u);
+        if (c.script >= 0) {
+            EXPECT_EQ(gameState.AdvScript(), c.script);
+            EXPECT_EQ(gameState.ReplayMode(), 1) << "the story comes back here";
+        }
+        EXPECT_EQ(screen.state,
+                  c.menu ? SceneReplayScreen::StateMenuOpening : SceneReplayScreen::StateBrowsing);
+    }
+    EXPECT_EQ(SceneReplayScreen::ReadVariants(-1), 0);
+    EXPECT_EQ(SceneReplayScreen::ReadVariants(32), 0);
+}
+
+TEST_F(SceneReplayTest, TheVariantMenuOpensAtThePointerClosesOnRightClickAndPicks) {
+    struct Case {
+        std::int16_t row, script;
+    } cases[] = {{0, 8}, {1, 920}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        taskScheduler.RemoveAll();
+        gameState.EnterScene(19);
+        SceneReplayScreen& screen = Start({8, 920});
+        const auto [x, y] = EntryPoint(1);
+        Click(x, y);
+        ASSERT_EQ(screen.state, SceneReplayScreen::StateMenuOpening);
+        std::int32_t px = 0, py = 0;
+        panelManager.GetPanelPosition(screen.variantMenu.ListPanel(), px, py);
+        EXPECT_EQ(std::make_pair(px, py), std::make_pair(x, y)) << "centred on the pointer";
+        game.Steps(9);
+        EXPECT_EQ(screen.state, SceneReplayScreen::StateMenuOpening);
+        game.Step();
+        EXPECT_EQ(screen.state, SceneReplayScreen::StateMenu);
+        EXPECT_FLOAT_EQ(screen.variantMenu.ListScale(), 1.0f);
+
+        // A right click closes it over ten frames; the entry can open it again.
+        Click(x, y, 1);
+        EXPECT_EQ(screen.state, SceneReplayScreen::StateMenuClosing);
+        game.Steps(10);
+        EXPECT_EQ(screen.state, SceneReplayScreen::StateBrowsing);
+        EXPECT_FLOAT_EQ(screen.variantMenu.ListScale(), 0.0f);
+        EXPECT_EQ(gameState.PendingScene(), -1);
+        EXPECT_EQ(gameState.ReplayMode(), 1) << "closing the menu does not leave";
+        Click(x, y);
+        game.Steps(10);
+        ASSERT_EQ(screen.state, SceneReplayScreen::StateMenu);
+        Sounds();
+
+        const auto [rx, ry] = RowPoint(screen.variantMenu, c.row);
+        Click(rx, ry);
+        EXPECT_EQ(Sounds(), std::vector<int>{239});
+        EXPECT_EQ(screen.state, SceneReplayScreen::StateChosen);
+        EXPECT_EQ(screen.chosenVariant, c.row);
+        game.Steps(63);
+        EXPECT_EQ(gameState.PendingScene(), -1);
+        game.Step();
+        EXPECT_EQ(gameState.PendingScene(), SceneAdv);
+        EXPECT_EQ(gameState.AdvScript(), c.script);
+        EXPECT_EQ(screen.variantMenu.BlinkTaskId(), -1) << "the blink has stopped";
+    }
+}
+
+TEST_F(SceneReplayTest, LeavingClearsTheReplayModeButTheMovieKeepsIt) {
+    struct Case {
+        const char* name;
+        int x, y, button;
+        std::int16_t scene, replayMode;
+    } cases[] = {
+        {"right click", 300, 20, 1, SceneTitle, 0},
+        {"back button", 80, 440, 0, SceneTitle, 0},
+        {"movie entry", 390, 370, 0, SceneMovie, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        taskScheduler.RemoveAll();
+        gameState.EnterScene(19);
+        SceneReplayScreen& screen = Start({7});
+        game.SetPointer(c.x, c.y);
+        game.Step();
+        if (c.button == 0 && c.scene == SceneTitle) {
+            EXPECT_EQ(Node(screen.backHighlight.id).visible, 1);
+        }
+        Click(c.x, c.y, c.button);
+        EXPECT_EQ(gameState.PendingScene(), c.scene);
+        EXPECT_EQ(gameState.ReplayMode(), c.replayMode);
+        EXPECT_EQ(screen.leaving, 1u);
+        // No more input once leaving.
+        const auto [x, y] = EntryPoint(0);
+        Click(x, y);
+        EXPECT_EQ(gameState.PendingScene(), c.scene);
+        EXPECT_NE(gameState.AdvScript(), 7);
+    }
+}
+
+TEST_F(SceneReplayTest, ThePointerSoundsOnceForEachNewOpenEntry) {
+    Start({7, 9});
+    for (int n : {0, 0, 2}) {
+        const auto [x, y] = EntryPoint(n);
+        game.SetPointer(x, y);
+        game.Step();
+    }
+    EXPECT_EQ(Sounds(), (std::vector<int>{255, 255}));
+    // A locked entry keeps the last one; empty space forgets it.
+    auto [lx, ly] = EntryPoint(1);
+    game.SetPointer(lx, ly);
+    game.Step();
+    auto [ox, oy] = EntryPoint(2);
+    game.SetPointer(ox, oy);
+    game.Step();
+    EXPECT_TRUE(Sounds().empty());
+    game.SetPointer(600, 20);
+    game.Step();
+    game.SetPointer(ox, oy);
+    game.Step();
+    EXPECT_EQ(Sounds(), std::vector<int>{255});
+}
+
+}  // namespace
