@@ -5,22 +5,18 @@
 #include "engine/TaskScheduler.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
+#include "frontend/ScreenSheet.h"
 #include "game/GameState.h"
 
 namespace {
 
 constexpr std::int16_t SceneTitle = 6;
-// The screen pictures are laid out in the top-left corner of a 1024 x 1024 texture.
-constexpr std::int16_t ScreenTextureSide = 1024;
 constexpr std::int16_t LogoVoice = 1;
 
 }  // namespace
 
 void LogoScreen::Init() {
-    const std::int16_t texture = pictureCache.LoadPictureToVram(LogoPicture);
-    pictureCache.SetWidth(texture, ScreenTextureSide);
-    pictureCache.SetHeight(texture, ScreenTextureSide);
-    logoNode = modelLayer.NewSpriteFromTexture(texture);
+    logoNode = modelLayer.NewSpriteFromTexture(LoadScreenSheet(LogoPicture));
     modelLayer.SetBackground(logoNode, 1);
     modelLayer.SetPosition(logoNode, 0, 0, 1.0f);
     modelLayer.SetBlendMode(logoNode, 2);

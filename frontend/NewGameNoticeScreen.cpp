@@ -7,6 +7,7 @@
 #include "engine/TaskScheduler.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
+#include "frontend/ScreenSheet.h"
 #include "game/GameState.h"
 #include "screens/SaveLoadScreen.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 constexpr std::int16_t SceneAdv = 3;
 constexpr std::int16_t StoryScript = 2;
-constexpr std::int16_t ScreenTextureSide = 1024;
 constexpr std::int16_t SeRowPicked = 239;
 constexpr std::int32_t NoticeFlag = 50;
 constexpr float MenuX = 320, MenuY = 240;
@@ -48,14 +48,7 @@ void NewGameNoticeScreen::Init() {
     saveClosed = 0;
     advance = 1;
 
-    const std::int16_t texture = pictureCache.LoadPictureToVram(BackgroundPicture);
-    for (std::int16_t t : {texture, pictureCache.GetRestoreSource(texture)}) {
-        pictureCache.SetWidth(t, ScreenTextureSide);
-        pictureCache.SetHeight(t, ScreenTextureSide);
-    }
-    background = modelLayer.NewSpriteFromTexture(texture);
-    modelLayer.SetBackground(background, 1);
-    modelLayer.Show(background);
+    background = NewScreenBackdrop(BackgroundPicture);
 
     // A third route once the game has been finished three times or more than one route
     // has been cleared.

@@ -10,11 +10,11 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/VolumeMixer.h"
 #include "engine/render/PictureCache.h"
+#include "frontend/ScreenSheet.h"
 #include "game/GameState.h"
 
 namespace {
 
-constexpr std::int16_t ScreenTextureSide = 1024;
 constexpr std::int16_t SePick = 238, SeCancel = 254;
 // Sliding elements start this far above their place and come down at 30 pixels a frame,
 // slowing by 0.97 each frame.
@@ -110,11 +110,7 @@ void OptionsScreen::Init() {
     speedKnob = UiElement{};
     TakeSnapshot(snapshot);
 
-    sheet = pictureCache.LoadPictureToVram(SheetPicture);
-    for (std::int16_t t : {sheet, pictureCache.GetRestoreSource(sheet)}) {
-        pictureCache.SetWidth(t, ScreenTextureSide);
-        pictureCache.SetHeight(t, ScreenTextureSide);
-    }
+    sheet = LoadScreenSheet(SheetPicture);
     BuildElement(&background, sheet, BackgroundLook, false);
     BuildElement(&panel, sheet, PanelLook, true);
     for (int row = 0; row < RowCount; ++row)

@@ -5,6 +5,7 @@
 
 #include "engine/TaskScheduler.h"
 #include "engine/render/PictureCache.h"
+#include "frontend/ScreenSheet.h"
 #include "game/GameState.h"
 
 // Entries in order: variants, script A, script B.
@@ -24,7 +25,6 @@ const std::int16_t SceneReplayScreen::Thumbnails[EntryCount] = {
 namespace {
 
 constexpr std::int16_t SceneAdv = 3, SceneTitle = 6, SceneMovie = 15;
-constexpr std::int16_t ScreenTextureSide = 1024;
 constexpr std::int16_t SeCursor = 255, SePick = 238, SeRowPicked = 239;
 constexpr std::int32_t ReplayFlag = 50;
 constexpr float ThumbSide = 64;
@@ -81,11 +81,7 @@ void SceneReplayScreen::Init() {
     state = StateOpening;
     cursorSound.Reset();
 
-    sheetTexture = pictureCache.LoadPictureToVram(SheetPicture);
-    for (std::int16_t t : {sheetTexture, pictureCache.GetRestoreSource(sheetTexture)}) {
-        pictureCache.SetWidth(t, ScreenTextureSide);
-        pictureCache.SetHeight(t, ScreenTextureSide);
-    }
+    sheetTexture = LoadScreenSheet(SheetPicture);
     lockedTexture = pictureCache.LoadPictureToVram(LockedPicture);
 
     BuildPiece(&background, sheetTexture, BackgroundPiece);

@@ -5,13 +5,13 @@
 #include "engine/TaskScheduler.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
+#include "frontend/ScreenSheet.h"
 #include "game/GameState.h"
 #include "screens/SaveLoadScreen.h"
 
 namespace {
 
 constexpr std::int16_t SceneTitle = 6;
-constexpr std::int16_t ScreenTextureSide = 1024;
 
 }  // namespace
 
@@ -19,14 +19,7 @@ void TitleLoadScreen::Init() {
     frame = 0;
     left = 0;
     wait = 0;
-    const std::int16_t texture = pictureCache.LoadPictureToVram(BackgroundPicture);
-    for (std::int16_t t : {texture, pictureCache.GetRestoreSource(texture)}) {
-        pictureCache.SetWidth(t, ScreenTextureSide);
-        pictureCache.SetHeight(t, ScreenTextureSide);
-    }
-    background = modelLayer.NewSpriteFromTexture(texture);
-    modelLayer.SetBackground(background, 1);
-    modelLayer.Show(background);
+    background = NewScreenBackdrop(BackgroundPicture);
 }
 
 void TitleLoadScreen::Update() {

@@ -7,11 +7,11 @@
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
+#include "frontend/ScreenSheet.h"
 #include "game/GameState.h"
 
 namespace {
 
-constexpr std::int16_t ScreenTextureSide = 1024;
 constexpr float SheetSide = 256;
 constexpr std::int16_t SeCursor = 255, SePick = 238;
 
@@ -68,10 +68,7 @@ void TitleMenu::Init() {
     gameState.SetRoute(0);
     gameState.NewGame();
 
-    const std::int16_t backdrop = pictureCache.LoadPictureToVram(BackgroundPicture);
-    pictureCache.SetWidth(backdrop, ScreenTextureSide);
-    pictureCache.SetHeight(backdrop, ScreenTextureSide);
-    background = modelLayer.NewSpriteFromTexture(backdrop);
+    background = modelLayer.NewSpriteFromTexture(LoadScreenSheet(BackgroundPicture));
     modelLayer.SetBackground(background, 1);
     modelLayer.SetPosition(background, 0, 0, 1.0f);
 

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "devkit/lib/DemoData.h"
+#include "devkit/lib/DemoDrawing.h"
 #include "devkit/lib/TextPicture.h"
 #include "host/image/ImageEncoder.h"
 
@@ -46,16 +47,6 @@ bool InRoundedBox(const Box& b, float radius, float x, float y) {
     return dx * dx + dy * dy <= radius * radius;
 }
 
-std::uint32_t Mix(std::uint32_t a, std::uint32_t b, float t) {
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const float ca = static_cast<float>(a >> shift & 0xFF),
-                    cb = static_cast<float>(b >> shift & 0xFF);
-        out |= static_cast<std::uint32_t>(std::lround(ca + (cb - ca) * t)) << shift;
-    }
-    return out;
-}
-
 // Two colours over parts of a pixel that do not overlap (weights 0..255, together at most 255),
 // as one colour whose alpha is what they cover together.
 std::uint32_t Share(std::uint32_t a, int weightA, std::uint32_t b, int weightB) {
@@ -77,7 +68,7 @@ void RoundedBox(Picture& p, const Box& b, float radius, std::uint32_t top, std::
                 std::uint32_t edge) {
     const Box inner{b.x + 1, b.y + 1, b.w - 2, b.h - 2};
     for (int py = static_cast<int>(b.y); py < b.y + b.h; ++py) {
-        const std::uint32_t fill = Mix(top, bottom, (py + 0.5f - b.y) / b.h);
+        const std::uint32_t fill = MixColour(top, bottom, (py + 0.5f - b.y) / b.h);
         for (int px = static_cast<int>(b.x); px < b.x + b.w; ++px) {
             const int outer =
                 Coverage(px, py, [&](float x, float y) { return InRoundedBox(b, radius, x, y); });

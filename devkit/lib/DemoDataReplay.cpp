@@ -6,6 +6,7 @@
 
 #include "devkit/lib/ArchivePacker.h"
 #include "devkit/lib/DemoData.h"
+#include "devkit/lib/DemoDrawing.h"
 #include "devkit/lib/TextPicture.h"
 #include "host/image/ImageEncoder.h"
 
@@ -21,14 +22,6 @@ constexpr int Thumbnails[32] = {3584, 3589, 3590, 3594, 3595, 3597, 3599, 3604, 
                                 3617, 3618, 3626, 3630, 3631, 3640, 3645, 3646, 3657, 3663, 3666,
                                 3670, 3671, 3675, 3676, 3677, 3678, 3679, 3680, 3681, 3682};
 
-host::image::Picture Blank(int width, int height, std::uint32_t argb) {
-    host::image::Picture p;
-    p.width = width;
-    p.height = height;
-    p.argb.assign(static_cast<size_t>(width) * height, argb);
-    return p;
-}
-
 void Fill(host::image::Picture& p, int x, int y, int w, int h, std::uint32_t argb) {
     for (int j = y; j < y + h; ++j)
         for (int i = x; i < x + w; ++i) p.argb[static_cast<size_t>(j) * p.width + i] = argb;
@@ -41,36 +34,30 @@ void Box(host::image::Picture& p, int x, int y, int w, int h, std::uint32_t fill
     Fill(p, x + 1, y + 1, w - 2, h - 2, fill);
 }
 
-bool Caption(host::image::Picture& p, const std::string& text, int x, int y, int w, int h, int cell,
-             std::uint32_t argb) {
-    return DrawTextCentred(p, text, cell, x + 1, y + 1, w, h, 0x80000000u) &&
-           DrawTextCentred(p, text, cell, x, y, w, h, argb);
-}
-
 // A thumbnail: a two-tone square with a caption.
 host::image::Picture Thumbnail(std::uint32_t top, std::uint32_t bottom, const std::string& text,
                                bool& ok) {
-    host::image::Picture p = Blank(ThumbSide, ThumbSide, top);
+    host::image::Picture p = BlankPicture(ThumbSide, ThumbSide, top);
     Fill(p, 0, ThumbSide / 2, ThumbSide, ThumbSide / 2, bottom);
     Box(p, 0, 0, ThumbSide, 1, 0xFFFFFFFFu, 0xFFFFFFFFu);
-    ok = ok && Caption(p, text, 0, 0, ThumbSide, ThumbSide, 20, 0xFFFFFFFFu);
+    ok = ok && ShadowedCaption(p, text, 0, 0, ThumbSide, ThumbSide, 20, 0xFFFFFFFFu);
     return p;
 }
 
 // Picture 9117: backdrop with the back button's normal look, the panel, the back button's lit
 // look, and the entries' labels down the right.
 host::image::Picture ReplaySheet(bool& ok) {
-    host::image::Picture p = Blank(SheetSide, SheetSide, 0);
+    host::image::Picture p = BlankPicture(SheetSide, SheetSide, 0);
     for (int y = 0; y < ScreenHeight; ++y) {
         const auto t = static_cast<std::uint32_t>(y * 48 / ScreenHeight);
         Fill(p, 0, y, ScreenWidth, 1,
              0xFF000000u | (0x18 + t / 2) << 16 | (0x14 + t / 2) << 8 | (0x30 + t));
     }
-    ok = ok && Caption(p, "戻る", 54, 428, 68, 34, 18, TextColour);
+    ok = ok && ShadowedCaption(p, "戻る", 54, 428, 68, 34, 18, TextColour);
 
     Box(p, 0, 480, 611, 414, 0xC0182038u, 0xFFA0B0D8u);
     Fill(p, 1, 481 + 40, 609, 1, 0xFF6070A0u);
-    ok = ok && Caption(p, "シーン回想", 16, 484, 200, 36, 22, LitColour);
+    ok = ok && ShadowedCaption(p, "シーン回想", 16, 484, 200, 36, 22, LitColour);
 
     // The lit look is added over the normal one: a faint glow and warm text.
     Box(p, 0, 894, 68, 34, 0xFF302410u, 0xFF806030u);
@@ -80,10 +67,10 @@ host::image::Picture ReplaySheet(bool& ok) {
     for (int n = 0; n < 32; ++n) {
         std::snprintf(text, sizeof text, "第%d話", n + 1);
         ok = ok &&
-             Caption(p, text, LabelX, LabelHeight * n, LabelWidth, LabelHeight, 18, TextColour);
+             ShadowedCaption(p, text, LabelX, LabelHeight * n, LabelWidth, LabelHeight, 18, TextColour);
     }
     ok = ok &&
-         Caption(p, "オープニングムービー", LabelX, 896, LabelWidth, LabelHeight, 18, TextColour);
+         ShadowedCaption(p, "オープニングムービー", LabelX, 896, LabelWidth, LabelHeight, 18, TextColour);
     return p;
 }
 
@@ -91,7 +78,7 @@ host::image::Picture ReplaySheet(bool& ok) {
 // two general rows in the second column; title plates from y 158; the highlight bar and the
 // row plate at y 230.
 host::image::Picture MenuSheet(bool& ok) {
-    host::image::Picture p = Blank(256, 256, 0);
+    host::image::Picture p = BlankPicture(256, 256, 0);
     struct Text {
         const char* text;
         int x, y, w, h;
@@ -102,7 +89,7 @@ host::image::Picture MenuSheet(bool& ok) {
         {"引き継がない", 0, 104, 100, 26}, {"その二", 100, 0, 100, 26},
         {"その一", 100, 26, 100, 26},
     };
-    for (const Text& t : Rows) ok = ok && Caption(p, t.text, t.x, t.y, t.w, t.h, 16, TextColour);
+    for (const Text& t : Rows) ok = ok && ShadowedCaption(p, t.text, t.x, t.y, t.w, t.h, 16, TextColour);
     constexpr Text TitlesText[] = {
         {"データ引き継ぎ", 0, 158, 159, 24},
         {"ルート選択", 0, 182, 156, 24},
@@ -110,16 +97,11 @@ host::image::Picture MenuSheet(bool& ok) {
     };
     for (const Text& t : TitlesText) {
         Box(p, t.x, t.y, t.w, t.h, 0xE0303860u, 0xFFA0B0D8u);
-        ok = ok && Caption(p, t.text, t.x, t.y, t.w, t.h, 16, LitColour);
+        ok = ok && ShadowedCaption(p, t.text, t.x, t.y, t.w, t.h, 16, LitColour);
     }
     Box(p, 0, 230, 100, 26, 0x90F0E0A0u, 0xFFFFF0C0u);
     Box(p, 100, 230, 100, 26, 0xD0202848u, 0xFF607090u);
     return p;
-}
-
-bool Put(ArchivePacker& packer, int number, const host::image::Picture& p) {
-    return packer.Put(static_cast<std::int16_t>(number),
-                      host::image::Encode(p, host::image::FileKind::Png));
 }
 
 }  // namespace
@@ -144,9 +126,9 @@ bool BuildDemoReplayPictures(ArchivePacker& packer, std::string* error) {
         if (error) *error = "the font for the scene replay's pictures cannot be opened";
         return false;
     }
-    bool put = Put(packer, 9117, sheet) && Put(packer, 23644, menus) && Put(packer, 3686, movie) &&
-               Put(packer, 3573, locked);
-    for (int n = 0; n < 32 && put; ++n) put = Put(packer, Thumbnails[n], thumbs[n]);
+    bool put = PutPicture(packer, 9117, sheet) && PutPicture(packer, 23644, menus) && PutPicture(packer, 3686, movie) &&
+               PutPicture(packer, 3573, locked);
+    for (int n = 0; n < 32 && put; ++n) put = PutPicture(packer, Thumbnails[n], thumbs[n]);
     return put;
 }
 

@@ -5,6 +5,7 @@
 
 #include "devkit/lib/ArchivePacker.h"
 #include "devkit/lib/DemoData.h"
+#include "devkit/lib/DemoDrawing.h"
 #include "devkit/lib/TextPicture.h"
 #include "host/image/ImageEncoder.h"
 
@@ -14,38 +15,14 @@ namespace {
 // The screens show the top-left 640 x 480 of a 1024 x 1024 picture.
 constexpr int ScreenSide = 1024, ScreenWidth = 640, ScreenHeight = 480;
 
-host::image::Picture Blank(int width, int height, std::uint32_t argb) {
-    host::image::Picture p;
-    p.width = width;
-    p.height = height;
-    p.argb.assign(static_cast<size_t>(width) * height, argb);
-    return p;
-}
-
-std::uint32_t Mix(std::uint32_t a, std::uint32_t b, float t) {
-    std::uint32_t out = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-        const float x = static_cast<float>(a >> shift & 0xFF), y = static_cast<float>(b >> shift & 0xFF);
-        out |= static_cast<std::uint32_t>(std::lround(x + (y - x) * t)) << shift;
-    }
-    return out;
-}
-
 // A vertical gradient over the screen part of a screen picture.
 host::image::Picture Backdrop(std::uint32_t top, std::uint32_t bottom) {
-    host::image::Picture p = Blank(ScreenSide, ScreenSide, 0xFF000000u);
+    host::image::Picture p = BlankPicture(ScreenSide, ScreenSide, 0xFF000000u);
     for (int y = 0; y < ScreenHeight; ++y)
         for (int x = 0; x < ScreenWidth; ++x)
             p.argb[static_cast<size_t>(y) * ScreenSide + x] =
-                Mix(top, bottom, static_cast<float>(y) / (ScreenHeight - 1));
+                MixColour(top, bottom, static_cast<float>(y) / (ScreenHeight - 1));
     return p;
-}
-
-// A menu look: its caption centred in the box, with a soft shadow.
-bool Caption(host::image::Picture& p, const char* text, int x, int y, int w, int h, int cell,
-             std::uint32_t argb) {
-    return DrawTextCentred(p, text, cell, x + 1, y + 1, w, h, 0x80000000u) &&
-           DrawTextCentred(p, text, cell, x, y, w, h, argb);
 }
 
 // The title's main looks: each entry's normal look and, 64 rows below, its highlighted look.
@@ -61,26 +38,21 @@ constexpr Look ExtraLooks[] = {
     {"ミュージックルーム", 0, 0, 146}, {"ギャラリー", 0, 32, 146}, {"シーン回想", 0, 64, 146}};
 constexpr std::uint32_t NormalText = 0xFFE8ECF8u, LitText = 0xFFFFD870u;
 
-bool Put(ArchivePacker& packer, int number, const host::image::Picture& p) {
-    return packer.Put(static_cast<std::int16_t>(number),
-                      host::image::Encode(p, host::image::FileKind::Png));
-}
-
 }  // namespace
 
 bool BuildDemoTitlePictures(ArchivePacker& packer, std::string* error) {
     bool ok = true;
     host::image::Picture logo = Backdrop(0xFF000000u, 0xFF000000u);
-    ok = ok && Caption(logo, "ZERITHL", 0, 200, ScreenWidth, 40, 40, 0xFFFFFFFFu) &&
-         Caption(logo, "demo data set", 0, 250, ScreenWidth, 20, 16, 0xFFA0A0A0u);
+    ok = ok && ShadowedCaption(logo, "ZERITHL", 0, 200, ScreenWidth, 40, 40, 0xFFFFFFFFu) &&
+         ShadowedCaption(logo, "demo data set", 0, 250, ScreenWidth, 20, 16, 0xFFA0A0A0u);
 
     host::image::Picture title = Backdrop(0xFF1A2450u, 0xFF6A4A58u);
-    ok = ok && Caption(title, "ゼリス戦記", 0, 90, ScreenWidth, 56, 56, 0xFFFFF4D0u);
+    ok = ok && ShadowedCaption(title, "ゼリス戦記", 0, 90, ScreenWidth, 56, 56, 0xFFFFF4D0u);
 
-    host::image::Picture main = Blank(256, 256, 0);
+    host::image::Picture main = BlankPicture(256, 256, 0);
     for (const Look& look : MainLooks) {
-        ok = ok && Caption(main, look.text, look.x, look.y, look.w, 32, 16, NormalText) &&
-             Caption(main, look.text, look.x, look.y + 64, look.w, 32, 16, LitText);
+        ok = ok && ShadowedCaption(main, look.text, look.x, look.y, look.w, 32, 16, NormalText) &&
+             ShadowedCaption(main, look.text, look.x, look.y + 64, look.w, 32, 16, LitText);
     }
     // The sparkle: a soft white glow in the lower-left quarter.
     for (int y = 128; y < 252; ++y)
@@ -89,17 +61,17 @@ bool BuildDemoTitlePictures(ArchivePacker& packer, std::string* error) {
             if (d < 1.0f) BlendPixel(main, x, y, 0xFFFFFFFFu, static_cast<int>((1 - d) * (1 - d) * 255));
         }
 
-    host::image::Picture extra = Blank(256, 256, 0);
+    host::image::Picture extra = BlankPicture(256, 256, 0);
     for (const Look& look : ExtraLooks) {
-        ok = ok && Caption(extra, look.text, look.x, look.y, look.w, 32, 16, NormalText) &&
-             Caption(extra, look.text, look.x, look.y + 96, look.w, 32, 16, LitText);
+        ok = ok && ShadowedCaption(extra, look.text, look.x, look.y, look.w, 32, 16, NormalText) &&
+             ShadowedCaption(extra, look.text, look.x, look.y + 96, look.w, 32, 16, LitText);
     }
     if (!ok) {
         if (error) *error = "the font for the title's pictures cannot be opened";
         return false;
     }
-    return Put(packer, 23669, logo) && Put(packer, 23642, title) &&
-           Put(packer, 23645, main) && Put(packer, 23648, extra);
+    return PutPicture(packer, 23669, logo) && PutPicture(packer, 23642, title) &&
+           PutPicture(packer, 23645, main) && PutPicture(packer, 23648, extra);
 }
 
 }  // namespace devkit

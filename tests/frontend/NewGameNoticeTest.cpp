@@ -44,18 +44,11 @@ class NewGameNoticeTest : public ::testing::Test {
         }
         return screen.state == NewGameNoticeScreen::StateInput;
     }
-    void Click(int x, int y, int button = 0) {
-        game.SetPointer(x, y);
-        game.HoldMouseButton(button, true);
-        game.Step();
-        game.HoldMouseButton(button, false);
-        game.Step();
-    }
     void PickRow(NewGameNoticeScreen& screen, int row) {
         const ListMenu& menu = *screen.menus[screen.currentMenu];
         float x = 0, y = 0;
         panelManager.GetImageScreenPosition(menu.ListPanel(), menu.RowImage(row), x, y);
-        Click(static_cast<int>(x) + 50, static_cast<int>(y) + 13);
+        game.Click(static_cast<int>(x) + 50, static_cast<int>(y) + 13);
     }
     // Steps through the blink, the slide and the pause after a pick.
     void LetItLeave(NewGameNoticeScreen& screen) {
@@ -130,7 +123,7 @@ TEST_F(NewGameNoticeTest, ThereIsNoWayBack) {
     SetClears(1);
     NewGameNoticeScreen& screen = Start();
     ASSERT_TRUE(WaitForInput(screen));
-    Click(320, 240, 1);
+    game.Click(320, 240, 1);
     game.HoldKey(1, true);  // Escape
     game.Step();
     game.HoldKey(1, false);
@@ -156,7 +149,7 @@ TEST_F(NewGameNoticeTest, ACarryOverLeftWithoutLoadingAsksAgain) {
     EXPECT_EQ(screen.saveScreen->Mode(), SaveLoadScreen::ModeCarryOver);
     // Once the list has slid in, a right click beside it backs out of it.
     game.Steps(SaveLoadScreen::SlideFrames + 8);
-    Click(620, 10, 1);
+    game.Click(620, 10, 1);
     for (int i = 0; i < 120 && screen.state == NewGameNoticeScreen::StateCarryOver; ++i)
         game.Step();
     EXPECT_EQ(screen.state, NewGameNoticeScreen::StateOpening);

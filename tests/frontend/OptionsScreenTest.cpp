@@ -103,13 +103,6 @@ class OptionsScreenTest : public ::testing::Test {
         sound.Take();
         return *screen;
     }
-    void Click(int x, int y, int button = 0) {
-        game.SetPointer(x, y);
-        game.HoldMouseButton(button, true);
-        game.Step();
-        game.HoldMouseButton(button, false);
-        game.Step();
-    }
     // Holds the left button on a slider's track and drags to x.
     void Drag(int trackY, int x) {
         game.SetPointer(300, trackY + 5);
@@ -120,19 +113,6 @@ class OptionsScreenTest : public ::testing::Test {
         game.HoldMouseButton(0, false);
         game.Step();
     }
-    // Effects played since the last call (the recorder opens effect n as entry n).
-    std::vector<int> Sounds() {
-        std::vector<int> played;
-        for (const std::string& call : sound.Take()) {
-            int a = 0, b = 0;
-            if (std::sscanf(call.c_str(), "OpenSe %d", &a) == 1)
-                players_.push_back(a);
-            else if (std::sscanf(call.c_str(), "PlaySe %d %d", &a, &b) == 2 && a >= 0 &&
-                     a < static_cast<int>(players_.size()))
-                played.push_back(players_[a]);
-        }
-        return played;
-    }
 
     DisplayMode savedMode_;
     soundtest::RecordingSoundManager sound;
@@ -140,7 +120,6 @@ class OptionsScreenTest : public ::testing::Test {
     ArchiveManager archives;
     CountingDevice device;
     FakeMixer mixer;
-    std::vector<int> players_;
 };
 
 TEST_F(OptionsScreenTest, ElementsSlideInBeforeAnyInputIsRead) {
@@ -150,8 +129,8 @@ TEST_F(OptionsScreenTest, ElementsSlideInBeforeAnyInputIsRead) {
     auto* screen = static_cast<OptionsScreen*>(taskScheduler.GetData(0));
     EXPECT_EQ(screen->panel.y, -480);
     const std::int16_t music = gameState.BgmVolume();
-    Click(80 + 247, 195);  // the music track
-    Click(160, 395);       // cancel
+    game.Click(80 + 247, 195);  // the music track
+    game.Click(160, 395);       // cancel
     game.Steps(26);
     EXPECT_EQ(screen->state, OptionsScreen::StateEntering);
     EXPECT_EQ(gameState.PendingScene(), -1);
@@ -244,7 +223,7 @@ TEST_F(OptionsScreenTest, LampsSetTheirRowsWithoutASound) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row * 10 + c.value);
-        Click(c.x, c.y);
+        game.Click(c.x, c.y);
         switch (c.row) {
             case OptionsScreen::RowFrameSkipping:
                 EXPECT_EQ(gameState.FrameSkipping(), c.value);
@@ -262,25 +241,25 @@ TEST_F(OptionsScreenTest, LampsSetTheirRowsWithoutASound) {
         EXPECT_EQ(Shown(screen.lamps[c.row][c.value]), true);
         EXPECT_EQ(Shown(screen.lamps[c.row][c.value ^ 1]), false);
     }
-    EXPECT_TRUE(Sounds().empty());
+    EXPECT_TRUE(sound.TakeEffects().empty());
 }
 
 TEST_F(OptionsScreenTest, TheColourDepthResetsTheDeviceOnEveryChoiceInFullScreenOnly) {
     {
         OptionsScreen& screen = Open(SceneTitle, true, 32);
         EXPECT_EQ(device.resets, 0) << "entering resets nothing";
-        Click(275, 325);  // 16 bits, in a window
+        game.Click(275, 325);  // 16 bits, in a window
         EXPECT_EQ(GetColorDepth(), 32);
         EXPECT_EQ(device.resets, 0);
         EXPECT_TRUE(Shown(screen.lamps[OptionsScreen::RowColorDepth][1]));
-        Click(160, 395);  // cancel: nothing to reset in a window
+        game.Click(160, 395);  // cancel: nothing to reset in a window
         EXPECT_EQ(device.resets, 0);
     }
     OptionsScreen& screen = Open(SceneTitle, false, 32);
     EXPECT_EQ(device.resets, 0);
-    Click(220, 325);  // 32 bits while 32 bits are set
+    game.Click(220, 325);  // 32 bits while 32 bits are set
     EXPECT_EQ(device.resets, 1);
-    Click(275, 325);  // 16 bits
+    game.Click(275, 325);  // 16 bits
     EXPECT_EQ(device.resets, 2);
     EXPECT_EQ(GetColorDepth(), 16);
     EXPECT_EQ(displayMode.requestedColorDepth, 16);
@@ -304,15 +283,15 @@ TEST_F(OptionsScreenTest, CancelAndRightClickPutBackTheEntryValues) {
         Drag(190, 247 + 275);
         Drag(110, 247);
         Drag(270, 247);
-        Click(275, 355);  // frame skipping off
-        Click(275, 325);  // 16 bits
+        game.Click(275, 355);  // frame skipping off
+        game.Click(275, 325);  // 16 bits
         ASSERT_EQ(gameState.BgmVolume(), 255);
         ASSERT_EQ(GetColorDepth(), 16);
-        Sounds();
+        sound.TakeEffects();
         if (button == 0)
-            Click(460, 395);  // cancel
+            game.Click(460, 395);  // cancel
         else
-            Click(600, 20, 1);
+            game.Click(600, 20, 1);
         EXPECT_EQ(gameState.BgmVolume(), 90);
         EXPECT_EQ(gameState.TextSpeed(), 6);
         EXPECT_EQ(gameState.FrameSkipping(), 1);
@@ -320,7 +299,7 @@ TEST_F(OptionsScreenTest, CancelAndRightClickPutBackTheEntryValues) {
         EXPECT_EQ(GetColorDepth(), 32);
         EXPECT_EQ(device.resets, resets + 2) << "the 16-bit choice, then back at the entry depth";
         EXPECT_NEAR(screen.volumeKnobs[OptionsScreen::SliderBgm].x, 90 * 275 / 255.0, 0.01);
-        EXPECT_EQ(Sounds(), button == 0 ? std::vector<int>{254} : std::vector<int>{});
+        EXPECT_EQ(sound.TakeEffects(), button == 0 ? std::vector<int>{254} : std::vector<int>{});
         EXPECT_EQ(screen.leaving, 1u);
         EXPECT_EQ(gameState.PendingScene(), SceneTitle);
     }
@@ -339,8 +318,8 @@ TEST_F(OptionsScreenTest, DefaultsSetTheFreshValuesAndStay) {
     game.SetPointer(130, 390);
     game.Step();
     EXPECT_TRUE(Shown(screen.buttonHighlights[OptionsScreen::ButtonDefaults]));
-    Click(130, 390);
-    EXPECT_EQ(Sounds(), std::vector<int>{238});
+    game.Click(130, 390);
+    EXPECT_EQ(sound.TakeEffects(), std::vector<int>{238});
     EXPECT_EQ(gameState.SeVolume(), 174);
     EXPECT_EQ(gameState.BgmVolume(), 140);
     EXPECT_EQ(gameState.VoiceVolume(), 255);
@@ -362,8 +341,8 @@ TEST_F(OptionsScreenTest, OkAndRightClickReturnToTheSceneTheyCameFrom) {
     OptionsScreen& fromTitle = Open(SceneTitle);
     Drag(150, 247 + 100);
     const std::int16_t se = gameState.SeVolume();
-    Click(400, 390);
-    EXPECT_EQ(Sounds(), std::vector<int>{238});
+    game.Click(400, 390);
+    EXPECT_EQ(sound.TakeEffects(), std::vector<int>{238});
     EXPECT_EQ(fromTitle.state, OptionsScreen::StateLeaving);
     EXPECT_EQ(gameState.PendingScene(), -1);
     game.Step();
@@ -377,7 +356,7 @@ TEST_F(OptionsScreenTest, OkAndRightClickReturnToTheSceneTheyCameFrom) {
     const int before = storyStarts;
     Drag(110, 247 + 275);
     ASSERT_EQ(gameState.TextSpeed(), 1);
-    Click(600, 20, 1);
+    game.Click(600, 20, 1);
     EXPECT_EQ(gameState.PendingScene(), SceneAdv);
     EXPECT_EQ(gameState.TextSpeed(), 9);
     EXPECT_EQ(gameState.TextAtOnce(), 0);

@@ -23,51 +23,12 @@
 #include "support/DrawingLayer.h"
 #include "support/PngWriter.h"
 #include "support/Process.h"
+#include "FrontendGl.h"
 
 namespace {
 
-// The real device and window for one test, drawing the demo data set.
-class ReplayGl : public ::testing::Test {
-  protected:
-    void SetUp() override {
-        host::RecordMessageBoxes(true);
-        ASSERT_EQ(archives.Open(BuildFolder().c_str()), 0)
-            << "the demo data set next to the program";
-        archiveManager = &archives;
-        ASSERT_TRUE(window.Create("replay", 640, 480, false, true));
-        driver = host::gpu::CreateGlDriver();
-        host::gpu::PresentParameters p;
-        device = driver->CreateDevice(&window, p, false);
-        ASSERT_NE(device, nullptr);
-        StartDrawingLayer(device.get());
-        gameState.ChooseTextureFormat(32);
-        pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
-    }
-    void TearDown() override {
-        taskScheduler.RemoveAll();
-        if (device) StopDrawingLayer();
-        device.reset();
-        window.Destroy();
-        archiveManager = nullptr;
-        host::TakeRecordedBoxes();
-    }
-    std::vector<std::uint32_t> Render(const char* png) {
-        // The game object's fade is not stepped here.
-        modelLayer.Hide(ModelLayer::FadeNode);
-        modelLayer.RenderFrame();
-        std::vector<std::uint32_t> frame(640 * 480);
-        renderDevice->ReadBackBuffer(frame.data());
-        WriteFramePng(png, 640, 480, frame.data());
-        return frame;
-    }
 
-    ArchiveManager archives;
-    host::Window window;
-    std::unique_ptr<host::gpu::Driver> driver;
-    std::unique_ptr<host::gpu::Device> device;
-};
-
-TEST_F(ReplayGl, TheReplayShowsOpenAndLockedEntries) {
+TEST_F(FrontendGlTest, TheReplayShowsOpenAndLockedEntries) {
     gameState.ScriptsRead().ClearAll();
     for (std::int16_t s : {7, 8, 920, 10, 13, 20, 31}) gameState.SetScriptRead(s);
     StartSceneReplayScene();
@@ -98,7 +59,7 @@ TEST_F(ReplayGl, TheReplayShowsOpenAndLockedEntries) {
     EXPECT_GT(bright, 30) << "the entry's label";
 }
 
-TEST_F(ReplayGl, TheNoticeShowsTheRouteMenuOverItsBackdrop) {
+TEST_F(FrontendGlTest, TheNoticeShowsTheRouteMenuOverItsBackdrop) {
     SaveCommonBlock block = gameState.CommonBlock();
     block.clearCount = 1;
     gameState.SetCommonBlock(block);

@@ -48,15 +48,8 @@ class SceneReplayTest : public ::testing::Test {
         game.SetPointer(600, 20);
         game.Steps(64);
         EXPECT_EQ(screen->state, SceneReplayScreen::StateBrowsing);
-        Sounds();
+        sound.TakeEffects();
         return *screen;
-    }
-    void Click(int x, int y, int button = 0) {
-        game.SetPointer(x, y);
-        game.HoldMouseButton(button, true);
-        game.Step();
-        game.HoldMouseButton(button, false);
-        game.Step();
     }
     static std::pair<int, int> EntryPoint(int n) {
         return {57 + 77 * (n % 7) + 30, 110 + 58 * (n / 7) + 30};
@@ -67,22 +60,9 @@ class SceneReplayTest : public ::testing::Test {
         panelManager.GetImageScreenPosition(menu.ListPanel(), menu.RowImage(row), x, y);
         return {static_cast<int>(x) + 50, static_cast<int>(y) + 13};
     }
-    std::vector<int> Sounds() {
-        std::vector<int> played;
-        for (const std::string& call : sound.Take()) {
-            int a = 0, b = 0;
-            if (std::sscanf(call.c_str(), "OpenSe %d", &a) == 1)
-                players_.push_back(a);
-            else if (std::sscanf(call.c_str(), "PlaySe %d %d", &a, &b) == 2 && a >= 0 &&
-                     a < static_cast<int>(players_.size()))
-                played.push_back(players_[a]);
-        }
-        return played;
-    }
 
     soundtest::RecordingSoundManager sound;
     GameHarness game;
-    std::vector<int> players_;
 };
 
 TEST_F(SceneReplayTest, OpeningSetsTheReplayModeAndFadesInOverSixtyFourFrames) {
@@ -139,8 +119,8 @@ TEST_F(SceneReplayTest, ReadScriptsDecideWhatAnEntryDoes) {
         if (!locked) {
             EXPECT_EQ(screen.titleLabel.textureY, 28.0f * c.entry) << "the entry's own label";
         }
-        Click(x, y);
-        EXPECT_EQ(Sounds(), (locked ? std::vector<int>{} : std::vector<int>{255, 238}));
+        game.Click(x, y);
+        EXPECT_EQ(sound.TakeEffects(), (locked ? std::vector<int>{} : std::vector<int>{255, 238}));
         EXPECT_EQ(gameState.PendingScene(), c.script >= 0 ? SceneAdv : -1);
         EXPECT_EQ(screen.leaving, c.script >= 0 ? 1u : 0u);
         if (c.script >= 0) {
@@ -164,7 +144,7 @@ TEST_F(SceneReplayTest, TheVariantMenuOpensAtThePointerClosesOnRightClickAndPick
         gameState.EnterScene(19);
         SceneReplayScreen& screen = Start({8, 920});
         const auto [x, y] = EntryPoint(1);
-        Click(x, y);
+        game.Click(x, y);
         ASSERT_EQ(screen.state, SceneReplayScreen::StateMenuOpening);
         std::int32_t px = 0, py = 0;
         panelManager.GetPanelPosition(screen.variantMenu.ListPanel(), px, py);
@@ -176,21 +156,21 @@ TEST_F(SceneReplayTest, TheVariantMenuOpensAtThePointerClosesOnRightClickAndPick
         EXPECT_FLOAT_EQ(screen.variantMenu.ListScale(), 1.0f);
 
         // A right click closes it over ten frames; the entry can open it again.
-        Click(x, y, 1);
+        game.Click(x, y, 1);
         EXPECT_EQ(screen.state, SceneReplayScreen::StateMenuClosing);
         game.Steps(10);
         EXPECT_EQ(screen.state, SceneReplayScreen::StateBrowsing);
         EXPECT_FLOAT_EQ(screen.variantMenu.ListScale(), 0.0f);
         EXPECT_EQ(gameState.PendingScene(), -1);
         EXPECT_EQ(gameState.ReplayMode(), 1) << "closing the menu does not leave";
-        Click(x, y);
+        game.Click(x, y);
         game.Steps(10);
         ASSERT_EQ(screen.state, SceneReplayScreen::StateMenu);
-        Sounds();
+        sound.TakeEffects();
 
         const auto [rx, ry] = RowPoint(screen.variantMenu, c.row);
-        Click(rx, ry);
-        EXPECT_EQ(Sounds(), std::vector<int>{239});
+        game.Click(rx, ry);
+        EXPECT_EQ(sound.TakeEffects(), std::vector<int>{239});
         EXPECT_EQ(screen.state, SceneReplayScreen::StateChosen);
         EXPECT_EQ(screen.chosenVariant, c.row);
         game.Steps(63);
@@ -222,13 +202,13 @@ TEST_F(SceneReplayTest, LeavingClearsTheReplayModeButTheMovieKeepsIt) {
         if (c.button == 0 && c.scene == SceneTitle) {
             EXPECT_EQ(Node(screen.backHighlight.id).visible, 1);
         }
-        Click(c.x, c.y, c.button);
+        game.Click(c.x, c.y, c.button);
         EXPECT_EQ(gameState.PendingScene(), c.scene);
         EXPECT_EQ(gameState.ReplayMode(), c.replayMode);
         EXPECT_EQ(screen.leaving, 1u);
         // No more input once leaving.
         const auto [x, y] = EntryPoint(0);
-        Click(x, y);
+        game.Click(x, y);
         EXPECT_EQ(gameState.PendingScene(), c.scene);
         EXPECT_NE(gameState.AdvScript(), 7);
     }
@@ -241,7 +221,7 @@ TEST_F(SceneReplayTest, ThePointerSoundsOnceForEachNewOpenEntry) {
         game.SetPointer(x, y);
         game.Step();
     }
-    EXPECT_EQ(Sounds(), (std::vector<int>{255, 255}));
+    EXPECT_EQ(sound.TakeEffects(), (std::vector<int>{255, 255}));
     // A locked entry keeps the last one; empty space forgets it.
     auto [lx, ly] = EntryPoint(1);
     game.SetPointer(lx, ly);
@@ -249,12 +229,12 @@ TEST_F(SceneReplayTest, ThePointerSoundsOnceForEachNewOpenEntry) {
     auto [ox, oy] = EntryPoint(2);
     game.SetPointer(ox, oy);
     game.Step();
-    EXPECT_TRUE(Sounds().empty());
+    EXPECT_TRUE(sound.TakeEffects().empty());
     game.SetPointer(600, 20);
     game.Step();
     game.SetPointer(ox, oy);
     game.Step();
-    EXPECT_EQ(Sounds(), std::vector<int>{255});
+    EXPECT_EQ(sound.TakeEffects(), std::vector<int>{255});
 }
 
 }  // namespace

@@ -48,31 +48,9 @@ class TitleTest : public ::testing::Test {
         sound.Take();
         return *menu;
     }
-    // A left click at (x, y): the button down for one step and up in the next.
-    void Click(int x, int y) {
-        game.SetPointer(x, y);
-        game.HoldMouseButton(0, true);
-        game.Step();
-        game.HoldMouseButton(0, false);
-        game.Step();
-    }
-    // Effects played since the last call (the recorder opens effect n as entry n).
-    std::vector<int> Sounds() {
-        std::vector<int> played;
-        for (const std::string& call : sound.Take()) {
-            int a = 0, b = 0;
-            if (std::sscanf(call.c_str(), "OpenSe %d", &a) == 1)
-                players_.push_back(a);
-            else if (std::sscanf(call.c_str(), "PlaySe %d %d", &a, &b) == 2 && a >= 0 &&
-                     a < static_cast<int>(players_.size()))
-                played.push_back(players_[a]);
-        }
-        return played;
-    }
 
     soundtest::RecordingSoundManager sound;
     GameHarness game;
-    std::vector<int> players_;
 };
 
 TEST_F(TitleTest, TheLogoFadesInAndAsksForTheTitleOnceAtItsFrame) {
@@ -92,7 +70,7 @@ TEST_F(TitleTest, TheLogoFadesInAndAsksForTheTitleOnceAtItsFrame) {
 TEST_F(TitleTest, PointingLightsAnEntryOnceAndEarlyClicksDoNothing) {
     StartTitleScene();
     auto* menu = static_cast<TitleMenu*>(taskScheduler.GetData(0));
-    Click(70, 280);  // new game, in the inert frames
+    game.Click(70, 280);  // new game, in the inert frames
     EXPECT_EQ(menu->acting, 0);
     EXPECT_EQ(menu->pointed, -1);
     game.SetPointer(400, 100);
@@ -104,16 +82,16 @@ TEST_F(TitleTest, PointingLightsAnEntryOnceAndEarlyClicksDoNothing) {
     EXPECT_EQ(menu->highlighted, TitleMenu::EntryNewGame);
     EXPECT_EQ(Node(menu->mainHighlight[0]).visible, 1);
     EXPECT_EQ(Node(menu->mainNormal[0]).visible, 0);
-    EXPECT_EQ(Sounds(), std::vector<int>{255}) << "once, on coming onto it";
+    EXPECT_EQ(sound.TakeEffects(), std::vector<int>{255}) << "once, on coming onto it";
     game.SetPointer(70, 310);  // load
     game.Step();
     EXPECT_EQ(menu->highlighted, TitleMenu::EntryLoad);
     EXPECT_EQ(Node(menu->mainNormal[0]).visible, 1) << "the old entry's normal look is back";
-    EXPECT_EQ(Sounds(), std::vector<int>{255});
+    EXPECT_EQ(sound.TakeEffects(), std::vector<int>{255});
     game.SetPointer(400, 100);
     game.Step();
     EXPECT_EQ(menu->highlighted, -1);
-    EXPECT_TRUE(Sounds().empty());
+    EXPECT_TRUE(sound.TakeEffects().empty());
 }
 
 TEST_F(TitleTest, EntriesRequestTheirScenesAfterThirtyTwoFramesOfFlashing) {
@@ -130,9 +108,9 @@ TEST_F(TitleTest, EntriesRequestTheirScenesAfterThirtyTwoFramesOfFlashing) {
         if (c.clearCount < 2) {
             ASSERT_EQ(gameState.ClearCount(), c.clearCount);
         }
-        Click(c.x, c.y);
+        game.Click(c.x, c.y);
         ASSERT_EQ(menu.acting, 1);
-        EXPECT_EQ(Sounds(), (std::vector<int>{255, 238}));
+        EXPECT_EQ(sound.TakeEffects(), (std::vector<int>{255, 238}));
         // The chosen entry flashes for phases 0..31 from the next frame; phase 32 acts.
         game.Steps(32);
         EXPECT_EQ(gameState.PendingScene(), -1);
@@ -151,7 +129,7 @@ TEST_F(TitleTest, EntriesRequestTheirScenesAfterThirtyTwoFramesOfFlashing) {
 
 TEST_F(TitleTest, TheExtraMenuOpensOverThirtyTwoFramesAndItsEntriesAct) {
     TitleMenu& menu = StartTitle();
-    Click(70, 375);  // extra
+    game.Click(70, 375);  // extra
     EXPECT_EQ(menu.extraState, 1);
     game.Steps(33);
     EXPECT_EQ(menu.extraState, 2);
@@ -162,7 +140,7 @@ TEST_F(TitleTest, TheExtraMenuOpensOverThirtyTwoFramesAndItsEntriesAct) {
     game.SetPointer(70, 375);
     game.Step();
     EXPECT_EQ(menu.pointed, -1);
-    Click(170, 340);
+    game.Click(170, 340);
     EXPECT_EQ(menu.acting, 1);
     game.Steps(33);
     EXPECT_EQ(gameState.PendingScene(), SceneMusicRoom);
@@ -170,7 +148,7 @@ TEST_F(TitleTest, TheExtraMenuOpensOverThirtyTwoFramesAndItsEntriesAct) {
 
 TEST_F(TitleTest, QuitGoesBlackWithoutAQuestionAndEndsTheGame) {
     TitleMenu& menu = StartTitle();
-    Click(70, 430);
+    game.Click(70, 430);
     ASSERT_EQ(menu.acting, 1);
     game.Steps(33);
     EXPECT_EQ(gameState.FadeState(), 2) << "fading to black";

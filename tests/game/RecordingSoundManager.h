@@ -32,6 +32,20 @@ class RecordingSoundManager : public SoundManager {
         c.swap(calls);
         return c;
     }
+    // The effect numbers played since the last Take (effect n opens as entry n); takes the
+    // calls.
+    std::vector<int> TakeEffects() {
+        std::vector<int> played;
+        for (const std::string& call : Take()) {
+            long a = 0, b = 0;
+            if (std::sscanf(call.c_str(), "OpenSe %ld", &a) == 1)
+                playerEntries_.push_back(static_cast<int>(a));
+            else if (std::sscanf(call.c_str(), "PlaySe %ld %ld", &a, &b) == 2 && a >= 0 &&
+                     a < static_cast<long>(playerEntries_.size()))
+                played.push_back(playerEntries_[static_cast<size_t>(a)]);
+        }
+        return played;
+    }
 
     std::int32_t OpenSe(std::int32_t entry) override {
         Log("OpenSe", entry);
@@ -79,6 +93,7 @@ class RecordingSoundManager : public SoundManager {
     int IsSystemVoicePlaying(std::int32_t) override { return voicePlaying; }
 
   private:
+    std::vector<int> playerEntries_;
     std::int32_t nextSe_ = 0;
     std::int32_t nextBgm_ = 0;
     std::int32_t nextVoice_ = 0;

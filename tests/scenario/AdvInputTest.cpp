@@ -48,20 +48,6 @@ class AdvInputTest : public AdvSceneTest {
         WaitForClick();
     }
 
-    // The effect numbers played since the last call (the recorder opens effect n as entry n).
-    std::vector<int> Sounds() {
-        std::vector<int> played;
-        for (const std::string& call : sound.Take()) {
-            int a = 0, b = 0;
-            if (std::sscanf(call.c_str(), "OpenSe %d", &a) == 1) {
-                players.push_back(a);
-            } else if (std::sscanf(call.c_str(), "PlaySe %d %d", &a, &b) == 2 && a >= 0 &&
-                       a < static_cast<int>(players.size())) {
-                played.push_back(players[a]);
-            }
-        }
-        return played;
-    }
     void PointAt(int x, int y) {
         pointerX = x;
         pointerY = y;
@@ -69,7 +55,6 @@ class AdvInputTest : public AdvSceneTest {
     static bool Visible(std::int16_t node) { return Node(node).visible != 0; }
 
     soundtest::RecordingSoundManager sound;
-    std::vector<int> players;
 };
 
 TEST_F(AdvInputTest, AClickWhileTypingShowsTheMessageWholeAndTheNextOneAdvances) {
@@ -94,7 +79,7 @@ TEST_F(AdvInputTest, MiddleClickHidesTheWindowAndAnyClickBringsItBackWithoutAdva
     const std::int16_t fill = s.messageFrameNodes[0];
     EXPECT_EQ(Node(fill).posY, 396);
     Tap(VkMiddleButton);
-    EXPECT_EQ(Sounds(), std::vector<int>{SePick});
+    EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SePick});
     Frames(14);
     EXPECT_EQ(s.interpreter.windowShown, 0);
     EXPECT_EQ(s.messageFrameY, 512);
@@ -142,23 +127,23 @@ TEST_F(AdvInputTest, TheFrameIsBuiltAtItsPlacesAndFollowsItsShake) {
 
 TEST_F(AdvInputTest, TheBarsHoverLightsOneButtonAndSoundsOnlyWhenItChanges) {
     AdvScene& s = StartMessages(1);
-    Sounds();
+    sound.TakeEffects();
     const std::int16_t* hovers = &s.messageFrameNodes[15];
     PointAt(AutoX, BarY);
     Frames(2);
     EXPECT_EQ(s.hoveredButton, AdvScene::BarAuto);
     EXPECT_TRUE(Visible(hovers[0]));
-    EXPECT_EQ(Sounds(), std::vector<int>{SeCursor}) << "once, on coming onto it";
+    EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SeCursor}) << "once, on coming onto it";
     PointAt(SkipX, BarY);
     Frame();
     EXPECT_FALSE(Visible(hovers[0]));
     EXPECT_TRUE(Visible(hovers[1]));
-    EXPECT_EQ(Sounds(), std::vector<int>{SeCursor});
+    EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SeCursor});
     PointAt(300, 200);
     Frame();
     EXPECT_EQ(s.hoveredButton, -1);
     EXPECT_FALSE(Visible(hovers[1]));
-    EXPECT_TRUE(Sounds().empty()) << "leaving is silent";
+    EXPECT_TRUE(sound.TakeEffects().empty()) << "leaving is silent";
     EXPECT_EQ(State(), AdvClickWait);
 }
 
@@ -169,7 +154,7 @@ TEST_F(AdvInputTest, AutoModeAdvancesThirtyFramesIntoEachClickWaitAndALeftPressS
     Tap(VkLeftButton);
     ASSERT_EQ(s.interpreter.autoMode, 1);
     EXPECT_EQ(Message(), 1) << "the click went to the button";
-    EXPECT_EQ(Sounds(), (std::vector<int>{SeCursor, SePick}));
+    EXPECT_EQ(sound.TakeEffects(), (std::vector<int>{SeCursor, SePick}));
     PointAt(300, 200);
     // The mode came on in message 1's click wait: 30 frames later it advances.
     int frames = 0;
@@ -193,7 +178,7 @@ TEST_F(AdvInputTest, AutoModeAdvancesThirtyFramesIntoEachClickWaitAndALeftPressS
     Frame();
     host::HoldTestKey(VkLeftButton, false);
     EXPECT_EQ(s.interpreter.autoMode, 0);
-    EXPECT_EQ(Sounds(), std::vector<int>{SeCancel});
+    EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SeCancel});
     Frame();
     const std::int16_t stopped = Message();
     Frames(60);
@@ -205,10 +190,10 @@ TEST_F(AdvInputTest, SkipIsRefusedOnAnUnreadScriptAndRunsThroughARead) {
         AdvScene& s = StartMessages(3);
         PointAt(SkipX, BarY);
         Frame();
-        Sounds();
+        sound.TakeEffects();
         Tap(VkLeftButton);
         EXPECT_EQ(s.interpreter.readSkip, 0);
-        EXPECT_EQ(Sounds(), std::vector<int>{SeUnavailable});
+        EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SeUnavailable});
         EXPECT_EQ(Message(), 1);
         EndRun();
         NewRun();
@@ -217,10 +202,10 @@ TEST_F(AdvInputTest, SkipIsRefusedOnAnUnreadScriptAndRunsThroughARead) {
     AdvScene& s = StartMessages(12);
     PointAt(SkipX, BarY);
     Frame();
-    Sounds();
+    sound.TakeEffects();
     Tap(VkLeftButton);
     ASSERT_EQ(s.interpreter.readSkip, 1);
-    EXPECT_EQ(Sounds(), std::vector<int>{SePick});
+    EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SePick});
     PointAt(300, 200);
     Frames(12);
     const std::int16_t reached = Message();
@@ -243,10 +228,10 @@ TEST_F(AdvInputTest, TheLogButtonOpensTheBacklogPanel) {
     ClickOn();
     PointAt(LogX, BarY);
     Frame();
-    Sounds();
+    sound.TakeEffects();
     Tap(VkLeftButton);
     EXPECT_EQ(s.backlogOpen, 1);
-    EXPECT_EQ(Sounds(), std::vector<int>{SeOpen});
+    EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SeOpen});
     Frames(16);
     EXPECT_EQ(s.backlogPanelY, 0);
     const DisplayNode& background = Node(s.backlogFrameNodes[0]);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 
+#include "MapTask.h"
 #include "engine/TaskScheduler.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DisplayNode.h"
@@ -59,11 +60,8 @@ class StrategyMapFrameTest : public ::testing::Test {
         host::TakeRecordedBoxes();
     }
     void NewMap() {
-        taskScheduler.RemoveAll();
-        const std::int16_t id = taskScheduler.Create(StrategyMapTaskProc, sizeof(StrategyMap));
-        ASSERT_GE(id, 0);
-        map_ = new (taskScheduler.GetData(id)) StrategyMap();
-        map_->Init();
+        map_ = NewMapTask();
+        ASSERT_NE(map_, nullptr);
     }
     const DisplayNode& Node(std::int16_t id) { return *modelLayer.NodeFromId(id); }
     // A frame drawn from the camera's current place.

@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "MapTask.h"
 #include "engine/TaskScheduler.h"
 #include "game/GameState.h"
 #include "host/gpu/RecordingDevice.h"
@@ -103,11 +104,8 @@ class StrategyMapPhasesTest : public ::testing::Test {
         gameState.AssignToSquad(squad, slot, 0);
     }
     void NewMap() {
-        taskScheduler.RemoveAll();
-        const std::int16_t id = taskScheduler.Create(StrategyMapTaskProc, sizeof(StrategyMap));
-        ASSERT_GE(id, 0);
-        map_ = new (taskScheduler.GetData(id)) StrategyMap();
-        map_->Init();
+        map_ = NewMapTask();
+        ASSERT_NE(map_, nullptr);
     }
     // The current mode, then what waits: kinds and first parameters.
     std::vector<Event> Queue() const {

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "MapTask.h"
 #include "engine/TaskScheduler.h"
 #include "game/GameState.h"
 #include "host/gpu/RecordingDevice.h"
@@ -32,11 +33,8 @@ class StrategyMapTest : public ::testing::Test {
     }
     // A map task as the scene start makes it.
     void NewMap() {
-        taskScheduler.RemoveAll();
-        const std::int16_t id = taskScheduler.Create(StrategyMapTaskProc, sizeof(StrategyMap));
-        ASSERT_GE(id, 0);
-        map_ = new (taskScheduler.GetData(id)) StrategyMap();
-        map_->Init();
+        map_ = NewMapTask();
+        ASSERT_NE(map_, nullptr);
     }
     void Frames(int n = 1) {
         for (int i = 0; i < n; ++i) taskScheduler.RunFrame();

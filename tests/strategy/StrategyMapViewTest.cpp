@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 
+#include "MapTask.h"
 #include "engine/TaskScheduler.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DisplayNode.h"
@@ -75,11 +76,8 @@ class StrategyMapViewTest : public ::testing::Test {
         host::TakeRecordedBoxes();
     }
     void NewMap() {
-        taskScheduler.RemoveAll();
-        const std::int16_t id = taskScheduler.Create(StrategyMapTaskProc, sizeof(StrategyMap));
-        ASSERT_GE(id, 0);
-        map_ = new (taskScheduler.GetData(id)) StrategyMap();
-        map_->Init();
+        map_ = NewMapTask();
+        ASSERT_NE(map_, nullptr);
     }
     static void PlaceNode(std::int16_t node, std::int16_t x, std::int16_t y, std::int16_t type = 1,
                           std::initializer_list<std::int16_t> links = {}) {

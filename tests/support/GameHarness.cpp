@@ -105,6 +105,14 @@ void GameHarness::SetPointer(int x, int y) {
     pointerY_ = y;
 }
 
+void GameHarness::Click(int x, int y, int button) {
+    SetPointer(x, y);
+    HoldMouseButton(button, true);
+    Step();
+    HoldMouseButton(button, false);
+    Step();
+}
+
 bool GameHarness::Stepped() const {
     return gameState.SteppedLastFrame();
 }

@@ -40,6 +40,8 @@ class GameHarness {
     // Places the pointer at a client point for the steps that follow (in place of the
     // window's; the game's own cursor moves do not move it).
     void SetPointer(int x, int y);
+    // A click at (x, y): the button down for one step and up in the next, where it counts.
+    void Click(int x, int y, int button = 0);
 
     // Every render from now on takes this long on the manual clock.
     void SetRenderTime(std::uint32_t ms) { renderMs_ = ms; }
