@@ -10,7 +10,9 @@
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/InputManager.h"
 #include "frontend/EndingSequence.h"
+#include "frontend/GalleryScreen.h"
 #include "frontend/LogoScreen.h"
+#include "frontend/MusicRoom.h"
 #include "frontend/NewGameNoticeScreen.h"
 #include "frontend/OpeningMovieScene.h"
 #include "frontend/OptionsScreen.h"
@@ -57,6 +59,8 @@ void WireUpperLayers() {
     gameState.SetSceneStart(16, &StartOptionsScene);
     gameState.SetSceneStart(14, &StartSceneReplayScene);
     gameState.SetSceneStart(18, &StartNewGameNoticeScene);
+    gameState.SetSceneStart(9, &StartGalleryScene);
+    gameState.SetSceneStart(8, &StartMusicRoomScene);
 }
 
 }  // namespace

@@ -57,6 +57,7 @@ class RecordTables {
                       std::int16_t level);
     void SetSkill(int skill, const SkillRecord& record) { skills_[skill] = record; }
     void SetNode(int node, const MapNode& record) { nodes_[node] = record; }
+    void SetStage(int stage, const StageRecord& record) { stages_[stage] = record; }
 
   private:
     FileStream streams_[RecordTableId::Count];

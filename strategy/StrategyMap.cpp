@@ -9,6 +9,7 @@
 #include "scenario/MapScriptRunner.h"
 #include "scenario/MessageWindow.h"
 #include "screens/SaveLoadScreen.h"
+#include "strategy/MapEffects.h"
 #include "ui/ConfirmDialog.h"
 
 namespace {
@@ -72,12 +73,20 @@ void ModeBrightness(StrategyMap& map) {
         map.RunNextEvent();
 }
 
+void ModeEffect(StrategyMap& map) {
+    map.EffectStep();
+}
+
+void ModeResult(StrategyMap& map) {
+    map.ResultStep();
+}
+
 // The handler of each mode; 0 is no mode.
 constexpr ModeHandler MapModeHandlers[MapModeCount] = {
     ModeNotBuilt,  ModeRunScript, ModeNotBuilt,   ModeNotBuilt, ModeEndMap,   ModeLeave,
     ModeNotBuilt,  ModeNotBuilt,  ModeNotBuilt,   ModeNotBuilt, ModeNotBuilt, ModeNotBuilt,
-    ModeNotBuilt,  ModeNotBuilt,  ModeNotBuilt,   ModeNotBuilt, ModeNotBuilt, ModeBrightness,
-    ModeNotBuilt,  ModeNotBuilt,  ModeNotBuilt,   ModeNotBuilt, ModeNotBuilt, ModeNotBuilt,
+    ModeNotBuilt,  ModeNotBuilt,  ModeNotBuilt,   ModeNotBuilt, ModeResult,   ModeBrightness,
+    ModeNotBuilt,  ModeNotBuilt,  ModeNotBuilt,   ModeNotBuilt, ModeEffect,   ModeNotBuilt,
     ModeNotBuilt,  ModeNotBuilt,
 };
 
@@ -147,6 +156,7 @@ void StrategyMap::Init() {
             RequestMode(MAP_MODE_PICTURE, GameOverPicture);
         }
     }
+    InitMapEffects();
 }
 
 void StrategyMap::Update() {
@@ -211,6 +221,7 @@ void StartStrategyMapScene() {
     map->Init();
     map->runnerTask =
         MapScriptRunner::CreateTask(mapTask, map->portraitNodes[0], map->portraitNodes[1]);
+    map->BuildResultScreen();
     messageWindow.Create(32, 400, 576, 3);
     map->PlaceMessageFrame(map->savedFrameX, map->savedFrameY);
     messageWindow.SetSpeed(0);

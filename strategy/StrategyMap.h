@@ -4,6 +4,7 @@
 #include "game/GameState.h"
 #include "strategy/MapSquad.h"
 #include "strategy/MapView.h"
+#include "strategy/StageResultScreen.h"
 
 class SaveLoadScreen;
 
@@ -118,6 +119,20 @@ class StrategyMap {
     // Acted squads' markers grey again after a full brightening.
     void GreyActedMarkers();
 
+    // ---- the stage result screen (StrategyMapResult.cpp) ----
+    // Hidden sprites of the result sheet; built at the scene start after the script runner.
+    void BuildResultScreen();
+    void AttachResultTexture(std::int16_t texture);
+    // Map mode 16.
+    void ResultStep();
+    // The rank 0..4 of the stage's turns, with that rank's entry.
+    std::int16_t ResultRank(StageRankEntry& out) const;
+    // The value (negative as 0) in the digit nodes, ones first, without leading zeros.
+    void ShowResultNumber(const std::int16_t* digits, int count, std::int32_t value);
+    // Short rows 0..3, then long rows 0..4 as rows 4..8.
+    void ShowResultRow(std::int16_t row, bool shown);
+    void DrawBestCharacter(std::int16_t sheet, std::int16_t character);
+
     // ---- whole-view services (StrategyMapProjection.cpp, StrategyMapFrame.cpp) ----
     // Flips between the tilted and the flat view over 40 frames; ignored while a toggle runs.
     void ToggleView();
@@ -140,6 +155,13 @@ class StrategyMap {
 
     // Centres the view on a node's map position, at distance 400 (zoom 0) or 600 (zoom 1).
     void FocusNode(std::int16_t node, std::int16_t zoom);
+
+    // ---- effects (MapEffects.cpp) ----
+    // Starts one effect of the kind at the map point; its task id, -1 none.
+    std::int16_t SpawnEffect(std::int16_t kind, float x, float y);
+    std::int16_t SpawnEffectAtNode(std::int16_t kind, std::int16_t node);
+    // Map mode 22: p1 the effect set, p2 the node.
+    void EffectStep();
 
     std::int16_t frameNodes[MessageFrameNodeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
     float frameX = 0, frameY = 0;
@@ -243,6 +265,7 @@ class StrategyMap {
     std::int16_t viewMode = 0;
     MapSquad squads[MapSquad::Count];
     MapView mapView;
+    StageResultScreen result;
 };
 
 // The map task's procedure: the map's update.

@@ -46,6 +46,9 @@ Bytes DemoStagePicture(int number);
 void PutDemoStagePictures(ArchivePacker& packer);
 // The pictures the demo animation scripts show (700..705).
 void PutDemoAnimationPictures(ArchivePacker& packer);
+// The strategy map's effect pictures (four sequences from 9057), by number as PNG files.
+std::map<int, Bytes> DemoMapEffectPictures();
+void PutDemoMapEffectPictures(ArchivePacker& packer);
 
 // The story scene's frame sheet (64 x 64) and interface sheet (256 x 256) as PNG files; the
 // interface sheet is empty when the font cannot be opened.
@@ -57,6 +60,14 @@ bool BuildDemoTitlePictures(ArchivePacker& packer, std::string* error);
 bool BuildDemoOptionsPictures(ArchivePacker& packer, std::string* error);
 // The scene replay's sheet, thumbnails and the small menus' sheet of the new-game notice.
 bool BuildDemoReplayPictures(ArchivePacker& packer, std::string* error);
+// The gallery's sheet, two thumbnails and its one wide picture.
+bool BuildDemoGalleryPictures(ArchivePacker& packer, std::string* error);
+// The music room's sheet and its little player's frames and notes.
+bool BuildDemoMusicRoomPictures(ArchivePacker& packer, std::string* error);
+// The stage result screen's sheet and the best characters' faces.
+bool BuildDemoStageResultPictures(ArchivePacker& packer, std::string* error);
+// The same pictures by number as PNG files; empty when the font cannot be opened.
+std::map<int, Bytes> DemoStageResultPictures();
 Bytes AdvInterfaceSheet();
 
 // The strategy map's pictures by number: the 72 backdrop tiles, the node-icon sheet, the

@@ -89,9 +89,13 @@ bool BuildDemoPictures(ArchivePacker& packer, std::string* error) {
     for (auto& [number, png] : DemoMapPictures()) packer.Put(static_cast<std::int16_t>(number), std::move(png));
     PutDemoStagePictures(packer);
     PutDemoAnimationPictures(packer);
+    PutDemoMapEffectPictures(packer);
     if (!BuildDemoTitlePictures(packer, error)) return false;
     if (!BuildDemoOptionsPictures(packer, error)) return false;
     if (!BuildDemoReplayPictures(packer, error)) return false;
+    if (!BuildDemoGalleryPictures(packer, error)) return false;
+    if (!BuildDemoMusicRoomPictures(packer, error)) return false;
+    if (!BuildDemoStageResultPictures(packer, error)) return false;
     for (const DemoPicture& p : Pictures)
         packer.Put(static_cast<std::int16_t>(p.number), PlaceholderPicture(p.number, p.width, p.height, p.argb));
     for (const NumeralFont& f : NumeralFonts) {

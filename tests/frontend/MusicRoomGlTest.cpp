@@ -1,0 +1,41 @@
+// The music room drawn by the real GL device in a headless window from the demo data set that
+// the build made, written to a PNG to look at.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "FrontendGl.h"
+#include "frontend/MusicRoom.h"
+
+namespace {
+
+TEST_F(FrontendGlTest, TheMusicRoomShowsItsListAndThePlayingPlayer) {
+    StartMusicRoomScene();
+    auto* room = static_cast<MusicRoom*>(taskScheduler.GetData(0));
+    for (int i = 0; i < 82; ++i) taskScheduler.RunFrame();
+    ASSERT_EQ(room->openingResult, -1);
+    // Row 2 picked and playing long enough for a note to rise; row 5 pointed at.
+    room->Select(&room->rows[2]);
+    room->PlayTrack(room->rows[2].track);
+    for (int i = 0; i < 60; ++i) taskScheduler.RunFrame();
+    MoveElement(&room->hoverBar, room->hoverBar.x, room->rows[5].label.y);
+    ShowElement(&room->hoverBar, 1);
+    ShowElement(&room->playHighlight, 1);
+    const std::vector<std::uint32_t> frame = Render("/tmp/zerithl-music.png");
+    gameState.StopBgm();
+
+    auto at = [&frame](int x, int y) { return frame[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF; };
+    // The list's labels: light text pixels over the panel's rows.
+    int bright = 0;
+    for (int y = 71; y < 431; ++y)
+        for (int x = 285; x < 541; ++x)
+            if ((at(x, y) & 0xFF) > 0xC0) ++bright;
+    EXPECT_GT(bright, 300) << "the tracks' labels";
+    // The selection bar warms row 2 beside its label.
+    const std::uint32_t selected = at(250, 71 + 40 + 10), plain = at(250, 71 + 80 + 10);
+    EXPECT_GT((selected >> 16) & 0xFF, (plain >> 16) & 0xFF);
+    // The disc of the player: dark at its rim, not the backdrop.
+    EXPECT_NE(at(85 + 64, 115 + 64 - 50), at(5, 115 + 64 - 50));
+}
+
+}  // namespace
