@@ -18,17 +18,6 @@ constexpr const char* CategoryNames[7] = {"第一章", "第二章", "第三章",
 // Where each category's title lies on the sheet (not in category order).
 constexpr int TitleV[7] = {276, 302, 354, 328, 380, 406, 432};
 
-void Fill(host::image::Picture& p, int x, int y, int w, int h, std::uint32_t argb) {
-    for (int j = y; j < y + h; ++j)
-        for (int i = x; i < x + w; ++i) p.argb[static_cast<size_t>(j) * p.width + i] = argb;
-}
-
-void Box(host::image::Picture& p, int x, int y, int w, int h, std::uint32_t fill,
-         std::uint32_t border) {
-    Fill(p, x, y, w, h, border);
-    Fill(p, x + 1, y + 1, w - 2, h - 2, fill);
-}
-
 // An arrow head pointing left or right inside a 24 x 30 cell.
 void Arrow(host::image::Picture& p, int x, int y, bool right, std::uint32_t argb) {
     for (int j = 0; j < 30; ++j) {
@@ -46,7 +35,7 @@ host::image::Picture GallerySheet(bool& ok) {
     host::image::Picture p = BlankPicture(SheetSide, SheetSide, 0);
     for (int y = 0; y < ScreenHeight; ++y) {
         const auto t = static_cast<std::uint32_t>(y * 48 / ScreenHeight);
-        Fill(p, 0, y, ScreenWidth, 1,
+        FillRect(p, 0, y, ScreenWidth, 1,
              0xFF000000u | (0x30 + t) << 16 | (0x20 + t / 2) << 8 | (0x28 + t / 2));
     }
     ok = ok && ShadowedCaption(p, "ギャラリー", 40, 20, 160, 36, 22, LitColour);
@@ -55,7 +44,7 @@ host::image::Picture GallerySheet(bool& ok) {
     for (int i = 0; i < 7; ++i)
         ok = ok && ShadowedCaption(p, CategoryNames[i], 52, 77 + 40 * i, 130, 36, 18, 0xFF9098B0u);
 
-    Box(p, 214, 485, 376, 472, 0xC0281828u, 0xFFC0A0B8u);
+    BorderedBox(p, 214, 485, 376, 472, 0xC0281828u, 0xFFC0A0B8u);
     ok = ok && ShadowedCaption(p, "%", 376, 888, 24, 24, 18, TextColour);
     ok = ok && ShadowedCaption(p, "/", 494, 888, 16, 24, 18, TextColour);
 
@@ -64,11 +53,11 @@ host::image::Picture GallerySheet(bool& ok) {
     Arrow(p, 166, 480, true, LitColour);
     Arrow(p, 166, 510, false, LitColour);
 
-    Box(p, 0, 582, 58, 34, 0xFF302410u, 0xFF806030u);
+    BorderedBox(p, 0, 582, 58, 34, 0xFF302410u, 0xFF806030u);
     ok = ok && DrawTextCentred(p, "戻る", 18, 0, 582, 58, 34, 0xFFA08040u);
 
     for (int i = 0; i < 7; ++i) {
-        Box(p, 640, 40 * i, 130, 36, 0xFF503048u, 0xFFE0B0D0u);
+        BorderedBox(p, 640, 40 * i, 130, 36, 0xFF503048u, 0xFFE0B0D0u);
         ok = ok && ShadowedCaption(p, CategoryNames[i], 640, 40 * i, 130, 36, 18, LitColour);
         ok = ok && ShadowedCaption(p, CategoryNames[i], 640, TitleV[i], 162, 26, 18, TextColour);
     }
@@ -77,7 +66,7 @@ host::image::Picture GallerySheet(bool& ok) {
 
 host::image::Picture Thumbnail(std::uint32_t top, const std::string& text, bool& ok) {
     host::image::Picture p = BlankPicture(ThumbSide, ThumbSide, top);
-    Fill(p, 0, ThumbSide / 2, ThumbSide, ThumbSide / 2, 0xFF000000u | (top & 0xFEFEFEu) >> 1);
+    FillRect(p, 0, ThumbSide / 2, ThumbSide, ThumbSide / 2, 0xFF000000u | (top & 0xFEFEFEu) >> 1);
     ok = ok && ShadowedCaption(p, text, 0, 0, ThumbSide, ThumbSide, 18, 0xFFFFFFFFu);
     return p;
 }
@@ -91,7 +80,7 @@ bool BuildDemoGalleryPictures(ArchivePacker& packer, std::string* error) {
     const host::image::Picture wideThumb = Thumbnail(0xFF4A7A9Au, "18", ok);
     // The one wide picture: a band of stripes so that its scrolling shows.
     host::image::Picture wide = BlankPicture(960, 480, 0xFF203048u);
-    for (int x = 0; x < 960; x += 80) Fill(wide, x, 0, 40, 480, 0xFF304868u);
+    for (int x = 0; x < 960; x += 80) FillRect(wide, x, 0, 40, 480, 0xFF304868u);
     ok = ok && ShadowedCaption(wide, "960 × 480", 0, 200, 960, 80, 40, TextColour);
     if (!ok) {
         if (error) *error = "the font for the gallery's pictures cannot be opened";

@@ -22,24 +22,12 @@ constexpr int Thumbnails[32] = {3584, 3589, 3590, 3594, 3595, 3597, 3599, 3604, 
                                 3617, 3618, 3626, 3630, 3631, 3640, 3645, 3646, 3657, 3663, 3666,
                                 3670, 3671, 3675, 3676, 3677, 3678, 3679, 3680, 3681, 3682};
 
-void Fill(host::image::Picture& p, int x, int y, int w, int h, std::uint32_t argb) {
-    for (int j = y; j < y + h; ++j)
-        for (int i = x; i < x + w; ++i) p.argb[static_cast<size_t>(j) * p.width + i] = argb;
-}
-
-// A filled box with a one-pixel border.
-void Box(host::image::Picture& p, int x, int y, int w, int h, std::uint32_t fill,
-         std::uint32_t border) {
-    Fill(p, x, y, w, h, border);
-    Fill(p, x + 1, y + 1, w - 2, h - 2, fill);
-}
-
 // A thumbnail: a two-tone square with a caption.
 host::image::Picture Thumbnail(std::uint32_t top, std::uint32_t bottom, const std::string& text,
                                bool& ok) {
     host::image::Picture p = BlankPicture(ThumbSide, ThumbSide, top);
-    Fill(p, 0, ThumbSide / 2, ThumbSide, ThumbSide / 2, bottom);
-    Box(p, 0, 0, ThumbSide, 1, 0xFFFFFFFFu, 0xFFFFFFFFu);
+    FillRect(p, 0, ThumbSide / 2, ThumbSide, ThumbSide / 2, bottom);
+    BorderedBox(p, 0, 0, ThumbSide, 1, 0xFFFFFFFFu, 0xFFFFFFFFu);
     ok = ok && ShadowedCaption(p, text, 0, 0, ThumbSide, ThumbSide, 20, 0xFFFFFFFFu);
     return p;
 }
@@ -50,17 +38,17 @@ host::image::Picture ReplaySheet(bool& ok) {
     host::image::Picture p = BlankPicture(SheetSide, SheetSide, 0);
     for (int y = 0; y < ScreenHeight; ++y) {
         const auto t = static_cast<std::uint32_t>(y * 48 / ScreenHeight);
-        Fill(p, 0, y, ScreenWidth, 1,
+        FillRect(p, 0, y, ScreenWidth, 1,
              0xFF000000u | (0x18 + t / 2) << 16 | (0x14 + t / 2) << 8 | (0x30 + t));
     }
     ok = ok && ShadowedCaption(p, "戻る", 54, 428, 68, 34, 18, TextColour);
 
-    Box(p, 0, 480, 611, 414, 0xC0182038u, 0xFFA0B0D8u);
-    Fill(p, 1, 481 + 40, 609, 1, 0xFF6070A0u);
+    BorderedBox(p, 0, 480, 611, 414, 0xC0182038u, 0xFFA0B0D8u);
+    FillRect(p, 1, 481 + 40, 609, 1, 0xFF6070A0u);
     ok = ok && ShadowedCaption(p, "シーン回想", 16, 484, 200, 36, 22, LitColour);
 
     // The lit look is added over the normal one: a faint glow and warm text.
-    Box(p, 0, 894, 68, 34, 0xFF302410u, 0xFF806030u);
+    BorderedBox(p, 0, 894, 68, 34, 0xFF302410u, 0xFF806030u);
     ok = ok && DrawTextCentred(p, "戻る", 18, 0, 894, 68, 34, 0xFFA08040u);
 
     char text[32];
@@ -96,11 +84,11 @@ host::image::Picture MenuSheet(bool& ok) {
         {"追加設定", 0, 206, 156, 24},
     };
     for (const Text& t : TitlesText) {
-        Box(p, t.x, t.y, t.w, t.h, 0xE0303860u, 0xFFA0B0D8u);
+        BorderedBox(p, t.x, t.y, t.w, t.h, 0xE0303860u, 0xFFA0B0D8u);
         ok = ok && ShadowedCaption(p, t.text, t.x, t.y, t.w, t.h, 16, LitColour);
     }
-    Box(p, 0, 230, 100, 26, 0x90F0E0A0u, 0xFFFFF0C0u);
-    Box(p, 100, 230, 100, 26, 0xD0202848u, 0xFF607090u);
+    BorderedBox(p, 0, 230, 100, 26, 0x90F0E0A0u, 0xFFFFF0C0u);
+    BorderedBox(p, 100, 230, 100, 26, 0xD0202848u, 0xFF607090u);
     return p;
 }
 

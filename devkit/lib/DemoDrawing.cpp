@@ -15,6 +15,18 @@ host::image::Picture BlankPicture(int width, int height, std::uint32_t argb) {
     return p;
 }
 
+void FillRect(host::image::Picture& picture, int x, int y, int w, int h, std::uint32_t argb) {
+    for (int j = y; j < y + h; ++j)
+        for (int i = x; i < x + w; ++i)
+            picture.argb[static_cast<size_t>(j) * picture.width + i] = argb;
+}
+
+void BorderedBox(host::image::Picture& picture, int x, int y, int w, int h, std::uint32_t fill,
+                 std::uint32_t border) {
+    FillRect(picture, x, y, w, h, border);
+    FillRect(picture, x + 1, y + 1, w - 2, h - 2, fill);
+}
+
 std::uint32_t MixColour(std::uint32_t a, std::uint32_t b, float t) {
     std::uint32_t out = 0;
     for (int shift = 0; shift < 32; shift += 8) {

@@ -2,92 +2,12 @@
 // map pictures and node table: the backdrop around a town with three squads on it and an enemy
 // next door, a node icon lit, then the whole view dimmed. Each frame is written to a PNG to look
 // at.
-#include <gtest/gtest.h>
-
-#include <cstdio>
-#include <map>
-#include <memory>
-#include <new>
-#include <string>
-#include <vector>
-
-#include "devkit/lib/DemoData.h"
-#include "devkit/lib/DemoRecordTables.h"
-#include "engine/TaskScheduler.h"
-#include "engine/render/IndexBufferPool.h"
-#include "engine/render/MeshManager.h"
-#include "engine/render/ModelLayer.h"
-#include "engine/render/PictureCache.h"
-#include "engine/render/RenderDevice.h"
-#include "game/GameState.h"
-#include "host/gpu/Driver.h"
-#include "host/gpu/GlDriver.h"
-#include "host/os/MessageBox.h"
-#include "host/window/Window.h"
-#include "strategy/StrategyMap.h"
-#include "support/DrawingLayer.h"
-#include "support/PngWriter.h"
-#include "support/TestData.h"
+#include "MapGl.h"
 
 namespace {
 
-constexpr std::int16_t Town = 40, Neighbour = 41;  // a castle and the crossing beside it
-
-class StrategyMapGl : public ::testing::Test {
+class StrategyMapGl : public MapGlTest {
   protected:
-    static void SetUpTestSuite() {
-        host::RecordMessageBoxes(true);
-        std::map<int, std::vector<std::uint8_t>> pictures;
-        for (auto& [number, png] : devkit::DemoMapPictures()) pictures[number] = std::move(png);
-        data_ = std::make_unique<TestData>(std::map<int, TestData::Solid>{}, pictures);
-    }
-    static void TearDownTestSuite() { data_.reset(); }
-
-    void SetUp() override {
-        ASSERT_TRUE(data_->Ok()) << data_->Error();
-        ASSERT_TRUE(window_.Create("strategy map", 640, 480, false, true));
-        driver_ = host::gpu::CreateGlDriver();
-        host::gpu::PresentParameters p;
-        gl_ = driver_->CreateDevice(&window_, p, false);
-        ASSERT_NE(gl_, nullptr);
-        StartDrawingLayer(gl_.get());
-        host::TakeRecordedBoxes();  // the engine's fixed pictures are not in this set
-        for (int n = 1; n < MapNodeCount; ++n) {
-            const devkit::DemoNodeLayout layout = devkit::DemoMapNodeLayout(n);
-            MapNode record;
-            record.words[1] = static_cast<std::int16_t>(layout.type);
-            record.words[4] = static_cast<std::int16_t>(layout.x);
-            record.words[5] = static_cast<std::int16_t>(layout.y);
-            for (int l = 0; l < 3; ++l)
-                record.words[6 + l] = static_cast<std::int16_t>(layout.links[l]);
-            gameState.Tables().SetNode(n, record);
-        }
-        gameState.ClearEventQueue();
-        gameState.ClearFlags();
-        gameState.SetResumeBattleSetup(0);
-        gameState.SetForcedBattle(0);
-        gameState.SetBattlePending(0);
-        gameState.SetMapBackdropOff(0);
-        gameState.SetMapViewMode(0);
-        std::int32_t town[2];
-        gameState.MapNodePosition(Town, town);
-        gameState.SetMapViewPosition(static_cast<std::int16_t>(town[0]),
-                                     static_cast<std::int16_t>(town[1]));
-        const std::int16_t id = taskScheduler.Create(StrategyMapTaskProc, sizeof(StrategyMap));
-        ASSERT_GE(id, 0);
-        map_ = new (taskScheduler.GetData(id)) StrategyMap();
-        map_->Init();
-    }
-    void TearDown() override {
-        EXPECT_TRUE(host::TakeRecordedBoxes().empty());
-        StopDrawingLayer();
-        gl_.reset();
-        window_.Destroy();
-        gameState.ClearEventQueue();
-        gameState.EnterScene(19);
-        host::TakeRecordedBoxes();
-    }
-
     // A squad marker as the turns build it: a billboard of the marker picture standing on its
     // anchor.
     void PutSquad(std::int16_t i, std::int16_t node, std::int16_t picture) {
@@ -101,12 +21,6 @@ class StrategyMapGl : public ::testing::Test {
         modelLayer.SetBillboard(s.markerNode, 1);
         modelLayer.SetBlendMode(s.markerNode, 2);
         modelLayer.SetColorOp(s.markerNode, 3);
-    }
-    void Render(const char* png) {
-        modelLayer.RenderFrame();
-        frame_.assign(640 * 480, 0);
-        renderDevice->ReadBackBuffer(frame_.data());
-        WriteFramePng(std::string("/tmp/zerithl-") + png + ".png", 640, 480, frame_.data());
     }
     // Mean of the three channels over the whole frame.
     double Brightness() const {
@@ -129,12 +43,6 @@ class StrategyMapGl : public ::testing::Test {
         return n;
     }
 
-    static inline std::unique_ptr<TestData> data_;
-    host::Window window_;
-    std::unique_ptr<host::gpu::Driver> driver_;
-    std::unique_ptr<host::gpu::Device> gl_;
-    StrategyMap* map_ = nullptr;
-    std::vector<std::uint32_t> frame_;
 };
 
 TEST_F(StrategyMapGl, TheMapAroundATownWithItsSquadsThenDimmed) {
