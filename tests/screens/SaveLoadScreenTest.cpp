@@ -21,6 +21,7 @@
 #include "host/os/File.h"
 #include "host/os/MessageBox.h"
 #include "screens/SaveLoadScreen.h"
+#include "support/DrawingLayer.h"
 #include "support/Process.h"
 #include "support/TestData.h"
 #include "ui/ConfirmDialog.h"
@@ -66,19 +67,8 @@ class SaveLoadScreenTest : public ::testing::Test {
         host::RecordMessageBoxes(true);
         host::TakeRecordedBoxes();
         ASSERT_TRUE(ScreenData().Ok()) << ScreenData().Error();
-        renderDevice = &device;
-        taskScheduler.Init();
-        taskScheduler.Reset();
-        meshManager.ClearFixed();
-        meshManager.Init();
-        indexBufferPool.ClearFixed();
-        indexBufferPool.Init();
-        pictureCache.ClearFixed();
+        StartDrawingLayer(&device);
         pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
-        pictureCache.Init();
-        modelLayer.ResetIds();
-        modelLayer.Init();
-        camera.Reset();
         panelManager.Init();
         confirmDialog.Reset();
 
@@ -126,15 +116,7 @@ class SaveLoadScreenTest : public ::testing::Test {
         uiServices = UiServices{};
         uiServices.UseGameInput();
         uiServices.UseGameSound();
-        taskScheduler.RemoveAll();
-        modelLayer.ReleaseAll();
-        meshManager.ReleaseAll();
-        meshManager.ReleaseFixed();
-        indexBufferPool.ReleaseAll();
-        indexBufferPool.ReleaseFixed();
-        pictureCache.ReleaseAll();
-        pictureCache.ReleaseFixed();
-        renderDevice = nullptr;
+        StopDrawingLayer();
         for (const auto& box : host::TakeRecordedBoxes())
             if (box.caption == "エラー" && !expectErrorBox_)
                 ADD_FAILURE() << "error box: " << box.text;
