@@ -1,5 +1,6 @@
 // The game program's entry: fixes the screen mode, brings up the platform objects, starts the
 // game object, runs the main loop and takes everything down in order.
+#include "battle/BattleNumbersTask.h"
 #include "battle/BattleServices.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ArchiveManager.h"
@@ -61,6 +62,7 @@ void WireUpperLayers() {
     gameState.SetSceneStart(18, &StartNewGameNoticeScene);
     gameState.SetSceneStart(9, &StartGalleryScene);
     gameState.SetSceneStart(8, &StartMusicRoomScene);
+    gameState.SetSceneStart(10, &StartBattleNumbersScene);
 }
 
 }  // namespace
