@@ -3,7 +3,6 @@
 // colour depth resets the device.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>

@@ -2,7 +2,6 @@
 // how leaving treats the replay mode.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <string>
 #include <vector>
 

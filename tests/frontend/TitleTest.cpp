@@ -2,7 +2,6 @@
 // and entries, and the return from loading at the title.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <vector>
 
 #include "engine/TaskScheduler.h"

@@ -1,6 +1,5 @@
 // The player's input in the story scene: clicks while typing and waiting, hiding the window,
 // the message frame and its button bar (auto, skip, log).
-#include <cstdio>
 #include <vector>
 
 #include "AdvSceneFixture.h"

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <array>
 #include <cstring>
 #include <initializer_list>
@@ -14,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "ScriptArchives.h"
 #include "ScriptBytes.h"
+#include "devkit/lib/DemoData.h"
 #include "devkit/lib/ScriptAssembler.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
@@ -48,30 +49,10 @@
 
 inline constexpr int VkEnter = 0x0D, VkDown = 0x28, VkLeftButton = 0x01;
 
-// The data folder's archives, with the scenario scripts served from memory.
-class ScriptArchive : public ArchiveManager {
-  public:
-    std::map<int, std::vector<std::uint8_t>> scripts;
-    std::uint32_t LoadScenarioScript(std::int16_t entry, ArchiveBuffer& out) override {
-        auto it = scripts.find(entry);
-        if (it == scripts.end() || !out.Allocate(static_cast<std::uint32_t>(it->second.size()))) {
-            out.Reset();
-            return 0;
-        }
-        std::memcpy(out.Data(), it->second.data(), it->second.size());
-        return out.Size();
-    }
-};
-
 inline std::string Sjis(const char* utf8) {
     std::string out;
     EXPECT_EQ(host::Utf8ToShiftJis(utf8, out), host::TextOk);
     return out;
-}
-
-inline std::string SourceRoot() {
-    const std::string file = __FILE__;
-    return file.substr(0, file.rfind("/tests/"));
 }
 
 class AdvSceneTest : public ::testing::Test {
@@ -257,18 +238,11 @@ class AdvSceneTest : public ::testing::Test {
 
     // The demo set's story scripts, assembled from their source, served as the archive's.
     void LoadDemoScripts() {
-        std::string source;
-        FILE* f =
-            std::fopen((SourceRoot() + "/devkit/data/scripts/demo_scenario.zs").c_str(), "rb");
-        ASSERT_NE(f, nullptr);
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) source.append(buffer, n);
-        std::fclose(f);
-        devkit::ScriptAssembler assembler;
         std::vector<devkit::AssembledScript> scripts;
         std::string error;
-        ASSERT_TRUE(assembler.Assemble(source, scripts, &error)) << error;
+        ASSERT_TRUE(devkit::ScriptAssembler().AssembleFile(
+            devkit::DemoScriptSource("demo_scenario.zs"), scripts, &error))
+            << error;
         for (const auto& script : scripts)
             archive.scripts[script.number] =
                 std::vector<std::uint8_t>(script.bytes.begin(), script.bytes.end());

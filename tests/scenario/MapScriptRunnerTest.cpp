@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "ScriptArchives.h"
 #include "ScriptBytes.h"
+#include "devkit/lib/DemoData.h"
 #include "devkit/lib/ScriptAssembler.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
@@ -26,25 +28,6 @@
 #include "support/TestData.h"
 
 namespace {
-
-class MapScriptArchive : public ArchiveManager {
-  public:
-    std::map<int, std::vector<std::uint8_t>> scripts;
-    std::uint32_t LoadMapScript(std::int16_t entry, ArchiveBuffer& out) override {
-        auto it = scripts.find(entry);
-        if (it == scripts.end() || !out.Allocate(static_cast<std::uint32_t>(it->second.size()))) {
-            out.Reset();
-            return 0;
-        }
-        std::memcpy(out.Data(), it->second.data(), it->second.size());
-        return out.Size();
-    }
-};
-
-std::string SourceRoot() {
-    const std::string file = __FILE__;
-    return file.substr(0, file.rfind("/tests/"));
-}
 
 class MapScriptRunnerTest : public ::testing::Test {
   protected:
@@ -298,7 +281,7 @@ TEST_F(MapScriptRunnerTest, TheDemoMapScriptsPlayToTheirEnd) {
     std::string error;
     ASSERT_TRUE(
         devkit::ScriptAssembler(devkit::ScriptKind::Map)
-            .AssembleFile(SourceRoot() + "/devkit/data/scripts/demo_map.zs", scripts, &error))
+            .AssembleFile(devkit::DemoScriptSource("demo_map.zs"), scripts, &error))
         << error;
     for (const auto& script : scripts) archive_.scripts[script.number] = script.bytes;
     gameState.SetSkipFlag(1);
