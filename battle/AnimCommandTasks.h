@@ -106,6 +106,12 @@ T* StartAnimTask(TaskProc proc) {
     return new (taskScheduler.GetData(id)) T{};
 }
 
+// A lasting command's count as its task runs it: a negative one would never be reached, so it
+// counts as 0 (one step).
+inline std::int16_t AnimStepCount(std::int16_t n) {
+    return n < 0 ? std::int16_t{0} : n;
+}
+
 // The counted tasks' rule: after its step a task ends when its counter has reached n, so a
 // task of n runs n + 1 steps; true when this step was the last.
 inline bool CountedStepDone(std::int16_t& counter, std::int16_t n) {

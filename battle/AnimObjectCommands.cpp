@@ -33,12 +33,6 @@ void OnSpriteAndShadow(const AnimObject& object, Op op) {
     if (object.shadowOn) op(object.shadow);
 }
 
-// A lasting command's count: a negative one would never be reached, so it counts as 0 (one
-// step).
-std::int16_t StepCount(std::int16_t n) {
-    return n < 0 ? std::int16_t{0} : n;
-}
-
 // Shows system texture `source` on the object's sprite. A picture of the size already shown is
 // copied into the sprite's own video texture (a shadow made from it shows it too); another
 // size takes a video texture of its own from the manager and the quad is rebuilt to its size.
@@ -62,12 +56,14 @@ AnimVectorStepTask* StartVectorStep(TaskProc proc, AnimObject& object, float x, 
                                     std::int16_t n) {
     auto* task = StartAnimTask<AnimVectorStepTask>(proc);
     if (!task) return nullptr;
-    *task = AnimVectorStepTask{&object, x, y, z, StepCount(n), 0};
+    *task = AnimVectorStepTask{&object, x, y, z, AnimStepCount(n), 0};
     return task;
 }
 
-void StartTextureTask(TaskProc proc, AnimPlayer& player, std::int16_t object, const AnimCommand& c,
+// A picture cycle: shown once, or round `repeats` times for TEXTURE_CHANGE_REPEAT.
+void StartTextureTask(bool repeat, AnimPlayer& player, std::int16_t object, const AnimCommand& c,
                       std::int16_t repeats) {
+    const TaskProc proc = repeat ? AnimTextureRepeatTaskProc : AnimTextureCycleTaskProc;
     // The preload turned w3 into the list entry of the first picture.
     const std::int16_t first = player.PictureAt(c.w3);
     if (first < 0) return;
@@ -77,9 +73,8 @@ void StartTextureTask(TaskProc proc, AnimPlayer& player, std::int16_t object, co
     const std::int32_t count = c.w4 < 1 ? 1 : c.w4;
     const std::int32_t framesPer = c.w5 < 1 ? 1 : c.w5;
     const std::int32_t rounds = repeats < 1 ? 1 : repeats;
-    const std::int32_t last = proc == AnimTextureRepeatTaskProc
-                                  ? count * framesPer * rounds - framesPer
-                                  : (count - 1) * framesPer;
+    const std::int32_t last =
+        repeat ? count * framesPer * rounds - framesPer : (count - 1) * framesPer;
     *task = AnimTextureTask{&player,
                             object,
                             first,
@@ -177,7 +172,7 @@ void Toumeido(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
 
 void ToumeidoKeizoku(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
     auto* task = StartAnimTask<AnimAlphaTask>(AnimAlphaTaskProc);
-    if (task) *task = AnimAlphaTask{&p.objects[o], c.w3, StepCount(c.w4), 0};
+    if (task) *task = AnimAlphaTask{&p.objects[o], c.w3, AnimStepCount(c.w4), 0};
 }
 
 void DrawMode(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
@@ -258,7 +253,7 @@ void KageOff(AnimPlayer& p, std::int16_t o, const AnimCommand&) {
 }
 
 void TextureChangeKeizoku(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
-    StartTextureTask(AnimTextureCycleTaskProc, p, o, c, 1);
+    StartTextureTask(false, p, o, c, 1);
 }
 
 void SoutaiTranslate(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
@@ -274,7 +269,7 @@ void SoutaiTranslate(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
 }
 
 void TextureChangeRepeat(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
-    StartTextureTask(AnimTextureRepeatTaskProc, p, o, c, c.w6);
+    StartTextureTask(true, p, o, c, c.w6);
 }
 
 void Center(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {

@@ -1,6 +1,7 @@
 #include "battle/AnimPlayer.h"
 
 #include <cmath>
+#include <cstdint>
 #include <utility>
 
 #include "battle/AnimCommandTasks.h"

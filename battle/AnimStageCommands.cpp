@@ -18,10 +18,6 @@ constexpr std::int16_t LongestFade = 500;
 // The camera preset the shake keeps the view in.
 constexpr int ShakePreset = 0;
 
-std::int16_t StepCount(std::int16_t n) {
-    return n < 0 ? std::int16_t{0} : n;
-}
-
 }  // namespace
 
 namespace animcmd {
@@ -149,21 +145,21 @@ void CameraKakudoKeizoku(AnimPlayer&, std::int16_t, const AnimCommand& c) {
     auto* task = StartAnimTask<AnimCameraTurnTask>(AnimCameraTurnTaskProc);
     if (task)
         *task = AnimCameraTurnTask{c.w2 * Hundredth, c.w3 * Hundredth, c.w4 * Hundredth,
-                                   StepCount(c.w5), 0};
+                                   AnimStepCount(c.w5), 0};
 }
 
 void CameraIdo(AnimPlayer&, std::int16_t, const AnimCommand& c) {
     auto* task = StartAnimTask<AnimCameraMoveTask>(AnimCameraMoveTaskProc);
     if (task)
         *task = AnimCameraMoveTask{c.w2 * Hundredth, c.w3 * Hundredth, c.w4 * Hundredth,
-                                   StepCount(c.w5), 0};
+                                   AnimStepCount(c.w5), 0};
 }
 
 void GamenYurashi(AnimPlayer&, std::int16_t, const AnimCommand& c) {
     camera.StorePreset(ShakePreset);
     auto* task = StartAnimTask<AnimShakeTask>(AnimShakeTaskProc);
     // An amplitude below 1 would divide by zero: it shakes by nothing.
-    if (task) *task = AnimShakeTask{c.w2 < 1 ? std::int16_t{1} : c.w2, StepCount(c.w3), 0};
+    if (task) *task = AnimShakeTask{c.w2 < 1 ? std::int16_t{1} : c.w2, AnimStepCount(c.w3), 0};
 }
 
 // ---- face and speech ----
