@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/render/IndexBufferPool.h"
+#include "host/gpu/GpuTypes.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
@@ -47,9 +48,9 @@ std::int16_t NewLayer(std::int16_t texture) {
         meshManager.Unlock(vb);
     }
     const std::int16_t node = modelLayer.NewQuad(IndexBufferPool::QuadId, vb, texture);
-    modelLayer.SetBlendMode(node, 2);
-    modelLayer.SetColorOp(node, 3);
-    modelLayer.SetFilter(node, 2);
+    modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
+    modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
+    modelLayer.SetFilter(node, host::gpu::FilterLinear);
     return node;
 }
 
@@ -70,7 +71,7 @@ void AdvScene::CreateBackground() {
     modelLayer.SetAlpha(transitionLayer, 0);
     modelLayer.Hide(transitionLayer);
     edgeStrip = NewLayer(-1);
-    modelLayer.SetColorOp(edgeStrip, 2);
+    modelLayer.SetColorOp(edgeStrip, host::gpu::ColorOpDiffuse);
     modelLayer.SetColor(edgeStrip, 0, 0, 0);
     modelLayer.Hide(edgeStrip);
     CreateClockTriangles();

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/TaskScheduler.h"
+#include "host/gpu/GpuTypes.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
@@ -146,8 +147,8 @@ void AdvScene::CreatePortraits() {
         const std::int16_t node = modelLayer.NewQuad(IndexBufferPool::QuadId, vb, texture);
         modelLayer.SetSize(node, PortraitSide, PortraitSide);
         modelLayer.SetAutoQuad(node, 1);
-        modelLayer.SetBlendMode(node, 2);
-        modelLayer.SetColorOp(node, 3);
+        modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
+        modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
         modelLayer.SetOrigin(node, originX, 0);
         modelLayer.Hide(node);
         return node;
@@ -206,7 +207,7 @@ void AdvScene::CreateNamePlates() {
             modelLayer.NewQuad(IndexBufferPool::QuadId, vb, plateVideoTextures[s / 4]);
         modelLayer.SetSize(node, PlateWidth, PlateHeight);
         modelLayer.SetAutoQuad(node, 1);
-        modelLayer.SetBlendMode(node, 2);
+        modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
         modelLayer.SetOrigin(node, 0, 0);
         modelLayer.Hide(node);
         modelLayer.SetPosition(node, PlateRestX, PlateRestY, 0);

@@ -1,6 +1,7 @@
 // The map's effects: per-kind meshes, textures and picture cycling, the effects' own motion,
 // and map mode 22 that plays them at a node.
 #include "strategy/MapEffects.h"
+#include "host/gpu/GpuTypes.h"
 
 #include <new>
 
@@ -81,8 +82,8 @@ bool MapEffect::Init(StrategyMap* owner, std::int16_t k, float px, float py) {
     modelLayer.Show(node);
     modelLayer.SetScale(node, 1, 1, 1);
     modelLayer.SetAlpha(node, 255);
-    modelLayer.SetBlendMode(node, 3);
-    modelLayer.SetColorOp(node, 3);
+    modelLayer.SetBlendMode(node, host::gpu::BlendAdditive);
+    modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
     modelLayer.SetBillboard(node, k == KindGround ? 0 : 1);
     modelLayer.SetBackground(node, 0);
     if (map) modelLayer.Attach(map->mapView.markerLayer, node);

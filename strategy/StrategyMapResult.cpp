@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/MeshManager.h"
+#include "game/InterfaceSound.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr float SheetSide = 512;
 constexpr std::int16_t SheetPicture = 9197;
-constexpr std::int16_t SeCount = 68, SeConfirm = 238, VoiceResult = 36;
+constexpr std::int16_t SeCount = 68, VoiceResult = 36;
 constexpr std::uint8_t LeftButton = 0;
 constexpr std::int16_t FaceCount = 22;
 
@@ -300,7 +301,7 @@ void StrategyMap::ResultStep() {
             modeFrame = f - 1;  // held until a click
             return;
         }
-        gameState.PlaySe(SeConfirm);
+        gameState.PlaySe(SePick);
         f = modeFrame = RewardsStart;
     }
     if (f == RewardsStart) {
@@ -320,7 +321,7 @@ void StrategyMap::ResultStep() {
             modeFrame = f - 1;
             return;
         }
-        gameState.PlaySe(SeConfirm);
+        gameState.PlaySe(SePick);
         f = modeFrame = FadeStart;
     }
     if (f == FadeStart) StartFadeBack(*this);

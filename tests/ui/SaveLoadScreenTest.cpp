@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/TaskScheduler.h"
+#include "engine/KeyCode.h"
 #include "engine/render/Camera.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
@@ -55,8 +56,6 @@ struct ScreenInput {
     std::vector<std::pair<int, int>> mouseMoves;
 };
 ScreenInput in;
-
-constexpr std::uint8_t KeyEnter = 28, KeyUp = 200, KeyDown = 208;
 // The content area's corner on the screen when the panel stands in place.
 constexpr int ContentX = 78 + 25, ContentY = 36 + 49;
 constexpr int BackX = 480, BackY = 381;
@@ -98,10 +97,10 @@ class SaveLoadScreenTest : public ::testing::Test {
         };
         uiServices.isKeyReleased = [](std::uint8_t c) { return in.released.count(c) ? 1 : 0; };
         uiServices.isButtonClicked = [](std::uint8_t b) { return in.clicked.count(b) ? 1 : 0; };
-        saveScreenInput.isKeyTyped = [](std::uint8_t c) { return in.typed.count(c) ? 1 : 0; };
-        saveScreenInput.isMouseButtonHeld = [](std::uint8_t) { return in.held ? 1 : 0; };
-        saveScreenInput.isMouseButtonRepeated = [](std::uint8_t) { return in.repeated ? 1 : 0; };
-        saveScreenInput.wheelDirection = [] { return in.wheel; };
+        uiServices.isKeyTyped = [](std::uint8_t c) { return in.typed.count(c) ? 1 : 0; };
+        uiServices.isMouseButtonHeld = [](std::uint8_t) { return in.held ? 1 : 0; };
+        uiServices.isMouseButtonRepeated = [](std::uint8_t) { return in.repeated ? 1 : 0; };
+        uiServices.wheelDirection = [] { return in.wheel; };
 
         screen = SaveLoadScreen::CreateTask(-1);
         ASSERT_NE(screen, nullptr);
@@ -111,11 +110,7 @@ class SaveLoadScreenTest : public ::testing::Test {
         gameState.CloseSaveFile();
         host::SetWorkingFolder(savedFolder_.c_str());
         RemoveFolder(folder_);
-        saveScreenInput = SaveScreenInput{};
-        saveScreenInput.UseGameInput();
-        uiServices = UiServices{};
-        uiServices.UseGameInput();
-        uiServices.UseGameSound();
+        uiServices = UiServices::Game();
         StopDrawingLayer();
         for (const auto& box : host::TakeRecordedBoxes())
             if (box.caption == "エラー" && !expectErrorBox_)
