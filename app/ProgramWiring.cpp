@@ -17,6 +17,7 @@
 #include "scenario/AdvScene.h"
 #include "scenario/MapScriptHost.h"
 #include "scenario/MessageWindow.h"
+#include "screens/StrategyMapScene.h"
 #include "strategy/StrategyMap.h"
 #include "strategy/StrategyServices.h"
 #include "ui/ConfirmDialog.h"
@@ -96,5 +97,8 @@ const char* EmptyWiringSlot() {
     for (const auto& slot : slots) {
         if (!slot.filled) return slot.name;
     }
+    // The map scene's start is the one that sets the command menu beside the map.
+    if (gameState.SceneStartOf(SceneStrategyMap) != &StartStrategyMapScene)
+        return "scene start of the strategy map";
     return nullptr;
 }

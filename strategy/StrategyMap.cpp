@@ -1,17 +1,17 @@
 #include "strategy/StrategyMap.h"
-#include "engine/SceneId.h"
 
 #include <new>
 
+#include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
 #include "scenario/MapScriptRunner.h"
 #include "scenario/MessageWindow.h"
-#include "ui/SaveLoadScreen.h"
 #include "strategy/MapEffects.h"
 #include "ui/ConfirmDialog.h"
+#include "ui/SaveLoadScreen.h"
 
 namespace {
 
@@ -72,6 +72,10 @@ void ModeBrightness(StrategyMap& map) {
         map.RunNextEvent();
 }
 
+void ModeTurn(StrategyMap& map) {
+    map.TurnStep();
+}
+
 void ModeEffect(StrategyMap& map) {
     map.EffectStep();
 }
@@ -82,11 +86,11 @@ void ModeResult(StrategyMap& map) {
 
 // The handler of each mode; 0 is no mode.
 constexpr ModeHandler MapModeHandlers[MapModeCount] = {
-    ModeNotBuilt,  ModeRunScript, ModeNotBuilt,   ModeNotBuilt, ModeEndMap,   ModeLeave,
-    ModeNotBuilt,  ModeNotBuilt,  ModeNotBuilt,   ModeNotBuilt, ModeNotBuilt, ModeNotBuilt,
-    ModeNotBuilt,  ModeNotBuilt,  ModeNotBuilt,   ModeNotBuilt, ModeResult,   ModeBrightness,
-    ModeNotBuilt,  ModeNotBuilt,  ModeNotBuilt,   ModeNotBuilt, ModeEffect,   ModeNotBuilt,
-    ModeNotBuilt,  ModeNotBuilt,
+    ModeNotBuilt, ModeRunScript, ModeTurn,     ModeNotBuilt, ModeEndMap,   ModeLeave,
+    ModeNotBuilt, ModeNotBuilt,  ModeNotBuilt, ModeNotBuilt, ModeNotBuilt, ModeNotBuilt,
+    ModeNotBuilt, ModeNotBuilt,  ModeNotBuilt, ModeNotBuilt, ModeResult,   ModeBrightness,
+    ModeNotBuilt, ModeNotBuilt,  ModeNotBuilt, ModeNotBuilt, ModeEffect,   ModeNotBuilt,
+    ModeNotBuilt, ModeNotBuilt,
 };
 
 }  // namespace
@@ -211,21 +215,4 @@ void StrategyMap::FocusNode(std::int16_t node, std::int16_t zoom) {
 
 void StrategyMapTaskProc() {
     if (auto* map = static_cast<StrategyMap*>(taskScheduler.GetCurrentData())) map->Update();
-}
-
-void StartStrategyMapScene() {
-    const std::int16_t mapTask = taskScheduler.Create(StrategyMapTaskProc, sizeof(StrategyMap));
-    if (mapTask < 0) return;
-    auto* map = new (taskScheduler.GetData(mapTask)) StrategyMap();
-    map->Init();
-    map->runnerTask =
-        MapScriptRunner::CreateTask(mapTask, map->portraitNodes[0], map->portraitNodes[1]);
-    map->BuildResultScreen();
-    messageWindow.Create(32, 400, 576, 3);
-    map->PlaceMessageFrame(map->savedFrameX, map->savedFrameY);
-    messageWindow.SetSpeed(0);
-    // The frame and its text wait below the screen until a map script slides them in.
-    map->PlaceMessageFrame(0, 512);
-    map->saveScreen = SaveLoadScreen::CreateTask(-1);
-    confirmDialog.Start();
 }

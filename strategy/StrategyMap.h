@@ -3,6 +3,7 @@
 
 #include "game/GameState.h"
 #include "scenario/MapScriptHost.h"
+#include "strategy/MapCommandLayer.h"
 #include "strategy/MapSquad.h"
 #include "strategy/MapView.h"
 #include "strategy/StageResultScreen.h"
@@ -265,6 +266,32 @@ class StrategyMap final : public MapScriptHost {
     // The battle just applied, kept for the first rule evaluation after it.
     BattleRequest lastBattle{};
 
+    // ---- the map click and the command menu (StrategyMapClick.cpp) ----
+    // Each frame of the player's phase while no move is in progress: while the menu is open it
+    // waits for the menu to close; a click opens the command menu at the pointer.
+    void HandleMapClick();
+    // Whether the hovered location's panel or the hovered squad's panel stands over the map.
+    std::int16_t IsLocationPanelShown() const { return locationPanelShown; }
+    std::int16_t IsSquadPanelShown() const { return squadPanelShown; }
+    void HideLocationHighlight();
+    // The command menu of the scene, set by the scene start; none outside the scene.
+    MapCommandLayer* commandMenu = nullptr;
+    std::int16_t locationPanelShown = 0;
+    std::int16_t squadPanelShown = 0;
+    std::int16_t hoveredLocation = 0;
+    std::int16_t hoveredSquad = -1;
+
+    // ---- orders (StrategyMapOrders.cpp) ----
+    // The player's phase of MAP_MODE_TURN: the phase start at its first frame, then the click.
+    void TurnStep();
+    // Selects a player squad for a move order: the view focuses on it.
+    void StartPlayerMove(std::int16_t squad);
+    // The first existing, shown squad whose marker box (32 x 32 about its position) holds the
+    // map point; -1 none.
+    std::int16_t SquadAtPoint(std::int32_t x, std::int32_t y) const;
+    // The squad selected for a move order, -1 none.
+    std::int16_t moveSquad = -1;
+
     // 0 the map tilted, 1 flat.
     std::int16_t viewMode = 0;
     MapSquad squads[MapSquad::Count];
@@ -274,8 +301,6 @@ class StrategyMap final : public MapScriptHost {
 
 // The map task's procedure: the map's update.
 void StrategyMapTaskProc();
-// The scene table's start function of the strategy map (scene 5).
-void StartStrategyMapScene();
 
 // The map's brightness ramp: a task of its own that ends itself.
 struct MapBrightnessTask {

@@ -94,6 +94,7 @@ bool BuildDemoPictures(ArchivePacker& packer, std::string* error) {
     if (!BuildDemoOptionsPictures(packer, error)) return false;
     if (!BuildDemoReplayPictures(packer, error)) return false;
     if (!BuildDemoGalleryPictures(packer, error)) return false;
+    if (!BuildDemoCommandMenuPictures(packer, error)) return false;
     if (!BuildDemoMusicRoomPictures(packer, error)) return false;
     if (!BuildDemoStageResultPictures(packer, error)) return false;
     for (const DemoPicture& p : Pictures)

@@ -12,6 +12,7 @@
 #include "host/os/MessageBox.h"
 #include "scenario/MapScriptRunner.h"
 #include "scenario/MessageWindow.h"
+#include "screens/StrategyMapScene.h"
 #include "strategy/StrategyMap.h"
 #include "support/DrawingLayer.h"
 
