@@ -62,6 +62,14 @@ class BattleSceneTest : public ::testing::Test {
     }
 
     // Steps until the game object runs `scene`; false when it did not within `limit` frames.
+    // Steps until `scene` is asked for, before the next scene takes the hand-over values up.
+    bool StepUntilRequested(std::int16_t scene, int limit) {
+        for (int n = 0; n < limit; ++n) {
+            if (gameState.PendingScene() == scene) return true;
+            game_->Step();
+        }
+        return false;
+    }
     bool StepUntilScene(std::int16_t scene, int limit = 4000) {
         for (int n = 0; n < limit; ++n) {
             if (gameState.CurrentScene() == scene && gameState.PendingScene() == -1) return true;
@@ -112,6 +120,73 @@ TEST_F(BattleSceneTest, StoryEventBattlePlaysBackAndReturnsToTheStory) {
     EXPECT_EQ(gameState.GetEventBattleRecord(0)->units[0].character, 0) << "record 0 is cleared";
     // An event battle leaves the records alone.
     EXPECT_EQ(gameState.CharacterRecord(3)->hp, gameState.CharacterRecord(3)->maxHp);
+}
+
+}  // namespace
+
+namespace {
+
+// Two squads of the demo data: squad 0 of the player's against squad 6, as the map leaves
+// them in the battle request.
+class MapBattleSceneTest : public BattleSceneTest {
+  protected:
+    void RequestMapBattle() {
+        for (std::int16_t slot = 0; slot < 3; ++slot) {
+            gameState.AssignToSquad(0, slot, static_cast<std::int16_t>(33 + 10 * slot));
+            gameState.AssignToSquad(6, slot, static_cast<std::int16_t>(42 + 10 * slot));
+        }
+        for (std::int16_t c : {33, 43, 53, 42, 52, 62}) gameState.SetCharacterInPlay(c, c);
+        BattleRequest* q = gameState.GetBattleRequest();
+        q->stage = 5;
+        q->playerSquad = 0;
+        q->enemySquad = 6;
+        q->playerNode = 20;
+        q->enemyNode = 21;
+        q->enemyAttacks = 0;
+        gameState.RequestScene(SceneBattle, 0);
+    }
+};
+
+TEST_F(MapBattleSceneTest, MapBattleReturnsToTheMapWithHitPointsAndUsesWrittenBack) {
+    RequestMapBattle();
+    ASSERT_TRUE(StepUntilScene(SceneBattle));
+    BattleScene* b = Battle();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->rules.eventBattle, 0);
+    for (int u = 0; u < 6; ++u) EXPECT_NE(b->rules.unitCharacter[u], 0) << u;
+    std::int32_t hp[6];
+    for (int u = 0; u < 6; ++u) hp[u] = b->rules.hp[u];
+    const std::int16_t usesAfter = gameState.SelectedSkillValue(33, 0);
+    ASSERT_TRUE(StepUntilRequested(SceneStrategyMap, 20000));
+    const BattleRequest& q = *gameState.GetBattleRequest();
+    EXPECT_EQ(q.ended, 1);
+    const std::int16_t characters[6] = {33, 43, 53, 42, 52, 62};
+    for (int u = 0; u < 6; ++u) {
+        SCOPED_TRACE(u);
+        EXPECT_EQ(gameState.CharacterRecord(characters[u])->hp, hp[u]);
+    }
+    // The uses the computed battle spent stay spent in the records.
+    EXPECT_EQ(gameState.SelectedSkillValue(33, 0), usesAfter);
+}
+
+TEST_F(MapBattleSceneTest, KeyLEndsTheBattleAtOnceWithTheWholeComputedResult) {
+    RequestMapBattle();
+    ASSERT_TRUE(StepUntilScene(SceneBattle));
+    BattleScene* b = Battle();
+    ASSERT_NE(b, nullptr);
+    game_->Steps(40);  // into the playback
+    ASSERT_NE(b->playbackState, BattleScene::StateDone);
+    const std::int32_t enemyHp = b->rules.hp[3];
+    const bool enemyFell = b->rules.down[3] != 0;
+    game_->HoldKey(KeyL, true);
+    game_->Step();
+    game_->HoldKey(KeyL, false);
+    ASSERT_TRUE(StepUntilRequested(SceneStrategyMap, 3));
+    EXPECT_EQ(gameState.GetBattleRequest()->ended, 1);
+    if (!enemyFell)
+        EXPECT_EQ(gameState.CharacterRecord(42)->hp, enemyHp);
+    else
+        EXPECT_EQ(gameState.SquadMember(6, 0), 0) << "a fallen enemy leaves its squad";
 }
 
 }  // namespace
