@@ -1,6 +1,7 @@
 #include "app/ProgramWiring.h"
 
 #include "battle/BattleNumbersTask.h"
+#include "battle/BattleScene.h"
 #include "battle/BattleServices.h"
 #include "engine/SceneId.h"
 #include "frontend/EndingSequence.h"
@@ -33,6 +34,7 @@ struct SceneEntry {
 };
 // The scenes built so far and their start functions.
 constexpr SceneEntry SceneStarts[] = {
+    {SceneBattle, &StartBattleScene},
     {SceneAdv, &StartAdvScene},
     {SceneStrategyMap, &StartStrategyMapScene},
     {SceneTitle, &StartTitleScene},
