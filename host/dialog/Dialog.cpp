@@ -234,6 +234,9 @@ int Dialog::RunModal() {
                                        ? gtk_label_new_with_mnemonic(
                                              MnemonicText(control.text, control.accessKey).c_str())
                                        : gtk_label_new(control.text);
+                // A little room beside the title, so the frame's top line shows at both ends.
+                gtk_widget_set_margin_start(title, 6);
+                gtk_widget_set_margin_end(title, 6);
                 gtk_frame_set_label_widget(GTK_FRAME(frame), title);
                 gtk_frame_set_label_align(GTK_FRAME(frame), 0.5f, 0.5f);
                 frameBox = gtk_box_new(GTK_ORIENTATION_VERTICAL, 4);
