@@ -7,8 +7,9 @@
 namespace devkit {
 
 std::string DemoScriptSource(const char* name) {
-    const std::string file = __FILE__;
-    return file.substr(0, file.rfind("/devkit/lib/")) + "/devkit/data/scripts/" + name;
+    // The source tree's folder comes from the build, not from __FILE__, which a compiler cache
+    // may make relative.
+    return std::string(ZERITHL_SOURCE_DIR) + "/devkit/data/scripts/" + name;
 }
 
 const std::vector<DemoPair>& DemoPairs() {
