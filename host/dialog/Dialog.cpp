@@ -3,7 +3,6 @@
 #include <gtk/gtk.h>
 
 #include <cctype>
-#include <cstring>
 
 #include "host/os/SingleInstance.h"
 #include "host/window/Window.h"
