@@ -11,6 +11,8 @@ packages=(
   libvorbis-dev libogg-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libasound2-dev
+  libgtk-3-dev
+  xvfb xfonts-base libx11-dev libxtst-dev
 )
 
 missing=()

@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "host/os/File.h"
-#include "host/os/InstanceLock.h"
+#include "host/os/SingleInstance.h"
 #include "support/Process.h"
 
 namespace {
@@ -32,9 +32,9 @@ TEST(Zerithl, RunsHeadlessUntilAskedToCloseFromOutside) {
 
 TEST(Zerithl, SecondStartIsRefused) {
     std::string lock = MakeTempFolder();
-    host::InstanceLock first;
+    host::SingleInstance first;
     setenv("XDG_RUNTIME_DIR", lock.c_str(), 1);
-    ASSERT_TRUE(first.Acquire("ゼリス戦記"));
+    ASSERT_EQ(first.Acquire("ゼリス戦記"), host::SingleInstance::Start::First);
     ProcessOptions o = Headless(lock);
     ProcessResult r = RunProcess(Program(), o);
     first.Release();
