@@ -121,7 +121,9 @@ void PlayTheScreens() {
     Shot("01-logo");
     Scene(SceneTitle, 0, 90);
     Shot("02-title");
-    Point(40, 460);
+    // The extra entry opens the extra menu beside it.
+    Click(90, 380);
+    Step(40);
     Shot("03-title-extras");
 
     // The story from its start, as the title's first entry begins it: the first message, then
