@@ -3,7 +3,7 @@ JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 
-.PHONY: run test deps build build-test bench clean
+.PHONY: run test deps build build-test bench clean shots
 
 deps:
 	@bash scripts/install-deps.sh
@@ -29,6 +29,10 @@ test: build-test
 
 bench: build
 	$(RELEASE_DIR)/bench/zerithl_bench
+
+# Pictures of every screen of the demo game, played headless, into build/shots to look at.
+shots: build
+	SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy $(RELEASE_DIR)/devkit/zshots $(RELEASE_DIR) build/shots
 
 clean:
 	rm -rf build
