@@ -42,7 +42,6 @@ class StrategyMapGl : public MapGlTest {
         }
         return n;
     }
-
 };
 
 TEST_F(StrategyMapGl, TheMapAroundATownWithItsSquadsThenDimmed) {

@@ -193,9 +193,14 @@ TEST_F(StrategyMapPhasesTest, AWonAttackTakesTheEnemyNodeAndItsBase) {
     EXPECT_EQ(gameState.ManaReserve(), mana + reward);
     // Class 2 shared by three: 6 each.
     for (std::int16_t c : {3, 7, 5}) EXPECT_EQ(gameState.CharacterCondition(c), 56) << c;
-    // The base-taken banner first, then the rules look at the battle once.
-    EXPECT_EQ(Queue(),
-              (std::vector<Event>{{MAP_MODE_PHASE_BANNER, 3}, {MAP_MODE_EVALUATE_RULES, -1}}));
+    // The base-taken banner first, each member's gain in a popup, then the rules look at the
+    // battle once.
+    EXPECT_EQ(Queue(), (std::vector<Event>{{MAP_MODE_PHASE_BANNER, 3},
+                                           {MAP_MODE_INFO_POPUP, 4},
+                                           {MAP_MODE_INFO_POPUP, 4},
+                                           {MAP_MODE_INFO_POPUP, 4},
+                                           {MAP_MODE_EVALUATE_RULES, -1}}));
+    EXPECT_EQ(map_->ArrivalMark(EnemyBase), 1);
     EXPECT_EQ(map_->lastBattle.enemySquad, 6);
     EXPECT_EQ(map_->lastBattle.enemyWiped, 0) << "the reward is paid once";
     EXPECT_EQ(gameState.GetBattleRequest()->playerSquad, -1);
