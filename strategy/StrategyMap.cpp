@@ -45,7 +45,8 @@ void ModeRunScript(StrategyMap& map) {
         return;
     }
     MapScriptRunner* runner = MapScriptRunner::FromTask(map.runnerTask);
-    if (runner == nullptr || !runner->TakeDone()) return;
+    // Without a runner nothing would ever report the end: the script counts as played.
+    if (runner != nullptr && !runner->TakeDone()) return;
     gameState.PlayBgm(gameState.MapBgm(), 0, 0);
     for (std::int16_t node : map.frameNodes) modelLayer.Hide(node);
     if (map.params[1] & 1)
