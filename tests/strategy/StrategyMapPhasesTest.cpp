@@ -342,6 +342,9 @@ TEST_F(StrategyMapPhasesTest, APhaseStartRecoversTheSideOnBasesOnce) {
         for (std::int16_t& u : r->uses) u = 99;
     }
     gameState.CharacterRecord(7)->hp = 90;
+    // Slot 4 holds a skill, slot 5 is empty.
+    gameState.CharacterRecord(3)->slots[4] = 0;
+    gameState.CharacterRecord(3)->slots[5] = -1;
     NewMap();
     map_->ClearEventQueue();
     const std::int32_t turns = gameState.TotalTurns();
@@ -355,6 +358,7 @@ TEST_F(StrategyMapPhasesTest, APhaseStartRecoversTheSideOnBasesOnce) {
     EXPECT_EQ(gameState.CharacterRecord(5)->hp, 10);
     EXPECT_EQ(gameState.CharacterRecord(3)->uses[4],
               gameState.SkillUseLimit(gameState.CharacterSlotSkill(3, 1, 1)));
+    EXPECT_EQ(gameState.CharacterRecord(3)->uses[5], 99) << "an empty slot is not touched";
     EXPECT_EQ(gameState.CharacterRecord(5)->uses[4], 99);
     EXPECT_EQ(gameState.CharacterRecord(100)->hp, 10) << "not the enemy's phase";
     EXPECT_EQ(map_->mode, MAP_MODE_EVALUATE_RULES);
