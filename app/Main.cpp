@@ -4,12 +4,12 @@
 #include "battle/BattleServices.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ArchiveManager.h"
+#include "engine/platform/GameWindow.h"
 #include "engine/platform/GraphicsDevice.h"
+#include "engine/platform/InputManager.h"
 #include "engine/platform/MoviePlayer.h"
 #include "engine/render/PictureCache.h"
 #include "engine/render/RenderDevice.h"
-#include "engine/platform/GameWindow.h"
-#include "engine/platform/InputManager.h"
 #include "frontend/EndingSequence.h"
 #include "frontend/GalleryScreen.h"
 #include "frontend/LogoScreen.h"
@@ -22,10 +22,10 @@
 #include "frontend/TitleMenu.h"
 #include "game/GameState.h"
 #include "host/os/Clock.h"
+#include "host/window/Window.h"
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
 #include "screens/SaveLoadScreen.h"
-#include "host/window/Window.h"
 #include "strategy/StrategyMap.h"
 #include "strategy/StrategyServices.h"
 #include "ui/ConfirmDialog.h"
@@ -33,7 +33,19 @@
 
 namespace {
 
-void OpenQuitDialogFromWindow() { gameState.OpenQuitDialog(); }
+void OpenQuitDialogFromWindow() {
+    gameState.OpenQuitDialog();
+}
+
+// Set once the game object has read the save file's common block.
+bool gameStarted = false;
+
+// The display connection is gone (the X server ended, the session closed): the player's marks
+// and options are kept before the process leaves. Before start-up has read them, the file
+// holds the only copy and is left alone.
+void KeepCommonBlockOnDisplayLoss() {
+    if (gameStarted) gameState.WriteCommonBlockWithoutMessages();
+}
 
 // The game object's calls up into the layers above it, and the scenes they start.
 void WireUpperLayers() {
@@ -70,6 +82,7 @@ void WireUpperLayers() {
 int main(int argc, char** argv) {
     ArchiveManager::SetCommandLine(argc, argv);
     host::InstallCloseSignals();
+    host::SetDisplayLostHandler(KeepCommonBlockOnDisplayLoss);
     gameWindow.onCloseBox = OpenQuitDialogFromWindow;
 
     application.SetScreenMode(640, 480, 1);
@@ -92,6 +105,7 @@ int main(int argc, char** argv) {
 
     WireUpperLayers();
     gameState.StartUp();
+    gameStarted = true;
     gameState.InitEngine();
     gameState.RequestScene(12, 0);
 
@@ -103,6 +117,9 @@ int main(int argc, char** argv) {
         pumping = gameWindow.PumpMessages();
     }
 
+    // Closed from outside (a signal, the session ending) while the game ran: the common block
+    // is written as the quit dialog writes it.
+    if (running) gameState.WriteCommonBlock();
     gameState.Shutdown();
     application.Shutdown();
     return 0;

@@ -725,6 +725,9 @@ public:
     // written after every save and at exit. A failed write reports nothing.
     void ReadCommonBlock();
     void WriteCommonBlock();
+    // For a process that is going down: writes only into a whole file that is open or can be
+    // opened, and shows nothing.
+    void WriteCommonBlockWithoutMessages();
     SaveSlotHeader ReadSlotHeader(std::int16_t n);
     // All 50 headers for the save screen: a slot that cannot be read shows as empty, with one
     // message for the whole list. Returns how many failed.

@@ -147,6 +147,21 @@ std::uint32_t GameState::ReadSlotHeaderQuietly(std::int16_t n, SaveSlotHeader& h
     return 0;
 }
 
+void GameState::WriteCommonBlockWithoutMessages() {
+    // Only into a whole file that can be written: nothing is created, set aside or reported.
+    if (!saveFile_.HasHandle()) {
+        if (saveFile_.OpenExisting() != host::FileOk) return;
+        if (saveFile_.Size() < static_cast<std::int64_t>(SaveFile::FileSize)) {
+            saveFile_.Close();
+            return;
+        }
+    }
+    std::uint8_t bytes[SaveCommonBlock::Size];
+    host::LeWriter out(bytes, sizeof bytes);
+    CommonBlock().Write(out, 0);
+    saveFile_.WriteAt(SaveFile::CommonBlockAt, bytes, sizeof bytes);
+}
+
 SaveSlotHeader GameState::ReadSlotHeader(std::int16_t n) {
     SaveSlotHeader header;
     if (const std::uint32_t err = ReadSlotHeaderQuietly(n, header))

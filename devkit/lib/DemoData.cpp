@@ -1,14 +1,13 @@
 #include "devkit/lib/DemoData.h"
 
-#include "devkit/lib/DemoRecordTables.h"
-
 #include <cstdio>
+
+#include "devkit/lib/DemoRecordTables.h"
 
 namespace devkit {
 
 std::string DemoScriptSource(const char* name) {
-    const std::string file = __FILE__;
-    return file.substr(0, file.rfind("/devkit/lib/")) + "/devkit/data/scripts/" + name;
+    return std::string(ZERITHL_DEVKIT_DIR) + "/data/scripts/" + name;
 }
 
 const std::vector<DemoPair>& DemoPairs() {
