@@ -11,6 +11,8 @@ packages=(
   libvorbis-dev libogg-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libasound2-dev
+  xvfb
+  clang libclang-rt-dev
 )
 
 missing=()
