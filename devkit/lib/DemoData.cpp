@@ -1,13 +1,15 @@
 #include "devkit/lib/DemoData.h"
 
-#include <cstdio>
-
 #include "devkit/lib/DemoRecordTables.h"
+
+#include <cstdio>
 
 namespace devkit {
 
 std::string DemoScriptSource(const char* name) {
-    return std::string(ZERITHL_DEVKIT_DIR) + "/data/scripts/" + name;
+    // The source tree's folder comes from the build, not from __FILE__, which a compiler cache
+    // may make relative.
+    return std::string(ZERITHL_SOURCE_DIR) + "/devkit/data/scripts/" + name;
 }
 
 const std::vector<DemoPair>& DemoPairs() {
