@@ -40,11 +40,11 @@
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
 #include "scenario/MessageWindowTask.h"
-#include "ui/SaveLoadScreen.h"
 #include "support/DrawingLayer.h"
 #include "support/TestData.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
+#include "ui/SaveLoadScreen.h"
 #include "ui/UiServices.h"
 
 inline constexpr int VkEnter = 0x0D, VkDown = 0x28, VkLeftButton = 0x01;
@@ -255,9 +255,13 @@ class AdvSceneTest : public ::testing::Test {
         return frames + 2;
     }
 
-    // Plays the scene to its end: clicks through every click wait and answers every choice
-    // with the given row (0-based) by Down presses and Enter. Returns the frames it took.
-    int PlayToEnd(int row, int limit = 4000) {
+    // The demo story's row "先へ進む" in the village's choice, which goes on with the story.
+    static constexpr int GoOnRow = 2;
+
+    // Plays the scene to its end: clicks through every click wait and answers the first choice
+    // with the given row (0-based) by Down presses and Enter, later ones with `laterRow` where
+    // it is given. Returns the frames it took.
+    int PlayToEnd(int row, int laterRow = -1, int limit = 4000) {
         int frames = 0;
         int choices = 0;
         while (!scene->ended && frames < limit) {
@@ -265,7 +269,7 @@ class AdvSceneTest : public ::testing::Test {
                 Tap(frames % 2 ? VkEnter : VkLeftButton);
                 frames += 2;
             } else if (ChoiceOpen()) {
-                frames += AnswerChoice(row);
+                frames += AnswerChoice(choices > 0 && laterRow >= 0 ? laterRow : row);
                 ++choices;
             } else {
                 Frame();

@@ -41,6 +41,32 @@ SET_EXPRESSION 2, 1
 SHOW_PORTRAIT 2
 MESSAGE
 "夕暮れ、一行は小さな村に着いた。"
+JOIN_OR_LEAVE 3, 1      ; ミナ and two others join the army, each in the first squad with room
+JOIN_OR_LEAVE 5, 1
+JOIN_OR_LEAVE 14, 1
+JUMP 10
+
+SCRIPT 10
+; A rest at the village: the squads and the members can be looked at before going on. Both
+; screens come back here.
+SHOW_BACKGROUND 2
+MESSAGE
+"出発の前に、何をしておこうか。"
+CHOICE
+"部隊を編成する"
+"ステータスを見る"
+"先へ進む"
+JUMP_BY_CHOICE 11, 12, 13, 13
+
+SCRIPT 11
+FORMATION_SCREEN 0, 10  ; back to the story at script 10
+END_SCRIPT
+
+SCRIPT 12
+CHARACTER_SCREEN 3, 10  ; ミナ's status, then back to script 10
+END_SCRIPT
+
+SCRIPT 13
 JUMP_IF_FLAG 100, 6, 7
 
 SCRIPT 6
