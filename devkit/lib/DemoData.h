@@ -66,6 +66,8 @@ bool BuildDemoCommandMenuPictures(ArchivePacker& packer, std::string* error);
 bool BuildDemoGalleryPictures(ArchivePacker& packer, std::string* error);
 // The music room's sheet and its little player's frames and notes.
 bool BuildDemoMusicRoomPictures(ArchivePacker& packer, std::string* error);
+// The character status and squad formation screens' pictures.
+bool BuildDemoStatusScreenPictures(ArchivePacker& packer, std::string* error);
 // The stage result screen's sheet and the best characters' faces.
 bool BuildDemoStageResultPictures(ArchivePacker& packer, std::string* error);
 // The same pictures by number as PNG files; empty when the font cannot be opened.
