@@ -192,7 +192,6 @@ void StrategyMap::Init() {
     BuildFlashSprites();
     BuildCloudLayers();
     BuildTargetOverlay();
-    // (The phase banners come with their own part.)
     BuildPortraitQuads();
     BuildMessageFrame();
     std::int32_t viewX = 0, viewY = 0;

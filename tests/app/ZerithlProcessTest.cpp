@@ -28,8 +28,9 @@ ProcessOptions Headless(const std::string& lockFolder) {
 TEST(Zerithl, RunsHeadlessUntilAskedToCloseFromOutside) {
     std::string lock = MakeTempFolder();
     ProcessOptions o = Headless(lock);
-    // Late enough that a start slowed by other tests running beside it has its signal handlers.
-    o.termAfterMs = 4000;
+    // Once the main loop runs (the debug build traces it), however slow the start was.
+    o.termWhenOutputHas = "main loop running";
+    o.termAfterMs = 25000;
     ProcessResult r = RunProcess(Program(), o);
     RemoveFolder(lock);
     ASSERT_TRUE(r.started);
