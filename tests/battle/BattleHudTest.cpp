@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -341,17 +342,20 @@ TEST_F(BattleHudGlTest, BattleFrameShowsPanelsNumberAndSkillBanner) {
     ASSERT_NE(b, nullptr);
     BattleOverlay* o = Overlay(b);
     ASSERT_NE(o, nullptr);
-    // Until a plate has arrived and a number has been shown in the same stretch.
-    int numberFrame = -100, n = 0;
+    // Until a hit of a skill with power has asked for its number while the plate is shown;
+    // then a few frames for the number to rise.
     bool ready = false;
-    for (; n < 8000 && Battle() == b && !ready; ++n) {
+    for (int n = 0; n < 8000 && Battle() == b && !ready; ++n) {
         game_->Step();
-        auto* num = static_cast<BattleNumbersTask*>(taskScheduler.GetData(b->numbersTask));
-        if (num && num->count > 0) numberFrame = n;
+        const BattleAction* a = b->currentAction >= 0 && b->currentAction < b->rules.actionCount
+                                    ? &b->rules.Action(b->currentAction)
+                                    : nullptr;
         const bool plate = (o->plates[0].visible && o->plates[0].x == 0) ||
                            (o->plates[1].visible && o->plates[1].x == 640 - 128);
-        ready = plate && n - numberFrame < 20;
+        ready = plate && a && a->power != 0 && a->hitCount > 0 &&
+                b->playbackState == BattleScene::StateHits && b->hitCounter > 0;
     }
+    game_->Steps(4);
     ASSERT_TRUE(ready) << "no frame with a plate and a number";
     const auto shown = Render("battle-hud");
     // The HUD's gauge bars are green across the filled panels.
