@@ -146,8 +146,12 @@ bool IconSheet(Picture& p) {
 std::vector<SpeechLine> SpeechSet(int set, std::string* error, bool& ok) {
     const std::string who = CellNames[set % 32];
     std::vector<std::string> utf8(160);
+    // Rows past the first of a line, by line index; the second intro line fills all three.
+    std::vector<std::string> second(160), third(160);
     utf8[0] = "いくぞ！ " + who + "、参る！";
     utf8[1] = "ここは通さない！";
+    second[1] = "この先には、守るべき村がある。";
+    third[1] = "覚悟してもらおう！";
     utf8[2] = "";  // an empty variant: the first line is said instead
     utf8[3] = "甘い！";
     utf8[4] = "返してやる！";
@@ -166,9 +170,11 @@ std::vector<SpeechLine> SpeechSet(int set, std::string* error, bool& ok) {
         if ((k - 18) % 6 >= 4) utf8[k] = "";  // the last two of each position stay silent
     }
     std::vector<SpeechLine> lines;
-    for (const std::string& text : utf8) {
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
         SpeechLine line;
-        if (!Utf8ToCp932(text, line.first, error)) {
+        if (!Utf8ToCp932(utf8[i], line.first, error) ||
+            !Utf8ToCp932(second[i], line.second, error) ||
+            !Utf8ToCp932(third[i], line.third, error)) {
             ok = false;
             return {};
         }
