@@ -181,7 +181,7 @@ void BattleScene::ShowFloatingLabel(std::int16_t row, std::int16_t id, float x, 
 
 void BattleScene::ShowNumber(std::int32_t value, std::int32_t x, std::int32_t y,
                              std::int16_t colour) {
-    if (startedAsEvent) return;
+    if (rules.eventBattle) return;
     auto* numbers = taskScheduler.ProcOf(numbersTask) == BattleNumbersTaskProc
                         ? static_cast<BattleNumbersTask*>(taskScheduler.GetData(numbersTask))
                         : nullptr;

@@ -82,7 +82,7 @@ void StartBattleScene() {
             characters[p] = scene->rules.unitCharacter[u];
         }
         hud->Setup(values, maxima, characters, scene->rules.locationModifiers,
-                   scene->startedAsEvent);
+                   scene->rules.eventBattle);
     }
     for (int u = 0; u < BattleScene::UnitCount; ++u)
         if (scene->rules.unitCharacter[u] == 0)
