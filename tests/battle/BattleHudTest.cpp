@@ -20,6 +20,7 @@
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
+#include "engine/render/DisplayNode.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/RenderDevice.h"
 #include "game/GameState.h"
@@ -29,6 +30,7 @@
 #include "host/os/MessageBox.h"
 #include "host/window/Window.h"
 #include "scenario/MessageWindow.h"
+#include "support/DrawingLayer.h"
 #include "support/GameHarness.h"
 #include "support/PngWriter.h"
 #include "support/TestData.h"
@@ -84,6 +86,67 @@ TEST(BattleHudTables, ShakeTableCoversEightOffsetsAndNoneBeyond) {
         const int r = HudRandom(8);
         ASSERT_GE(r, 0);
         ASSERT_LE(r, 8);
+    }
+}
+
+// A HUD of six filled panels on the recording device; each case changes panel 2 once and
+// steps the task tree until its popup has ended.
+class HudPopupTest : public ::testing::Test {
+  protected:
+    void SetUp() override { StartDrawingLayer(&recorder_); }
+    void TearDown() override { StopDrawingLayer(); }
+    static int Popups() {
+        int n = 0;
+        for (int id = 0; id < TaskScheduler::Capacity; ++id)
+            if (taskScheduler.Data<HudPopup>(id)) ++n;
+        return n;
+    }
+    host::gpu::RecordingDevice recorder_;
+};
+
+TEST_F(HudPopupTest, KindsRunTheirFramesAndLeaveTheClampedValue) {
+    const struct {
+        std::int16_t kind, hold;
+        std::int32_t start, maximum, amount;
+        int frames;
+        std::int32_t value;
+    } cases[] = {
+        {BattleHud::KindDamage, 30, 300, 800, 500, 8 + 30 + 8, 0},    // clamped at 0
+        {BattleHud::KindRecovery, 4, 700, 800, 500, 8 + 4 + 8, 800},  // clamped at the top
+        {BattleHud::KindFall, 10, 300, 800, 2000, 6, 300},            // value kept
+        {BattleHud::KindShake, 10, 300, 800, 100, 11, 200},           // ten shaking frames
+        {BattleHud::KindEmpty, 0, 300, 800, 0, 6, 300},               // value kept
+        {BattleHud::KindReturn, 0, 0, 800, 40, 21 + 16, 40},          // rises and lights up
+        {BattleHud::KindDamage, 0, 0, 0, 10, 16, 0},                  // an empty panel
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.kind);
+        taskScheduler.RemoveAll();
+        const std::int16_t id = BattleHud::CreateTask();
+        BattleHud* hud = taskScheduler.Data<BattleHud>(id);
+        ASSERT_NE(hud, nullptr);
+        const std::int32_t values[6] = {1, 1, c.start, 1, 1, 1};
+        const std::int32_t maxima[6] = {1, 1, c.maximum, 1, 1, 1};
+        const std::int16_t characters[6] = {1, 2, 3, 4, 5, 6};
+        const std::int16_t modifiers[6] = {};
+        hud->Setup(values, maxima, characters, modifiers, 0);
+        ASSERT_EQ(Popups(), 0);
+        hud->ChangeValue(2, c.kind, c.hold, c.amount);
+        EXPECT_EQ(hud->values[2], c.value);
+        int frames = 0;
+        while (Popups() > 0 && frames < 500) {
+            taskScheduler.RunFrame();
+            ++frames;
+        }
+        EXPECT_EQ(frames, c.frames);
+        // The gauge shows the value at its end (none for an empty panel).
+        const DisplayNode* gauge =
+            modelLayer.NodeFromId(hud->panels[2].nodes[BattleHud::NodeGauge]);
+        ASSERT_NE(gauge, nullptr);
+        const float expected =
+            c.maximum > 0 ? BattleHud::GaugeWidth * static_cast<float>(c.value) / c.maximum : 0;
+        if (c.kind != BattleHud::KindFall && c.kind != BattleHud::KindEmpty)
+            EXPECT_FLOAT_EQ(gauge->width, expected);
     }
 }
 
