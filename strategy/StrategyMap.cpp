@@ -84,12 +84,24 @@ void ModeResult(StrategyMap& map) {
     map.ResultStep();
 }
 
+void ModeEvaluateRules(StrategyMap& map) {
+    map.EvaluateRulesStep();
+}
+
+void ModeChoice(StrategyMap& map) {
+    map.ChoiceStep();
+}
+
+void ModeSwitchStage(StrategyMap& map) {
+    map.SwitchStageStep();
+}
+
 // The handler of each mode; 0 is no mode.
 constexpr ModeHandler MapModeHandlers[MapModeCount] = {
     ModeNotBuilt, ModeRunScript, ModeTurn,     ModeNotBuilt, ModeEndMap,   ModeLeave,
     ModeNotBuilt, ModeNotBuilt,  ModeNotBuilt, ModeNotBuilt, ModeNotBuilt, ModeNotBuilt,
-    ModeNotBuilt, ModeNotBuilt,  ModeNotBuilt, ModeNotBuilt, ModeResult,   ModeBrightness,
-    ModeNotBuilt, ModeNotBuilt,  ModeNotBuilt, ModeNotBuilt, ModeEffect,   ModeNotBuilt,
+    ModeEvaluateRules, ModeChoice, ModeNotBuilt, ModeNotBuilt, ModeResult, ModeBrightness,
+    ModeNotBuilt, ModeNotBuilt,  ModeSwitchStage, ModeNotBuilt, ModeEffect, ModeNotBuilt,
     ModeNotBuilt, ModeNotBuilt,
 };
 
@@ -129,6 +141,7 @@ void StrategyMap::Init() {
     BuildBackdrop();
     BuildNodeHighlights();
     // (The squad markers come with the turns.)
+    LoadRuleTables();
     LoadSquads();
     // (The move cursor comes with the turns.)
     BuildNodeHighlightSprite();
