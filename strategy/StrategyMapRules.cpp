@@ -3,6 +3,7 @@
 // stage (20).
 #include <cstring>
 
+#include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveBuffer.h"
 #include "engine/platform/ArchiveManager.h"
 #include "engine/platform/Platform.h"
@@ -127,7 +128,17 @@ void StrategyMap::EvaluateRulesStep() {
 }
 
 void StrategyMap::ChoiceStep() {
-    if (ModeFrame() == 0) confirmDialog.Open(params[0], params[1]);
+    if (ModeFrame() == 0) {
+        // Without the dialog's task nobody could answer: the question counts as answered no.
+        if (confirmDialog.TaskId() < 0 || !taskScheduler.InUse(confirmDialog.TaskId())) {
+            if (params[2] < 0)
+                RunNextEvent();
+            else
+                RequestMode(MAP_MODE_EVALUATE_RULES);
+            return;
+        }
+        confirmDialog.Open(params[0], params[1]);
+    }
     const std::int16_t answer = confirmDialog.GetResult();
     if (answer == 0) return;
     if (params[2] < 0) {
@@ -183,40 +194,4 @@ void StrategyMap::SetSquadsNode(std::int16_t squad, std::int16_t node) {
         place(squad);
     }
     LayoutSquadMarkers();
-}
-
-std::int16_t StrategyMap::PlaceEnemySquad(std::int16_t definition, std::int16_t node,
-                                          std::int16_t shown) {
-    const std::int16_t n = gameState.CreateEnemySquad(definition);
-    if (n < MapSquad::PlayerCount || n >= MapSquad::Count) return -1;
-    gameState.SetSquadNode(n, node);
-    gameState.SetSquadDeployed(n, shown);
-    MapSquad& s = squads[n];
-    for (std::int16_t k = 0; k < 3; ++k) s.members[k] = gameState.SquadMember(n, k);
-    s.node = node;
-    s.exists = 1;
-    s.deployed = shown;
-    s.acted = 0;
-    PlaceMarkerAtNode(n);
-    LayoutSquadMarkers();
-    return n;
-}
-
-void StrategyMap::ClearArrivalMarks() {
-    for (std::int16_t& mark : arrivalMarks) mark = 0;
-}
-
-void StrategyMap::SetArrivalMark(std::int16_t base, std::int16_t value) {
-    if (base >= 0 && base < ArrivalMarkCount) arrivalMarks[base] = value;
-}
-
-std::int16_t StrategyMap::ArrivalMark(std::int16_t base) const {
-    return base >= 0 && base < ArrivalMarkCount ? arrivalMarks[base] : 0;
-}
-
-void StrategyMap::SetSquadPointer(std::int16_t squad, std::int16_t startMode, std::int16_t hold) {
-    if (squad < 0 || squad >= MapSquad::Count) return;
-    pointerSquad = squad;
-    pointerHold = hold;
-    pointerStartMode = startMode;
 }

@@ -9,7 +9,8 @@ namespace {
 
 // Entries 0..25 are the rule tables of the stages, 26..40 the extra tables 1 to 15.
 constexpr int DemoRuleTables = 41;
-constexpr int FirstExtraEntry = 26;
+// Extra table 2 (tables 0 and 1 are on from a new game).
+constexpr int ExtraTable2Entry = 27;
 
 // One condition or action: kind and two operands.
 struct Term {
@@ -40,8 +41,8 @@ constexpr std::int32_t FlagOpening = 310, FlagOutpost = 311, FlagEnemy = 312, Fl
                        FlagCleared = 319, FlagLost = 320, FlagMana = 321;
 // The yes / no prompt of the prompt table.
 constexpr std::int32_t YesNoPrompt = 0;
-// The operand that switches extra table 1 on.
-constexpr std::int32_t ExtraTable1 = 60;
+// The operand that switches extra table 2 on.
+constexpr std::int32_t ExtraTable2 = 61;
 
 constexpr Term Once(std::int32_t flag) {
     return {FlagIs, flag, 0};
@@ -69,7 +70,7 @@ Bytes Encode(std::initializer_list<Rule> rules) {
 }
 
 // Stage 1 of the demo: the opening script; the outpost reached plays its script and brings the
-// enemy out of its fort; a yes / no question whose yes switches on extra table 1; the enemy
+// enemy out of its fort; a yes / no question whose yes switches on extra table 2; the enemy
 // beaten shows the result and clears the stage to the next story; the enemy at the home fort
 // loses the game.
 Bytes DemoStageRules() {
@@ -90,12 +91,12 @@ Bytes DemoStageRules() {
          {EnemyEnters, EnemyDefinition, EnemyFortNode},
          Mark(FlagEnemy)},
         {After(FlagEnemy), Once(FlagAsked), {Prompt, YesNoPrompt, FlagYes}, Mark(FlagAsked)},
-        {After(FlagYes), Once(FlagTableOn), {TableOn, ExtraTable1, 0}, Mark(FlagTableOn)},
+        {After(FlagYes), Once(FlagTableOn), {TableOn, ExtraTable2, 0}, Mark(FlagTableOn)},
     });
 }
 
-// Extra table 1: the villagers' supplies, once the question was answered yes.
-Bytes DemoExtraTable1() {
+// Extra table 2: the villagers' supplies, once the question was answered yes.
+Bytes DemoExtraTable2() {
     return Encode({
         {Once(FlagSupplies), {Always, 0, 0}, {RunMapScript, SuppliesScript, 0}, Mark(FlagSupplies)},
         {After(FlagSupplies), Once(FlagMana), {AddMana, 500, 0}, Mark(FlagMana)},
@@ -109,8 +110,8 @@ bool BuildDemoMapRules(ArchivePacker& packer, std::string*) {
     for (int i = 0; i < DemoRuleTables; ++i) {
         if (i == 0)
             packer.Add(WithPrefix(DemoStageRules()));
-        else if (i == FirstExtraEntry)
-            packer.Add(WithPrefix(DemoExtraTable1()));
+        else if (i == ExtraTable2Entry)
+            packer.Add(WithPrefix(DemoExtraTable2()));
         else
             packer.Add(WithPrefix({}));
     }

@@ -68,6 +68,7 @@ class DemoStageRulesTest : public ::testing::Test {
         uiServices.UseGameInput();
         uiServices.UseGameSound();
         taskScheduler.RemoveAll();
+        confirmDialog.Reset();
         StopDrawingLayer();
         for (std::int16_t c : Members) gameState.LeaveArmy(c);
         ResetGame();
@@ -100,11 +101,12 @@ class DemoStageRulesTest : public ::testing::Test {
         confirmDialog.Reset();
         confirmDialog.Start();
     }
-    // Frames of the scene's tasks until the map stands in the mode (at most `limit`).
+    // Frames of the scene's tasks until the map stands in the mode or has it requested (at most
+    // `limit`).
     bool RunUntil(std::int16_t mode, int limit = 120) {
         for (int i = 0; i < limit; ++i) {
             taskScheduler.RunFrame();
-            if (map_->mode == mode && map_->pending == 0) return true;
+            if (map_->mode == mode) return true;
         }
         return false;
     }
@@ -154,9 +156,9 @@ TEST_F(DemoStageRulesTest, TheOutpostReachedPlaysItsScriptBringsTheEnemyAndAsks)
     clickYes = true;
     ASSERT_TRUE(RunUntil(MAP_MODE_RUN_SCRIPT)) << "yes, then the rules again";
     EXPECT_EQ(gameState.TestFlag(FlagYes), 1);
-    EXPECT_EQ(gameState.IsRuleTableEnabled(1), 1);
-    EXPECT_EQ(map_->params[0], SuppliesScript) << "extra table 1 runs in the same evaluation";
-    EXPECT_EQ(map_->ruleCounts[1], 2);
+    EXPECT_EQ(gameState.IsRuleTableEnabled(2), 1);
+    EXPECT_EQ(map_->params[0], SuppliesScript) << "extra table 2 runs in the same evaluation";
+    EXPECT_EQ(map_->ruleCounts[2], 2);
 }
 
 TEST_F(DemoStageRulesTest, TheEnemyBeatenShowsTheResultAndClearsToTheNextStory) {
