@@ -2,8 +2,8 @@
 #include <cstdint>
 
 #include "game/GameState.h"
-#include "strategy/EventRules.h"
 #include "scenario/MapScriptHost.h"
+#include "strategy/EventRules.h"
 #include "strategy/MapCommandLayer.h"
 #include "strategy/MapSquad.h"
 #include "strategy/MapView.h"
@@ -273,7 +273,6 @@ class StrategyMap final : public MapScriptHost {
     void HandleMapClick();
     // The command menu of the scene, set by the scene start; none outside the scene.
     MapCommandLayer* commandMenu = nullptr;
-
 
     // ---- event rules (StrategyMapRules.cpp, RuleConditions.cpp, RuleActions.cpp) ----
     // Table 0 from the stage's archive entry, the extra tables that are switched on from theirs.
