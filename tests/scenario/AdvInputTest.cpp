@@ -289,7 +289,7 @@ TEST_F(AdvDemoStoryTest, AutoModeReadsTheStoryWithoutClicksApartFromTheChoice) {
 
 TEST_F(AdvDemoStoryTest, TheReadSkipRunsThroughTheStoryOnceItWasRead) {
     LoadDemoScripts();
-    for (int n : {2, 3, 4, 5, 6, 7, 10, 13}) gameState.ScriptsRead().Set(n);
+    for (int n : {2, 3, 4, 5, 6, 7, 20, 23}) gameState.ScriptsRead().Set(n);
     AdvScene& s = Start(2);
     WaitForClick();
     PointAt(SkipX, BarY);

@@ -27,7 +27,7 @@
 namespace {
 
 // The village's choice and the script the screens come back to.
-constexpr std::int16_t VillageScript = 10;
+constexpr std::int16_t VillageScript = 20;
 
 template <class T>
 T* FindTask(TaskProc proc) {

@@ -44,9 +44,9 @@ MESSAGE
 JOIN_OR_LEAVE 3, 1      ; ミナ and two others join the army, each in the first squad with room
 JOIN_OR_LEAVE 5, 1
 JOIN_OR_LEAVE 14, 1
-JUMP 10
+JUMP 20
 
-SCRIPT 10
+SCRIPT 20
 ; A rest at the village: the squads and the members can be looked at before going on. Both
 ; screens come back here.
 SHOW_BACKGROUND 2
@@ -56,17 +56,17 @@ CHOICE
 "部隊を編成する"
 "ステータスを見る"
 "先へ進む"
-JUMP_BY_CHOICE 11, 12, 13, 13
+JUMP_BY_CHOICE 21, 22, 23, 23
 
-SCRIPT 11
-FORMATION_SCREEN 0, 10  ; back to the story at script 10
+SCRIPT 21
+FORMATION_SCREEN 0, 20  ; back to the story at script 20
 END_SCRIPT
 
-SCRIPT 12
-CHARACTER_SCREEN 3, 10  ; ミナ's status, then back to script 10
+SCRIPT 22
+CHARACTER_SCREEN 3, 20  ; ミナ's status, then back to script 20
 END_SCRIPT
 
-SCRIPT 13
+SCRIPT 23
 JUMP_IF_FLAG 100, 6, 7
 
 SCRIPT 6
