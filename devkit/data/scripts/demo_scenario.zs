@@ -67,6 +67,10 @@ END_SCRIPT
 
 SCRIPT 9
 SET_FLAG 101, 1
+JOIN_OR_LEAVE 3, 1      ; the three who held the village join the army in the first squad
+JOIN_OR_LEAVE 7, 1
+JOIN_OR_LEAVE 5, 1
+SET_SQUAD_NODE 0, 9     ; and set out from the fort
 MESSAGE
 "村を襲った者たちは、夜の闇に消えていった。"
 WINDOW 2
