@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "devkit/lib/DemoRecordTables.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/RenderDevice.h"
 #include "game/GameState.h"
 #include "game/RecordingSoundManager.h"
+#include "host/gpu/RecordingDriver.h"
 #include "host/os/MessageBox.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/StrategyMapScene.h"
@@ -29,11 +32,27 @@ class MapCommandMenuTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
+        // A recording device keeps the frame's transforms, from which the map reads the point
+        // under the pointer.
+        host::gpu::PresentParameters parameters;
+        device_ = driver_.CreateDevice(nullptr, parameters, false);
+        ASSERT_NE(device_, nullptr);
+        renderDevice = device_.get();
         soundManager = &sound;
         gameState.FreeAllSe();
         gameState.ClearEventQueue();
         gameState.ClearFlags();
-        // One squad of the player's at the town the map opens on.
+        // The demo map's places, and one squad of the player's at the town the map opens on.
+        for (int n = 1; n < MapNodeCount; ++n) {
+            const devkit::DemoNodeLayout layout = devkit::DemoMapNodeLayout(n);
+            MapNode record;
+            record.words[1] = static_cast<std::int16_t>(layout.type);
+            record.words[4] = static_cast<std::int16_t>(layout.x);
+            record.words[5] = static_cast<std::int16_t>(layout.y);
+            for (int l = 0; l < 3; ++l)
+                record.words[6 + l] = static_cast<std::int16_t>(layout.links[l]);
+            gameState.Tables().SetNode(n, record);
+        }
         gameState.ResetSquads();
         for (std::int16_t c : {3, 5}) gameState.JoinArmy(c);
         Squad& player = gameState.Squads().squads[0];
@@ -64,6 +83,7 @@ class MapCommandMenuTest : public ::testing::Test {
         gameState.ClearEventQueue();
         soundManager = nullptr;
         host::TakeRecordedBoxes();
+        renderDevice = nullptr;
     }
     void RightClick() { game.Click(600, 20, 1); }
     // Clicks on the map until the menu opens there.
@@ -100,6 +120,8 @@ class MapCommandMenuTest : public ::testing::Test {
         return panel != nullptr && panel->visible != 0;
     }
 
+    host::gpu::RecordingDriver driver_;
+    std::unique_ptr<host::gpu::Device> device_;
     soundtest::RecordingSoundManager sound;
     GameHarness game;
     StrategyMap* map = nullptr;
