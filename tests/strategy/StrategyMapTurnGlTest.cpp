@@ -62,30 +62,6 @@ class StrategyMapTurnGlTest : public MapGlTest {
         }
         return false;
     }
-    // Where a map point is on the screen now: the screen point whose map point under the
-    // pointer, as the map's hover reads it from the last frame drawn, comes nearest.
-    void ScreenOf(std::int32_t mapX, std::int32_t mapY, int& x, int& y) {
-        std::int16_t page[2];
-        map_->BackdropPage(page);
-        const float px = static_cast<float>(mapX - 256 * page[0]);
-        const float py = static_cast<float>(mapY - 240 * page[1]);
-        float best = 1e9f;
-        x = y = -1;
-        for (int sy = 40; sy < 440; sy += 2)
-            for (int sx = 40; sx < 600; sx += 2) {
-                float p[3];
-                if (!map_->ScreenToMap(map_->mapView.tileNodes[0], static_cast<std::int16_t>(sx),
-                                       static_cast<std::int16_t>(sy), p))
-                    continue;
-                // The tile's own coordinates put the page's corner at (-256, 240).
-                const float dx = p[0] + 256 - px, dy = 240 - p[1] - py;
-                if (dx * dx + dy * dy < best) {
-                    best = dx * dx + dy * dy;
-                    x = sx;
-                    y = sy;
-                }
-            }
-    }
     void ClickNode(std::int16_t node) {
         std::int32_t p[2];
         gameState.MapNodePosition(node, p);
