@@ -76,3 +76,10 @@ MESSAGE
 "村を襲った者たちは、夜の闇に消えていった。"
 WINDOW 2
 END_SCRIPT
+
+SCRIPT 10
+; The demo stage is cleared.
+MESSAGE
+"東の砦は落ちた。街道はふたたび静かになった。"
+WINDOW 2
+TO_TITLE
