@@ -64,8 +64,9 @@ class CharacterScreensTest : public ::testing::Test {
 };
 
 TEST_F(CharacterScreensTest, EveryScenePutsATaskUp) {
-    // The skill set-up screen (2) has no start function yet.
-    const std::vector<std::int16_t> open = {SceneSkillSetup};
+    // The skill set-up screen (2) has no start function yet; the battle (0) is set up from a
+    // battle request, which its own tests give.
+    const std::vector<std::int16_t> open = {SceneBattle, SceneSkillSetup};
     gameState.SetFocusCharacter(3);
     gameState.SetReturnScene(SceneStrategyMap);
     for (std::int16_t scene = 0; scene < SceneNone; ++scene) {
