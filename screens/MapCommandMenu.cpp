@@ -94,6 +94,11 @@ void MapCommandMenu::Init(StrategyMap* map) {
     CreateWorkPanels();
     for (const StateScreen& s : StateScreens)
         if (s.create) (this->*s.create)();
+    CreateBattleSetup();
+    CreateSquadButtons();
+    CreateLocationPanel();
+    CreateFacilityNamePlate();
+    CreateStatusPanel();
     for (const StateScreen& s : StateScreens)
         if (s.leave) (this->*s.leave)();
 }

@@ -80,16 +80,20 @@ void ModeEffect(StrategyMap& map) {
     map.EffectStep();
 }
 
+void ModeBattleSetup(StrategyMap& map) {
+    map.BattleSetupStep();
+}
+
 void ModeResult(StrategyMap& map) {
     map.ResultStep();
 }
 
 // The handler of each mode; 0 is no mode.
 constexpr ModeHandler MapModeHandlers[MapModeCount] = {
-    ModeNotBuilt, ModeRunScript, ModeTurn,     ModeNotBuilt, ModeEndMap,   ModeLeave,
-    ModeNotBuilt, ModeNotBuilt,  ModeNotBuilt, ModeNotBuilt, ModeNotBuilt, ModeNotBuilt,
-    ModeNotBuilt, ModeNotBuilt,  ModeNotBuilt, ModeNotBuilt, ModeResult,   ModeBrightness,
-    ModeNotBuilt, ModeNotBuilt,  ModeNotBuilt, ModeNotBuilt, ModeEffect,   ModeNotBuilt,
+    ModeNotBuilt, ModeRunScript, ModeTurn,     ModeNotBuilt, ModeEndMap,      ModeLeave,
+    ModeNotBuilt, ModeNotBuilt,  ModeNotBuilt, ModeNotBuilt, ModeBattleSetup, ModeNotBuilt,
+    ModeNotBuilt, ModeNotBuilt,  ModeNotBuilt, ModeNotBuilt, ModeResult,      ModeBrightness,
+    ModeNotBuilt, ModeNotBuilt,  ModeNotBuilt, ModeNotBuilt, ModeEffect,      ModeNotBuilt,
     ModeNotBuilt, ModeNotBuilt,
 };
 

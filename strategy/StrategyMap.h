@@ -3,7 +3,9 @@
 
 #include "game/GameState.h"
 #include "scenario/MapScriptHost.h"
+#include "strategy/MapBattleSetupHost.h"
 #include "strategy/MapCommandLayer.h"
+#include "strategy/MapPanelHost.h"
 #include "strategy/MapSquad.h"
 #include "strategy/MapView.h"
 #include "strategy/StageResultScreen.h"
@@ -280,6 +282,23 @@ class StrategyMap final : public MapScriptHost {
     std::int16_t squadPanelShown = 0;
     std::int16_t hoveredLocation = 0;
     std::int16_t hoveredSquad = -1;
+
+    // ---- the panels over the map (StrategyMapPanels.cpp) ----
+    void SetPanelHost(MapPanelHost* host) { panelHost = host; }
+    void SetSetupHost(MapBattleSetupHost* host) { setupHost = host; }
+    // The squad panel follows the squad marker under the pointer and the location panel the
+    // location under it, while the player's phase waits for input.
+    void UpdatePanelHover();
+    // The node whose place lies nearest the map point, within 24 map pixels; 0 none.
+    std::int16_t NearestNodeAt(std::int32_t x, std::int32_t y) const;
+    // Hides both panels and forgets what they showed.
+    void HidePanels();
+    // Map mode 10: the battle set-up panel opened with the squads that may fight, and its
+    // answer turned into the battle, a member's page or the return to the turn.
+    void BattleSetupStep();
+    // The command menu's panels and battle set-up; none outside the scene.
+    MapPanelHost* panelHost = nullptr;
+    MapBattleSetupHost* setupHost = nullptr;
 
     // ---- orders (StrategyMapOrders.cpp) ----
     // The player's phase of MAP_MODE_TURN: the phase start at its first frame, then the click.

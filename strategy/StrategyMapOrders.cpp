@@ -18,7 +18,9 @@ void StrategyMap::TurnStep() {
         BeginPhase();
         if (pending != 0) return;  // the phase start asked for another mode
     }
-    if (phase == PlayerPhase) HandleMapClick();
+    if (phase != PlayerPhase) return;
+    if (menuOpen == 0 && moveSquad == -1) UpdatePanelHover();
+    HandleMapClick();
 }
 
 void StrategyMap::StartPlayerMove(std::int16_t squad) {

@@ -2,8 +2,8 @@
 // and reports) and how a phase hands over to the other side's.
 #include <cstdint>
 
-#include "engine/render/ModelLayer.h"
 #include "engine/SceneId.h"
+#include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
 #include "strategy/StrategyMap.h"
 
@@ -69,7 +69,7 @@ void StrategyMap::BeginPhase() {
 }
 
 void StrategyMap::EndPhase() {
-    // (The location and squad panels are hidden here once the command menu has them.)
+    HidePanels();
     modelLayer.Hide(mapView.hoverHighlight);
     // (The base arrival marks are cleared here once the enemy's decisions are built.)
     gameState.RequestPhaseStart();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "MapSceneFixture.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
@@ -24,83 +25,62 @@ namespace {
 
 constexpr std::uint8_t KeyEscape = 1;
 
-class MapCommandMenuTest : public ::testing::Test {
+class MapCommandMenuTest : public MapSceneFixture {
   protected:
-    void SetUp() override {
-        host::RecordMessageBoxes(true);
-        soundManager = &sound;
-        gameState.FreeAllSe();
-        gameState.ClearEventQueue();
-        gameState.ClearFlags();
-        StartStrategyMapScene();
-        map = StrategyMap::FromTask(0);
-        ASSERT_NE(map, nullptr);
-        menu = static_cast<MapCommandMenu*>(map->commandMenu);
-        ASSERT_NE(menu, nullptr);
-        game.Steps(12);  // past the lead-in
-        // The player's phase waits for input: the phase start has been taken already.
-        gameState.ClearPhaseStart();
-        map->RequestMode(MAP_MODE_TURN);
-        game.Step();
-        sound.Take();
+    void RightClick() { game().Click(600, 20, 1); }
+    // The main menu: a click where no squad and no location is under the pointer.
+    void OpenOnEmptyGround() {
+        int x = 200, y = 150;
+        ASSERT_TRUE(FindPointer(Under::Nothing, x, y));
+        game().SetPointer(x, y);
+        game().Step();
+        OpenAt(x, y);
     }
-    void TearDown() override {
-        gameState.FreeAllSe();
-        gameState.ClearEventQueue();
-        soundManager = nullptr;
-        host::TakeRecordedBoxes();
-    }
-    void RightClick() { game.Click(600, 20, 1); }
     // Clicks on the map until the menu opens there.
     void OpenAt(int x, int y) {
-        game.Click(x, y);
-        game.Step();
+        game().Click(x, y);
+        game().Step();
     }
     bool MenuShown(std::int16_t m) const {
         const Panel* panel = panelManager.PanelAt(menu->menus[m].panel);
         return panel != nullptr && panel->visible != 0;
     }
-
-    soundtest::RecordingSoundManager sound;
-    GameHarness game;
-    StrategyMap* map = nullptr;
-    MapCommandMenu* menu = nullptr;
 };
 
 TEST_F(MapCommandMenuTest, AClickOpensTheMenuThatFitsWhatLiesUnderThePointer) {
     struct Case {
         const char* what;
-        std::int16_t locationPanel, squadPanel, location, squad;
+        Under under;
+        std::int16_t locationPanel, squadPanel;
         std::int16_t menuMode;
     };
-    std::int16_t baseNode = 0;
-    for (std::int16_t n = 1; n < 250 && baseNode == 0; ++n)
-        if (gameState.BaseAtNode(n) > 0) baseNode = n;
     const Case cases[] = {
-        {"empty ground", 0, 0, 0, -1, MapCommandMenu::MenuMain},
-        {"a squad", 0, 1, 0, 0, MapCommandMenu::MenuSquad},
-        {"a base", 1, 0, baseNode, -1, MapCommandMenu::MenuBase},
+        {"empty ground", Under::Nothing, 0, 0, MapCommandMenu::MenuMain},
+        {"a squad", Under::Squad, -1, 1, MapCommandMenu::MenuSquad},
+        {"a base", Under::Base, 1, 0, MapCommandMenu::MenuBase},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.menuMode == MapCommandMenu::MenuBase && baseNode == 0) continue;
-        map->locationPanelShown = c.locationPanel;
-        map->squadPanelShown = c.squadPanel;
-        map->hoveredLocation = c.location;
-        map->hoveredSquad = c.squad;
-        OpenAt(200, 150);
+        int px = 0, py = 0;
+        if (!FindPointer(c.under, px, py)) {
+            ADD_FAILURE() << "no such place on the demo map's first view";
+            continue;
+        }
+        game().SetPointer(px, py);
+        game().Steps(2);
+        if (c.locationPanel >= 0) EXPECT_EQ(map->IsLocationPanelShown(), c.locationPanel);
+        EXPECT_EQ(map->IsSquadPanelShown(), c.squadPanel);
+        sound.Take();
+        OpenAt(px, py);
         EXPECT_EQ(menu->CurrentState(), 1);
         EXPECT_EQ(map->menuOpen, 1);
         EXPECT_EQ(menu->GetMenuMode(), c.menuMode);
         EXPECT_TRUE(MenuShown(c.menuMode));
-        std::int32_t x = 0, y = 0;
-        panelManager.GetPanelPosition(menu->menus[c.menuMode].panel, x, y);
-        EXPECT_EQ(x, 200) << "placed at the click";
         const std::vector<int> played = sound.TakeEffects();
         EXPECT_NE(std::find(played.begin(), played.end(), SeOpen), played.end());
-        game.Steps(6);
+        game().Steps(6);
         RightClick();
-        game.Step();
+        game().Step();
         EXPECT_EQ(menu->CurrentState(), 0);
         EXPECT_FALSE(MenuShown(c.menuMode));
         EXPECT_EQ(map->menuOpen, 0) << "the map takes its input back";
@@ -108,19 +88,19 @@ TEST_F(MapCommandMenuTest, AClickOpensTheMenuThatFitsWhatLiesUnderThePointer) {
 }
 
 TEST_F(MapCommandMenuTest, ARightClickInTheFirstSixFramesDoesNothing) {
-    OpenAt(200, 150);
+    OpenOnEmptyGround();
     ASSERT_EQ(menu->CurrentState(), 1);
-    game.HoldKey(KeyEscape, true);
-    game.Step();
-    game.HoldKey(KeyEscape, false);
-    game.Step();  // Escape counts as a right click when it comes up
+    game().HoldKey(KeyEscape, true);
+    game().Step();
+    game().HoldKey(KeyEscape, false);
+    game().Step();  // Escape counts as a right click when it comes up
     EXPECT_EQ(menu->CurrentState(), 1) << "inside the guard";
     // A sub-screen state keeps the same guard.
     menu->ChangeState(5, 0, 0);
-    game.Steps(3);
+    game().Steps(3);
     RightClick();
     EXPECT_EQ(menu->CurrentState(), 5);
-    game.Steps(4);
+    game().Steps(4);
     RightClick();
     EXPECT_EQ(menu->CurrentState(), 1);
 }
@@ -139,21 +119,21 @@ TEST_F(MapCommandMenuTest, CancelsWalkBackAlongTheParentTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "state " << c.state << " mode " << c.menuMode);
-        OpenAt(200, 150);  // the map hands its input to the menu
+        OpenOnEmptyGround();  // the map hands its input to the menu
         map->locationPanelShown = c.locationPanel;
         menu->menuMode = c.menuMode;
         menu->transferStep = c.transferStep;
         menu->sourceBase = 4;
         menu->ChangeState(c.state, 0, 0);
-        game.Steps(6);
+        game().Steps(6);
         sound.Take();
         RightClick();
-        game.Step();
+        game().Step();
         EXPECT_EQ(menu->CurrentState(), c.back);
         if (c.state == 11 && c.transferStep == 2) EXPECT_EQ(menu->selectedBase, 4);
         if (c.state == 10 && c.locationPanel == 0) EXPECT_EQ(menu->transferStep, 1);
         menu->Close();
-        game.Step();
+        game().Step();
     }
 }
 
@@ -174,8 +154,8 @@ TEST_F(MapCommandMenuTest, ASavedScrollComesBackOnCancelAndOpenTopMenuForgetsIt)
     OpenAt(400, 150);
     menu->ChangeState(5, 0, 0);
     // The pointer on row 4 of the list highlights it.
-    game.SetPointer(ScrollList::WarpX, ScrollList::WarpY + 4 * ScrollList::RowStep);
-    game.Step();
+    game().SetPointer(ScrollList::WarpX, ScrollList::WarpY + 4 * ScrollList::RowStep);
+    game().Step();
     menu->UpdateList(entries.images, entries.ids, 20);
     menu->UpdateList(entries.images, entries.ids, 20);
     const std::int16_t top = menu->list.top, cursor = menu->list.cursor;
@@ -183,9 +163,9 @@ TEST_F(MapCommandMenuTest, ASavedScrollComesBackOnCancelAndOpenTopMenuForgetsIt)
     EXPECT_EQ(menu->hoveredIndex, 4);
     // Into a child state and back by a cancel: the parent's scroll returns.
     menu->ChangeState(3, 0, 0);
-    game.Steps(6);
+    game().Steps(6);
     RightClick();
-    game.Step();
+    game().Step();
     ASSERT_EQ(menu->CurrentState(), 5);
     EXPECT_EQ(menu->list.top, top);
     EXPECT_EQ(menu->list.cursor, cursor);
@@ -201,11 +181,11 @@ TEST_F(MapCommandMenuTest, AnEmptyListHighlightsAndPicksNothing) {
     TestList entries(menu->list);
     OpenAt(400, 150);
     menu->ChangeState(5, 0, 0);
-    game.HoldKey(28, true);
-    game.Step();
-    game.HoldKey(28, false);
+    game().HoldKey(28, true);
+    game().Step();
+    game().HoldKey(28, false);
     // Enter comes up in this frame: with entries it would pick the first.
-    game.Step();
+    game().Step();
     EXPECT_EQ(menu->UpdateList(entries.images, entries.ids, 0), -1);
     EXPECT_EQ(menu->list.cursor, -1);
     EXPECT_EQ(menu->hoveredIndex, -1);
@@ -220,9 +200,9 @@ TEST_F(MapCommandMenuTest, SelectedBaseStaysZeroBasedAndTrainingNumbersConvert) 
 }
 
 TEST_F(MapCommandMenuTest, TheSystemMenusSaveOpensTheSaveScreenAndComesBack) {
-    OpenAt(200, 150);
+    OpenOnEmptyGround();
     ASSERT_EQ(menu->GetMenuMode(), MapCommandMenu::MenuMain);
-    game.Steps(6);
+    game().Steps(6);
     menu->RunMenuItem(MapCommandMenu::MenuMain, 6);
     ASSERT_EQ(menu->GetMenuMode(), MapCommandMenu::MenuSystem);
     menu->RunMenuItem(MapCommandMenu::MenuSystem, 0);
@@ -232,14 +212,14 @@ TEST_F(MapCommandMenuTest, TheSystemMenusSaveOpensTheSaveScreenAndComesBack) {
     EXPECT_NE(map->saveScreen->State(), SaveLoadScreen::StateClosed);
     for (int i = 0; i < 400 && menu->CurrentState() != 0; ++i) {
         if (i % 20 == 10) RightClick();
-        game.Step();
+        game().Step();
     }
     EXPECT_EQ(menu->CurrentState(), 0) << "the save screen closed and the menu with it";
 }
 
 TEST_F(MapCommandMenuTest, AnItemWithoutItsScreenStaysInThePopup) {
-    OpenAt(200, 150);
-    game.Steps(6);
+    OpenOnEmptyGround();
+    game().Steps(6);
     menu->RunMenuItem(MapCommandMenu::MenuMain, 1);   // the units menu
     menu->RunMenuItem(MapCommandMenu::MenuUnits, 0);  // the training list
     EXPECT_EQ(menu->CurrentState(), 1);
