@@ -67,7 +67,7 @@ void MapCommandMenu::CreateBattleSetup() {
     setupSlot87 = panelManager.LoadPictureSlot(SetupPicture87);
     setupSlot88 = panelManager.LoadPictureSlot(SetupPicture88);
     plateTexture = pictureCache.CreateTextureDefault(256, 256, WorkPool);
-    plateSlot = panelManager.AddPictureSlot(pictureCache.GetRestoreSource(plateTexture), 2);
+    plateSlot = panelManager.AddPictureSlot(plateTexture, 2);
     for (std::int16_t s = 0; s < 2; ++s) {
         BattleSetupSide& side = sides[s];
         side.panel = panelManager.CreatePanel();
@@ -165,8 +165,7 @@ void MapCommandMenu::CopyPlate(std::int16_t picture, std::int16_t x, std::int16_
                                std::int16_t h) {
     const std::int16_t loaded = pictureCache.LoadPicture(picture, -1);
     if (loaded < 0) return;
-    pictureCache.CopyRect(pictureCache.GetRestoreSource(plateTexture), x, y, loaded,
-                          host::gpu::Rect{0, 0, w, h});
+    pictureCache.CopyRect(plateTexture, x, y, loaded, host::gpu::Rect{0, 0, w, h});
     pictureCache.Release(loaded);
 }
 
@@ -179,7 +178,7 @@ void MapCommandMenu::CopySkillPlate(std::int16_t skill, std::int16_t cell) {
 }
 
 void MapCommandMenu::RefreshPlates() {
-    panelManager.ReplaceSlotPicture(plateSlot, pictureCache.GetRestoreSource(plateTexture));
+    panelManager.ReplaceSlotPicture(plateSlot, plateTexture);
 }
 
 void MapCommandMenu::SetMemberValues(std::int16_t s, std::int16_t r, std::int16_t c) {

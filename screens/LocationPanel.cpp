@@ -104,17 +104,14 @@ void MapCommandMenu::OpenLocationPanel() {
     LoadPictureSet2();
     const std::int16_t owners = pictureSet2[0];
     if (owners >= 0) {
-        pictureCache.CopyRect(pictureCache.GetRestoreSource(workTextureA), 0, 0, owners,
-                              host::gpu::Rect{0, 0, 256, 256});
-        panelManager.ReplaceSlotPicture(workSlotA, pictureCache.GetRestoreSource(workTextureA));
+        pictureCache.CopyRect(workTextureA, 0, 0, owners, host::gpu::Rect{0, 0, 256, 256});
+        panelManager.ReplaceSlotPicture(workSlotA, workTextureA);
     }
     for (std::int16_t c : locationCaptions) panelManager.ShowImage(upperPanel, c, 1);
     const std::int16_t icons = pictureSet2[16];
     if (icons >= 0) {
-        pictureCache.CopyRect(pictureCache.GetRestoreSource(smallWorkTexture), 0, 0, icons,
-                              host::gpu::Rect{0, 0, 128, 128});
-        panelManager.ReplaceSlotPicture(smallWorkSlot,
-                                        pictureCache.GetRestoreSource(smallWorkTexture));
+        pictureCache.CopyRect(smallWorkTexture, 0, 0, icons, host::gpu::Rect{0, 0, 128, 128});
+        panelManager.ReplaceSlotPicture(smallWorkSlot, smallWorkTexture);
     }
 }
 
@@ -374,6 +371,6 @@ void MapCommandMenu::CopyNameCell(std::int16_t type, std::int16_t i) {
     }
     // A cell past the sheet's 256 x 256 is not copied.
     if (sheet < 0 || cell.right > 256 || cell.bottom > 256) return;
-    pictureCache.CopyRect(pictureCache.GetRestoreSource(workTextureB), dx, dy, sheet, cell);
-    panelManager.ReplaceSlotPicture(workSlotB, pictureCache.GetRestoreSource(workTextureB));
+    pictureCache.CopyRect(workTextureB, dx, dy, sheet, cell);
+    panelManager.ReplaceSlotPicture(workSlotB, workTextureB);
 }

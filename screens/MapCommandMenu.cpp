@@ -374,9 +374,9 @@ void MapCommandMenu::CreateWorkPanels() {
     workTextureA = pictureCache.CreateTextureDefault(256, 256, WorkPool);
     workTextureB = pictureCache.CreateTextureDefault(256, 256, WorkPool);
     smallWorkTexture = pictureCache.CreateTextureDefault(128, 128, WorkPool);
-    workSlotA = panelManager.AddPictureSlot(pictureCache.GetRestoreSource(workTextureA), 2);
-    workSlotB = panelManager.AddPictureSlot(pictureCache.GetRestoreSource(workTextureB), 2);
-    smallWorkSlot = panelManager.AddPictureSlot(pictureCache.GetRestoreSource(smallWorkTexture), 2);
+    workSlotA = panelManager.AddPictureSlot(workTextureA, 2);
+    workSlotB = panelManager.AddPictureSlot(workTextureB, 2);
+    smallWorkSlot = panelManager.AddPictureSlot(smallWorkTexture, 2);
 
     struct Ornament {
         std::int16_t anchor, x, y;

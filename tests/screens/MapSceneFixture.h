@@ -86,7 +86,7 @@ class MapSceneFixture : public ::testing::Test {
         gameState.ClearPhaseStart();
         map->RequestMode(MAP_MODE_TURN);
         game().Step();
-        sound.Take();
+        sound.TakeEffects();
         host::TakeRecordedBoxes();
     }
     void TearDown() override {
