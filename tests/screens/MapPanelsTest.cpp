@@ -297,6 +297,7 @@ namespace {
 // The set-up panel drawn by the real GL device in a headless window.
 class BattleSetupGl : public MapPanelsTest {
   protected:
+    static void SetUpTestSuite() { SetUpData(true); }
     bool UsesGl() const override { return true; }
 };
 

@@ -35,17 +35,28 @@ class MapSceneFixture : public ::testing::Test {
   protected:
     // A node without a base in the map's first view.
     static constexpr std::int16_t FirstViewNode = 38;
-    static void SetUpTestSuite() {
+    // Plain pictures for the panels' sheets and plates; with `drawn`, the demo set's own.
+    static void SetUpData(bool drawn) {
         host::RecordMessageBoxes(true);
-        // The demo set's panel pictures; the menu sheet and the row marks plain.
-        std::string error;
-        std::map<int, std::vector<std::uint8_t>> pictures = devkit::DemoMapPanelPictures(&error);
-        ASSERT_FALSE(pictures.empty()) << error;
-        data_ = std::make_unique<TestData>(
-            std::map<int, TestData::Solid>{{8979, {256, 256, 0xFF406080u}},
-                                           {23261, {128, 128, 0xFF806040u}}},
-            pictures);
+        std::map<int, TestData::Solid> solid{{8979, {256, 256, 0xFF406080u}},
+                                             {23261, {128, 128, 0xFF806040u}}};
+        std::map<int, std::vector<std::uint8_t>> pictures;
+        if (drawn) {
+            std::string error;
+            pictures = devkit::DemoMapPanelPictures(&error);
+            ASSERT_FALSE(pictures.empty()) << error;
+        } else {
+            for (int n : {9187, 9188, 9189, 23263, 23300, 23276, 23278, 23279})
+                solid[n] = {256, 256, 0xC0304050u};
+            for (int n = 0; n < 64; ++n) {
+                solid[3114 + n] = {71, 25, 0xFF80A040u};
+                solid[3265 + n] = {70, 16, 0xFFA04080u};
+                solid[22658 + n] = {128, 20, 0xFFE0E0E0u};
+            }
+        }
+        data_ = std::make_unique<TestData>(solid, pictures);
     }
+    static void SetUpTestSuite() { SetUpData(false); }
     static void TearDownTestSuite() { data_.reset(); }
 
     void SetUp() override {
