@@ -18,6 +18,8 @@
 #include "scenario/AdvScene.h"
 #include "scenario/MapScriptHost.h"
 #include "scenario/MessageWindow.h"
+#include "screens/CharacterStatusScreen.h"
+#include "screens/SquadFormationScreen.h"
 #include "screens/StrategyMapScene.h"
 #include "strategy/StrategyMap.h"
 #include "strategy/StrategyServices.h"
@@ -35,7 +37,9 @@ struct SceneEntry {
 // The scenes built so far and their start functions.
 constexpr SceneEntry SceneStarts[] = {
     {SceneBattle, &StartBattleScene},
+    {SceneCharacterStatus, &StartCharacterStatusScene},
     {SceneAdv, &StartAdvScene},
+    {SceneSquadFormation, &StartSquadFormationScene},
     {SceneStrategyMap, &StartStrategyMapScene},
     {SceneTitle, &StartTitleScene},
     {SceneMusicRoom, &StartMusicRoomScene},

@@ -278,8 +278,8 @@ void AdvScene::RestorePresentation() {
         SetPortraitRotation(slot, p.rotation);
         SetPortraitScale(slot, p.scaleX, p.scaleY);
         SetPortraitOrigin(slot, p.originX, p.originY);
-        SetPortraitPosition(slot, static_cast<std::int16_t>(p.x - saved.portraitOffsetX),
-                            static_cast<std::int16_t>(p.y - saved.portraitOffsetY));
+        SetPortraitPosition(slot, ClampedInt16(std::int64_t{p.x} - saved.portraitOffsetX),
+                            ClampedInt16(std::int64_t{p.y} - saved.portraitOffsetY));
         if (p.plateShown) {
             SelectSpeaker(slot);
             ShowNamePlate();

@@ -337,14 +337,15 @@ void AdvScene::SetPortraitGhostOffset(std::int16_t slot, std::int16_t dx, std::i
 }
 
 void AdvScene::SetPortraitPosition(std::int16_t slot, std::int16_t x, std::int16_t y) {
-    saveBlock.portraitSlots[slot].x = x + saveBlock.sceneOffsetX;
-    saveBlock.portraitSlots[slot].y = y + saveBlock.sceneOffsetY;
+    saveBlock.portraitSlots[slot].x = ClampedSum(x, saveBlock.sceneOffsetX);
+    saveBlock.portraitSlots[slot].y = ClampedSum(y, saveBlock.sceneOffsetY);
     MoveCamera(0, 0);
 }
 
 void AdvScene::MovePortraitBy(std::int16_t slot, std::int16_t dx, std::int16_t dy) {
-    saveBlock.portraitSlots[slot].x += dx;
-    saveBlock.portraitSlots[slot].y += dy;
+    PortraitSlot& p = saveBlock.portraitSlots[slot];
+    p.x = ClampedSum(p.x, dx);
+    p.y = ClampedSum(p.y, dy);
     MoveCamera(0, 0);
 }
 

@@ -342,8 +342,7 @@ void MapCommandMenu::UpdatePopupMenus() {
             gameState.IsButtonClicked(LeftButton)) {
             float point[2] = {};
             strategyMap->CursorMapPoint(point);
-            if (strategyMap->SquadAtPoint(static_cast<std::int32_t>(point[0]),
-                                          static_cast<std::int32_t>(point[1])) == hoveredSquad) {
+            if (strategyMap->SquadAtPoint(point[0], point[1]) == hoveredSquad) {
                 gameState.PlaySe(SePick);
                 CloseMenu(MenuSquad);
                 Close();

@@ -28,7 +28,7 @@ void StrategyMap::HandleMapClick() {
         return;
     }
     if (gameState.IsButtonClicked(MiddleButton)) ToggleView();
-    if (moveSquad != -1) return;
+    if (moveMode != 0) return;
     if (!gameState.IsButtonClicked(LeftButton) && !gameState.IsButtonClicked(RightButton) &&
         !gameState.IsKeyReleased(KeyEnter))
         return;

@@ -1,23 +1,16 @@
-// The panels of the command menu over the map: the hovered squad's and location's panels while
-// the player's phase waits for input, their hiding at a phase end, and the map's side of the
-// battle set-up (map mode 10).
+// The map's side of the battle set-up (map mode 10): the squads that may fight handed to the
+// command menu's set-up panel, and its answer turned into the battle, a member's page or the
+// return to the turn.
 #include <cstdint>
 
 #include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "engine/render/Camera.h"
-#include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
-#include "game/InterfaceSound.h"
-#include "game/RecordTables.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
 
-// The pointed squad or location changed.
-constexpr std::int16_t SePointedChanged = 242;
-// A location is under the pointer within this many map pixels of its node.
-constexpr std::int32_t LocationReach = 24;
 // The camera's pull-back when a set-up is cancelled, over its frames.
 constexpr float CancelZoom = 200;
 constexpr std::int16_t CancelZoomFrames = 32;
@@ -32,74 +25,6 @@ bool IsSquad(std::int16_t n) {
 
 }  // namespace
 
-void StrategyMap::UpdatePanelHover() {
-    float point[2] = {};
-    CursorMapPoint(point);
-    const auto px = static_cast<std::int32_t>(point[0]), py = static_cast<std::int32_t>(point[1]);
-    std::int32_t mouseX = 0, mouseY = 0;
-    gameState.GetMousePosition(mouseX, mouseY);
-
-    const std::int16_t squad = SquadAtPoint(px, py);
-    if (squad != hoveredSquad) {
-        hoveredSquad = squad;
-        if (squad == -1) {
-            if (panelHost) panelHost->HideSquadPanel();
-            squadPanelShown = 0;
-        } else {
-            gameState.PlaySe(SePointedChanged);
-            if (panelHost) {
-                panelHost->ShowSquadPanel(squad);
-                panelHost->PlaceSquadPanel(mouseX, mouseY);
-            }
-            squadPanelShown = 1;
-        }
-    }
-
-    const std::int16_t node = NearestNodeAt(px, py);
-    if (node == hoveredLocation) return;
-    hoveredLocation = node;
-    if (node == 0) {
-        HideLocationHighlight();
-        if (panelHost) panelHost->HideLocationPanel();
-        locationPanelShown = 0;
-        return;
-    }
-    if (squad == -1) gameState.PlaySe(SePointedChanged);
-    if (panelHost) {
-        panelHost->OpenLocationPanel();
-        panelHost->FillLocationPanel(node, -1);
-        panelHost->PlaceLocationPanel(mouseX, mouseY);
-    }
-    locationPanelShown = 1;
-}
-
-std::int16_t StrategyMap::NearestNodeAt(std::int32_t x, std::int32_t y) const {
-    std::int16_t node = 0;
-    std::int64_t best = static_cast<std::int64_t>(LocationReach) * LocationReach + 1;
-    for (std::int16_t n = 1; n < MapNodeCount; ++n) {
-        if (gameState.Tables().Node(n) == nullptr || NodeType(n) == 0) continue;
-        std::int32_t p[2];
-        NodePosition(n, p);
-        const std::int64_t dx = p[0] - x, dy = p[1] - y;
-        if (dx * dx + dy * dy < best) {
-            best = dx * dx + dy * dy;
-            node = n;
-        }
-    }
-    return node;
-}
-
-void StrategyMap::HidePanels() {
-    if (panelHost) {
-        panelHost->HideLocationPanel();
-        panelHost->HideSquadPanel();
-    }
-    locationPanelShown = 0;
-    squadPanelShown = 0;
-    hoveredLocation = 0;
-    hoveredSquad = -1;
-}
-
 void StrategyMap::BattleSetupStep() {
     BattleRequest* r = gameState.GetBattleRequest();
     if (r == nullptr) {
@@ -107,7 +32,12 @@ void StrategyMap::BattleSetupStep() {
         return;
     }
     if (ModeFrame() == 0) {
-        HidePanels();
+        if (panelHost) {
+            panelHost->HideLocationPanel();
+            panelHost->HideSquadPanel();
+        }
+        locationPanelShown = 0;
+        squadPanelShown = 0;
         std::int16_t node = r->enemyAttacks == 0 ? r->enemyNode : r->playerNode;
         std::int16_t candidates[MapSquad::PlayerCount] = {};
         std::int16_t count = 0;

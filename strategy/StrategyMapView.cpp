@@ -318,7 +318,9 @@ void StrategyMap::SetBackdropPage(std::int16_t column, std::int16_t row) {
     if (row < 0) row = 0;
     if (row > LastPageRow) row = LastPageRow;
     if (column == v.pageColumn && row == v.pageRow) return;
-    // (The turn control's hover marks are cleared here once the turn control is built.)
+    // What was hovered stood on the old page.
+    hoveredLocation = 0;
+    hoveredTarget = 0;
     v.pageColumn = column;
     v.pageRow = row;
     for (int slot = 0; slot < MapView::SlotCount; ++slot) {

@@ -221,8 +221,10 @@ void SaveLoadScreen::Open(std::int16_t mode) {
     first_ = std::clamp<std::int16_t>(first, 0, LastFirstSlot);
     highlighted_ = std::clamp<std::int16_t>(row, 0, RowCount - 1);
     performed_ = 0;
+    SaveSlotHeader read[SaveFile::SlotCount];
+    gameState.ReadSlotHeaders(read);
     for (int n = 0; n < SlotCount; ++n) {
-        SaveSlotHeader h = gameState.ReadSlotHeader(static_cast<std::int16_t>(n));
+        SaveSlotHeader h = read[n];
         if (h.chapterNumber == 0) {
             h.chapterNumber = h.year = h.month = h.day = 0xFFFF;
             h.hour = h.minute = 255;

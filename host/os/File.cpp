@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <vector>
 
 namespace host {
@@ -148,6 +149,24 @@ std::int64_t File::Size() const {
     struct stat st {};
     if (::fstat(fd_, &st) != 0) return FileErrorFromErrno(errno);
     return st.st_size;
+}
+
+int File::Sync() {
+    if (fd_ < 0) return FileNotOpen;
+    return ::fsync(fd_) == 0 ? FileOk : FileErrorFromErrno(errno);
+}
+
+int RenameFile(const char* fromGamePath, const char* toGamePath, bool replace) {
+    const std::string from = NativePath(fromGamePath);
+    const std::string to = NativePath(toGamePath);
+    if (replace) return ::rename(from.c_str(), to.c_str()) == 0 ? FileOk : FileErrorFromErrno(errno);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return FileOk;
+    if (errno != EINVAL && errno != ENOSYS) return FileErrorFromErrno(errno);
+    // A file system without the flag: a hard link cannot replace either.
+    if (::link(from.c_str(), to.c_str()) != 0) return FileErrorFromErrno(errno);
+    ::unlink(from.c_str());
+    return FileOk;
 }
 
 int DeleteFile(const char* gamePath) {

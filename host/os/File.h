@@ -59,12 +59,17 @@ class File {
     std::int64_t Seek(std::int64_t distance, SeekFrom from);
     // Returns the size in bytes, or a negative error code.
     std::int64_t Size() const;
+    // Puts what was written on the disk before returning.
+    int Sync();
 
   private:
     int fd_ = -1;
 };
 
 int DeleteFile(const char* gamePath);
+// Renames a file in one step. Without replace an existing target is kept and the rename fails
+// with FileAlreadyExists.
+int RenameFile(const char* fromGamePath, const char* toGamePath, bool replace);
 // A file copied onto itself is refused with FileAccessDenied and left as it was.
 int CopyFile(const char* fromGamePath, const char* toGamePath, bool failIfExists);
 bool FileExists(const char* gamePath);

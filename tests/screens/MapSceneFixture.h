@@ -34,7 +34,7 @@
 class MapSceneFixture : public ::testing::Test {
   protected:
     // A node without a base in the map's first view.
-    static constexpr std::int16_t FirstViewNode = 38;
+    static constexpr std::int16_t FirstViewNode = 42;
     // Plain pictures for the panels' sheets and plates; with `drawn`, the demo set's own.
     static void SetUpData(bool drawn) {
         host::RecordMessageBoxes(true);
@@ -143,7 +143,7 @@ class MapSceneFixture : public ::testing::Test {
             return false;
         };
         auto tryAt = [&](int x, int y) {
-            if (x < 20 || x > 620 || y < 20 || y > 460) return false;
+            if (x < 40 || x > 600 || y < 40 || y > 440) return false;
             game().SetPointer(x, y);
             game().Step();
             if (!fits()) return false;
@@ -163,22 +163,23 @@ class MapSceneFixture : public ::testing::Test {
                 if (n > MapSquad::PlayerCount) break;
                 const MapSquad& squad = map->squads[n - 1];
                 if (!squad.exists || !squad.deployed) continue;
-                target[0] = squad.x;
-                target[1] = squad.y;
+                // The marker's box stands above its foot.
+                map->MarkerPagePosition(static_cast<std::int16_t>(n - 1), target);
+                target[1] -= 10;
             } else {
                 if (map->NodeType(n) == 0 || map->PlayerSquadAtNode(n) >= 0 ||
                     map->EnemySquadAtNode(n) >= 0 ||
                     (under == Under::Base) != (gameState.BaseAtNode(n) > 0))
                     continue;
-                map->NodePosition(n, target);
+                map->NodePagePosition(n, target);
             }
             int x = 0, y = 0;
             if (PointAt(target[0], target[1], x, y) && tryAt(x, y)) return true;
         }
         return false;
     }
-    // Moves the pointer until the map's cursor point stands on the map point; false when the
-    // point cannot be reached in the current view.
+    // Moves the pointer until the map's cursor point stands on the point of the backdrop page;
+    // false when the point cannot be reached in the current view.
     bool PointAt(std::int32_t mapX, std::int32_t mapY, int& outX, int& outY) {
         int x = 320, y = 240;
         for (int i = 0; i < 8; ++i) {
@@ -194,7 +195,7 @@ class MapSceneFixture : public ::testing::Test {
             }
             x += dx;
             y += dy;
-            if (x < 20 || x > 620 || y < 20 || y > 460) return false;
+            if (x < 40 || x > 600 || y < 40 || y > 440) return false;
         }
         return false;
     }

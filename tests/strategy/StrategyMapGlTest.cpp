@@ -43,7 +43,6 @@ class StrategyMapGl : public MapGlTest {
         }
         return n;
     }
-
 };
 
 TEST_F(StrategyMapGl, TheMapAroundATownWithItsSquadsThenDimmed) {

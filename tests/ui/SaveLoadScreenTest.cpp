@@ -425,6 +425,49 @@ TEST_F(SaveLoadScreenTest, ARefusedSlotKeepsTheListAndRequestsNoScene) {
     EXPECT_EQ(gameState.SlotImagePending(), 0);
 }
 
+// Random bytes over every header: the list shows empty slots and the screen one message, not
+// one a slot, every time it opens.
+TEST_F(SaveLoadScreenTest, BrokenHeadersShowAsEmptyWithOneMessageForTheList) {
+    OpenAndSettle(SaveLoadScreen::ModeSave);
+    ClickRow(2);  // one good save among the broken headers
+    screen->Close();
+    Frames(24);
+    const std::vector<std::uint8_t> before = FileBytes();
+    {
+        host::File file;
+        ASSERT_EQ(file.Open(SaveFile::FileName, host::FileWrite, host::FileCreation::OpenExisting),
+                  host::FileOk);
+        std::vector<std::uint8_t> noise(SaveSlotHeader::Size * SaveFile::SlotCount);
+        std::uint32_t seed = 12345;
+        for (auto& b : noise)
+            b = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+        std::copy_n(before.begin() + SaveFile::HeaderAt(2), SaveSlotHeader::Size,
+                    noise.begin() + SaveSlotHeader::Size * 2);
+        std::fill_n(noise.begin() + SaveSlotHeader::Size * 7, 2, 0);  // empty
+        ASSERT_EQ(file.Seek(SaveFile::HeadersAt, host::SeekFrom::Begin), SaveFile::HeadersAt);
+        std::uint32_t moved = 0;
+        ASSERT_EQ(file.Write(noise.data(), static_cast<std::uint32_t>(noise.size()), &moved),
+                  host::FileOk);
+    }
+    for (int opening = 0; opening < 2; ++opening) {
+        OpenAndSettle(SaveLoadScreen::ModeLoad);
+        std::vector<std::string> errors;
+        for (const auto& box : host::TakeRecordedBoxes())
+            if (box.caption == "エラー") errors.push_back(box.text);
+        EXPECT_EQ(errors, std::vector<std::string>{"ロードに失敗しました mode = 2\nErr = d"});
+        for (int n = 0; n < SaveFile::SlotCount; ++n) {
+            const SaveSlotHeader& h = screen->Header(n);
+            EXPECT_TRUE(h.chapterNumber == 0xFFFF || h.IsPlausible()) << n;
+        }
+        EXPECT_EQ(screen->Header(2).chapterNumber, 1);
+        EXPECT_EQ(LabelText(screen->RowDateLabel(7)), "----/--/--");
+        ClickRow(7);  // an empty slot cannot be loaded
+        EXPECT_EQ(in.sounds.back(), 237);
+        screen->Close();
+        Frames(24);
+    }
+}
+
 TEST_F(SaveLoadScreenTest, CarryOverTakesOnlyFinishedGames) {
     gameState.SetRoute(1);
     OpenAndSettle(SaveLoadScreen::ModeSave);
