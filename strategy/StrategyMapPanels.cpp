@@ -5,6 +5,7 @@
 
 #include "engine/KeyCode.h"
 #include "engine/SceneId.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "game/GameState.h"
 #include "strategy/StrategyMap.h"
@@ -28,6 +29,12 @@ bool IsSquad(std::int16_t n) {
 void StrategyMap::BattleSetupStep() {
     BattleRequest* r = gameState.GetBattleRequest();
     if (r == nullptr) {
+        RequestMode(MAP_MODE_TURN);
+        return;
+    }
+    if (setupHost == nullptr) {
+        // A map without its command menu has no set-up panel to ask: back to the turn.
+        DebugTrace("StrategyMap: the battle set-up has no panel in this scene\n");
         RequestMode(MAP_MODE_TURN);
         return;
     }
@@ -60,8 +67,6 @@ void StrategyMap::BattleSetupStep() {
         if (setupHost)
             setupHost->OpenBattleSetup(candidates, count, r->enemySquad, r->enemyAttacks);
     }
-    if (setupHost == nullptr) return;
-
     const std::int16_t w = setupHost->UpdateBattleSetupSwap();
     auto openPage = [&](std::int16_t character) {
         gameState.SetResumeBattleSetup(1);
