@@ -153,6 +153,10 @@ constexpr ModeHandler MapModeHandlers[MapModeCount] = {
 
 }  // namespace
 
+bool StrategyMap::ModeHasHandler(std::int16_t m) {
+    return m > MAP_MODE_NONE && m < MapModeCount && MapModeHandlers[m] != ModeWithoutHandler;
+}
+
 StrategyMap* StrategyMap::FromTask(std::int16_t taskId) {
     if (taskScheduler.ProcOf(taskId) != StrategyMapTaskProc) return nullptr;
     return static_cast<StrategyMap*>(taskScheduler.GetData(taskId));

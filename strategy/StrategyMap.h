@@ -280,6 +280,8 @@ class StrategyMap final : public MapScriptHost {
     // Map mode 10: the battle set-up panel opened with the squads that may fight, and its
     // answer turned into the battle, a member's page or the return to the turn.
     void BattleSetupStep();
+    // Whether the mode has its handler in this program.
+    static bool ModeHasHandler(std::int16_t mode);
     // The command menu's battle set-up; none outside the scene.
     MapBattleSetupHost* setupHost = nullptr;
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MapSceneFixture.h"
+#include "engine/SceneId.h"
 #include "game/InterfaceSound.h"
 
 namespace {
@@ -245,15 +246,19 @@ TEST_F(MapPanelsTest, StartAndCancelRequestTheirModes) {
         bool start;
         std::int16_t mode, p1;
     };
-    for (const Case c : {Case{"start", true, MAP_MODE_PHASE_BANNER, 2},
-                         Case{"cancel", false, MAP_MODE_TURN, -1}}) {
+    // The battle banner leaves for the battle; without it the map leaves at once.
+    const Case started = StrategyMap::ModeHasHandler(MAP_MODE_PHASE_BANNER)
+                             ? Case{"start", true, MAP_MODE_PHASE_BANNER, 2}
+                             : Case{"start", true, MAP_MODE_LEAVE, SceneBattle};
+    // The cancel first: the start leaves the map.
+    for (const Case c : {Case{"cancel", false, MAP_MODE_TURN, -1}, started}) {
         SCOPED_TRACE(c.what);
         OpenSetup({army[3], army[4], army[5]});
         ASSERT_EQ(map->CurrentMode(), MAP_MODE_BATTLE_SETUP);
         ASSERT_TRUE(ImageShown(menu->sides[0].panel, menu->cancelButton));
         ClickImage(menu->sides[0].panel, c.start ? menu->startButton : menu->cancelButton);
         EXPECT_EQ(map->CurrentMode(), c.mode);
-        if (c.start) EXPECT_EQ(map->params[0], c.p1) << "the battle banner";
+        if (c.start) EXPECT_EQ(map->params[0], c.p1);
         EXPECT_FALSE(Shown(menu->sides[0].panel));
         EXPECT_FALSE(Shown(menu->sides[1].panel));
         const std::vector<int> played = sound.TakeEffects();
@@ -262,9 +267,9 @@ TEST_F(MapPanelsTest, StartAndCancelRequestTheirModes) {
         if (c.start) {
             EXPECT_EQ(gameState.GetBattleRequest()->playerSquad, 0);
             EXPECT_EQ(map->squads[0].acted, 1) << "the attacker has acted";
-            map->UnmarkSquadActed(0);
+            break;
         }
-        map->RequestMode(MAP_MODE_TURN);
+        EXPECT_EQ(map->squads[0].acted, 0);
         game().Step();
     }
 }
