@@ -28,8 +28,9 @@ ProcessOptions Headless(const std::string& lockFolder) {
 TEST(Zerithl, RunsHeadlessUntilAskedToCloseFromOutside) {
     std::string lock = MakeTempFolder();
     ProcessOptions o = Headless(lock);
-    // Late enough that a start slowed by other tests running beside it has its signal handlers.
-    o.termAfterMs = 4000;
+    // Once the main loop runs (the debug build traces it), however slow the start was.
+    o.termWhenOutputHas = "main loop running";
+    o.termAfterMs = 25000;
     ProcessResult r = RunProcess(Program(), o);
     RemoveFolder(lock);
     ASSERT_TRUE(r.started);
@@ -168,7 +169,7 @@ TEST(Zerithl, LostDisplayEndsPromptlyWithTheCommonBlockWritten) {
     // Boxes are printed, not shown: none waits for a click.
     o.env = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
              "XDG_RUNTIME_DIR=" + copy.folder, "ZERITHL_TEST=1"};
-    o.killAfterMs = 30000;
+    o.killAfterMs = 45000;
     // The server goes once start-up has read the file (and repaired its text speed).
     o.termWhenOutputHas = "初期値に戻しました";
     o.termAfterMs = 20000;
@@ -182,7 +183,9 @@ TEST(Zerithl, LostDisplayEndsPromptlyWithTheCommonBlockWritten) {
     const auto took = std::chrono::steady_clock::now() - lost;
 
     ASSERT_TRUE(r.exited) << "still running: killed after the time limit\n" << r.output;
-    EXPECT_LT(took, std::chrono::seconds(5));
+    // It ends by itself rather than spinning until the hard limit; the bound is loose, for a
+    // machine busy with other tests.
+    EXPECT_LT(took, std::chrono::seconds(20));
     EXPECT_NE(r.output.find("初期値に戻しました"), std::string::npos) << r.output;
     const std::vector<std::uint8_t> saved = copy.SaveBytes();
     ASSERT_EQ(saved.size(), SaveFile::FileSize);

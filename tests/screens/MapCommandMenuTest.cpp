@@ -6,12 +6,14 @@
 #include <algorithm>
 #include <vector>
 
-#include "MapSceneFixture.h"
+#include "devkit/lib/DemoRecordTables.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/RenderDevice.h"
 #include "game/GameState.h"
 #include "game/RecordingSoundManager.h"
+#include "host/gpu/RecordingDriver.h"
 #include "host/os/MessageBox.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/StrategyMapScene.h"
@@ -24,63 +26,160 @@
 namespace {
 
 constexpr std::uint8_t KeyEscape = 1;
+constexpr std::int16_t SquadNode = 40;  // a castle in the middle of the demo map
 
-class MapCommandMenuTest : public MapSceneFixture {
+class MapCommandMenuTest : public ::testing::Test {
   protected:
-    void RightClick() { game().Click(600, 20, 1); }
-    // The main menu: a click where no squad and no location is under the pointer.
-    void OpenOnEmptyGround() {
-        int x = 200, y = 150;
-        ASSERT_TRUE(FindPointer(Under::Nothing, x, y));
-        game().SetPointer(x, y);
-        game().Step();
-        OpenAt(x, y);
+    void SetUp() override {
+        host::RecordMessageBoxes(true);
+        // A recording device keeps the frame's transforms, from which the map reads the point
+        // under the pointer.
+        host::gpu::PresentParameters parameters;
+        device_ = driver_.CreateDevice(nullptr, parameters, false);
+        ASSERT_NE(device_, nullptr);
+        renderDevice = device_.get();
+        soundManager = &sound;
+        gameState.FreeAllSe();
+        gameState.ClearEventQueue();
+        gameState.ClearFlags();
+        // The demo map's places, and one squad of the player's at the town the map opens on.
+        for (int n = 1; n < MapNodeCount; ++n) {
+            const devkit::DemoNodeLayout layout = devkit::DemoMapNodeLayout(n);
+            MapNode record;
+            record.words[1] = static_cast<std::int16_t>(layout.type);
+            record.words[4] = static_cast<std::int16_t>(layout.x);
+            record.words[5] = static_cast<std::int16_t>(layout.y);
+            for (int l = 0; l < 3; ++l)
+                record.words[6 + l] = static_cast<std::int16_t>(layout.links[l]);
+            gameState.Tables().SetNode(n, record);
+        }
+        gameState.ResetSquads();
+        for (std::int16_t c : {3, 5}) gameState.JoinArmy(c);
+        Squad& player = gameState.Squads().squads[0];
+        player.exists = player.deployed = 1;
+        gameState.AssignToSquad(0, 0, 3);
+        gameState.AssignToSquad(0, 1, 5);
+        gameState.SetSquadNode(0, SquadNode);
+        std::int32_t at[2];
+        gameState.MapNodePosition(SquadNode, at);
+        gameState.SetMapViewPosition(static_cast<std::int16_t>(at[0]),
+                                     static_cast<std::int16_t>(at[1]));
+        StartStrategyMapScene();
+        map = StrategyMap::FromTask(0);
+        ASSERT_NE(map, nullptr);
+        menu = static_cast<MapCommandMenu*>(map->commandMenu);
+        ASSERT_NE(menu, nullptr);
+        game.Steps(12);  // past the lead-in
+        // The player's phase waits for input: the phase start has been taken already.
+        gameState.ClearPhaseStart();
+        map->RequestMode(MAP_MODE_TURN);
+        game.Step();
+        sound.Take();
     }
+    void TearDown() override {
+        gameState.ResetSquads();
+        for (std::int16_t c : {3, 5}) gameState.LeaveArmy(c);
+        gameState.FreeAllSe();
+        gameState.ClearEventQueue();
+        soundManager = nullptr;
+        host::TakeRecordedBoxes();
+        renderDevice = nullptr;
+    }
+    void RightClick() { game.Click(600, 20, 1); }
     // Clicks on the map until the menu opens there.
     void OpenAt(int x, int y) {
-        game().Click(x, y);
-        game().Step();
+        game.Click(x, y);
+        game.Step();
+    }
+    // The screen point whose map point under the pointer, as the map's hover reads it from the
+    // last frame drawn, comes nearest to a point of the map.
+    void ScreenOf(std::int32_t mapX, std::int32_t mapY, int& x, int& y) const {
+        std::int16_t page[2];
+        map->BackdropPage(page);
+        const float px = static_cast<float>(mapX - 256 * page[0]);
+        const float py = static_cast<float>(mapY - 240 * page[1]);
+        float best = 1e9f;
+        x = y = -1;
+        for (int sy = 40; sy < 440; sy += 2)
+            for (int sx = 40; sx < 600; sx += 2) {
+                float p[3];
+                if (!map->ScreenToMap(map->mapView.tileNodes[0], static_cast<std::int16_t>(sx),
+                                      static_cast<std::int16_t>(sy), p))
+                    continue;
+                // The tile's own coordinates put the page's corner at (-256, 240).
+                const float dx = p[0] + 256 - px, dy = 240 - p[1] - py;
+                if (dx * dx + dy * dy < best) {
+                    best = dx * dx + dy * dy;
+                    x = sx;
+                    y = sy;
+                }
+            }
     }
     bool MenuShown(std::int16_t m) const {
         const Panel* panel = panelManager.PanelAt(menu->menus[m].panel);
         return panel != nullptr && panel->visible != 0;
     }
+
+    host::gpu::RecordingDriver driver_;
+    std::unique_ptr<host::gpu::Device> device_;
+    soundtest::RecordingSoundManager sound;
+    GameHarness game;
+    StrategyMap* map = nullptr;
+    MapCommandMenu* menu = nullptr;
 };
 
 TEST_F(MapCommandMenuTest, AClickOpensTheMenuThatFitsWhatLiesUnderThePointer) {
+    std::int16_t baseNode = 0;
+    for (std::int16_t n = 1; n < 250 && baseNode == 0; ++n)
+        if (n != SquadNode && gameState.BaseAtNode(n) > 0) baseNode = n;
+    ASSERT_NE(baseNode, 0) << "the demo map has a base";
+    std::int32_t squadAt[2], baseAt[2];
+    gameState.MapNodePosition(SquadNode, squadAt);
+    gameState.MapNodePosition(baseNode, baseAt);
     struct Case {
         const char* what;
-        Under under;
-        std::int16_t locationPanel, squadPanel;
+        std::int32_t mapX, mapY;  // the pointer's map point, or none for empty ground
+        bool ground;
         std::int16_t menuMode;
     };
     const Case cases[] = {
-        {"empty ground", Under::Nothing, 0, 0, MapCommandMenu::MenuMain},
-        {"a squad", Under::Squad, -1, 1, MapCommandMenu::MenuSquad},
-        {"a base", Under::Base, 1, 0, MapCommandMenu::MenuBase},
+        {"a squad", squadAt[0], squadAt[1] - 10, false, MapCommandMenu::MenuSquad},
+        {"a base", baseAt[0], baseAt[1], false, MapCommandMenu::MenuBase},
+        {"empty ground", 0, 0, true, MapCommandMenu::MenuMain},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        int px = 0, py = 0;
-        if (!FindPointer(c.under, px, py)) {
-            ADD_FAILURE() << "no such place on the demo map's first view";
-            continue;
+        int x = 0, y = 0;
+        if (c.ground) {
+            // A screen point with neither a squad nor a place under it.
+            for (int sy = 60; sy < 420 && x == 0; sy += 10)
+                for (int sx = 60; sx < 580 && x == 0; sx += 10) {
+                    game.SetPointer(sx, sy);
+                    game.Steps(2);
+                    if (!map->IsSquadPanelShown() && map->locationPanelShown == 0) {
+                        x = sx;
+                        y = sy;
+                    }
+                }
+        } else {
+            ScreenOf(c.mapX, c.mapY, x, y);
         }
-        game().SetPointer(px, py);
-        game().Steps(2);
-        if (c.locationPanel >= 0) EXPECT_EQ(map->IsLocationPanelShown(), c.locationPanel);
-        EXPECT_EQ(map->IsSquadPanelShown(), c.squadPanel);
-        sound.Take();
-        OpenAt(px, py);
+        ASSERT_GT(x, 0);
+        game.SetPointer(x, y);
+        game.Steps(3);  // the map's hover reads the pointer
+        OpenAt(x, y);
         EXPECT_EQ(menu->CurrentState(), 1);
         EXPECT_EQ(map->menuOpen, 1);
         EXPECT_EQ(menu->GetMenuMode(), c.menuMode);
         EXPECT_TRUE(MenuShown(c.menuMode));
+        std::int32_t px = 0, py = 0;
+        panelManager.GetPanelPosition(menu->menus[c.menuMode].panel, px, py);
+        EXPECT_EQ(px, x) << "placed at the click";
         const std::vector<int> played = sound.TakeEffects();
         EXPECT_NE(std::find(played.begin(), played.end(), SeOpen), played.end());
-        game().Steps(6);
+        game.Steps(6);
         RightClick();
-        game().Step();
+        game.Step();
         EXPECT_EQ(menu->CurrentState(), 0);
         EXPECT_FALSE(MenuShown(c.menuMode));
         EXPECT_EQ(map->menuOpen, 0) << "the map takes its input back";
@@ -88,19 +187,19 @@ TEST_F(MapCommandMenuTest, AClickOpensTheMenuThatFitsWhatLiesUnderThePointer) {
 }
 
 TEST_F(MapCommandMenuTest, ARightClickInTheFirstSixFramesDoesNothing) {
-    OpenOnEmptyGround();
+    OpenAt(200, 150);
     ASSERT_EQ(menu->CurrentState(), 1);
-    game().HoldKey(KeyEscape, true);
-    game().Step();
-    game().HoldKey(KeyEscape, false);
-    game().Step();  // Escape counts as a right click when it comes up
+    game.HoldKey(KeyEscape, true);
+    game.Step();
+    game.HoldKey(KeyEscape, false);
+    game.Step();  // Escape counts as a right click when it comes up
     EXPECT_EQ(menu->CurrentState(), 1) << "inside the guard";
     // A sub-screen state keeps the same guard.
     menu->ChangeState(5, 0, 0);
-    game().Steps(3);
+    game.Steps(3);
     RightClick();
     EXPECT_EQ(menu->CurrentState(), 5);
-    game().Steps(4);
+    game.Steps(4);
     RightClick();
     EXPECT_EQ(menu->CurrentState(), 1);
 }
@@ -119,21 +218,21 @@ TEST_F(MapCommandMenuTest, CancelsWalkBackAlongTheParentTable) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "state " << c.state << " mode " << c.menuMode);
-        OpenOnEmptyGround();  // the map hands its input to the menu
+        OpenAt(200, 150);  // the map hands its input to the menu
         map->locationPanelShown = c.locationPanel;
         menu->menuMode = c.menuMode;
         menu->transferStep = c.transferStep;
         menu->sourceBase = 4;
         menu->ChangeState(c.state, 0, 0);
-        game().Steps(6);
+        game.Steps(6);
         sound.Take();
         RightClick();
-        game().Step();
+        game.Step();
         EXPECT_EQ(menu->CurrentState(), c.back);
         if (c.state == 11 && c.transferStep == 2) EXPECT_EQ(menu->selectedBase, 4);
         if (c.state == 10 && c.locationPanel == 0) EXPECT_EQ(menu->transferStep, 1);
         menu->Close();
-        game().Step();
+        game.Step();
     }
 }
 
@@ -154,8 +253,8 @@ TEST_F(MapCommandMenuTest, ASavedScrollComesBackOnCancelAndOpenTopMenuForgetsIt)
     OpenAt(400, 150);
     menu->ChangeState(5, 0, 0);
     // The pointer on row 4 of the list highlights it.
-    game().SetPointer(ScrollList::WarpX, ScrollList::WarpY + 4 * ScrollList::RowStep);
-    game().Step();
+    game.SetPointer(ScrollList::WarpX, ScrollList::WarpY + 4 * ScrollList::RowStep);
+    game.Step();
     menu->UpdateList(entries.images, entries.ids, 20);
     menu->UpdateList(entries.images, entries.ids, 20);
     const std::int16_t top = menu->list.top, cursor = menu->list.cursor;
@@ -163,9 +262,9 @@ TEST_F(MapCommandMenuTest, ASavedScrollComesBackOnCancelAndOpenTopMenuForgetsIt)
     EXPECT_EQ(menu->hoveredIndex, 4);
     // Into a child state and back by a cancel: the parent's scroll returns.
     menu->ChangeState(3, 0, 0);
-    game().Steps(6);
+    game.Steps(6);
     RightClick();
-    game().Step();
+    game.Step();
     ASSERT_EQ(menu->CurrentState(), 5);
     EXPECT_EQ(menu->list.top, top);
     EXPECT_EQ(menu->list.cursor, cursor);
@@ -181,11 +280,11 @@ TEST_F(MapCommandMenuTest, AnEmptyListHighlightsAndPicksNothing) {
     TestList entries(menu->list);
     OpenAt(400, 150);
     menu->ChangeState(5, 0, 0);
-    game().HoldKey(28, true);
-    game().Step();
-    game().HoldKey(28, false);
+    game.HoldKey(28, true);
+    game.Step();
+    game.HoldKey(28, false);
     // Enter comes up in this frame: with entries it would pick the first.
-    game().Step();
+    game.Step();
     EXPECT_EQ(menu->UpdateList(entries.images, entries.ids, 0), -1);
     EXPECT_EQ(menu->list.cursor, -1);
     EXPECT_EQ(menu->hoveredIndex, -1);
@@ -200,9 +299,9 @@ TEST_F(MapCommandMenuTest, SelectedBaseStaysZeroBasedAndTrainingNumbersConvert) 
 }
 
 TEST_F(MapCommandMenuTest, TheSystemMenusSaveOpensTheSaveScreenAndComesBack) {
-    OpenOnEmptyGround();
+    OpenAt(200, 150);
     ASSERT_EQ(menu->GetMenuMode(), MapCommandMenu::MenuMain);
-    game().Steps(6);
+    game.Steps(6);
     menu->RunMenuItem(MapCommandMenu::MenuMain, 6);
     ASSERT_EQ(menu->GetMenuMode(), MapCommandMenu::MenuSystem);
     menu->RunMenuItem(MapCommandMenu::MenuSystem, 0);
@@ -212,14 +311,14 @@ TEST_F(MapCommandMenuTest, TheSystemMenusSaveOpensTheSaveScreenAndComesBack) {
     EXPECT_NE(map->saveScreen->State(), SaveLoadScreen::StateClosed);
     for (int i = 0; i < 400 && menu->CurrentState() != 0; ++i) {
         if (i % 20 == 10) RightClick();
-        game().Step();
+        game.Step();
     }
     EXPECT_EQ(menu->CurrentState(), 0) << "the save screen closed and the menu with it";
 }
 
 TEST_F(MapCommandMenuTest, AnItemWithoutItsScreenStaysInThePopup) {
-    OpenOnEmptyGround();
-    game().Steps(6);
+    OpenAt(200, 150);
+    game.Steps(6);
     menu->RunMenuItem(MapCommandMenu::MenuMain, 1);   // the units menu
     menu->RunMenuItem(MapCommandMenu::MenuUnits, 0);  // the training list
     EXPECT_EQ(menu->CurrentState(), 1);
