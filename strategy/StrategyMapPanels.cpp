@@ -34,8 +34,10 @@ void StrategyMap::BattleSetupStep() {
     }
     if (setupHost == nullptr) {
         // A map without its command menu has no set-up panel to ask: back to the turn.
+        if (ModeFrame() != 0) return;
         DebugTrace("StrategyMap: the battle set-up has no panel in this scene\n");
-        RequestMode(MAP_MODE_TURN);
+        PushEvent(MAP_MODE_TURN);
+        RunNextEvent();
         return;
     }
     if (ModeFrame() == 0) {
