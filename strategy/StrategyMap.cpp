@@ -88,6 +88,10 @@ void ModeEffect(StrategyMap& map) {
     map.EffectStep();
 }
 
+void ModeBattleSetup(StrategyMap& map) {
+    map.BattleSetupStep();
+}
+
 void ModeResult(StrategyMap& map) {
     map.ResultStep();
 }
@@ -141,7 +145,7 @@ constexpr ModeHandler MapModeHandlers[MapModeCount] = {
     ModeSquadMarker,     // 7
     ModeSquadAppears,    // 8
     ModeSquadLeaves,     // 9
-    ModeWithoutHandler,  // 10 battle set-up
+    ModeBattleSetup,     // 10
     ModeWithoutHandler,  // 11 info popup
     ModeEvaluateRules,   // 12
     ModeChoice,          // 13
@@ -160,6 +164,10 @@ constexpr ModeHandler MapModeHandlers[MapModeCount] = {
 };
 
 }  // namespace
+
+bool StrategyMap::ModeHasHandler(std::int16_t m) {
+    return m > MAP_MODE_NONE && m < MapModeCount && MapModeHandlers[m] != ModeWithoutHandler;
+}
 
 StrategyMap* StrategyMap::FromTask(std::int16_t taskId) {
     if (taskScheduler.ProcOf(taskId) != StrategyMapTaskProc) return nullptr;

@@ -4,7 +4,9 @@
 #include "game/GameState.h"
 #include "scenario/MapScriptHost.h"
 #include "strategy/EventRules.h"
+#include "strategy/MapBattleSetupHost.h"
 #include "strategy/MapCommandLayer.h"
+#include "strategy/MapPanelHost.h"
 #include "strategy/MapSquad.h"
 #include "strategy/MapView.h"
 #include "strategy/StageResultScreen.h"
@@ -274,6 +276,15 @@ class StrategyMap final : public MapScriptHost {
     // The command menu of the scene, set by the scene start; none outside the scene.
     MapCommandLayer* commandMenu = nullptr;
 
+    // ---- the battle set-up (StrategyMapPanels.cpp) ----
+    void SetSetupHost(MapBattleSetupHost* host) { setupHost = host; }
+    // Map mode 10: the battle set-up panel opened with the squads that may fight, and its
+    // answer turned into the battle, a member's page or the return to the turn.
+    void BattleSetupStep();
+    // Whether the mode has its handler in this program.
+    static bool ModeHasHandler(std::int16_t mode);
+    // The command menu's battle set-up; none outside the scene.
+    MapBattleSetupHost* setupHost = nullptr;
     // ---- event rules (StrategyMapRules.cpp, RuleConditions.cpp, RuleActions.cpp) ----
     // Table 0 from the stage's archive entry, the extra tables that are switched on from theirs.
     void LoadRuleTables();

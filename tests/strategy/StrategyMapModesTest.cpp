@@ -21,7 +21,7 @@
 namespace {
 
 // Modes whose handlers come with other parts of the map: they trace and hand over.
-constexpr int TracedModes[] = {3, 10, 11, 14, 15, 21, 25};
+constexpr int TracedModes[] = {3, 11, 14, 15, 21, 25};
 
 class StrategyMapModesTest : public ::testing::Test {
   protected:
