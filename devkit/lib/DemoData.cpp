@@ -7,8 +7,8 @@
 namespace devkit {
 
 std::string DemoScriptSource(const char* name) {
-    const std::string file = __FILE__;
-    return file.substr(0, file.rfind("/devkit/lib/")) + "/devkit/data/scripts/" + name;
+    // The build names the source tree; a relative __FILE__ would depend on where the tool runs.
+    return std::string(ZERITHL_SOURCE_DIR) + "/devkit/data/scripts/" + name;
 }
 
 const std::vector<DemoPair>& DemoPairs() {
