@@ -45,12 +45,14 @@ TEST_F(AdvSceneTest, FirstMessageSlidesTheWindowInThenTypesAndWaitsForAClick) {
 }
 
 TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
+    // The same row of both choices: the road, then on to the map or to the ending.
     struct Case {
         int row;
         std::int32_t flag100;
         const char* lastLine;
-    } cases[] = {{0, 1, "森を抜けてきた者は珍しい、と村人は笑った。"},
-                 {1, 0, "川から来た旅人に、村人は温かい湯を勧めた。"}};
+        std::int16_t nextScene;
+    } cases[] = {{0, 1, "森を抜けてきた者は珍しい、と村人は笑った。", -1},
+                 {1, 0, "川から来た旅人に、村人は温かい湯を勧めた。", 13}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         EndRun();
@@ -59,10 +61,11 @@ TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
         Start(2);
         PlayToEnd(c.row);
         EXPECT_EQ(scene->ended, 1);
-        EXPECT_EQ(choicesAnswered, 1);
+        EXPECT_EQ(choicesAnswered, 2);
         EXPECT_EQ(scene->interpreter.choiceResult, c.row + 1);
         EXPECT_EQ(gameState.TestFlag(100), c.flag100);
-        EXPECT_EQ(scene->nextScene, -1);
+        EXPECT_EQ(scene->nextScene, c.nextScene);
+        if (c.nextScene == 13) EXPECT_EQ(gameState.EndingNumber(), 11);
         const Backlog& log = *gameState.GetBacklog();
         ASSERT_GE(log.Count(), 3);
         const MessageRecord& last = log.Entry(log.Count() - 1);
@@ -72,6 +75,15 @@ TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
         EXPECT_EQ(gameState.ScriptRead(2), 1);
         EXPECT_TRUE(host::TakeRecordedBoxes().empty());
     }
+    // The ending hands over to the script it was given, which closes on the title.
+    EndRun();
+    NewRun();
+    LoadDemoScripts();
+    Start(11);
+    PlayToEnd(0);
+    EXPECT_EQ(scene->ended, 1);
+    EXPECT_EQ(scene->nextScene, 6);
+    EXPECT_TRUE(host::TakeRecordedBoxes().empty());
 }
 
 TEST_F(AdvSceneTest, BrokenScriptsAreReportedAsBrokenDataAndEndTheScene) {

@@ -46,11 +46,33 @@ JUMP_IF_FLAG 100, 6, 7
 SCRIPT 6
 MESSAGE
 "森を抜けてきた者は珍しい、と村人は笑った。"
-WINDOW 2            ; the message window slides away before the scene ends
-END_SCRIPT
+JUMP 8
 
 SCRIPT 7
 MESSAGE
 "川から来た旅人に、村人は温かい湯を勧めた。"
+JUMP 8
+
+; The end of the demo story: on to the map, or the ending and back to the title.
+SCRIPT 8
+CHOICE
+"旅を続ける"
+"物語の結末を見る"
+JUMP_BY_CHOICE 9, 10, 9, 9
+
+SCRIPT 9
+WINDOW 2            ; the message window slides away before the scene ends
+END_SCRIPT
+
+SCRIPT 10
 WINDOW 2
+SHOW_ENDING 11      ; the ending hands over to script 11
+END_SCRIPT
+
+SCRIPT 11
+SHOW_BACKGROUND 1
+MESSAGE
+"――そして、丘の上の砦に朝が来る。"
+WINDOW 2
+TO_TITLE
 END_SCRIPT
