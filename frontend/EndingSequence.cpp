@@ -1,5 +1,6 @@
 // The ending's scene start, its set-up and its timeline.
 #include "frontend/EndingSequence.h"
+#include "engine/SceneId.h"
 
 #include <new>
 
@@ -143,7 +144,7 @@ bool EndingSequence::Exit() {
     DebugTrace("Ending : Shift to ADV. : ScriptNumber=%d\n", script);
     DebugTrace("Ending leave.\n");
     gameState.SetAdvScript(script);
-    gameState.RequestScene(3, 1);
+    gameState.RequestScene(SceneAdv, 1);
     taskScheduler.KillCurrent();
     return true;
 }

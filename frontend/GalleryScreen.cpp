@@ -1,4 +1,5 @@
 #include "frontend/GalleryScreen.h"
+#include "engine/SceneId.h"
 
 #include <iterator>
 #include <new>
@@ -155,7 +156,6 @@ const GalleryCategory GalleryScreen::Categories[CategoryCount] = {
 
 namespace {
 
-constexpr std::int16_t SceneTitle = 6;
 constexpr std::int16_t FadeStep = 5;
 constexpr float ScaleStep = 0.1f;
 constexpr float ScrollStep = 5;

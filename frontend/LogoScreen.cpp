@@ -1,4 +1,5 @@
 #include "frontend/LogoScreen.h"
+#include "engine/SceneId.h"
 
 #include <new>
 
@@ -10,7 +11,6 @@
 
 namespace {
 
-constexpr std::int16_t SceneTitle = 6;
 constexpr std::int16_t LogoVoice = 1;
 
 }  // namespace

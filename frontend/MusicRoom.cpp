@@ -1,4 +1,5 @@
 #include "frontend/MusicRoom.h"
+#include "engine/SceneId.h"
 
 #include <new>
 
@@ -12,7 +13,6 @@ const std::int16_t MusicRoom::MusicTrackTable[TrackCount] = {
 
 namespace {
 
-constexpr std::int16_t SceneTitle = 6;
 
 // Where the sheet's pieces lie (x, y, width, height) and where they stand on screen.
 struct Piece {

@@ -1,4 +1,5 @@
 #include "frontend/NewGameNoticeScreen.h"
+#include "engine/SceneId.h"
 
 #include <algorithm>
 #include <iterator>
@@ -9,11 +10,10 @@
 #include "engine/render/PictureCache.h"
 #include "frontend/ScreenSheet.h"
 #include "game/GameState.h"
-#include "screens/SaveLoadScreen.h"
+#include "ui/SaveLoadScreen.h"
 
 namespace {
 
-constexpr std::int16_t SceneAdv = 3;
 constexpr std::int16_t StoryScript = 2;
 constexpr std::int16_t SeRowPicked = 239;
 constexpr std::int32_t NoticeFlag = 50;

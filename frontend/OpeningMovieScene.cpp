@@ -1,4 +1,5 @@
 #include "frontend/OpeningMovieScene.h"
+#include "engine/SceneId.h"
 
 #include <new>
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-constexpr std::int16_t SceneAdv = 3, SceneTitle = 6, SceneReplay = 14;
 
 }  // namespace
 

@@ -1,4 +1,5 @@
 #include "frontend/SceneReplayScreen.h"
+#include "engine/SceneId.h"
 
 #include <iterator>
 #include <new>
@@ -24,7 +25,6 @@ const std::int16_t SceneReplayScreen::Thumbnails[EntryCount] = {
 
 namespace {
 
-constexpr std::int16_t SceneAdv = 3, SceneTitle = 6, SceneMovie = 15;
 constexpr std::int16_t SeCursor = 255, SePick = 238, SeRowPicked = 239;
 constexpr std::int32_t ReplayFlag = 50;
 constexpr float ThumbSide = 64;
@@ -195,7 +195,7 @@ void SceneReplayScreen::Browsing() {
             gameState.StopBgm();
             gameState.PlaySe(SePick);
             // The replay mode stays set: the movie comes back here.
-            Leave(SceneMovie);
+            Leave(SceneOpeningMovie);
         }
         return;
     }

@@ -1,4 +1,5 @@
 #include "frontend/TitleMenu.h"
+#include "engine/SceneId.h"
 
 #include <new>
 
@@ -125,7 +126,7 @@ void TitleMenu::Init() {
     highlighted = -1;
     extraState = 0;
     frame = 0;
-    if (gameState.PreviousScene() != 7) gameState.PlayBgm(0, 0, 0);
+    if (gameState.PreviousScene() != SceneBattleOverlay) gameState.PlayBgm(0, 0, 0);
 }
 
 void TitleMenu::UpdateSparkles() {
@@ -232,28 +233,28 @@ void TitleMenu::RunChosenEntry() {
                 gameState.ResetPlayTime();
                 if (static_cast<std::uint16_t>(gameState.ClearCount()) == 0) {
                     gameState.SetAdvScript(2);
-                    gameState.RequestScene(3, 0);
+                    gameState.RequestScene(SceneAdv, 0);
                     gameState.StopBgm();
                 } else {
-                    gameState.RequestScene(18, 0);
+                    gameState.RequestScene(SceneNewGameNotice, 0);
                 }
                 break;
             case EntryLoad:
-                gameState.RequestScene(17, 0);
+                gameState.RequestScene(SceneTitleLoad, 0);
                 break;
             case EntryOptions:
-                gameState.RequestScene(16, 0);
+                gameState.RequestScene(SceneOptions, 0);
                 break;
             case EntryMusicRoom:
-                gameState.RequestScene(8, 0);
+                gameState.RequestScene(SceneMusicRoom, 0);
                 gameState.StopBgm();
                 break;
             case EntryGallery:
-                gameState.RequestScene(9, 0);
+                gameState.RequestScene(SceneGallery, 0);
                 gameState.StopBgm();
                 break;
             case EntrySceneReplay:
-                gameState.RequestScene(14, 0);
+                gameState.RequestScene(SceneReplay, 0);
                 break;
             case EntryQuit:
                 // No question: the screen goes black and the quit is confirmed.

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "game/Backlog.h"
+#include "engine/SceneId.h"
 #include "game/FlagSet.h"
 #include "game/GameData.h"
 #include "game/QuitDialog.h"
@@ -32,6 +33,9 @@ public:
     // The layers above fill in the start functions of the scenes they build (the game layer
     // cannot call up); until then a scene starts empty.
     void SetSceneStart(std::int16_t scene, SceneStart start);
+    SceneStart SceneStartOf(std::int16_t scene) const {
+        return scene >= 0 && scene < SceneCount ? sceneStarts_[scene] : nullptr;
+    }
     // Fades to black over 16 steps; the frame step switches when the count, started at
     // startCount (0 or 1), reaches 16, then fades in.
     void RequestScene(std::int16_t scene, std::int16_t startCount);
@@ -138,8 +142,9 @@ private:
     std::int16_t mouseMovePending_ = 0;
     bool steppedLastFrame_ = false;
 
-    // Scenes: the start functions filled in from above (none: the built-in empty one).
+    // Scenes: the start functions filled in from above; a scene without one is traced once.
     SceneStart sceneStarts_[SceneCount] = {};
+    std::int8_t sceneMissingTraced_[SceneCount] = {};
     std::int16_t currentScene_ = 0;
     std::int16_t previousScene_ = 0;
     std::int16_t scenePending_ = 0;

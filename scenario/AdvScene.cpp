@@ -1,4 +1,5 @@
 #include "scenario/AdvScene.h"
+#include "engine/SceneId.h"
 
 #include <algorithm>
 #include <iterator>
@@ -10,16 +11,12 @@
 #include "scenario/AdvOpcodeHandlers.h"
 #include "scenario/CharacterParameters.h"
 #include "scenario/MessageWindow.h"
-#include "screens/SaveLoadScreen.h"
+#include "ui/SaveLoadScreen.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
 
 namespace {
 
-constexpr std::int16_t SceneStrategyMap = 5;
-constexpr std::int16_t SceneReplay = 14;
-constexpr std::int16_t SceneOptions = 16;
-constexpr std::int16_t SceneCharacterStatus = 1;
 // Game flag 8: the script's end stops every sound; game flag 50 selects the substituted scripts.
 constexpr std::int32_t FlagStopSoundsAtEnd = 8;
 constexpr std::int32_t FlagSubstituteScripts = 50;
@@ -203,7 +200,8 @@ void AdvScene::Update() {
             StopSounds();
             gameState.ClearFlag(FlagStopSoundsAtEnd);
         }
-        std::int16_t scene = nextScene == -1 ? SceneStrategyMap : nextScene;
+        std::int16_t scene = nextScene;
+        if (scene == -1) scene = SceneStrategyMap;
         if (gameState.ReplayMode()) scene = SceneReplay;
         gameState.RequestScene(scene, 0);
     }

@@ -4,11 +4,12 @@
 #include <new>
 
 #include "engine/TaskScheduler.h"
+#include "engine/SceneId.h"
 #include "engine/platform/Application.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
 #include "scenario/AdvScene.h"
-#include "screens/SaveLoadScreen.h"
+#include "ui/SaveLoadScreen.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
 #include "ui/UiServices.h"
@@ -193,7 +194,7 @@ void AdvScene::UpdateSystemMenu() {
             // The scene's state is kept so that it resumes after the options.
             PlaySe(SePick);
             gameState.StoreAdvSaveBlock(&saveBlock);
-            gameState.RequestScene(16, 0);
+            gameState.RequestScene(SceneOptions, 0);
             break;
         case EntryFullScreen:
             application.PostToggleRequest();
@@ -231,7 +232,7 @@ void AdvScene::UpdateSaveScreenMode() {
 void AdvScene::UpdateTitleConfirmation() {
     if (confirmDialog.GetResult() == 1) {
         StopSounds();
-        gameState.RequestScene(gameState.ReplayMode() ? 14 : 6, 0);
+        gameState.RequestScene(gameState.ReplayMode() ? SceneReplay : SceneTitle, 0);
         // The scene is leaving: it takes no more input.
         interpreter.windowSliding = 1;
     }

@@ -1,4 +1,5 @@
 #include "strategy/StrategyMap.h"
+#include "engine/SceneId.h"
 
 #include <new>
 
@@ -8,7 +9,7 @@
 #include "game/GameState.h"
 #include "scenario/MapScriptRunner.h"
 #include "scenario/MessageWindow.h"
-#include "screens/SaveLoadScreen.h"
+#include "ui/SaveLoadScreen.h"
 #include "strategy/MapEffects.h"
 #include "ui/ConfirmDialog.h"
 
@@ -17,8 +18,6 @@ namespace {
 // Camera distances of the two zooms.
 constexpr float NearDistance = 400, FarDistance = 600;
 
-constexpr std::int16_t SceneBattle = 0, SceneCharacterStatus = 1, SceneSkillSetup = 2,
-                       SceneAdv = 3, SceneTitle = 6, SceneStrategyMap = 5;
 // Game flag 0: the stage is lost.
 constexpr std::int32_t FlagStageLost = 0;
 // The game-over picture; shown, it leads to the title.

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "game/GameState.h"
+#include "scenario/MapScriptHost.h"
 #include "strategy/MapSquad.h"
 #include "strategy/MapView.h"
 #include "strategy/StageResultScreen.h"
@@ -58,7 +59,7 @@ struct EventQueue {
 // event queue) and the part of the map that the map script runner works with: the message
 // frame, the map's tint and its brightness task, the replay flag, the camera focus and the
 // map's current map script.
-class StrategyMap {
+class StrategyMap final : public MapScriptHost {
   public:
     static constexpr int MessageFrameNodeCount = 9;
     // The modes do not run until the lead-in counter has passed this.
@@ -103,16 +104,16 @@ class StrategyMap {
     void RestoreEventQueue();
 
     // Moves the message frame's nodes to (x, y) and the message text to (x + 32, y + 8).
-    void PlaceMessageFrame(std::int16_t x, std::int16_t y);
-    void MessageFramePosition(float& x, float& y) const;
+    void PlaceMessageFrame(std::int16_t x, std::int16_t y) override;
+    void MessageFramePosition(float& x, float& y) const override;
     // 1 slid in, 0 not.
-    void SetMessageFrameShown(std::int16_t flag) { messageFrameShown = flag; }
-    std::int16_t IsMessageFrameShown() const { return messageFrameShown; }
+    void SetMessageFrameShown(std::int16_t flag) override { messageFrameShown = flag; }
+    std::int16_t IsMessageFrameShown() const override { return messageFrameShown; }
 
     // Brightens (direction 1, 128 → 255) or dims (0, 255 → 128) the map over the frames; at
     // the end mode 1 runs the next map event, mode 0 lets the map's script runner go on. False
     // when no task could be made for it (then nothing will end it).
-    bool StartBrightness(std::int16_t direction, std::int16_t frames, std::int16_t mode);
+    bool StartBrightness(std::int16_t direction, std::int16_t frames, std::int16_t mode) override;
     // Colours the backdrop, the clouds and the squad markers; an acted squad's marker stays
     // grey while any channel is above 128. White draws the tiles opaque and untinted.
     void TintMap(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
@@ -150,11 +151,14 @@ class StrategyMap {
     void BuildPortraitQuads();
 
     // Whether the map plays a map script from the replay list.
-    std::int16_t IsReplay() const { return replay; }
-    void SetReplay(std::int16_t flag) { replay = flag; }
+    std::int16_t IsReplay() const override { return replay; }
+    void SetReplay(std::int16_t flag) override { replay = flag; }
 
     // Centres the view on a node's map position, at distance 400 (zoom 0) or 600 (zoom 1).
-    void FocusNode(std::int16_t node, std::int16_t zoom);
+    void FocusNode(std::int16_t node, std::int16_t zoom) override;
+    void SetRunnerTask(std::int16_t task) override { runnerTask = task; }
+    void SetCurrentScript(std::int16_t script) override { currentScript = script; }
+    std::int16_t CurrentScript() const override { return currentScript; }
 
     // ---- effects (MapEffects.cpp) ----
     // Starts one effect of the kind at the map point; its task id, -1 none.

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/render/ModelLayer.h"
+#include "engine/SceneId.h"
 #include "game/GameState.h"
 #include "strategy/StrategyMap.h"
 
@@ -13,7 +14,6 @@ constexpr std::int16_t PlayerPhase = 0, EnemyPhase = 1;
 constexpr std::int16_t BannerCurrentPhase = 6;
 // The camera pans to the first player squad.
 constexpr std::int16_t CameraFirstPlayerSquad = 5;
-constexpr std::int16_t SceneSkillSetup = 2, SceneStrategyMap = 5;
 // The skill set-up screen entered from the map's character queue.
 constexpr std::int16_t EntryCharacterQueue = 1;
 // Game flags: a skill learnt in training has been reported (60002), and the notice to show (60003).

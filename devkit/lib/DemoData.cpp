@@ -7,7 +7,8 @@
 namespace devkit {
 
 std::string DemoScriptSource(const char* name) {
-    // The build names the source tree; a relative __FILE__ would depend on where the tool runs.
+    // The source tree's folder comes from the build, not from __FILE__, which a compiler cache
+    // may make relative.
     return std::string(ZERITHL_SOURCE_DIR) + "/devkit/data/scripts/" + name;
 }
 

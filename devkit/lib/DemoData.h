@@ -46,7 +46,7 @@ std::map<int, Bytes> DemoEndingPictures();
 // each by its picture number; empty for a number that is none of them.
 Bytes DemoStagePicture(int number);
 void PutDemoStagePictures(ArchivePacker& packer);
-// The pictures the demo animation scripts show (700..705).
+// The pictures the demo animation scripts show (700..713).
 void PutDemoAnimationPictures(ArchivePacker& packer);
 // The strategy map's effect pictures (four sequences from 9057), by number as PNG files.
 std::map<int, Bytes> DemoMapEffectPictures();

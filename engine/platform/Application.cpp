@@ -48,7 +48,31 @@ constexpr const char* WindowClassName = "ゼリス戦記";
 
 }  // namespace
 
-void DebugTrace(const char*, ...) {}
+namespace {
+
+constexpr std::size_t TraceKept = 64;
+std::vector<std::string> traceLines;
+
+}  // namespace
+
+void DebugTrace(const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+#ifndef NDEBUG
+    std::fputs(line, stderr);
+#endif
+    if (traceLines.size() >= TraceKept) traceLines.erase(traceLines.begin());
+    traceLines.emplace_back(line);
+}
+
+std::vector<std::string> TakeDebugTrace() {
+    std::vector<std::string> lines;
+    lines.swap(traceLines);
+    return lines;
+}
 
 int ComUninitializeCount() { return comUninitializeCount; }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/TaskScheduler.h"
+#include "engine/SceneId.h"
 #include "engine/render/DisplayNode.h"
 #include "engine/render/ModelLayer.h"
 #include "frontend/GalleryScreen.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr std::int16_t SceneTitle = 6;
 constexpr std::int16_t FirstEvent = 3687;
 
 const DisplayNode& Node(std::int16_t id) {

@@ -40,7 +40,7 @@
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
 #include "scenario/MessageWindowTask.h"
-#include "screens/SaveLoadScreen.h"
+#include "ui/SaveLoadScreen.h"
 #include "support/DrawingLayer.h"
 #include "support/TestData.h"
 #include "ui/ConfirmDialog.h"

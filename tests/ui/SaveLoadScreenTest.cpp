@@ -20,7 +20,7 @@
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/File.h"
 #include "host/os/MessageBox.h"
-#include "screens/SaveLoadScreen.h"
+#include "ui/SaveLoadScreen.h"
 #include "support/DrawingLayer.h"
 #include "support/Process.h"
 #include "support/TestData.h"

@@ -1,4 +1,5 @@
-#include "screens/SaveLoadScreen.h"
+#include "ui/SaveLoadScreen.h"
+#include "engine/SceneId.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -28,8 +29,6 @@ namespace {
 constexpr std::uint8_t KeyEnter = 28;
 constexpr std::uint8_t KeyUp = 200;
 constexpr std::uint8_t KeyDown = 208;
-constexpr std::int16_t SceneAdv = 3;
-constexpr std::int16_t SceneMap = 5;
 
 // The panel: position, frame size and content margins (top, bottom, left, right).
 constexpr float PanelX = 78, PanelY = 36;
@@ -468,7 +467,7 @@ void SaveLoadScreen::PickSlot(std::int16_t n) {
             // A slot the file refused (its error box has been shown) changes nothing: the list
             // stays, and no scene is entered with a half-loaded game.
             if (!PerformSlotAction(n)) return;
-            gameState.RequestScene(gameState.SaveOrigin() == 1 ? SceneAdv : SceneMap, 0);
+            gameState.RequestScene(gameState.SaveOrigin() == 1 ? SceneAdv : SceneStrategyMap, 0);
             state_ = StateLoaded;
             gameState.SetSaveScreenScroll(first_, highlighted_);
             performed_ = 1;
