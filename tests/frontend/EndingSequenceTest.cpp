@@ -48,7 +48,7 @@ class EndingSequenceTest : public ::testing::Test {
         host::TakeRecordedBoxes();
     }
     void TearDown() override {
-        gameState.EnterScene(19);  // no scene pending for the next test
+        gameState.EnterScene(SceneNone);  // no scene pending for the next test
         StopDrawingLayer();
         host::UseRealClock();
         gameState.ClearFlags();
@@ -197,7 +197,7 @@ TEST_F(EndingSequenceTest, ExitHandsOverToTheStoryWithTheEndingScriptAndEndsTheT
     EXPECT_EQ(gameState.PendingScene(), -1);
     EXPECT_EQ(e.state, 7u);
     At(334500);  // past the last start: Exit, which ends the task and frees its object
-    EXPECT_EQ(gameState.PendingScene(), 3);
+    EXPECT_EQ(gameState.PendingScene(), SceneAdv);
     EXPECT_EQ(gameState.AdvScript(), 812);
     EXPECT_FALSE(taskScheduler.InUse(0)) << "the task ended";
 }

@@ -63,7 +63,7 @@ class EndingStatesTest : public ::testing::Test {
     void TearDown() override {
         gameState.StopVoice();
         soundManager = nullptr;
-        gameState.EnterScene(19);  // no scene pending for the next test
+        gameState.EnterScene(SceneNone);  // no scene pending for the next test
         StopDrawingLayer();
         host::UseRealClock();
         gameState.ClearFlags();
@@ -183,7 +183,7 @@ TEST_F(EndingStatesTest, TheWholeTimelinePlaysWithinItsWorkTexturesAndHandsOverT
     EXPECT_EQ(smallSlotsInCast, 4);
     EXPECT_EQ(gameState.PendingScene(), -1);
     At(ExitAt);
-    EXPECT_EQ(gameState.PendingScene(), 3);
+    EXPECT_EQ(gameState.PendingScene(), SceneAdv);
     EXPECT_EQ(gameState.AdvScript(), 11);
     EXPECT_FALSE(taskScheduler.InUse(0)) << "the ending's task ended";
 }

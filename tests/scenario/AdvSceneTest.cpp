@@ -52,7 +52,7 @@ TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
         const char* lastLine;
         std::int16_t nextScene;
     } cases[] = {{0, 1, "森を抜けてきた者は珍しい、と村人は笑った。", -1},
-                 {1, 0, "川から来た旅人に、村人は温かい湯を勧めた。", 13}};
+                 {1, 0, "川から来た旅人に、村人は温かい湯を勧めた。", SceneEnding}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         EndRun();
@@ -65,7 +65,7 @@ TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
         EXPECT_EQ(scene->interpreter.choiceResult, c.row + 1);
         EXPECT_EQ(gameState.TestFlag(100), c.flag100);
         EXPECT_EQ(scene->nextScene, c.nextScene);
-        if (c.nextScene == 13) EXPECT_EQ(gameState.EndingNumber(), 11);
+        if (c.nextScene == SceneEnding) EXPECT_EQ(gameState.EndingNumber(), 11);
         const Backlog& log = *gameState.GetBacklog();
         ASSERT_GE(log.Count(), 3);
         const MessageRecord& last = log.Entry(log.Count() - 1);
@@ -82,7 +82,7 @@ TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
     Start(11);
     PlayToEnd(0);
     EXPECT_EQ(scene->ended, 1);
-    EXPECT_EQ(scene->nextScene, 6);
+    EXPECT_EQ(scene->nextScene, SceneTitle);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
 }
 
