@@ -52,6 +52,7 @@ TEST_F(FrontendGlTest, TheEndingShowsEachStatesPictures) {
         EXPECT_GT(lit, s.text ? 300 : 640 * 480 / 3) << s.name;
     }
     gameState.StopBgm();
+    gameState.ClearFlags();
     host::UseRealClock();
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
 }

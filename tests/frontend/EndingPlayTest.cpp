@@ -31,6 +31,8 @@ class EndingPlayTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
+        // The ending counts the game as cleared; later tests find the count as it was.
+        savedCommon_ = gameState.CommonBlock();
         ASSERT_EQ(archives_.Open(BuildFolder().c_str()), 0) << "the demo data set the build made";
         archiveManager = &archives_;
         renderDevice = &device_;
@@ -41,6 +43,8 @@ class EndingPlayTest : public ::testing::Test {
     }
     void TearDown() override {
         game_.reset();
+        gameState.SetCommonBlock(savedCommon_);
+        gameState.ClearFlags();
         soundManager = nullptr;
         renderDevice = nullptr;
         archiveManager = nullptr;
@@ -58,6 +62,7 @@ class EndingPlayTest : public ::testing::Test {
                           [&what](const std::string& c) { return c.rfind(what, 0) == 0; }));
     }
 
+    SaveCommonBlock savedCommon_;
     ArchiveManager archives_;
     host::gpu::RecordingDevice device_;
     soundtest::RecordingSoundManager sound_;

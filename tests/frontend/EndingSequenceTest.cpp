@@ -42,6 +42,7 @@ class EndingSequenceTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
         StartDrawingLayer(&device_);
+        gameState.EnterScene(SceneNone);  // no scene left pending by an earlier test
         pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
         host::UseManualClock(100000);
         gameState.ClearFlags();

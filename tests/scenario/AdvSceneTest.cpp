@@ -53,6 +53,8 @@ TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
         std::int16_t nextScene;
     } cases[] = {{0, 1, "森を抜けてきた者は珍しい、と村人は笑った。", -1},
                  {1, 0, "川から来た旅人に、村人は温かい湯を勧めた。", SceneEnding}};
+    // The ending counts the game as cleared; later tests find the count as it was.
+    const SaveCommonBlock common = gameState.CommonBlock();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         EndRun();
@@ -84,6 +86,7 @@ TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
     EXPECT_EQ(scene->ended, 1);
     EXPECT_EQ(scene->nextScene, SceneTitle);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
+    gameState.SetCommonBlock(common);
 }
 
 TEST_F(AdvSceneTest, BrokenScriptsAreReportedAsBrokenDataAndEndTheScene) {
