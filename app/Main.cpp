@@ -19,11 +19,22 @@ namespace {
 
 void OpenQuitDialogFromWindow() { gameState.OpenQuitDialog(); }
 
+// Set once the game object has read the save file's common block.
+bool gameStarted = false;
+
+// The display connection is gone (the X server ended, the session closed): the player's marks
+// and options are kept before the process leaves. Before start-up has read them, the file
+// holds the only copy and is left alone.
+void KeepCommonBlockOnDisplayLoss() {
+    if (gameStarted) gameState.WriteCommonBlockWithoutMessages();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     ArchiveManager::SetCommandLine(argc, argv);
     host::InstallCloseSignals();
+    host::SetDisplayLostHandler(KeepCommonBlockOnDisplayLoss);
     gameWindow.onCloseBox = OpenQuitDialogFromWindow;
 
     application.SetScreenMode(640, 480, 1);
@@ -52,6 +63,7 @@ int main(int argc, char** argv) {
         return 0;
     }
     gameState.StartUp();
+    gameStarted = true;
     gameState.InitEngine();
     gameState.RequestScene(SceneLogo, 0);
 
@@ -63,6 +75,9 @@ int main(int argc, char** argv) {
         pumping = gameWindow.PumpMessages();
     }
 
+    // Closed from outside (a signal, the session ending) while the game ran: the common block
+    // is written as the quit dialog writes it.
+    if (running) gameState.WriteCommonBlock();
     gameState.Shutdown();
     application.Shutdown();
     return 0;

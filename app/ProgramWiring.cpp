@@ -1,6 +1,7 @@
 #include "app/ProgramWiring.h"
 
 #include "battle/BattleNumbersTask.h"
+#include "battle/BattleScene.h"
 #include "battle/BattleServices.h"
 #include "engine/SceneId.h"
 #include "frontend/EndingSequence.h"
@@ -17,11 +18,15 @@
 #include "scenario/AdvScene.h"
 #include "scenario/MapScriptHost.h"
 #include "scenario/MessageWindow.h"
+#include "screens/CharacterStatusScreen.h"
+#include "screens/SquadFormationScreen.h"
+#include "screens/StrategyMapScene.h"
 #include "strategy/StrategyMap.h"
 #include "strategy/StrategyServices.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
 #include "ui/SaveLoadScreen.h"
+#include "ui/UiServices.h"
 
 namespace {
 
@@ -31,7 +36,10 @@ struct SceneEntry {
 };
 // The scenes built so far and their start functions.
 constexpr SceneEntry SceneStarts[] = {
+    {SceneBattle, &StartBattleScene},
+    {SceneCharacterStatus, &StartCharacterStatusScene},
     {SceneAdv, &StartAdvScene},
+    {SceneSquadFormation, &StartSquadFormationScene},
     {SceneStrategyMap, &StartStrategyMapScene},
     {SceneTitle, &StartTitleScene},
     {SceneMusicRoom, &StartMusicRoomScene},
@@ -60,10 +68,6 @@ void WireUpperLayers() {
     gameState.upperLayer.setTextSpeed = [](std::int16_t v) { messageWindow.SetSpeed(v); };
     gameState.upperLayer.setTextAtOnce = [](std::int32_t v) { messageWindow.SetInstantText(v); };
     gameState.upperLayer.setTextShadow = [](std::int32_t v) { messageWindow.SetShadow(v); };
-    messageWindow.calls.playSe = [](std::int16_t n) { gameState.PlaySe(n); };
-    messageWindow.calls.playVoice = [](std::int16_t id, std::int16_t system) {
-        gameState.PlayVoice(id, system);
-    };
     mapScriptHostOf = [](std::int16_t task) -> MapScriptHost* {
         return StrategyMap::FromTask(task);
     };
@@ -73,7 +77,7 @@ void WireUpperLayers() {
 
 const char* EmptyWiringSlot() {
     const GameState::UpperLayerCalls& up = gameState.upperLayer;
-    const MessageWindowCalls& window = messageWindow.calls;
+    const UiServices& ui = uiServices;
     const struct {
         bool filled;
         const char* name;
@@ -84,12 +88,23 @@ const char* EmptyWiringSlot() {
         {up.setTextSpeed != nullptr, "upperLayer.setTextSpeed"},
         {up.setTextAtOnce != nullptr, "upperLayer.setTextAtOnce"},
         {up.setTextShadow != nullptr, "upperLayer.setTextShadow"},
-        {window.playSe != nullptr, "messageWindow.calls.playSe"},
-        {window.playVoice != nullptr, "messageWindow.calls.playVoice"},
+        {ui.playSe != nullptr, "uiServices.playSe"},
+        {ui.playVoice != nullptr, "uiServices.playVoice"},
+        {ui.getMousePosition != nullptr, "uiServices.getMousePosition"},
+        {ui.setMousePosition != nullptr, "uiServices.setMousePosition"},
+        {ui.isKeyReleased != nullptr, "uiServices.isKeyReleased"},
+        {ui.isKeyTyped != nullptr, "uiServices.isKeyTyped"},
+        {ui.isButtonClicked != nullptr, "uiServices.isButtonClicked"},
+        {ui.isMouseButtonHeld != nullptr, "uiServices.isMouseButtonHeld"},
+        {ui.isMouseButtonRepeated != nullptr, "uiServices.isMouseButtonRepeated"},
+        {ui.wheelDirection != nullptr, "uiServices.wheelDirection"},
         {mapScriptHostOf != nullptr, "mapScriptHostOf"},
     };
     for (const auto& slot : slots) {
         if (!slot.filled) return slot.name;
     }
+    // The map scene's start is the one that sets the command menu beside the map.
+    if (gameState.SceneStartOf(SceneStrategyMap) != &StartStrategyMapScene)
+        return "scene start of the strategy map";
     return nullptr;
 }

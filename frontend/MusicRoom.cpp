@@ -1,4 +1,5 @@
 #include "frontend/MusicRoom.h"
+#include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 
 #include <new>
@@ -170,8 +171,8 @@ void MusicRoom::ScrollDown() {
 }
 
 void MusicRoom::LiveFrame() {
-    const bool leftClick = gameState.IsButtonClicked(0) != 0;
-    const bool rightClick = gameState.IsButtonClicked(1) != 0;
+    const bool leftClick = gameState.IsButtonClicked(MouseLeft) != 0;
+    const bool rightClick = gameState.IsButtonClicked(MouseRight) != 0;
     gameState.GetMousePosition(mouseX, mouseY);
     if (rightClick) {
         // The first right click only stops the music; leaving takes another.

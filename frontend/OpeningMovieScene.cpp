@@ -1,4 +1,5 @@
 #include "frontend/OpeningMovieScene.h"
+#include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 
 #include <new>
@@ -21,7 +22,7 @@ void OpeningMovieScene::Init() {
 
 void OpeningMovieScene::Update() {
     if (finished) return;
-    const bool clicked = gameState.IsButtonClicked(0) || gameState.IsButtonClicked(1);
+    const bool clicked = gameState.IsButtonClicked(MouseLeft) || gameState.IsButtonClicked(MouseRight);
     if (!clicked && gameState.MovieStatus() >= 0) return;
     gameState.StopMovie();
     finished = 1;

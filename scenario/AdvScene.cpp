@@ -1,4 +1,5 @@
 #include "scenario/AdvScene.h"
+#include "host/gpu/GpuTypes.h"
 #include "engine/SceneId.h"
 
 #include <algorithm>
@@ -261,8 +262,8 @@ void AdvScene::RestorePresentation() {
     if (saved.blackedOut) {
         for (std::int16_t node : {mainLayer, ghostLayer}) {
             modelLayer.SetAlpha(node, 0);
-            modelLayer.SetBlendMode(node, 2);
-            modelLayer.SetColorOp(node, 3);
+            modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
+            modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
         }
     }
     TintBackground(saved.backgroundTint[0], saved.backgroundTint[1], saved.backgroundTint[2]);
@@ -277,8 +278,8 @@ void AdvScene::RestorePresentation() {
         SetPortraitRotation(slot, p.rotation);
         SetPortraitScale(slot, p.scaleX, p.scaleY);
         SetPortraitOrigin(slot, p.originX, p.originY);
-        SetPortraitPosition(slot, static_cast<std::int16_t>(p.x - saved.portraitOffsetX),
-                            static_cast<std::int16_t>(p.y - saved.portraitOffsetY));
+        SetPortraitPosition(slot, ClampedInt16(std::int64_t{p.x} - saved.portraitOffsetX),
+                            ClampedInt16(std::int64_t{p.y} - saved.portraitOffsetY));
         if (p.plateShown) {
             SelectSpeaker(slot);
             ShowNamePlate();

@@ -4,6 +4,9 @@
 #include <new>
 
 #include "engine/TaskScheduler.h"
+#include "host/gpu/GpuTypes.h"
+#include "game/InterfaceSound.h"
+#include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "engine/platform/Application.h"
 #include "engine/render/PictureCache.h"
@@ -15,10 +18,6 @@
 #include "ui/UiServices.h"
 
 namespace {
-
-constexpr std::uint8_t KeyEnter = 28;
-constexpr std::uint8_t KeyUp = 200;
-constexpr std::uint8_t KeyDown = 208;
 constexpr float MenuWidth = 128, MenuHeight = 296;
 constexpr std::int16_t OpenFrames = 16;
 
@@ -80,7 +79,7 @@ void AdvScene::CreateSystemMenu() {
         pm.ShowImage(systemMenu, menuLabel[k], 1);
         if (replay && SaveEntry(static_cast<std::int16_t>(k))) {
             // Saving and loading are closed in the scene replay: their labels are greyed.
-            pm.SetImageColorOp(systemMenu, menuLabel[k], 3);
+            pm.SetImageColorOp(systemMenu, menuLabel[k], host::gpu::ColorOpModulate);
             pm.SetImageColor(systemMenu, menuLabel[k], 128, 128, 128);
         }
     }
@@ -165,12 +164,12 @@ void AdvScene::UpdateSystemMenu() {
         hoveredEntry = entry;
     }
 
-    if (gameState.IsButtonClicked(1)) {
+    if (gameState.IsButtonClicked(MouseRight)) {
         systemMenuOpen = 0;
         CloseSystemMenu();
         return;
     }
-    if (entry < 0 || !(gameState.IsButtonClicked(0) || gameState.IsKeyReleased(KeyEnter))) return;
+    if (entry < 0 || !(gameState.IsButtonClicked(MouseLeft) || gameState.IsKeyReleased(KeyEnter))) return;
     switch (entry) {
         case EntryHideWindow:
             PlaySe(SePick);

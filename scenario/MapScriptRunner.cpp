@@ -1,4 +1,5 @@
 #include "scenario/MapScriptRunner.h"
+#include "engine/KeyCode.h"
 
 #include <cstdio>
 #include <new>
@@ -19,9 +20,7 @@ namespace {
 // The map dims over 12 frames before a script runs.
 constexpr std::int16_t DimFrames = 12;
 constexpr std::int16_t SlideFrames = 15;
-constexpr std::uint8_t KeyEnter = 28;
 // The key that shows the rest of a typing message at once.
-constexpr std::uint8_t KeyShowAll = 128;
 
 }  // namespace
 
@@ -98,7 +97,7 @@ void MapScriptRunner::Update() {
         done = 1;
     } else if (state_ != MapRunnerStopped) {
         Step();
-        const bool hurry = gameState.IsButtonClicked(0) || gameState.SkipFlag();
+        const bool hurry = gameState.IsButtonClicked(MouseLeft) || gameState.SkipFlag();
         if (state_ == MapRunnerClickWait && (gameState.IsKeyDown(KeyEnter) || hurry)) {
             gameState.StopVoice();
             clickWaitArmed = 0;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/Random.h"
+#include "engine/KeyCode.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/ModelLayer.h"
@@ -40,7 +41,7 @@ void MapWaitTaskProc() {
     auto* wait = static_cast<MapWaitTask*>(taskScheduler.GetCurrentData());
     if (wait == nullptr) return;
     ++wait->counter;
-    if (wait->counter >= wait->frames || gameState.IsButtonClicked(0)) {
+    if (wait->counter >= wait->frames || gameState.IsButtonClicked(MouseLeft)) {
         MapScriptRunner* owner = wait->owner;
         taskScheduler.KillCurrent();
         owner->ClearWait();

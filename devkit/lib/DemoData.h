@@ -62,6 +62,8 @@ bool BuildDemoTitlePictures(ArchivePacker& packer, std::string* error);
 bool BuildDemoOptionsPictures(ArchivePacker& packer, std::string* error);
 // The scene replay's sheet, thumbnails and the small menus' sheet of the new-game notice.
 bool BuildDemoReplayPictures(ArchivePacker& packer, std::string* error);
+// The map command menu's popup sheet, list frame, row marks and captions.
+bool BuildDemoCommandMenuPictures(ArchivePacker& packer, std::string* error);
 // The gallery's sheet, two thumbnails and its one wide picture.
 bool BuildDemoGalleryPictures(ArchivePacker& packer, std::string* error);
 // The music room's sheet and its little player's frames and notes.

@@ -77,8 +77,9 @@ std::vector<std::string> TakeDebugTrace() {
 int ComUninitializeCount() { return comUninitializeCount; }
 
 WindowHandle Application::Initialize() {
-    // 1. A second instance is refused without a box of its own.
-    if (!instanceLock_.Acquire(WindowClassName)) return nullptr;
+    // 1. A second instance is refused without a box of its own, and so is a start whose lock
+    // cannot be had at all.
+    if (instance_.Acquire(WindowClassName) != host::SingleInstance::Start::First) return nullptr;
 
     // 2. Data archives and the display configuration.
     if (subsystemFlags & SubsystemArchives) {
@@ -209,7 +210,7 @@ int Application::Shutdown() {
     ReleaseSubsystems();
     CloseVolumeMixer();
     gameWindow.Destroy();
-    instanceLock_.Release();
+    instance_.Release();
     return 1;
 }
 

@@ -70,16 +70,20 @@ class EndingPlayTest : public ::testing::Test {
 };
 
 TEST_F(EndingPlayTest, TheStorysLastChoiceShowsTheEndingWhichReturnsToTheStoryAndTheTitle) {
-    // The demo story's last choice: on to the map, or the ending.
-    gameState.SetAdvScript(8);
+    // The story after the village's battle: its line, then the last choice, on to the map or
+    // to the ending.
+    gameState.SetAdvScript(9);
     gameState.RequestScene(SceneAdv, 0);
     ASSERT_TRUE(StepUntilScene(SceneAdv, 40));
     auto* story = static_cast<AdvScene*>(taskScheduler.GetData(0));
-    for (int i = 0; i < 300; ++i) {
+    for (int i = 0; i < 600; ++i) {
         if (story->interpreter.State() == AdvChoice &&
             messageWindow.Task()->choiceState == ChoiceInputting)
             break;
-        game_->Step();
+        if (story->interpreter.State() == AdvClickWait)
+            game_->Click(320, 240);
+        else
+            game_->Step();
     }
     ASSERT_EQ(story->interpreter.State(), AdvChoice);
     // The pointer on the second row lights it; a click picks it.
@@ -89,7 +93,7 @@ TEST_F(EndingPlayTest, TheStorysLastChoiceShowsTheEndingWhichReturnsToTheStoryAn
     game_->Steps(30);
     game_->Click(x, y);
     ASSERT_TRUE(StepUntilScene(SceneEnding, 200));
-    EXPECT_EQ(gameState.EndingNumber(), 11);
+    EXPECT_EQ(gameState.EndingNumber(), 13);
     EXPECT_EQ(Opened("OpenBgm 21"), 1) << "the ending's music";
 
     // The timeline runs on the clock, not on frames: steps a tenth of a second apart.
@@ -106,7 +110,7 @@ TEST_F(EndingPlayTest, TheStorysLastChoiceShowsTheEndingWhichReturnsToTheStoryAn
     EXPECT_EQ(states, all);
     EXPECT_EQ(Opened("OpenSystemVoice 2071"), 1) << "the monologue's voice";
     ASSERT_TRUE(StepUntilScene(SceneAdv, 40));
-    EXPECT_EQ(gameState.AdvScript(), 11);
+    EXPECT_EQ(gameState.AdvScript(), 13);
 
     // The closing line, then the title.
     story = static_cast<AdvScene*>(taskScheduler.GetData(0));

@@ -130,26 +130,22 @@ class AdvSceneTest : public ::testing::Test {
         gameState.ClearBacklog();
         // The pointer follows the game's own cursor moves, which the frame step would make.
         pointerX = pointerY = -1;
-        messageWindow.calls = DefaultMessageWindowCalls();
-        messageWindow.calls.getMousePosition = [](std::int32_t& x, std::int32_t& y) {
+        uiServices = UiServices::Game();
+        uiServices.getMousePosition = [](std::int32_t& x, std::int32_t& y) {
             x = pointerX;
             y = pointerY;
         };
-        messageWindow.calls.setMousePosition = [](std::int16_t x, std::int16_t y) {
+        uiServices.setMousePosition = [](std::int16_t x, std::int16_t y) {
             pointerX = x;
             pointerY = y;
         };
         messageWindow.Init();
         messageWindow.Clear();
         confirmDialog.Reset();
-        uiServices.UseGameInput();
-        uiServices.getMousePosition = messageWindow.calls.getMousePosition;
-        uiServices.setMousePosition = messageWindow.calls.setMousePosition;
     }
     void EndRun() {
-        uiServices.UseGameInput();
+        uiServices = UiServices::Game();
         messageWindow.Init();
-        messageWindow.calls = DefaultMessageWindowCalls();
         StopDrawingLayer();
         gameState.ClearFlags();
         gameState.ScriptsRead().ClearAll();

@@ -45,16 +45,12 @@ TEST_F(AdvSceneTest, FirstMessageSlidesTheWindowInThenTypesAndWaitsForAClick) {
 }
 
 TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
-    // The same row of both choices: the road, then on to the map or to the ending.
     struct Case {
         int row;
         std::int32_t flag100;
         const char* lastLine;
-        std::int16_t nextScene;
-    } cases[] = {{0, 1, "森を抜けてきた者は珍しい、と村人は笑った。", -1},
-                 {1, 0, "川から来た旅人に、村人は温かい湯を勧めた。", SceneEnding}};
-    // The ending counts the game as cleared; later tests find the count as it was.
-    const SaveCommonBlock common = gameState.CommonBlock();
+    } cases[] = {{0, 1, "森を抜けてきた者は珍しい、と村人は笑った。"},
+                 {1, 0, "川から来た旅人に、村人は温かい湯を勧めた。"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         EndRun();
@@ -63,11 +59,10 @@ TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
         Start(2);
         PlayToEnd(c.row);
         EXPECT_EQ(scene->ended, 1);
-        EXPECT_EQ(choicesAnswered, 2);
+        EXPECT_EQ(choicesAnswered, 1);
         EXPECT_EQ(scene->interpreter.choiceResult, c.row + 1);
         EXPECT_EQ(gameState.TestFlag(100), c.flag100);
-        EXPECT_EQ(scene->nextScene, c.nextScene);
-        if (c.nextScene == SceneEnding) EXPECT_EQ(gameState.EndingNumber(), 11);
+        EXPECT_EQ(scene->nextScene, SceneBattle);  // the village's event battle follows
         const Backlog& log = *gameState.GetBacklog();
         ASSERT_GE(log.Count(), 3);
         const MessageRecord& last = log.Entry(log.Count() - 1);
@@ -77,15 +72,29 @@ TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
         EXPECT_EQ(gameState.ScriptRead(2), 1);
         EXPECT_TRUE(host::TakeRecordedBoxes().empty());
     }
-    // The ending hands over to the script it was given, which closes on the title.
-    EndRun();
-    NewRun();
-    LoadDemoScripts();
-    Start(11);
-    PlayToEnd(0);
-    EXPECT_EQ(scene->ended, 1);
-    EXPECT_EQ(scene->nextScene, SceneTitle);
-    EXPECT_TRUE(host::TakeRecordedBoxes().empty());
+}
+
+TEST_F(AdvSceneTest, AfterTheVillageBattleTheDemoStoryGoesOnToTheMapOrToTheEnding) {
+    // The ending counts the game as cleared; later tests find the count as it was.
+    const SaveCommonBlock common = gameState.CommonBlock();
+    struct Case {
+        std::int16_t script;
+        int row;
+        std::int16_t nextScene;  // -1: on to the strategy map
+    } cases[] = {{9, 0, -1}, {9, 1, SceneEnding}, {13, 0, SceneTitle}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "script " << c.script << " row " << c.row);
+        EndRun();
+        NewRun();
+        LoadDemoScripts();
+        Start(c.script);
+        PlayToEnd(c.row);
+        EXPECT_EQ(scene->ended, 1);
+        EXPECT_EQ(scene->nextScene, c.nextScene);
+        // The ending hands over to the script that closes the story on the title.
+        if (c.nextScene == SceneEnding) EXPECT_EQ(gameState.EndingNumber(), 13);
+        EXPECT_TRUE(host::TakeRecordedBoxes().empty());
+    }
     gameState.SetCommonBlock(common);
 }
 

@@ -46,30 +46,48 @@ JUMP_IF_FLAG 100, 6, 7
 SCRIPT 6
 MESSAGE
 "森を抜けてきた者は珍しい、と村人は笑った。"
+WINDOW 2            ; the message window slides away before the battle
 JUMP 8
 
 SCRIPT 7
 MESSAGE
 "川から来た旅人に、村人は温かい湯を勧めた。"
+WINDOW 2
 JUMP 8
 
-; The end of the demo story: on to the map, or the ending and back to the title.
 SCRIPT 8
+; An event battle at the village: two swordsmen against two mages on stage 3. Each unit:
+; unit, character, hit points (of 100), damage it deals, skill index, uses, flags, 0.
+SET_EVENT_UNIT 0, 3, 100, 30, 4, 3, 0, 0
+SET_EVENT_UNIT 1, 13, 100, 20, 4, 2, 0, 0
+SET_EVENT_UNIT 3, 42, 60, 25, 14, 3, 0, 0
+SET_EVENT_UNIT 4, 52, 60, 15, 14, 2, 0, 0
+START_EVENT_BATTLE 0, 0, -3, 9   ; the player's side first; the story goes on at script 9
+END_SCRIPT
+
+SCRIPT 9
+SET_FLAG 101, 1
+MESSAGE
+"村を襲った者たちは、夜の闇に消えていった。"
+JUMP 10
+
+; The end of the demo story: on to the map, or the ending and back to the title.
+SCRIPT 10
 CHOICE
 "旅を続ける"
 "物語の結末を見る"
-JUMP_BY_CHOICE 9, 10, 9, 9
-
-SCRIPT 9
-WINDOW 2            ; the message window slides away before the scene ends
-END_SCRIPT
-
-SCRIPT 10
-WINDOW 2
-SHOW_ENDING 11      ; the ending hands over to script 11
-END_SCRIPT
+JUMP_BY_CHOICE 11, 12, 11, 11
 
 SCRIPT 11
+WINDOW 2            ; the message window slides away before the map
+END_SCRIPT
+
+SCRIPT 12
+WINDOW 2
+SHOW_ENDING 13      ; the ending hands over to script 13
+END_SCRIPT
+
+SCRIPT 13
 SHOW_BACKGROUND 1
 MESSAGE
 "――そして、丘の上の砦に朝が来る。"
