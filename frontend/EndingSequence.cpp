@@ -140,7 +140,7 @@ bool EndingSequence::SetState(std::uint32_t next) {
     return true;
 }
 
-bool EndingSequence::StateExit() {
+bool EndingSequence::Exit() {
     const std::int16_t script = gameState.EndingNumber();
     DebugTrace("Ending : Shift to ADV. : ScriptNumber=%d\n", script);
     DebugTrace("Ending leave.\n");

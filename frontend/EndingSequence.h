@@ -127,10 +127,24 @@ class EndingSequence {
         return sprite >= 0 && sprite < SpriteCount ? &sprites[sprite] : nullptr;
     }
 
-    // The states.
-    bool StateNone();
-    bool StatePlaceholder();
-    bool StateExit();
+    // The states by their timeline names; state 0 waits for the first update.
+    bool Initial();
+    bool Chronology();
+    bool Telop();
+    bool CharaSubsequent1();
+    bool CastTelop();
+    bool Cast();
+    bool CharaSubsequent2();
+    bool Staff();
+    bool SelviMonologue();
+    bool Photo();
+    bool Exit();
+
+    // The telop sprite shows a telop track's value: a picture at an alpha, or nothing.
+    void ShowTelop(const EndingPictureAlphaKey& value);
+    // The epilogue sprites show an epilogue track's value: the scene's picture, its caption and
+    // detail at their alphas over the background in grey.
+    void ShowEpilogue(const EndingEpilogueKey& value);
 
     std::uint32_t state = 0;
     StateFunction stateFunction = nullptr;
@@ -160,6 +174,9 @@ class EndingSequence {
     std::uint8_t voicePlayed = 0;
 
   private:
+    // The picture of the current cast pictures A and B changes: the old one's sprite gives up
+    // its video copy, the new one takes one.
+    void SwitchCastPicture(std::uint32_t& current, std::uint32_t next);
     // Sprite i gives up its slot and system texture before loading a picture of its own.
     void DropTextures(int i);
     bool UsedByOtherSprite(const EndingWorkTexture* slot, std::int16_t systemTexture, int except,

@@ -104,7 +104,8 @@ void MusicRoom::LayoutRows(std::int32_t s) {
     for (int j = 0; j < RowCount; ++j) {
         TrackRow& row = rows[j];
         const int entry = s + j;
-        SetElementSourceOffset(&row.label, FloatPoint{LabelU, RowHeight * static_cast<float>(entry)});
+        SetElementSourceOffset(&row.label,
+                               FloatPoint{LabelU, RowHeight * static_cast<float>(entry)});
         row.track = MusicTrackTable[entry];
         row.listIndex = entry;
     }
@@ -196,7 +197,9 @@ void MusicRoom::LiveFrame() {
     if (selected) {
         if (Over(playButton, mouseX, mouseY)) {
             ShowElement(&playHighlight, 1);
-            if (leftClick) PlayTrack(selected->track);
+            // The entry that was picked, wherever the list has scrolled it since.
+            if (leftClick && selectedIndex >= 0 && selectedIndex < TrackCount)
+                PlayTrack(MusicTrackTable[selectedIndex]);
         } else if (Over(stopButton, mouseX, mouseY)) {
             ShowElement(&stopHighlight, 1);
             if (leftClick) StopTrack();

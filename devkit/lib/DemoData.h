@@ -39,6 +39,8 @@ bool BuildDemoSystemVoices(ArchivePacker& packer, std::string* error);      // d
 
 // The ending's pictures, put into the picture pair by its builder.
 bool PutDemoEndingPictures(ArchivePacker& packer, std::string* error);
+// The same pictures by number as PNG files; empty when the font cannot be opened.
+std::map<int, Bytes> DemoEndingPictures();
 
 // The battle stages' scenery pictures (strips, far layers, skies, props and the stand-in),
 // each by its picture number; empty for a number that is none of them.

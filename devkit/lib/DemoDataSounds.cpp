@@ -54,15 +54,18 @@ bool BuildDemoVoices(ArchivePacker& packer, std::string* error) {
     return PutVoices(packer, DemoVoiceIds, static_cast<int>(std::size(DemoVoiceIds)), error);
 }
 
-// data10: the system voices; entries below the first id stay empty.
+// data10: the system voices, and the ending's monologue among them; entries below the first
+// id stay empty.
 bool BuildDemoSystemVoices(ArchivePacker& packer, std::string* error) {
-    std::int16_t ids[SystemVoiceCount];
+    constexpr std::int16_t EndingMonologueVoice = 2071;
+    std::int16_t ids[SystemVoiceCount + 1];
     int count = 0;
     for (std::int16_t id : SystemVoiceTable) {
         bool seen = false;
         for (int i = 0; i < count; ++i) seen = seen || ids[i] == id;
         if (!seen) ids[count++] = id;
     }
+    ids[count++] = EndingMonologueVoice;
     return PutVoices(packer, ids, count, error);
 }
 

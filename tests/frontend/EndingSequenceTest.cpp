@@ -5,10 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "devkit/lib/ArchivePacker.h"
-#include "devkit/lib/DemoData.h"
 #include "engine/TaskScheduler.h"
-#include "engine/platform/ArchiveManager.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
@@ -37,7 +34,7 @@ class EndingSequenceTest : public ::testing::Test {
             {6021, {1024, 1024, Large1Colour}}, {6024, {1024, 1024, Large2Colour}},
             {6027, {1024, 1024, 0xFF010203u}}};
         for (int k = 0; k < 5; ++k) pictures[6062 + k] = {512, 512, 0xFF600000u + k};
-        for (int k = 0; k < 2; ++k) pictures[6079 + k] = {512, 512, 0xFF006000u + k};
+        for (int k = 0; k < 3; ++k) pictures[6079 + k] = {512, 512, 0xFF006000u + k};
         data_ = std::make_unique<TestData>(pictures);
     }
     static void TearDownTestSuite() { data_.reset(); }
@@ -45,13 +42,14 @@ class EndingSequenceTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
         StartDrawingLayer(&device_);
+        gameState.EnterScene(SceneNone);  // no scene left pending by an earlier test
         pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
         host::UseManualClock(100000);
         gameState.ClearFlags();
         host::TakeRecordedBoxes();
     }
     void TearDown() override {
-        gameState.EnterScene(19);  // no scene pending for the next test
+        gameState.EnterScene(SceneNone);  // no scene pending for the next test
         StopDrawingLayer();
         host::UseRealClock();
         gameState.ClearFlags();
@@ -200,7 +198,7 @@ TEST_F(EndingSequenceTest, ExitHandsOverToTheStoryWithTheEndingScriptAndEndsTheT
     EXPECT_EQ(gameState.PendingScene(), -1);
     EXPECT_EQ(e.state, 7u);
     At(334500);  // past the last start: Exit, which ends the task and frees its object
-    EXPECT_EQ(gameState.PendingScene(), 3);
+    EXPECT_EQ(gameState.PendingScene(), SceneAdv);
     EXPECT_EQ(gameState.AdvScript(), 812);
     EXPECT_FALSE(taskScheduler.InUse(0)) << "the task ended";
 }
@@ -423,74 +421,36 @@ TEST_F(EndingSequenceTest, ScrollItemsRollUpAndHoldWorkTexturesOnlyOnTheScreen) 
     e.StepScroll();
 }
 
-TEST_F(EndingSequenceTest, TheRunningEndingDrawsItsStatePictureFromAWorkTexture) {
+TEST_F(EndingSequenceTest, TheRunningEndingDrawsItsTelopFromAWorkTexture) {
     EndingSequence& e = Start();
     At(0);
-    At(1500);
-    const EndingSprite& card = e.sprites[2];
-    ASSERT_NE(card.workSlot, nullptr);
-    EXPECT_EQ(card.picture, 6017);
-    EXPECT_EQ(Node(card.node).visible, 1);
-    EXPECT_EQ(Node(card.node).alpha, 255);
+    At(72000);
+    EXPECT_TRUE(e.IsStateEntered());
+    At(73500);
+    const EndingSprite& telop = e.sprites[2];
+    ASSERT_NE(telop.workSlot, nullptr);
+    EXPECT_EQ(telop.picture, 6017);
+    EXPECT_EQ(Node(telop.node).visible, 1);
+    EXPECT_EQ(Node(telop.node).alpha, 255);
     device_.ClearRecord();
     modelLayer.RenderFrame();
-    const host::gpu::TextureHandle handle = pictureCache.TextureOf(card.vramTexture);
+    const host::gpu::TextureHandle handle = pictureCache.TextureOf(telop.vramTexture);
     bool drawn = false;
     for (const host::gpu::RecordedDraw& d : device_.Draws())
         drawn = drawn || (d.drawn && d.state.texture == handle);
     EXPECT_TRUE(drawn);
-    EXPECT_EQ(FirstPixel(card.vramTexture), Card1Colour);
+    EXPECT_EQ(FirstPixel(telop.vramTexture), Card1Colour);
 
-    // The next state starts from nothing: the old picture goes and the next one comes in the
-    // same slot.
-    const std::int16_t oldSystem = card.systemTexture;
-    At(72000);
-    EXPECT_TRUE(e.IsStateEntered());
+    // The next telop gives the old picture up and comes in the same slot.
+    const std::int16_t oldSystem = telop.systemTexture;
+    const EndingWorkTexture* slot = telop.workSlot;
+    At(76500);
     EXPECT_FALSE(TextureAlive(oldSystem) && pictureCache.SlotOf(oldSystem)->picture == 6017);
-    EXPECT_EQ(card.picture, 6018);
+    EXPECT_EQ(telop.picture, 6018);
+    EXPECT_EQ(telop.workSlot, slot);
     EXPECT_EQ(OwnedSlots(e), 1);
-    EXPECT_EQ(Node(card.node).alpha, 0);
+    EXPECT_EQ(Node(telop.node).alpha, 0);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
-}
-
-TEST_F(EndingSequenceTest, TheDemoSetCarriesTheEndingsPicturesAtWorkTextureSizes) {
-    // The demo set's ending pictures in place of the test's own.
-    devkit::ArchivePacker packer;
-    std::string error;
-    ASSERT_TRUE(devkit::PutDemoEndingPictures(packer, &error)) << error;
-    const std::string data = data_->Folder() + "/DATA";
-    ASSERT_TRUE(packer.Write(data + "/data01.gd", data + "/data01.dll", &error)) << error;
-    ArchiveManager demo;
-    ASSERT_EQ(demo.Open(data_->Folder().c_str()), 0);
-    ArchiveManager* const saved = archiveManager;
-    archiveManager = &demo;
-
-    // A picture of another size could not be copied into a work texture.
-    int found = 0;
-    for (int n = 6014; n <= 6085; ++n) {
-        const std::int16_t texture = pictureCache.LoadPicture(static_cast<std::int16_t>(n), -1);
-        if (texture < 0) continue;
-        ++found;
-        const int w = pictureCache.Width(texture), h = pictureCache.Height(texture);
-        EXPECT_TRUE(w == h && (w == 512 || w == 1024)) << n << ": " << w << " x " << h;
-        pictureCache.Release(texture);
-    }
-    EXPECT_GE(found, 4);
-    host::TakeRecordedBoxes();
-
-    // The whole timeline runs on it and hands over.
-    EndingSequence& e = Start();
-    for (const EndingTimelineEntry& entry : EndingSequence::Timeline) {
-        if (entry.state == 10) break;
-        At(static_cast<std::int32_t>(entry.time) + 500);
-        EXPECT_EQ(e.state, entry.state);
-        EXPECT_NE(e.sprites[2].workSlot, nullptr) << entry.name;
-    }
-    At(334000);
-    EXPECT_EQ(gameState.PendingScene(), 3);
-    EXPECT_TRUE(host::TakeRecordedBoxes().empty());
-    archiveManager = saved;
-    demo.Close();
 }
 
 }  // namespace

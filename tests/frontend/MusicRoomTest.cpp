@@ -212,7 +212,7 @@ TEST_F(MusicRoomTest, ScrollingMovesTheRowsAndTheSelectionWithItsEntry) {
     ASSERT_EQ(room.selectedIndex, 2);
     struct Case {
         const char* name;
-        int wheel;             // notches, or 0 for a click on an arrow
+        int wheel;  // notches, or 0 for a click on an arrow
         const int (*arrow)[2];
         std::int32_t scroll;
         float barY;
@@ -245,10 +245,17 @@ TEST_F(MusicRoomTest, ScrollingMovesTheRowsAndTheSelectionWithItsEntry) {
             EXPECT_EQ(room.rows[j].label.textureY, 20.0f * (c.scroll + j));
         }
     }
-    // The selection is the row: the play button plays what that row shows now (entry 4).
+    // The play button plays the entry that was picked, not the one its row shows now (4).
     EXPECT_EQ(room.selected, &room.rows[2]);
+    EXPECT_EQ(room.selectedIndex, 2);
     Click(PlayButton);
-    EXPECT_EQ(gameState.CurrentBgmTrack(), MusicRoom::MusicTrackTable[4]);
+    EXPECT_EQ(gameState.CurrentBgmTrack(), MusicRoom::MusicTrackTable[2]);
+    // Scrolled so far that the entry has left the list, it still plays.
+    Wheel(1);
+    Wheel(1);
+    Click(PlayButton);
+    EXPECT_EQ(room.scroll, 4);
+    EXPECT_EQ(gameState.CurrentBgmTrack(), MusicRoom::MusicTrackTable[2]);
     // Wheel notches while nothing is selected leave the bar hidden.
     ClickRow(2);
     ASSERT_EQ(room.selected, nullptr);
@@ -288,7 +295,8 @@ TEST_F(MusicRoomTest, TheBackButtonLeavesWithTheMusicPlaying) {
     game.Steps(ClosingFrames);
     EXPECT_EQ(gameState.PendingScene(), SceneTitle);
     EXPECT_EQ(gameState.CurrentBgmTrack(), MusicRoom::MusicTrackTable[6]);
-    for (const std::string& call : sound.Take()) EXPECT_EQ(call.rfind("StopBgm", 0), std::string::npos);
+    for (const std::string& call : sound.Take())
+        EXPECT_EQ(call.rfind("StopBgm", 0), std::string::npos);
 }
 
 }  // namespace

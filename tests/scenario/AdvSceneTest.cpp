@@ -74,6 +74,30 @@ TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
     }
 }
 
+TEST_F(AdvSceneTest, AfterTheVillageBattleTheDemoStoryGoesOnToTheMapOrToTheEnding) {
+    // The ending counts the game as cleared; later tests find the count as it was.
+    const SaveCommonBlock common = gameState.CommonBlock();
+    struct Case {
+        std::int16_t script;
+        int row;
+        std::int16_t nextScene;  // -1: on to the strategy map
+    } cases[] = {{9, 0, -1}, {9, 1, SceneEnding}, {13, 0, SceneTitle}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "script " << c.script << " row " << c.row);
+        EndRun();
+        NewRun();
+        LoadDemoScripts();
+        Start(c.script);
+        PlayToEnd(c.row);
+        EXPECT_EQ(scene->ended, 1);
+        EXPECT_EQ(scene->nextScene, c.nextScene);
+        // The ending hands over to the script that closes the story on the title.
+        if (c.nextScene == SceneEnding) EXPECT_EQ(gameState.EndingNumber(), 13);
+        EXPECT_TRUE(host::TakeRecordedBoxes().empty());
+    }
+    gameState.SetCommonBlock(common);
+}
+
 TEST_F(AdvSceneTest, BrokenScriptsAreReportedAsBrokenDataAndEndTheScene) {
     struct Case {
         const char* name;

@@ -100,7 +100,30 @@ SET_SQUAD_NODE 0, 40    ; and set out from the castle on the plain
 CENTRE_MAP_ON_NODE 40   ; where the map opens
 MESSAGE
 "村を襲った者たちは、夜の闇に消えていった。"
+JUMP 10
+
+; The end of the demo story: on to the map, or the ending and back to the title.
+SCRIPT 10
+CHOICE
+"旅を続ける"
+"物語の結末を見る"
+JUMP_BY_CHOICE 11, 12, 11, 11
+
+SCRIPT 11
+WINDOW 2            ; the message window slides away before the map
+END_SCRIPT
+
+SCRIPT 12
 WINDOW 2
+SHOW_ENDING 13      ; the ending hands over to script 13
+END_SCRIPT
+
+SCRIPT 13
+SHOW_BACKGROUND 1
+MESSAGE
+"――そして、丘の上の砦に朝が来る。"
+WINDOW 2
+TO_TITLE
 END_SCRIPT
 
 SCRIPT 10

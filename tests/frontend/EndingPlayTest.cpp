@@ -1,0 +1,128 @@
+// The ending as a player reaches it in the demo set: the demo story's last choice asks for it
+// through the program's scene table, it plays its timeline on the clock and hands over to the
+// story's closing line, which returns to the title.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/SceneId.h"
+#include "engine/TaskScheduler.h"
+#include "engine/platform/ArchiveManager.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/RenderDevice.h"
+#include "frontend/EndingSequence.h"
+#include "game/GameState.h"
+#include "game/RecordingSoundManager.h"
+#include "host/gpu/RecordingDevice.h"
+#include "host/os/MessageBox.h"
+#include "scenario/AdvInterpreter.h"
+#include "scenario/AdvScene.h"
+#include "scenario/MessageWindow.h"
+#include "scenario/MessageWindowTask.h"
+#include "support/GameHarness.h"
+#include "support/Process.h"
+
+namespace {
+
+class EndingPlayTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host::RecordMessageBoxes(true);
+        // The ending counts the game as cleared; later tests find the count as it was.
+        savedCommon_ = gameState.CommonBlock();
+        ASSERT_EQ(archives_.Open(BuildFolder().c_str()), 0) << "the demo data set the build made";
+        archiveManager = &archives_;
+        renderDevice = &device_;
+        soundManager = &sound_;
+        game_ = std::make_unique<GameHarness>();
+        // The record tables are not needed here; the harness's folder has none.
+        host::TakeRecordedBoxes();
+    }
+    void TearDown() override {
+        game_.reset();
+        gameState.SetCommonBlock(savedCommon_);
+        gameState.ClearFlags();
+        soundManager = nullptr;
+        renderDevice = nullptr;
+        archiveManager = nullptr;
+        archives_.Close();
+        host::TakeRecordedBoxes();
+    }
+    // Steps until the scene is entered, at most `limit` steps of `ms`.
+    bool StepUntilScene(std::int16_t scene, int limit, std::uint32_t ms = 16) {
+        for (int i = 0; i < limit && gameState.CurrentScene() != scene; ++i) game_->Step(ms);
+        return gameState.CurrentScene() == scene;
+    }
+    int Opened(const std::string& what) {
+        return static_cast<int>(
+            std::count_if(sound_.calls.begin(), sound_.calls.end(),
+                          [&what](const std::string& c) { return c.rfind(what, 0) == 0; }));
+    }
+
+    SaveCommonBlock savedCommon_;
+    ArchiveManager archives_;
+    host::gpu::RecordingDevice device_;
+    soundtest::RecordingSoundManager sound_;
+    std::unique_ptr<GameHarness> game_;
+};
+
+TEST_F(EndingPlayTest, TheStorysLastChoiceShowsTheEndingWhichReturnsToTheStoryAndTheTitle) {
+    // The story after the village's battle: its line, then the last choice, on to the map or
+    // to the ending.
+    gameState.SetAdvScript(9);
+    gameState.RequestScene(SceneAdv, 0);
+    ASSERT_TRUE(StepUntilScene(SceneAdv, 40));
+    auto* story = static_cast<AdvScene*>(taskScheduler.GetData(0));
+    for (int i = 0; i < 600; ++i) {
+        if (story->interpreter.State() == AdvChoice &&
+            messageWindow.Task()->choiceState == ChoiceInputting)
+            break;
+        if (story->interpreter.State() == AdvClickWait)
+            game_->Click(320, 240);
+        else
+            game_->Step();
+    }
+    ASSERT_EQ(story->interpreter.State(), AdvChoice);
+    // The pointer on the second row lights it; a click picks it.
+    const MessageWindowTask& choice = *messageWindow.Task();
+    const int x = choice.choiceX + 100, y = choice.rowY[1] + 10;
+    game_->SetPointer(x, y);
+    game_->Steps(30);
+    game_->Click(x, y);
+    ASSERT_TRUE(StepUntilScene(SceneEnding, 200));
+    EXPECT_EQ(gameState.EndingNumber(), 13);
+    EXPECT_EQ(Opened("OpenBgm 21"), 1) << "the ending's music";
+
+    // The timeline runs on the clock, not on frames: steps a tenth of a second apart.
+    auto* ending = static_cast<EndingSequence*>(taskScheduler.GetData(0));
+    ASSERT_EQ(taskScheduler.ProcOf(0), EndingSequenceTaskProc);
+    std::vector<std::uint32_t> states;
+    for (int i = 0; i < 4000; ++i) {
+        game_->Step(100);
+        // The hand-over ends the task with its object.
+        if (gameState.PendingScene() != -1) break;
+        if (states.empty() || states.back() != ending->state) states.push_back(ending->state);
+    }
+    const std::vector<std::uint32_t> all = {1, 2, 3, 4, 5, 6, 7, 8, 9};
+    EXPECT_EQ(states, all);
+    EXPECT_EQ(Opened("OpenSystemVoice 2071"), 1) << "the monologue's voice";
+    ASSERT_TRUE(StepUntilScene(SceneAdv, 40));
+    EXPECT_EQ(gameState.AdvScript(), 13);
+
+    // The closing line, then the title.
+    story = static_cast<AdvScene*>(taskScheduler.GetData(0));
+    for (int i = 0; i < 600 && gameState.PendingScene() == -1; ++i) {
+        if (story->interpreter.State() == AdvClickWait)
+            game_->Click(320, 240);
+        else
+            game_->Step();
+    }
+    EXPECT_TRUE(StepUntilScene(SceneTitle, 40));
+    for (const auto& box : host::TakeRecordedBoxes())
+        ADD_FAILURE() << box.caption << ": " << box.text;
+}
+
+}  // namespace
