@@ -7,8 +7,9 @@
 namespace devkit {
 
 std::string DemoScriptSource(const char* name) {
-    const std::string file = __FILE__;
-    return file.substr(0, file.rfind("/devkit/lib/")) + "/devkit/data/scripts/" + name;
+    // An absolute path from the build: __FILE__ may be relative to the compiler's folder
+    // (ccache's base_dir rewrites it), and the builders run elsewhere.
+    return std::string(ZERITHL_DEVKIT_SCRIPTS) + "/" + name;
 }
 
 const std::vector<DemoPair>& DemoPairs() {
