@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "battle/AnimationManager.h"
 #include "battle/BattleStageBackground.h"
 #include "engine/platform/ArchiveManager.h"
@@ -93,7 +94,7 @@ class CountingDevice : public GraphicsDevice {
     }
 };
 
-class AnimationManagerTest : public ::testing::Test {
+class AnimationManagerTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

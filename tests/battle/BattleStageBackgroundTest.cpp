@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "battle/BattleStageBackground.h"
 #include "devkit/lib/DemoData.h"
 #include "engine/TaskScheduler.h"
@@ -44,7 +45,7 @@ struct Uv {
     float u, v;
 };
 
-class StageBackgroundTest : public ::testing::Test {
+class StageBackgroundTest : public CleanProcessTest {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "devkit/lib/ArchivePacker.h"
 #include "devkit/lib/DemoData.h"
 #include "engine/TaskScheduler.h"
@@ -27,7 +28,7 @@ namespace {
 constexpr std::uint32_t Card1Colour = 0xFF112233u, Large1Colour = 0xFF445566u,
                         Large2Colour = 0xFF778899u;
 
-class EndingSequenceTest : public ::testing::Test {
+class EndingSequenceTest : public CleanProcessTest {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -44,6 +45,7 @@ class EndingSequenceTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
+        data_->Publish();
         StartDrawingLayer(&device_);
         pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
         host::UseManualClock(100000);
@@ -288,6 +290,7 @@ TEST_F(EndingSequenceTest, SpritesShowingOnePictureLoadItOnceAndShareOneWorkText
     EXPECT_EQ(pictureCache.GetRestoreSource(e.workTextures[0].texture),
               e.workTextures[0].restoreSource);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
+    archiveManager = nullptr;  // `demo` goes before the tear-down
 }
 
 TEST_F(EndingSequenceTest, AFullSizeClassFailsTheLoadWithoutEvictingAnyPicture) {
@@ -451,18 +454,21 @@ TEST_F(EndingSequenceTest, TheRunningEndingDrawsItsStatePictureFromAWorkTexture)
     EXPECT_EQ(OwnedSlots(e), 1);
     EXPECT_EQ(Node(card.node).alpha, 0);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
+    archiveManager = nullptr;  // `demo` goes before the tear-down
 }
 
 TEST_F(EndingSequenceTest, TheDemoSetCarriesTheEndingsPicturesAtWorkTextureSizes) {
-    // The demo set's ending pictures in place of the test's own.
+    // The demo set's ending pictures in place of the test's own, in a data folder of its own:
+    // the shared one stays as the other tests expect it.
+    TestData folder({});
+    ASSERT_TRUE(folder.Ok()) << folder.Error();
     devkit::ArchivePacker packer;
     std::string error;
     ASSERT_TRUE(devkit::PutDemoEndingPictures(packer, &error)) << error;
-    const std::string data = data_->Folder() + "/DATA";
+    const std::string data = folder.Folder() + "/DATA";
     ASSERT_TRUE(packer.Write(data + "/data01.gd", data + "/data01.dll", &error)) << error;
     ArchiveManager demo;
-    ASSERT_EQ(demo.Open(data_->Folder().c_str()), 0);
-    ArchiveManager* const saved = archiveManager;
+    ASSERT_EQ(demo.Open(folder.Folder().c_str()), 0);
     archiveManager = &demo;
 
     // A picture of another size could not be copied into a work texture.
@@ -489,8 +495,7 @@ TEST_F(EndingSequenceTest, TheDemoSetCarriesTheEndingsPicturesAtWorkTextureSizes
     At(334000);
     EXPECT_EQ(gameState.PendingScene(), 3);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
-    archiveManager = saved;
-    demo.Close();
+    archiveManager = nullptr;  // `demo` goes before the tear-down
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
 #include "engine/platform/Platform.h"
@@ -22,7 +23,7 @@
 #include "support/Process.h"
 
 // The real device and window for one test, drawing the demo data set.
-class FrontendGlTest : public ::testing::Test {
+class FrontendGlTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

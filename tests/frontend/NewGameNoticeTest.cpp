@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "frontend/NewGameNoticeScreen.h"
 #include "game/GameState.h"
@@ -18,7 +19,7 @@ namespace {
 
 constexpr std::int16_t SceneAdv = 3;
 
-class NewGameNoticeTest : public ::testing::Test {
+class NewGameNoticeTest : public CleanProcessTest {
   protected:
     void SetUp() override { host::RecordMessageBoxes(true); }
     void TearDown() override { host::TakeRecordedBoxes(); }

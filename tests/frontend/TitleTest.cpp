@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "engine/render/DisplayNode.h"
 #include "engine/render/ModelLayer.h"
@@ -26,7 +27,7 @@ const DisplayNode& Node(std::int16_t id) {
     return *modelLayer.NodeFromId(id);
 }
 
-class TitleTest : public ::testing::Test {
+class TitleTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "ScriptArchives.h"
 #include "ScriptBytes.h"
 #include "devkit/lib/DemoData.h"
@@ -55,7 +56,7 @@ inline std::string Sjis(const char* utf8) {
     return out;
 }
 
-class AdvSceneTest : public ::testing::Test {
+class AdvSceneTest : public CleanProcessTest {
   protected:
     static void SetUpTestSuite() { SetUpData(false); }
     // The pictures the scene loads by number; the presentation's large ones only when asked.

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/render/Camera.h"
@@ -76,7 +77,7 @@ struct ScriptedInput {
     }
 };
 
-class MessageWindowFixture : public ::testing::Test {
+class MessageWindowFixture : public CleanProcessTest {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);

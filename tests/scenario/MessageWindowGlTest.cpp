@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/render/Camera.h"
@@ -29,7 +30,7 @@ namespace {
 
 constexpr std::int16_t BackdropPicture = 100;
 
-class MessageWindowGl : public ::testing::Test {
+class MessageWindowGl : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

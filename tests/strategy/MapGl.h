@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "devkit/lib/DemoData.h"
 #include "devkit/lib/DemoRecordTables.h"
 #include "engine/TaskScheduler.h"
@@ -30,7 +31,7 @@
 
 inline constexpr std::int16_t Town = 40, Neighbour = 41;  // a castle and the crossing beside it
 
-class MapGlTest : public ::testing::Test {
+class MapGlTest : public CleanProcessTest {
   protected:
     // The demo set's map pictures and the given ones, in a test data folder.
     static void SetUpData(std::map<int, std::vector<std::uint8_t>> pictures = {}) {

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 
+#include "support/ProcessState.h"
 #include "MapTask.h"
 #include "engine/TaskScheduler.h"
 #include "engine/render/Camera.h"
@@ -31,7 +32,7 @@ namespace {
 
 constexpr int FrameSheet = 23668;
 
-class StrategyMapFrameTest : public ::testing::Test {
+class StrategyMapFrameTest : public CleanProcessTest {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 
+#include "support/ProcessState.h"
 #include "MapTask.h"
 #include "engine/TaskScheduler.h"
 #include "engine/render/Camera.h"
@@ -35,7 +36,7 @@ std::uint32_t TileColour(int column, int row) {
            static_cast<std::uint32_t>(row * 25 + 10) << 8 | 0x55u;
 }
 
-class StrategyMapViewTest : public ::testing::Test {
+class StrategyMapViewTest : public CleanProcessTest {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);

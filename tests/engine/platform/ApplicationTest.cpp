@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "support/ProcessState.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GameWindow.h"
 #include "host/os/InstanceLock.h"
@@ -12,7 +13,7 @@ namespace {
 
 // Each test gets its own lock folder so that other test processes do not count as a first
 // instance.
-class ApplicationTest : public ::testing::Test {
+class ApplicationTest : public CleanProcessTest {
 protected:
     void SetUp() override {
         folder_ = MakeTempFolder();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "engine/render/GlyphRenderer.h"
 #include "host/font/Font.h"
 #include "host/font/ShiftJis.h"
@@ -40,7 +41,7 @@ struct TestSurface {
     GlyphSurface view;
 };
 
-class GlyphRendererTest : public ::testing::Test {
+class GlyphRendererTest : public CleanProcessTest {
   protected:
     static void SetUpTestSuite() {
         font_ = new host::Font;

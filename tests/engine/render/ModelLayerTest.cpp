@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "engine/render/Camera.h"
 #include "engine/render/IndexBufferPool.h"
@@ -16,7 +17,7 @@
 
 namespace {
 
-class ModelLayerTest : public ::testing::Test {
+class ModelLayerTest : public CleanProcessTest {
 protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "engine/render/Camera.h"
 #include "engine/render/IndexBufferPool.h"
@@ -29,7 +30,7 @@ bool Near(std::uint32_t a, std::uint32_t b, int tolerance = 2) {
 }
 
 // The drawing layer on a real GL device in a headless window, with a few demo pictures.
-class RenderFrameGl : public ::testing::Test {
+class RenderFrameGl : public CleanProcessTest {
 protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

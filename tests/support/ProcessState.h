@@ -1,0 +1,31 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+// The program keeps much of its state process-wide: the game object, the scheduler, the
+// display nodes, the caches, the platform objects and their pointers, input, the clock, the
+// message-box recorder, the working folder and the environment. A test binary runs all its
+// tests in one process, in any order, so a test that touches any of it starts from and leaves
+// behind the state the binary started with.
+
+// Takes the picture of the start state; the test main calls it before the first test.
+void RecordStartState();
+// Puts every process-wide object back as it was at the start: objects built by default are
+// built afresh, tables filled at start-up get their start values back, the platform pointers
+// are cleared, the clock is real, no key is held, the recorder is on and empty, and the
+// working folder and the environment are the start ones.
+void ResetProcessState();
+// What differs from the start, one line per object; empty when nothing does.
+std::vector<std::string> ProcessStateChanges();
+
+// The fixture of every test that touches process-wide state: a fresh start before the test,
+// and the same after it, whatever the test left behind. The start comes before a derived
+// fixture's members are built and the end after they are gone, so that members which take
+// process-wide objects up and down (a harness, a data folder) do so inside the clean span.
+class CleanProcessTest : public ::testing::Test {
+  protected:
+    CleanProcessTest() { ResetProcessState(); }
+    ~CleanProcessTest() override { ResetProcessState(); }
+};
