@@ -5,6 +5,7 @@
 #include "host/os/File.h"
 #include "host/os/InstanceLock.h"
 #include "support/Process.h"
+#include "support/ProcessState.h"
 
 namespace {
 
@@ -18,7 +19,9 @@ ProcessOptions Headless(const std::string& lockFolder) {
 
 }  // namespace
 
-TEST(Zerithl, RunsHeadlessUntilAskedToCloseFromOutside) {
+class Zerithl : public CleanProcessTest {};
+
+TEST_F(Zerithl, RunsHeadlessUntilAskedToCloseFromOutside) {
     std::string lock = MakeTempFolder();
     ProcessOptions o = Headless(lock);
     o.termAfterMs = 1500;
@@ -30,7 +33,7 @@ TEST(Zerithl, RunsHeadlessUntilAskedToCloseFromOutside) {
     EXPECT_EQ(r.output.find("システムの初期化に失敗しました"), std::string::npos) << r.output;
 }
 
-TEST(Zerithl, SecondStartIsRefused) {
+TEST_F(Zerithl, SecondStartIsRefused) {
     std::string lock = MakeTempFolder();
     host::InstanceLock first;
     setenv("XDG_RUNTIME_DIR", lock.c_str(), 1);
@@ -45,7 +48,7 @@ TEST(Zerithl, SecondStartIsRefused) {
         << r.output;
 }
 
-TEST(Zerithl, StartedWithoutItsDataShowsTheStartUpFailures) {
+TEST_F(Zerithl, StartedWithoutItsDataShowsTheStartUpFailures) {
     std::string folder = MakeTempFolder();
     std::string program = folder + "/Zerithl";
     std::filesystem::copy_file(Program(), program);

@@ -47,13 +47,14 @@ class FrontendGlTest : public CleanProcessTest {
         archiveManager = nullptr;
         host::TakeRecordedBoxes();
     }
+    // Renders a frame and writes it as `png` in the test's picture folder.
     std::vector<std::uint32_t> Render(const char* png) {
         // The game object's fade is not stepped here.
         modelLayer.Hide(ModelLayer::FadeNode);
         modelLayer.RenderFrame();
         std::vector<std::uint32_t> frame(640 * 480);
         renderDevice->ReadBackBuffer(frame.data());
-        WriteFramePng(png, 640, 480, frame.data());
+        WriteFramePng(TestPicturePath(png), 640, 480, frame.data());
         return frame;
     }
 

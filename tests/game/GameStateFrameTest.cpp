@@ -6,6 +6,7 @@
 #include "engine/platform/Platform.h"
 #include "game/GameState.h"
 #include "support/GameHarness.h"
+#include "support/ProcessState.h"
 
 namespace {
 
@@ -18,7 +19,9 @@ void CountingTask() {
 
 }  // namespace
 
-TEST(GameStateFrame, PacesToOneStepEvery16Ms) {
+class GameStateFrame : public CleanProcessTest {};
+
+TEST_F(GameStateFrame, PacesToOneStepEvery16Ms) {
     GameHarness game;
     taskRuns = 0;
     taskScheduler.Create(&CountingTask, 0);
@@ -36,7 +39,7 @@ TEST(GameStateFrame, PacesToOneStepEvery16Ms) {
     EXPECT_EQ(taskRuns, 2);
 }
 
-TEST(GameStateFrame, SlowRenderSkipsRendersForItsWholeSteps) {
+TEST_F(GameStateFrame, SlowRenderSkipsRendersForItsWholeSteps) {
     struct Case {
         std::uint32_t renderMs;
         int unpacedStepsWithoutRender;
@@ -69,7 +72,7 @@ TEST(GameStateFrame, SlowRenderSkipsRendersForItsWholeSteps) {
     }
 }
 
-TEST(GameStateFrame, CtrlRunsStepsUnpacedAndRendersOneIn21) {
+TEST_F(GameStateFrame, CtrlRunsStepsUnpacedAndRendersOneIn21) {
     GameHarness game;
     game.RunFrame();
     const int rendersBefore = game.Renders();
@@ -93,7 +96,7 @@ TEST(GameStateFrame, CtrlRunsStepsUnpacedAndRendersOneIn21) {
     EXPECT_FALSE(game.Stepped());
 }
 
-TEST(GameStateFrame, ReadSkipRunsStepsBackToBackWithoutRendering) {
+TEST_F(GameStateFrame, ReadSkipRunsStepsBackToBackWithoutRendering) {
     GameHarness game;
     game.RunFrame();
     gameState.SetReadSkip(1);
@@ -112,7 +115,7 @@ TEST(GameStateFrame, ReadSkipRunsStepsBackToBackWithoutRendering) {
     EXPECT_FALSE(game.Stepped());
 }
 
-TEST(GameStateFrame, PlayTimeSkipsTheStepAfterAnEngineSetUpAndCarriesMinutes) {
+TEST_F(GameStateFrame, PlayTimeSkipsTheStepAfterAnEngineSetUpAndCarriesMinutes) {
     GameHarness game;
     game.RunFrame();
     const std::uint32_t ms = gameState.PlayMilliseconds();
@@ -130,7 +133,7 @@ TEST(GameStateFrame, PlayTimeSkipsTheStepAfterAnEngineSetUpAndCarriesMinutes) {
     EXPECT_EQ(gameState.PlayMilliseconds(), ms + 50);
 }
 
-TEST(GameStateFrame, StandsStillWhileInactiveAndCountsThatTimeAfterwards) {
+TEST_F(GameStateFrame, StandsStillWhileInactiveAndCountsThatTimeAfterwards) {
     GameHarness game;
     game.RunFrame();
     const std::uint32_t ms = gameState.PlayMilliseconds();
@@ -150,7 +153,7 @@ TEST(GameStateFrame, StandsStillWhileInactiveAndCountsThatTimeAfterwards) {
 
 // The wait for an active window must not outlast the window: a close from outside while the
 // game is inactive ends the wait, and the pump reports the end.
-TEST(GameStateFrame, AWindowClosedWhileInactiveEndsTheWait) {
+TEST_F(GameStateFrame, AWindowClosedWhileInactiveEndsTheWait) {
     GameHarness game;
     game.RunFrame();
     host::WindowEvent lost, close;
@@ -164,7 +167,7 @@ TEST(GameStateFrame, AWindowClosedWhileInactiveEndsTheWait) {
     EXPECT_EQ(gameWindow.PumpMessages(), 0);
 }
 
-TEST(GameStateFrame, ScriptedButtonsReachTheInputOfTheNextStep) {
+TEST_F(GameStateFrame, ScriptedButtonsReachTheInputOfTheNextStep) {
     GameHarness game;
     game.RunFrame();
     game.HoldMouseButton(0, true);

@@ -7,6 +7,7 @@
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
 #include "support/GameHarness.h"
+#include "support/ProcessState.h"
 
 namespace {
 
@@ -47,7 +48,9 @@ struct StepRecord {
 
 }  // namespace
 
-TEST(GameStateScenes, SwitchStepAndFirstRenderedFrameAfterARequest) {
+class GameStateScenes : public CleanProcessTest {};
+
+TEST_F(GameStateScenes, SwitchStepAndFirstRenderedFrameAfterARequest) {
     struct Case {
         std::int16_t startCount;
         int switchStep;  // counted from the request
@@ -101,7 +104,7 @@ TEST(GameStateScenes, SwitchStepAndFirstRenderedFrameAfterARequest) {
     }
 }
 
-TEST(GameStateScenes, FadeInEndsHiddenAndFadeOutStaysBlack) {
+TEST_F(GameStateScenes, FadeInEndsHiddenAndFadeOutStaysBlack) {
     GameHarness game;
     game.RunFrame();
     // The new scene's fade-in: gone from step 17 on.
@@ -129,7 +132,7 @@ TEST(GameStateScenes, FadeInEndsHiddenAndFadeOutStaysBlack) {
     EXPECT_EQ(FadeNode().alpha, 255);
 }
 
-TEST(GameStateScenes, FadeOfNoStepsCompletesInOneStep) {
+TEST_F(GameStateScenes, FadeOfNoStepsCompletesInOneStep) {
     GameHarness game;
     game.RunFrame();
     gameState.FadeOut(10, 20, 30, 0);
@@ -142,7 +145,7 @@ TEST(GameStateScenes, FadeOfNoStepsCompletesInOneStep) {
     EXPECT_EQ(FadeNode().visible, 0);
 }
 
-TEST(GameStateScenes, SceneNumbersOutsideTheTableAreRejected) {
+TEST_F(GameStateScenes, SceneNumbersOutsideTheTableAreRejected) {
     SceneStartsReset reset;
     GameHarness game;
     game.RunFrame();
@@ -162,7 +165,7 @@ TEST(GameStateScenes, SceneNumbersOutsideTheTableAreRejected) {
     EXPECT_EQ(FadeNode().visible, 0);
 }
 
-TEST(GameStateScenes, SecondRequestReplacesTheSceneAndRestartsTheCount) {
+TEST_F(GameStateScenes, SecondRequestReplacesTheSceneAndRestartsTheCount) {
     SceneStartsReset reset;
     GameHarness game;
     game.RunFrame();
@@ -181,7 +184,7 @@ TEST(GameStateScenes, SecondRequestReplacesTheSceneAndRestartsTheCount) {
     EXPECT_EQ(scenesStarted, 1);
 }
 
-TEST(GameStateScenes, EnteringASceneRebuildsTheTaskTree) {
+TEST_F(GameStateScenes, EnteringASceneRebuildsTheTaskTree) {
     SceneStartsReset reset;
     GameHarness game;
     game.RunFrame();

@@ -34,6 +34,7 @@
 #include "host/gpu/PixelFormat.h"
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/Clock.h"
+#include "host/os/File.h"
 #include "host/os/MessageBox.h"
 #include "host/window/Keyboard.h"
 #include "scenario/AdvOpcodeHandlers.h"
@@ -84,15 +85,16 @@ class AdvSceneTest : public CleanProcessTest {
             pictures[AdvScene::TwoPictureHalf(2, 0, 1)] = {512, 512, 0xFFFF00FFu};
         }
         data_ = std::make_unique<TestData>(pictures, encoded);
-        fontOk_ = gameWindow.CreateFont() == 0;
     }
     static void TearDownTestSuite() { data_.reset(); }
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
-        ASSERT_TRUE(fontOk_) << "no game font";
+        ASSERT_EQ(gameWindow.CreateFont(), 0) << "no game font";
         ASSERT_EQ(archive.Open(data_->Folder().c_str()), 0);
         archiveManager = &archive;
+        // Opening moved into the shared data folder; the save file stays the test's own.
+        host::SetWorkingFolder(ScratchFolder().c_str());
         host::TakeRecordedBoxes();
         host::UseManualClock(5000);
         host::ReleaseAllTestKeys();
@@ -296,5 +298,4 @@ class AdvSceneTest : public CleanProcessTest {
     int choicesAnswered = 0;
     static inline std::int32_t pointerX = -1, pointerY = -1;
     static inline std::unique_ptr<TestData> data_;
-    static inline bool fontOk_ = false;
 };

@@ -34,6 +34,7 @@
 #include "scenario/MessageWindow.h"
 #include "screens/SaveLoadScreen.h"
 #include "strategy/MapEffects.h"
+#include "support/Process.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/ListMenu.h"
 #include "ui/PanelManager.h"
@@ -185,4 +186,15 @@ std::vector<std::string> ProcessStateChanges() {
     if (host::AudioMixer::PlayingCount() != 0) changes.push_back("playing sound buffers");
     if (!host::TakeRecordedBoxes().empty()) changes.push_back("recorded message boxes");
     return changes;
+}
+
+CleanProcessTest::CleanProcessTest() {
+    ResetProcessState();
+    scratch_ = MakeTempFolder();
+    host::SetWorkingFolder(scratch_.c_str());
+}
+
+CleanProcessTest::~CleanProcessTest() {
+    ResetProcessState();
+    RemoveFolder(scratch_);
 }

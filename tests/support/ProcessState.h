@@ -24,8 +24,14 @@ std::vector<std::string> ProcessStateChanges();
 // and the same after it, whatever the test left behind. The start comes before a derived
 // fixture's members are built and the end after they are gone, so that members which take
 // process-wide objects up and down (a harness, a data folder) do so inside the clean span.
+// The test runs in an empty working folder of its own, so that the files the game writes
+// where it stands (the save file, the display configuration) are the test's alone.
 class CleanProcessTest : public ::testing::Test {
   protected:
-    CleanProcessTest() { ResetProcessState(); }
-    ~CleanProcessTest() override { ResetProcessState(); }
+    CleanProcessTest();
+    ~CleanProcessTest() override;
+    const std::string& ScratchFolder() const { return scratch_; }
+
+  private:
+    std::string scratch_;
 };

@@ -11,6 +11,7 @@
 #include "support/PngWriter.h"
 #include "support/Process.h"
 #include "tools/config/ConfigDialog.h"
+#include "support/ProcessState.h"
 
 using namespace zerithcfg;
 
@@ -33,7 +34,9 @@ ProcessOptions Headless(const std::string& folder) {
 
 }  // namespace
 
-TEST(ConfigToolProgram, RunsHeadlessUntilClosedFromOutsideAndWritesNothing) {
+class ConfigToolProgram : public CleanProcessTest {};
+
+TEST_F(ConfigToolProgram, RunsHeadlessUntilClosedFromOutsideAndWritesNothing) {
     std::string folder = MakeTempFolder();
     ProcessOptions o = Headless(folder);
     o.termAfterMs = 1500;
@@ -47,7 +50,7 @@ TEST(ConfigToolProgram, RunsHeadlessUntilClosedFromOutsideAndWritesNothing) {
     EXPECT_FALSE(written) << "closing is Cancel";
 }
 
-TEST(ConfigToolProgram, SecondStartAsksTheFirstToTheFrontAndEnds) {
+TEST_F(ConfigToolProgram, SecondStartAsksTheFirstToTheFrontAndEnds) {
     std::string folder = MakeTempFolder();
     ProcessOptions o = Headless(folder);
     // This process stands in for the first start.
@@ -64,14 +67,13 @@ TEST(ConfigToolProgram, SecondStartAsksTheFirstToTheFrontAndEnds) {
         if (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     first.Release();
-    unsetenv("XDG_RUNTIME_DIR");
     RemoveFolder(folder);
     EXPECT_TRUE(r.exited) << "ended by itself, without a dialog of its own\n" << r.output;
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(asked);
 }
 
-TEST(ConfigToolProgram, NoDisplayShowsTheRegistrationFailure) {
+TEST_F(ConfigToolProgram, NoDisplayShowsTheRegistrationFailure) {
     std::string folder = MakeTempFolder();
     ProcessOptions o = Headless(folder);
     o.env[0] = "SDL_VIDEODRIVER=no-such-driver";
@@ -86,7 +88,7 @@ TEST(ConfigToolProgram, NoDisplayShowsTheRegistrationFailure) {
 
 // Draws the dialog as the user sees it (to look at: ConfigDialog.png in the build folder) and
 // checks the radio buttons' centres: black when checked, white when not.
-TEST(ConfigToolProgram, PaintsTheDialogWithItsTexts) {
+TEST_F(ConfigToolProgram, PaintsTheDialogWithItsTexts) {
     host::Dialog dialog(ConfigDialogTemplate(), nullptr);
     dialog.SetCheck(IdWindow, true);
     dialog.SetCheck(IdTexture32, true);
@@ -94,7 +96,7 @@ TEST(ConfigToolProgram, PaintsTheDialogWithItsTexts) {
     std::vector<std::uint32_t> pixels;
     EXPECT_TRUE(dialog.Paint(pixels)) << "the Japanese font is needed for the texts";
     ASSERT_EQ(pixels.size(), 270u * 366u);
-    WriteFramePng(BuildFolder() + "/ConfigDialog.png", 270, 366, pixels.data());
+    WriteFramePng(TestPicturePath("config-dialog.png"), 270, 366, pixels.data());
 
     const host::DialogTemplate& layout = ConfigDialogTemplate();
     for (int i = 0; i < layout.controlCount; ++i) {

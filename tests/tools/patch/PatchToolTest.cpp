@@ -13,6 +13,7 @@
 #include "host/os/Settings.h"
 #include "support/Process.h"
 #include "tools/patch/PatchRun.h"
+#include "support/ProcessState.h"
 
 namespace {
 
@@ -32,7 +33,7 @@ bool WriteText(const std::string& path, const std::string& text) {
     return devkit::WriteFileBytes(path, devkit::Bytes(text.begin(), text.end()), nullptr);
 }
 
-class PatchToolTest : public ::testing::Test {
+class PatchToolTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         root_ = MakeTempFolder();
@@ -51,7 +52,6 @@ class PatchToolTest : public ::testing::Test {
     }
     void TearDown() override {
         host::TakeRecordedBoxes();
-        unsetenv("ZERITHL_SETTINGS");
         RemoveFolder(root_);
     }
 
