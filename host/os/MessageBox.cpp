@@ -11,7 +11,7 @@ namespace host {
 namespace {
 
 std::mutex boxMutex;
-bool recorderOn = std::getenv("ZERITHL_TEST") != nullptr;
+bool recorderOn = false;
 std::vector<RecordedBox> recorded;
 std::deque<BoxAnswer> answers;
 
