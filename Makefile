@@ -2,8 +2,12 @@
 JOBS ?= $(shell nproc)
 RELEASE_DIR := build/release
 TEST_DIR := build/test
+FUZZ_DIR := build/fuzz
+# Seconds each fuzz target runs: a few in `make test`, ten minutes in `make fuzz`.
+FUZZ_SMOKE_SECONDS ?= 5
+FUZZ_SECONDS ?= 600
 
-.PHONY: run test deps build build-test bench clean
+.PHONY: run test deps build build-test bench clean shots build-fuzz fuzz-smoke fuzz
 
 deps:
 	@bash scripts/install-deps.sh
@@ -26,9 +30,29 @@ build-test: deps $(TEST_DIR)/build.ninja
 test: build-test
 	cd $(TEST_DIR) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
 		ctest --output-on-failure -j $(JOBS)
+	$(MAKE) fuzz-smoke
+
+$(FUZZ_DIR)/build.ninja:
+	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
+		-DCMAKE_CXX_COMPILER=clang++ -DZERITHL_FUZZ=ON -DZERITHL_TESTS=OFF -DZERITHL_BENCH=OFF
+
+build-fuzz: deps $(FUZZ_DIR)/build.ninja
+	ASAN_OPTIONS=detect_leaks=0 cmake --build $(FUZZ_DIR) -j $(JOBS) --target \
+		zerithl_fuzz_seeds fuzz_archive_index fuzz_scenario_script fuzz_map_script \
+		fuzz_animation_script fuzz_record_tables fuzz_save_slot fuzz_display_config fuzz_patch_file
+
+fuzz-smoke: build-fuzz
+	bash fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS) $(JOBS)
+
+fuzz: build-fuzz
+	bash fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
 
 bench: build
 	$(RELEASE_DIR)/bench/zerithl_bench
+
+# Pictures of every screen of the demo game, played headless, into build/shots to look at.
+shots: build
+	SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy $(RELEASE_DIR)/devkit/zshots $(RELEASE_DIR) build/shots
 
 clean:
 	rm -rf build

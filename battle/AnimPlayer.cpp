@@ -1,10 +1,78 @@
 #include "battle/AnimPlayer.h"
 
+#include <cmath>
+#include <cstdint>
 #include <utility>
 
+#include "battle/AnimCommandTasks.h"
+#include "battle/AnimCommands.h"
 #include "battle/AnimationManager.h"
 #include "engine/TaskScheduler.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/IndexBufferPool.h"
+#include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
+#include "engine/render/PictureCache.h"
+#include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
+
+namespace {
+
+// The colour operation a reset node gets back: the texture alone.
+constexpr std::int16_t ColorOpTexture = 1;
+// MoveAll moves the objects on this many frames.
+constexpr std::int16_t GroupMoveSteps = 11;
+
+// The full-list boxes, by the command kind that filled the list.
+constexpr const char* FullListTexts[] = {
+    "アニメの最大テクスチャ超えた！　１",
+    "アニメの最大テクスチャ超えた！　２",
+    "アニメの最大テクスチャ超えた！　３",
+};
+
+// A node back to what Init made of it: hidden, alpha-blended, point-filtered, in place.
+void NeutralNode(std::int16_t node) {
+    if (node < 0) return;
+    modelLayer.Hide(node);
+    modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
+    modelLayer.SetColorOp(node, ColorOpTexture);
+    modelLayer.SetFilter(node, host::gpu::FilterPoint);
+    modelLayer.SetBackground(node, 0);
+    modelLayer.SetPosition(node, 0, 0, 0);
+    modelLayer.SetRotation(node, 0, 0, 0);
+    modelLayer.SetScale(node, 1, 1, 1);
+    modelLayer.SetOrigin(node, 0, 0);
+}
+
+void FreeNode(std::int16_t& node) {
+    if (node < 0) return;
+    modelLayer.Detach(node);
+    modelLayer.FreeNode(node);
+    node = -1;
+}
+
+// Pictures a command names: one for TEXTURE_CHANGE, a run of them for the picture cycles.
+// The box number tells the kinds apart in the full-list box.
+struct PictureRun {
+    std::int32_t count;
+    int box;
+};
+
+PictureRun PicturesOf(const AnimCommand& c) {
+    switch (static_cast<AnimOpcode>(c.opcode)) {
+        case AnimOpcode::TEXTURE_CHANGE:
+            return {1, 0};
+        case AnimOpcode::TEXTURE_CHANGE_KEIZOKU:
+            // A count below 1 is played as one picture.
+            return {c.w4 < 1 ? 1 : c.w4, 1};
+        case AnimOpcode::TEXTURE_CHANGE_REPEAT:
+            return {c.w4 < 1 ? 1 : c.w4, 2};
+        default:
+            return {0, 0};
+    }
+}
+
+}  // namespace
 
 AnimPlayer* AnimPlayer::FromTask(std::int16_t taskId) {
     if (taskScheduler.ProcOf(taskId) != AnimPlayerTaskProc) return nullptr;
@@ -12,8 +80,19 @@ AnimPlayer* AnimPlayer::FromTask(std::int16_t taskId) {
 }
 
 void AnimPlayer::Init(AnimationScript* storage) {
-    // (The objects' display nodes come with the player's object commands.)
-    for (AnimObject& object : objects) object = AnimObject{};
+    for (AnimObject& object : objects) {
+        object = AnimObject{};
+        object.parent = modelLayer.NewNode();
+        modelLayer.Attach(ModelLayer::Root3D, object.parent);
+        object.sprite = modelLayer.NewNode();
+        if (object.sprite < 0) continue;
+        modelLayer.Attach(object.parent, object.sprite);
+        modelLayer.SetIndexBuffer(object.sprite, IndexBufferPool::QuadId);
+        const std::int16_t buffer = meshManager.NewBuffer(4, host::gpu::VertexWorld);
+        if (buffer < 0) AnimationManager::ShowCheckBox("アニメで頂点バッファ確保失敗！");
+        modelLayer.SetMesh(object.sprite, buffer);
+        modelLayer.Hide(object.sprite);
+    }
     channel = 0;
     state = Idle;
     frameCounter = 0;
@@ -21,6 +100,8 @@ void AnimPlayer::Init(AnimationScript* storage) {
     userValue = 0;
     stopRequest = 0;
     basePosition = AnimVector{};
+    for (int i = 0; i < ListCapacity; ++i) textures[i] = pictures[i] = soundEffects[i] = -1;
+    textureCount = soundEffectCount = 0;
     script = storage;
     Reset();
 }
@@ -34,15 +115,13 @@ void AnimPlayer::Start(AnimationScript& buffer, std::int16_t user, const AnimVec
     userValue = user;
     SetBasePosition(base);
     state = animationManager.PreloadHold() ? PreloadThenHold : Starting;
-    for (const AnimObject& object : objects)
-        if (object.sprite >= 0) modelLayer.SetPosition(object.sprite, 0, 0, 0);
+    for (const AnimObject& object : objects) modelLayer.SetPosition(object.sprite, 0, 0, 0);
 }
 
 void AnimPlayer::SetBasePosition(const AnimVector* position) {
     basePosition = position ? *position : AnimVector{};
     for (const AnimObject& object : objects)
-        if (object.parent >= 0)
-            modelLayer.SetPosition(object.parent, basePosition.x, basePosition.y, basePosition.z);
+        modelLayer.SetPosition(object.parent, basePosition.x, basePosition.y, basePosition.z);
 }
 
 void AnimPlayer::Update() {
@@ -55,25 +134,49 @@ void AnimPlayer::Update() {
     switch (state) {
         case Starting:
             frameCounter = 0;
-            // (The preload of the script's pictures and sounds comes with the player's part.)
+            Preload();
             state = Running;
             break;
         case Running:
             break;
         case PreloadThenHold:
             frameCounter = 0;
+            Preload();
             state = Held;
             return;
         default:
             return;
     }
-    // (The commands of this frame are run by the command handlers, which come with their own
-    // part.)
+    RunFrameCommands();
+    // Also after END or PAUSE: a held script goes on with the next frame.
     ++frameCounter;
 }
 
+void AnimPlayer::RunFrameCommands() {
+    if (!script) return;
+    const std::int16_t frame = frameCounter;
+    // END, PAUSE and REPEAT change the state or the counter; the rest of this frame's
+    // commands still run.
+    for (const AnimCommand& command : *script) {
+        if (command.frame != frame) continue;
+        const std::int16_t object = command.w2 < 0 || command.w2 >= ObjectCount ? 0 : command.w2;
+        if (AnimCommandHandler handler = AnimHandlerOf(command.opcode)) {
+            handler(*this, object, command);
+        } else {
+            DebugTrace("animation channel %d: opcode %d has no handler\n", channel, command.opcode);
+        }
+    }
+}
+
 void AnimPlayer::ResetTransforms() {
-    // (The sprites' and shadows' transforms come back with the player's object commands.)
+    for (const AnimObject& object : objects) {
+        for (std::int16_t node : {object.sprite, object.shadow}) {
+            if (node < 0) continue;
+            modelLayer.SetScale(node, 1, 1, 1);
+            modelLayer.SetRotation(node, 0, 0, 0);
+            modelLayer.SetOrigin(node, 0, 0);
+        }
+    }
     state = Running;
     frameCounter = 0;
 }
@@ -94,17 +197,127 @@ void AnimPlayer::GetObjectPosition(std::int16_t object, AnimVector* out) {
 
 void AnimPlayer::MoveAll(const AnimVector* vector) {
     if (!vector) return;
-    // (The group move tasks come with the player's part.)
+    for (const AnimObject& object : objects) {
+        auto* task = StartAnimTask<AnimGroupMoveTask>(AnimGroupMoveTaskProc);
+        if (!task) return;
+        task->node = object.parent;
+        task->dx = std::trunc(vector->x);
+        task->dy = std::trunc(vector->y);
+        task->dz = std::trunc(vector->z);
+        task->counter = 0;
+    }
 }
 
 void AnimPlayer::Reset() {
     state = Idle;
     frameCounter = 0;
     effect = EffectEvent{};
-    // (The objects' textures and shadows are given back by the player's object commands.)
+    for (AnimObject& object : objects) {
+        if (object.sprite >= 0) {
+            const std::int16_t texture = modelLayer.GetTexture(object.sprite);
+            if (texture != -1) {
+                animationManager.ReleaseTexture(texture);
+                modelLayer.SetTexture(object.sprite, -1);
+            }
+        }
+        object.shadowOn = 0;
+        for (std::int16_t node :
+             {object.parent, object.sprite, object.shadowTilt, object.shadowOffset, object.shadow})
+            NeutralNode(node);
+        if (object.shadow >= 0) {
+            meshManager.Release(modelLayer.GetVertexBuffer(object.shadow));
+            modelLayer.SetMesh(object.shadow, -1);
+            modelLayer.SetTexture(object.shadow, -1);
+        }
+        FreeNode(object.shadow);
+        FreeNode(object.shadowOffset);
+        FreeNode(object.shadowTilt);
+    }
+    for (int i = 0; i < textureCount; ++i) {
+        if (textures[i] >= 0) pictureCache.Release(textures[i]);
+        textures[i] = pictures[i] = -1;
+    }
+    textureCount = 0;
+    // The sound effects stay loaded in the game object's list.
+    for (int i = 0; i < soundEffectCount; ++i) soundEffects[i] = -1;
+    soundEffectCount = 0;
     if (script) script->Reset();
+}
+
+// ---- preload ----
+
+std::int16_t AnimPlayer::AddPicture(std::int32_t picture, int box) {
+    for (int i = 0; i < textureCount; ++i)
+        if (pictures[i] == picture) return static_cast<std::int16_t>(i);
+    if (textureCount >= ListCapacity) {
+        // The list has no room: the picture is not shown.
+        DebugTrace("animation channel %d: picture %d refused, the script names more than %d\n",
+                   channel, picture, ListCapacity);
+        return -1;
+    }
+    const std::int16_t index = textureCount++;
+    pictures[index] = static_cast<std::int16_t>(picture);
+    if (textureCount == ListCapacity) AnimationManager::ShowCheckBox(FullListTexts[box]);
+    textures[index] = pictureCache.LoadPicture(static_cast<std::int16_t>(picture), -1);
+    return index;
+}
+
+void AnimPlayer::Preload() {
+    for (int i = 0; i < textureCount; ++i) {
+        if (textures[i] >= 0) pictureCache.Release(textures[i]);
+        textures[i] = pictures[i] = -1;
+    }
+    textureCount = 0;
+    soundEffectCount = 0;
+    if (!script) return;
+    for (AnimCommand& command : *script) {
+        const auto op = static_cast<AnimOpcode>(command.opcode);
+        if (op == AnimOpcode::SE_PLAY || op == AnimOpcode::SE_PLAY_LOOP) {
+            if (soundEffectCount >= ListCapacity) {
+                DebugTrace(
+                    "animation channel %d: sound effect %d refused, the script plays "
+                    "more than %d\n",
+                    channel, command.w2, ListCapacity);
+                continue;
+            }
+            soundEffects[soundEffectCount++] = command.w2;
+            gameState.LoadSe(command.w2);
+            continue;
+        }
+        const PictureRun run = PicturesOf(command);
+        if (run.count == 0) continue;
+        // Pictures past the last number there is are not loaded.
+        std::int16_t first = -1;
+        for (std::int32_t k = 0; k < run.count && command.w3 + k <= INT16_MAX; ++k) {
+            const std::int32_t picture = command.w3 + k;
+            const std::int16_t index = picture < 0 ? -1 : AddPicture(picture, run.box);
+            if (k == 0) first = index;
+        }
+        command.w3 = first;
+    }
+}
+
+std::int16_t AnimPlayer::TextureAt(std::int32_t index) const {
+    return index >= 0 && index < textureCount ? textures[index] : -1;
+}
+
+std::int16_t AnimPlayer::PictureAt(std::int32_t index) const {
+    return index >= 0 && index < textureCount ? pictures[index] : -1;
+}
+
+std::int16_t AnimPlayer::TextureOfPicture(std::int32_t picture) const {
+    for (int i = 0; i < textureCount; ++i)
+        if (pictures[i] == picture) return textures[i];
+    return -1;
 }
 
 void AnimPlayerTaskProc() {
     if (auto* player = static_cast<AnimPlayer*>(taskScheduler.GetCurrentData())) player->Update();
+}
+
+void AnimGroupMoveTaskProc() {
+    auto* task = static_cast<AnimGroupMoveTask*>(taskScheduler.GetCurrentData());
+    if (!task) return;
+    modelLayer.MoveBy(task->node, task->dx, task->dy, task->dz);
+    if (++task->counter >= GroupMoveSteps) taskScheduler.KillCurrent();
 }

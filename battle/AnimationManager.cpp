@@ -20,13 +20,6 @@ namespace {
 
 constexpr const char* CheckCaption = "ゲームの終了確認";
 
-// The animation system's own checks: the device is reset so the box shows in full screen,
-// and play goes on whatever the answer.
-void ShowAnimationCheckBox(const char* text) {
-    ResetDeviceBeforeBox();
-    host::ShowMessageBox(CheckCaption, text, host::BoxButtons::YesNo, host::BoxIcon::Question);
-}
-
 // A script that cannot be played is broken game data: the box, then the quit confirmed.
 void ReportBrokenScript(std::int16_t script, const AnimScriptFault& fault) {
     char text[192];
@@ -148,6 +141,11 @@ std::int16_t AnimationManager::PlayScript(std::int16_t script, std::int16_t user
         ReportBrokenScript(script, fault);
         return -1;
     }
+    if (fault.error != AnimScriptError::None) {
+        char text[192];
+        DescribeAnimScriptFault(script, fault, text, sizeof text);
+        DebugTrace("%s: the script ends there\n", text);
+    }
     return QueuePlay(std::move(expanded), userValue, channel, x, y, z);
 }
 
@@ -226,8 +224,12 @@ std::int16_t AnimationManager::PollChannelEffect(std::int16_t channel, AnimVecto
 
 // ---- stage forwarders ----
 
-void AnimationManager::ShowPortrait(std::int16_t) {
-    // (The battle scene's portrait comes with the battle scene's own part.)
+void AnimationManager::ShowPortrait(std::int16_t unit) {
+    if (!portraitCall_) {
+        DebugTrace("animation manager: no portrait operation registered for unit %d\n", unit);
+        return;
+    }
+    portraitCall_(battleTask_, unit);
 }
 
 void AnimationManager::SetBackgroundScrollSpeed(std::int16_t x, std::int16_t y) {
@@ -283,7 +285,7 @@ std::int16_t AnimationManager::AcquireTexture(std::int16_t source) {
         return entry.vram;
     }
     if (textureCount_ >= TextureCapacity) {
-        ShowAnimationCheckBox("アニメでＶＲＡＭテクスチャはもう取れない！");
+        ShowCheckBox("アニメでＶＲＡＭテクスチャはもう取れない！");
         return -1;
     }
     const std::int16_t vram = pictureCache.MakeVramCopy(source);
@@ -306,7 +308,14 @@ void AnimationManager::ReleaseTexture(std::int16_t vram) {
         pictureCache.SetRestoreSource(vram, entry.spare);
         return;
     }
-    ShowAnimationCheckBox("アニメで開放するべきＶＲＡＭテクスチャがみつかんない！");
+    ShowCheckBox("アニメで開放するべきＶＲＡＭテクスチャがみつかんない！");
+}
+
+// ---- checks ----
+
+void AnimationManager::ShowCheckBox(const char* text) {
+    ResetDeviceBeforeBox();
+    host::ShowMessageBox(CheckCaption, text, host::BoxButtons::YesNo, host::BoxIcon::Question);
 }
 
 // ---- speech ----

@@ -70,6 +70,10 @@ class AnimationManager {
     AnimPlayer* Player(std::int16_t channel);
 
     // ---- stage forwarders ----
+    // The battle scene's portrait operation, which the battle scene registers at its start:
+    // it shows a unit's portrait (-1 the blank one) on the battle task it is given.
+    using PortraitCall = void (*)(std::int16_t battleTask, std::int16_t unit);
+    void SetPortraitCall(PortraitCall call) { portraitCall_ = call; }
     void ShowPortrait(std::int16_t unit);
     void SetBackgroundScrollSpeed(std::int16_t x, std::int16_t y);
     void SetBackgroundScrollAcceleration(std::int16_t x, std::int16_t y);
@@ -87,6 +91,12 @@ class AnimationManager {
     void ReleaseTexture(std::int16_t vram);
     std::int16_t TextureCount() const { return textureCount_; }
     const AnimTextureEntry& TextureEntry(int i) const { return textures_[i]; }
+
+    // ---- checks ----
+    // The animation system's answer to an exhausted pool or a broken texture hand-back: the
+    // device is reset so the box shows in full screen, the question is asked under the
+    // game's check caption, and play goes on whatever the answer.
+    static void ShowCheckBox(const char* text);
 
     // ---- speech ----
     // Line numbers count from 1; a negative line clears the window. 1 when the line is empty
@@ -109,6 +119,7 @@ class AnimationManager {
     std::int16_t textureCount_ = 0;
     std::int16_t poolTask_ = -1;
     std::int32_t preloadHold_ = 0;
+    PortraitCall portraitCall_ = nullptr;
     // The scripts waiting on each channel, and those the players play.
     AnimationScript queuedScripts_[ChannelCount];
     AnimationScript playingScripts_[ChannelCount];

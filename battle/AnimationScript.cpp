@@ -69,7 +69,13 @@ AnimScriptError AnimationScript::Expand(const std::uint8_t* packed, std::uint32_
         if (size - at < 2) return Fail(fault, AnimScriptError::Truncated, i, at);
         const std::int16_t opcode = in.I16(at);
         const int length = AnimPackedLength(opcode);
-        if (length == 0) return Fail(fault, AnimScriptError::UnknownOpcode, i, at, opcode);
+        if (length == 0) {
+            // No length to read on with: the script ends here, with the commands before it.
+            if (fault)
+                *fault = AnimScriptFault{AnimScriptError::UnknownOpcode, i,
+                                         static_cast<std::int32_t>(at), opcode};
+            break;
+        }
         const std::uint32_t bytes = 2u * static_cast<std::uint32_t>(length);
         if (size - at < bytes) return Fail(fault, AnimScriptError::Truncated, i, at, opcode);
 

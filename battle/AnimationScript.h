@@ -27,7 +27,8 @@ enum class AnimScriptError : std::int16_t {
     LoadFailed,     // no such entry, or it could not be read
     Truncated,      // the count or a command runs past the end of the entry
     BadCount,       // a negative command count
-    UnknownOpcode,  // an opcode that names no command (0, 53 and up, negative)
+    UnknownOpcode,  // an opcode that names no command (0, 53 and up, negative): the script
+                    // ends before it (a note, not a failure)
 };
 
 const char* AnimScriptErrorText(AnimScriptError error);
@@ -50,8 +51,10 @@ void DescribeAnimScriptFault(std::int16_t script, const AnimScriptFault& fault, 
 class AnimationScript {
   public:
     // Expands `size` bytes of a packed script. Every read is checked against the size: a count
-    // that promises more commands than the bytes hold, a command cut short and an opcode that
-    // names no command are errors, and the script is left empty. Bytes after the last counted
+    // that promises more commands than the bytes hold and a command cut short are errors, and
+    // the script is left empty. An opcode that names no command has no length to read on
+    // with, so the script ends before it: the commands read so far are kept, the result is
+    // None and `fault` notes where it was cut (UnknownOpcode). Bytes after the last counted
     // command are not read. The packed bytes stay the caller's.
     AnimScriptError Expand(const std::uint8_t* packed, std::uint32_t size,
                            AnimScriptFault* fault = nullptr);

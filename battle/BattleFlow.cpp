@@ -9,7 +9,6 @@ using battle::Unit;
 using battle::ValidSide;
 using battle::ValidSlot;
 
-
 constexpr std::int16_t MotionIntro = 1;
 constexpr std::int16_t MotionOther = 58;
 constexpr std::int16_t TargetTouched = 16;
@@ -27,6 +26,8 @@ constexpr std::int16_t BannerInterceptFailed = 4;
 void BattleRules::BuildActionQueue() {
     actionCount = 0;
     queueFull = 0;
+    exchangeCount = 0;
+    timedOut = 0;
     openingSide = firstSide;
     defenderSide = Other(firstSide);
     RunPhase(1, openingSide);
@@ -49,7 +50,7 @@ void BattleRules::BuildActionQueue() {
         } while (!NextExchange(a));
         RunPhase(7, openingSide);
         if (anotherRound == 0) RunPhase(7, defenderSide);
-    } while (anotherRound == 1);
+    } while (anotherRound == 1 && timedOut == 0);
     RunPhase(8, openingSide);
 }
 
@@ -278,6 +279,12 @@ bool BattleRules::SupporterActsUsefully(std::int16_t side) const {
 
 std::int16_t BattleRules::NextExchange(std::int16_t& a) {
     if (Stopped() || !ValidSide(a)) return 1;
+    // A battle past the limit ends as a time-out: no further exchange, the last support phase
+    // and the closing action.
+    if (++exchangeCount >= ExchangeLimit) {
+        timedOut = 1;
+        return 1;
+    }
     const std::int16_t b = Other(a);
     if (CanUnitAct(b, 0) || SupporterActsUsefully(b)) {
         for (std::int16_t slot = 0; slot < 3; ++slot) {

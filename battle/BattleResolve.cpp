@@ -13,7 +13,6 @@ using battle::Unit;
 using battle::ValidSide;
 using battle::ValidSlot;
 
-
 // Float to integer by truncation toward zero; values beyond the 32-bit range (only broken
 // records produce them) saturate instead of being undefined.
 std::int32_t Trunc(double v) {
@@ -162,7 +161,6 @@ void BattleRules::ResolveSkillOnTargets(std::int16_t s, std::int16_t a, std::int
             action.targetMotion[k] = TargetTouched;
             action.amount[k] = 0;
             action.hitCount = hitCount;
-            action.recoil = 0;
         } else {
             const float tMax = static_cast<float>(EffectiveStat(t, m, 4));
             const float tHp = static_cast<float>(EffectiveStat(t, m, 6));
@@ -173,6 +171,7 @@ void BattleRules::ResolveSkillOnTargets(std::int16_t s, std::int16_t a, std::int
             std::int32_t amount = 0;
             float recoilRate = 0.0f;   // a counter's share of the attack's total
             float recoilValue = 0.0f;  // hit points a sacrifice skill costs its caster
+            bool heal = false;         // an own-side skill that restores hit points
 
             if (kind == 1) {
                 action.motion = MotionPhysical;
@@ -211,7 +210,7 @@ void BattleRules::ResolveSkillOnTargets(std::int16_t s, std::int16_t a, std::int
                 if (amount < 0) amount = 0;
             } else {
                 action.motion = MotionOther;
-                const bool heal = a == t && !IsSacrificeSkill(s);
+                heal = a == t && !IsSacrificeSkill(s);
                 if (a == t) {
                     amount = Trunc(-base);
                     action.targetMotion[k] = TargetTouched;
@@ -237,9 +236,11 @@ void BattleRules::ResolveSkillOnTargets(std::int16_t s, std::int16_t a, std::int
             }
 
             if (halveDamage == 1) amount /= 2;
-            if (eventBattle == 1) amount = eventDamage[Unit(a, kind == 1 ? 0 : 2)];
+            // An event battle's fixed amount replaces damage; a heal keeps its own amount.
+            if (eventBattle == 1 && !heal) amount = eventDamage[Unit(a, kind == 1 ? 0 : 2)];
+            // With a floor, a hit leaves the target at the floor at least.
             const std::int32_t floor = game_.BattleHpFloor();
-            if (floor != 0 && hp[tm] <= std::int64_t{amount} - floor)
+            if (floor != 0 && amount > 0 && std::int64_t{hp[tm]} - amount < floor)
                 amount = Clamp32(std::max<std::int64_t>(std::int64_t{hp[tm]} - floor, 0));
             if (game_.IsCharacter6Class64()) {
                 if (ca == 6) {
@@ -269,10 +270,10 @@ void BattleRules::ResolveSkillOnTargets(std::int16_t s, std::int16_t a, std::int
                 float value = IsSacrificeSkill(s) && kind != 1 ? r : static_cast<float>(total) * r;
                 const int ai = Unit(a, i);
                 if (static_cast<float>(hp[ai]) <= value) value = static_cast<float>(hp[ai] - 1);
-                action.recoil = Trunc(value);
+                // A skill on three targets can meet several counters: the action records the
+                // recoil of the whole exchange.
+                action.recoil = Clamp32(std::int64_t{action.recoil} + Trunc(value));
                 hp[ai] = std::max(Trunc(static_cast<double>(hp[ai]) - value), std::min(hp[ai], 1));
-            } else {
-                action.recoil = 0;
             }
         }
 

@@ -53,6 +53,8 @@ void BattleRules::ResetRuleState() {
     openingSide = 0;
     defenderSide = 1;
     queueFull = 0;
+    exchangeCount = 0;
+    timedOut = 0;
 }
 
 const EventBattleRecord* BattleRules::PendingEventRecord() const {

@@ -19,6 +19,9 @@ class BattleRules {
   public:
     static constexpr int UnitCount = 6;
     static constexpr int ActionCapacity = 65535;
+    // Exchanges one battle may run, over all its rounds. Far above what uses allow in a normal
+    // battle; two supporters that give each other back their uses would otherwise never end.
+    static constexpr int ExchangeLimit = 100;
 
     // Field types of BattleRules::SkillField.
     enum SkillFieldType : std::int16_t {
@@ -150,6 +153,9 @@ class BattleRules {
     std::int16_t defenderSide = 1;
     // 1 when the queue ran full and the battle was cut short before its closing action.
     std::int16_t queueFull = 0;
+    // Exchanges run so far, and 1 once the limit stopped the battle.
+    std::int32_t exchangeCount = 0;
+    std::int16_t timedOut = 0;
     BattleAction actions[ActionCapacity];
 
   private:
@@ -167,7 +173,7 @@ class BattleRules {
     // Whether the side's supporter could still act in an exchange phase.
     bool SupporterActsUsefully(std::int16_t side) const;
     // Whether no further exchange may run: a side is wiped out or the queue is full.
-    bool Stopped() const { return decided != 0 || queueFull != 0; }
+    bool Stopped() const { return decided != 0 || queueFull != 0 || timedOut != 0; }
     // The next free action, or null when only the closing action's room is left.
     BattleAction* NextFreeAction();
 

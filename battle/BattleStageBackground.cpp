@@ -203,9 +203,9 @@ int BattleStageBackground::Setup(std::int16_t s) {
             modelLayer.SetPosition(strip1, 0, 0, -2);
             modelLayer.SetPosition(strip0, 0, 0, -2);
         }
-        for (int i = 0; i < PropSlots; ++i) modelLayer.SetBlendMode(nodes[FirstPropNode + i], 2);
-        modelLayer.SetBlendMode(strip0, 2);
-        modelLayer.SetBlendMode(strip1, 2);
+        for (int i = 0; i < PropSlots; ++i) modelLayer.SetBlendMode(nodes[FirstPropNode + i], host::gpu::BlendAlpha);
+        modelLayer.SetBlendMode(strip0, host::gpu::BlendAlpha);
+        modelLayer.SetBlendMode(strip1, host::gpu::BlendAlpha);
     }
 
     accelerationX = accelerationY = 0;

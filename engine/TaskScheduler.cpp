@@ -174,6 +174,9 @@ void TaskScheduler::DestroySubtree(TaskNode* node) {
 }
 
 void TaskScheduler::ClearNode(TaskNode* node) {
+    if (node->destroyData && node->data) node->destroyData(node->data.get());
+    node->destroyData = nullptr;
+    node->dataType = nullptr;
     node->data.reset();
     node->ownsData = 0;
     node->proc = nullptr;
@@ -183,6 +186,17 @@ void TaskScheduler::ClearNode(TaskNode* node) {
     node->parent = nullptr;
     node->firstChild = nullptr;
     node->inUse = 0;
+}
+
+void TaskScheduler::SetDataType(int id, const void* type, void (*destroy)(void*)) {
+    if (id < 0 || id >= Capacity || !nodes_[id].data) return;
+    nodes_[id].dataType = type;
+    nodes_[id].destroyData = destroy;
+}
+
+bool TaskScheduler::HoldsType(int id, const void* type) const {
+    return id >= 0 && id < Capacity && nodes_[id].inUse && nodes_[id].data &&
+           nodes_[id].dataType == type;
 }
 
 void TaskScheduler::RemoveAll() {

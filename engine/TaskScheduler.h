@@ -2,6 +2,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <new>
+#include <utility>
 
 // A task's procedure: called once per walk; it finds its data through the scheduler.
 using TaskProc = void (*)();
@@ -18,6 +20,10 @@ struct TaskNode {
     std::int16_t ownsData = 0;
     TaskProc proc = nullptr;
     std::unique_ptr<std::byte[]> data;
+    // What the data block holds: its type's tag and the destructor that runs before the block
+    // goes; none for a raw block.
+    const void* dataType = nullptr;
+    void (*destroyData)(void*) = nullptr;
     // Raised on every creation, so the walk can tell a node that was removed and handed to a
     // new task during a procedure from the task it was visiting.
     std::uint32_t generation = 0;
@@ -39,6 +45,27 @@ class TaskScheduler {
     void Init();
     // The new task's id 0..255, or -1 when no node or no memory is left (after a box).
     std::int16_t Create(TaskProc proc, std::size_t dataSize);
+    // The same with a data block that holds a T made from the arguments; the T is destroyed
+    // with its task.
+    template <class T, class... Args>
+    std::int16_t CreateTask(TaskProc proc, Args&&... args) {
+        static_assert(alignof(T) <= alignof(std::max_align_t));
+        const std::int16_t id = Create(proc, sizeof(T));
+        if (id < 0) return -1;
+        ::new (GetData(id)) T(std::forward<Args>(args)...);
+        SetDataType(id, &TypeTag<T>::tag, [](void* p) { static_cast<T*>(p)->~T(); });
+        return id;
+    }
+    // The T of a task made by CreateTask<T>; none for another type, a raw block or a bad id.
+    template <class T>
+    T* Data(int id) {
+        return HoldsType(id, &TypeTag<T>::tag) ? static_cast<T*>(GetData(id)) : nullptr;
+    }
+    template <class T>
+    T* CurrentData() {
+        const bool holds = current_ && current_->data && current_->dataType == &TypeTag<T>::tag;
+        return holds ? static_cast<T*>(static_cast<void*>(current_->data.get())) : nullptr;
+    }
     // The data block of a task id; none outside 0..255 (the node is not tested for use).
     void* GetData(int id);
     void* GetCurrentData();
@@ -66,6 +93,12 @@ class TaskScheduler {
     TaskProc ProcOf(int id) const;
 
   private:
+    template <class T>
+    struct TypeTag {
+        static constexpr char tag = 0;
+    };
+    void SetDataType(int id, const void* type, void (*destroy)(void*));
+    bool HoldsType(int id, const void* type) const;
     void RunNode(TaskNode* node);
     void Remove(TaskNode* node);
     void DestroySubtree(TaskNode* node);

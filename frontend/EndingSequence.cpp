@@ -1,5 +1,7 @@
 // The ending's scene start, its set-up and its timeline.
 #include "frontend/EndingSequence.h"
+#include "host/gpu/GpuTypes.h"
+#include "engine/SceneId.h"
 
 #include <new>
 
@@ -99,10 +101,10 @@ void EndingSequence::Init(std::uint32_t heroineIndex, std::uint8_t surviveFlag) 
     }
     // Sprite 0 is a plain coloured full-screen quad; the cast pictures add onto the screen.
     modelLayer.SetTexture(sprites[0].node, -1);
-    modelLayer.SetBlendMode(sprites[0].node, 1);
-    modelLayer.SetColorOp(sprites[0].node, 2);
+    modelLayer.SetBlendMode(sprites[0].node, host::gpu::BlendOpaque);
+    modelLayer.SetColorOp(sprites[0].node, host::gpu::ColorOpDiffuse);
     for (int k = 0; k < CastSpriteCount; ++k) {
-        modelLayer.SetBlendMode(sprites[CastSpriteFirst + k].node, 3);
+        modelLayer.SetBlendMode(sprites[CastSpriteFirst + k].node, host::gpu::BlendAdditive);
     }
 
     gameState.PlayBgm(21, 0, -1);
@@ -143,7 +145,7 @@ bool EndingSequence::StateExit() {
     DebugTrace("Ending : Shift to ADV. : ScriptNumber=%d\n", script);
     DebugTrace("Ending leave.\n");
     gameState.SetAdvScript(script);
-    gameState.RequestScene(3, 1);
+    gameState.RequestScene(SceneAdv, 1);
     taskScheduler.KillCurrent();
     return true;
 }

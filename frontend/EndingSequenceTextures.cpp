@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "engine/platform/Platform.h"
+#include "host/gpu/GpuTypes.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
@@ -49,8 +50,8 @@ void EndingSequence::BuildSprite(int i, const FloatPoint& position, const FloatP
     }
     const std::int16_t node = sprite->node;
     modelLayer.SetAutoQuad(node, 1);
-    modelLayer.SetBlendMode(node, 2);
-    modelLayer.SetColorOp(node, 3);
+    modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
+    modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
     modelLayer.SetColor(node, (colour >> 16) & 0xff, (colour >> 8) & 0xff, colour & 0xff);
     modelLayer.SetPosition(node, position.x, position.y, 0);
     modelLayer.SetSize(node, size.x, size.y);

@@ -1,4 +1,6 @@
 #include "frontend/GalleryScreen.h"
+#include "engine/KeyCode.h"
+#include "engine/SceneId.h"
 
 #include <iterator>
 #include <new>
@@ -155,7 +157,6 @@ const GalleryCategory GalleryScreen::Categories[CategoryCount] = {
 
 namespace {
 
-constexpr std::int16_t SceneTitle = 6;
 constexpr std::int16_t FadeStep = 5;
 constexpr float ScaleStep = 0.1f;
 constexpr float ScrollStep = 5;
@@ -436,14 +437,14 @@ void GalleryScreen::Browsing() {
     for (PictureElement* e : {&backHighlight, &previousHighlight, &nextHighlight}) e->Show(0);
     for (PictureElement& e : hoverLamps) e.Show(0);
     for (GalleryThumbnail& t : thumbnails[thumbnailSet]) t.SetColor(Dimmed, Dimmed, Dimmed);
-    if (gameState.IsButtonClicked(1)) {
+    if (gameState.IsButtonClicked(MouseRight)) {
         Leave();
         return;
     }
     for (int i = 0; i < CategoryCount; ++i) {
         if (!tabLamps[i].HitTest(mouseX, mouseY)) continue;
         hoverLamps[i].Show(1);
-        if (i != category && gameState.IsButtonClicked(0))
+        if (i != category && gameState.IsButtonClicked(MouseLeft))
             SelectCategory(static_cast<std::int16_t>(i));
         return;
     }
@@ -452,7 +453,7 @@ void GalleryScreen::Browsing() {
         if (!t.used || !t.unlocked || !t.HitTest(mouseX, mouseY)) continue;
         t.SetColor(Lit, Lit, Lit);
         pointedThumbnail = static_cast<std::int16_t>(k);
-        if (gameState.IsButtonClicked(0)) {
+        if (gameState.IsButtonClicked(MouseLeft)) {
             currentItem = t.item;
             LoadNextPicture(currentItem);
             state = StateViewerOpening;
@@ -463,20 +464,20 @@ void GalleryScreen::Browsing() {
     if (previousArrow.HitTest(mouseX, mouseY)) {
         if (pages > 1 && page >= 2) {
             previousHighlight.Show(1);
-            if (gameState.IsButtonClicked(0)) TurnPage(0);
+            if (gameState.IsButtonClicked(MouseLeft)) TurnPage(0);
         }
         return;
     }
     if (nextArrow.HitTest(mouseX, mouseY)) {
         if (pages == 2 && page == 1) {
             nextHighlight.Show(1);
-            if (gameState.IsButtonClicked(0)) TurnPage(1);
+            if (gameState.IsButtonClicked(MouseLeft)) TurnPage(1);
         }
         return;
     }
     if (backHighlight.HitTest(mouseX, mouseY)) {
         backHighlight.Show(1);
-        if (gameState.IsButtonClicked(0)) Leave();
+        if (gameState.IsButtonClicked(MouseLeft)) Leave();
     }
 }
 
@@ -565,11 +566,11 @@ void GalleryScreen::ViewerOpening() {
 }
 
 void GalleryScreen::Viewing() {
-    if (gameState.IsButtonClicked(1)) {
+    if (gameState.IsButtonClicked(MouseRight)) {
         CloseViewer();
         return;
     }
-    if (!gameState.IsButtonClicked(0)) return;
+    if (!gameState.IsButtonClicked(MouseLeft)) return;
     const GalleryItem* item = CurrentItem();
     if (item && (item->width > ScreenWidth || item->height > ScreenHeight) && scrolled == 0) {
         state = StateScrollingOut;
@@ -646,8 +647,8 @@ void GalleryScreen::ScrollingOut() {
 }
 
 void GalleryScreen::Scrolled() {
-    const bool left = gameState.IsButtonClicked(0) != 0;
-    const bool right = gameState.IsButtonClicked(1) != 0;
+    const bool left = gameState.IsButtonClicked(MouseLeft) != 0;
+    const bool right = gameState.IsButtonClicked(MouseRight) != 0;
     if (left || right) state = StateScrollingBack;
 }
 

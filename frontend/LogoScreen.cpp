@@ -1,4 +1,6 @@
 #include "frontend/LogoScreen.h"
+#include "host/gpu/GpuTypes.h"
+#include "engine/SceneId.h"
 
 #include <new>
 
@@ -10,7 +12,6 @@
 
 namespace {
 
-constexpr std::int16_t SceneTitle = 6;
 constexpr std::int16_t LogoVoice = 1;
 
 }  // namespace
@@ -19,8 +20,8 @@ void LogoScreen::Init() {
     logoNode = modelLayer.NewSpriteFromTexture(LoadScreenSheet(LogoPicture));
     modelLayer.SetBackground(logoNode, 1);
     modelLayer.SetPosition(logoNode, 0, 0, 1.0f);
-    modelLayer.SetBlendMode(logoNode, 2);
-    modelLayer.SetColorOp(logoNode, 3);
+    modelLayer.SetBlendMode(logoNode, host::gpu::BlendAlpha);
+    modelLayer.SetColorOp(logoNode, host::gpu::ColorOpModulate);
     modelLayer.SetAlpha(logoNode, 0);
     frame = 0;
 }

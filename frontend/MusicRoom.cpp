@@ -1,4 +1,6 @@
 #include "frontend/MusicRoom.h"
+#include "engine/KeyCode.h"
+#include "engine/SceneId.h"
 
 #include <new>
 
@@ -12,7 +14,6 @@ const std::int16_t MusicRoom::MusicTrackTable[TrackCount] = {
 
 namespace {
 
-constexpr std::int16_t SceneTitle = 6;
 
 // Where the sheet's pieces lie (x, y, width, height) and where they stand on screen.
 struct Piece {
@@ -169,8 +170,8 @@ void MusicRoom::ScrollDown() {
 }
 
 void MusicRoom::LiveFrame() {
-    const bool leftClick = gameState.IsButtonClicked(0) != 0;
-    const bool rightClick = gameState.IsButtonClicked(1) != 0;
+    const bool leftClick = gameState.IsButtonClicked(MouseLeft) != 0;
+    const bool rightClick = gameState.IsButtonClicked(MouseRight) != 0;
     gameState.GetMousePosition(mouseX, mouseY);
     if (rightClick) {
         // The first right click only stops the music; leaving takes another.

@@ -1,4 +1,6 @@
 #include "frontend/NewGameNoticeScreen.h"
+#include "game/InterfaceSound.h"
+#include "engine/SceneId.h"
 
 #include <algorithm>
 #include <iterator>
@@ -9,13 +11,11 @@
 #include "engine/render/PictureCache.h"
 #include "frontend/ScreenSheet.h"
 #include "game/GameState.h"
-#include "screens/SaveLoadScreen.h"
+#include "ui/SaveLoadScreen.h"
 
 namespace {
 
-constexpr std::int16_t SceneAdv = 3;
 constexpr std::int16_t StoryScript = 2;
-constexpr std::int16_t SeRowPicked = 239;
 constexpr std::int32_t NoticeFlag = 50;
 constexpr float MenuX = 320, MenuY = 240;
 constexpr float ScaleStep = 0.06f, SlideAcceleration = 1.5f, ScreenBottom = 480;
@@ -116,7 +116,7 @@ void NewGameNoticeScreen::Input() {
     // A right click reports Cancelled here: there is no way back.
     const std::int16_t row = menu.Update(mouseX, mouseY);
     if (row < 0) return;
-    gameState.PlaySe(SeRowPicked);
+    gameState.PlaySe(SeDone);
     RunEffect(currentMenu, row);
     menu.StartHighlightBlink(5, -1, 255, 0);
     state = StateLeaving;

@@ -1,4 +1,6 @@
 #include "frontend/OpeningMovieScene.h"
+#include "engine/KeyCode.h"
+#include "engine/SceneId.h"
 
 #include <new>
 
@@ -9,7 +11,6 @@
 
 namespace {
 
-constexpr std::int16_t SceneAdv = 3, SceneTitle = 6, SceneReplay = 14;
 
 }  // namespace
 
@@ -21,7 +22,7 @@ void OpeningMovieScene::Init() {
 
 void OpeningMovieScene::Update() {
     if (finished) return;
-    const bool clicked = gameState.IsButtonClicked(0) || gameState.IsButtonClicked(1);
+    const bool clicked = gameState.IsButtonClicked(MouseLeft) || gameState.IsButtonClicked(MouseRight);
     if (!clicked && gameState.MovieStatus() >= 0) return;
     gameState.StopMovie();
     finished = 1;

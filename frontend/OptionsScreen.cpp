@@ -1,4 +1,6 @@
 #include "frontend/OptionsScreen.h"
+#include "engine/KeyCode.h"
+#include "game/InterfaceSound.h"
 
 #include <algorithm>
 #include <new>
@@ -14,8 +16,6 @@
 #include "game/GameState.h"
 
 namespace {
-
-constexpr std::int16_t SePick = 238, SeCancel = 254;
 // Sliding elements start this far above their place and come down at 30 pixels a frame,
 // slowing by 0.97 each frame.
 constexpr float SlideHeight = 480, SlideSpeed = 30, SlideDeceleration = 0.97f;
@@ -319,7 +319,7 @@ void OptionsScreen::Update() {
 }
 
 void OptionsScreen::LiveFrame() {
-    const bool cancelled = gameState.IsButtonClicked(1) != 0;
+    const bool cancelled = gameState.IsButtonClicked(MouseRight) != 0;
     gameState.GetMousePosition(mouseX, mouseY);
     for (UiElement& e : buttonHighlights) ShowElement(&e, 0);
     if (cancelled) {
@@ -328,7 +328,7 @@ void OptionsScreen::LiveFrame() {
         return;
     }
     RefreshDepthLamps();
-    const bool clicked = gameState.IsButtonClicked(0) != 0;
+    const bool clicked = gameState.IsButtonClicked(MouseLeft) != 0;
 
     for (int i = 0; i < ButtonCount; ++i) {
         if (!Hit(ButtonLooks[i], ButtonWidth, ButtonHeight, mouseX, mouseY)) continue;
@@ -354,7 +354,7 @@ void OptionsScreen::LiveFrame() {
             return;
         }
 
-    const bool held = gameState.IsMouseButtonHeld(0) != 0;
+    const bool held = gameState.IsMouseButtonHeld(MouseLeft) != 0;
     for (int i = 0; i < VolumeSliderCount; ++i) {
         if (!HitTestRect(TrackX, VolumeKnobLooks[i].y, TrackLength, TrackHeight, mouseX, mouseY))
             continue;

@@ -1,4 +1,7 @@
 #include "frontend/SceneReplayScreen.h"
+#include "engine/KeyCode.h"
+#include "game/InterfaceSound.h"
+#include "engine/SceneId.h"
 
 #include <iterator>
 #include <new>
@@ -23,9 +26,6 @@ const std::int16_t SceneReplayScreen::Thumbnails[EntryCount] = {
 };
 
 namespace {
-
-constexpr std::int16_t SceneAdv = 3, SceneTitle = 6, SceneMovie = 15;
-constexpr std::int16_t SeCursor = 255, SePick = 238, SeRowPicked = 239;
 constexpr std::int32_t ReplayFlag = 50;
 constexpr float ThumbSide = 64;
 constexpr std::int16_t FadeStep = 4;
@@ -165,7 +165,7 @@ void SceneReplayScreen::Browsing() {
     ShowElement(&titleLabel, 0);
     ShowElement(&backHighlight, 0);
     TintAll(Dimmed);
-    if (gameState.IsButtonClicked(1)) {
+    if (gameState.IsButtonClicked(MouseRight)) {
         gameState.SetReplayMode(0);
         Leave(SceneTitle);
         return;
@@ -180,7 +180,7 @@ void SceneReplayScreen::Browsing() {
                                FloatPoint{LabelU, LabelHeight * static_cast<float>(n)});
         ShowElement(&titleLabel, 1);
         SetElementColor(e, Lit, Lit, Lit);
-        if (gameState.IsButtonClicked(0)) {
+        if (gameState.IsButtonClicked(MouseLeft)) {
             gameState.PlaySe(SePick);
             StartEntry(static_cast<std::int16_t>(n));
         }
@@ -191,18 +191,18 @@ void SceneReplayScreen::Browsing() {
         SetElementSourceOffset(&titleLabel, FloatPoint{LabelU, MovieLabelV});
         ShowElement(&titleLabel, 1);
         SetElementColor(&movieEntry, Lit, Lit, Lit);
-        if (gameState.IsButtonClicked(0)) {
+        if (gameState.IsButtonClicked(MouseLeft)) {
             gameState.StopBgm();
             gameState.PlaySe(SePick);
             // The replay mode stays set: the movie comes back here.
-            Leave(SceneMovie);
+            Leave(SceneOpeningMovie);
         }
         return;
     }
     cursorSound.SetCurrent(nullptr);
     if (Over(backHighlight, mouseX, mouseY)) {
         ShowElement(&backHighlight, 1);
-        if (gameState.IsButtonClicked(0)) {
+        if (gameState.IsButtonClicked(MouseLeft)) {
             gameState.SetReplayMode(0);
             Leave(SceneTitle);
         }
@@ -214,13 +214,13 @@ void SceneReplayScreen::MenuOpening() {
 }
 
 void SceneReplayScreen::MenuInput() {
-    if (gameState.IsButtonClicked(1)) {
+    if (gameState.IsButtonClicked(MouseRight)) {
         state = StateMenuClosing;
         return;
     }
     const std::int16_t row = variantMenu.Update(mouseX, mouseY);
     if (row < 0) return;
-    gameState.PlaySe(SeRowPicked);
+    gameState.PlaySe(SeDone);
     chosenVariant = row;
     variantMenu.StartHighlightBlink(5, -1, 255, 0);
     state = StateChosen;

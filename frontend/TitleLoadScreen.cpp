@@ -1,4 +1,5 @@
 #include "frontend/TitleLoadScreen.h"
+#include "engine/SceneId.h"
 
 #include <new>
 
@@ -7,11 +8,10 @@
 #include "engine/render/PictureCache.h"
 #include "frontend/ScreenSheet.h"
 #include "game/GameState.h"
-#include "screens/SaveLoadScreen.h"
+#include "ui/SaveLoadScreen.h"
 
 namespace {
 
-constexpr std::int16_t SceneTitle = 6;
 
 }  // namespace
 

@@ -1,4 +1,8 @@
 #include "frontend/TitleMenu.h"
+#include "host/gpu/GpuTypes.h"
+#include "engine/KeyCode.h"
+#include "game/InterfaceSound.h"
+#include "engine/SceneId.h"
 
 #include <new>
 
@@ -13,7 +17,6 @@
 namespace {
 
 constexpr float SheetSide = 256;
-constexpr std::int16_t SeCursor = 255, SePick = 238;
 
 // An entry's two looks on its sheet (x, y, width, height), its top-left corner on screen and
 // its hit size.
@@ -54,8 +57,8 @@ std::int16_t NewLook(std::int16_t sheet, float u, float v, const EntryLook& e, b
     modelLayer.SetAutoQuad(node, 1);
     modelLayer.SetSize(node, e.width, e.height);
     modelLayer.SetOrigin(node, 0, 0);
-    modelLayer.SetBlendMode(node, 2);
-    modelLayer.SetColorOp(node, 3);
+    modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
+    modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
     modelLayer.SetPosition(node, e.x, e.y, 0);
     return node;
 }
@@ -95,7 +98,7 @@ void TitleMenu::Init() {
                               ExtraFrameHeight, ExtraFrameX, ExtraFrameY, 0, 0};
     extraFrame = NewLook(main, ExtraFrameU, 0, frameLook, true);
     modelLayer.SetSize(extraFrame, 0, 0);
-    modelLayer.SetBlendMode(extraFrame, 3);
+    modelLayer.SetBlendMode(extraFrame, host::gpu::BlendAdditive);
     modelLayer.Hide(extraFrame);
 
     const FloatRect rect{-64, 64, 64, -64};
@@ -106,9 +109,9 @@ void TitleMenu::Init() {
         modelLayer.SetIndexBuffer(node, -2);
         modelLayer.SetMesh(node, vb);
         modelLayer.SetTexture(node, main);
-        modelLayer.SetBlendMode(node, 3);
-        modelLayer.SetColorOp(node, 3);
-        modelLayer.SetFilter(node, 2);
+        modelLayer.SetBlendMode(node, host::gpu::BlendAdditive);
+        modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
+        modelLayer.SetFilter(node, host::gpu::FilterLinear);
         modelLayer.SetBackground(node, 0);
         modelLayer.SetPosition(node, static_cast<float>(128 * i - 320), 0, 0);
         modelLayer.SetRotation(node, 80, 0, 0);
@@ -125,7 +128,7 @@ void TitleMenu::Init() {
     highlighted = -1;
     extraState = 0;
     frame = 0;
-    if (gameState.PreviousScene() != 7) gameState.PlayBgm(0, 0, 0);
+    if (gameState.PreviousScene() != SceneBattleOverlay) gameState.PlayBgm(0, 0, 0);
 }
 
 void TitleMenu::UpdateSparkles() {
@@ -197,7 +200,7 @@ void TitleMenu::Update() {
             phase = 0;
         }
     }
-    if (pointed >= 0 && gameState.IsButtonClicked(0)) {
+    if (pointed >= 0 && gameState.IsButtonClicked(MouseLeft)) {
         if (pointed < MainEntryCount) modelLayer.StopBlink(mainHighlight[pointed]);
         gameState.PlaySe(SePick);
         if (!(pointed == EntryExtra && extraState != 0)) acting = 1;
@@ -232,28 +235,28 @@ void TitleMenu::RunChosenEntry() {
                 gameState.ResetPlayTime();
                 if (static_cast<std::uint16_t>(gameState.ClearCount()) == 0) {
                     gameState.SetAdvScript(2);
-                    gameState.RequestScene(3, 0);
+                    gameState.RequestScene(SceneAdv, 0);
                     gameState.StopBgm();
                 } else {
-                    gameState.RequestScene(18, 0);
+                    gameState.RequestScene(SceneNewGameNotice, 0);
                 }
                 break;
             case EntryLoad:
-                gameState.RequestScene(17, 0);
+                gameState.RequestScene(SceneTitleLoad, 0);
                 break;
             case EntryOptions:
-                gameState.RequestScene(16, 0);
+                gameState.RequestScene(SceneOptions, 0);
                 break;
             case EntryMusicRoom:
-                gameState.RequestScene(8, 0);
+                gameState.RequestScene(SceneMusicRoom, 0);
                 gameState.StopBgm();
                 break;
             case EntryGallery:
-                gameState.RequestScene(9, 0);
+                gameState.RequestScene(SceneGallery, 0);
                 gameState.StopBgm();
                 break;
             case EntrySceneReplay:
-                gameState.RequestScene(14, 0);
+                gameState.RequestScene(SceneReplay, 0);
                 break;
             case EntryQuit:
                 // No question: the screen goes black and the quit is confirmed.

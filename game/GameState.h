@@ -2,7 +2,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "game/AdvSaveBlock.h"
 #include "game/Backlog.h"
+#include "engine/SceneId.h"
 #include "game/FlagSet.h"
 #include "game/GameData.h"
 #include "game/QuitDialog.h"
@@ -32,6 +34,9 @@ public:
     // The layers above fill in the start functions of the scenes they build (the game layer
     // cannot call up); until then a scene starts empty.
     void SetSceneStart(std::int16_t scene, SceneStart start);
+    SceneStart SceneStartOf(std::int16_t scene) const {
+        return scene >= 0 && scene < SceneCount ? sceneStarts_[scene] : nullptr;
+    }
     // Fades to black over 16 steps; the frame step switches when the count, started at
     // startCount (0 or 1), reaches 16, then fades in.
     void RequestScene(std::int16_t scene, std::int16_t startCount);
@@ -138,8 +143,9 @@ private:
     std::int16_t mouseMovePending_ = 0;
     bool steppedLastFrame_ = false;
 
-    // Scenes: the start functions filled in from above (none: the built-in empty one).
+    // Scenes: the start functions filled in from above; a scene without one is traced once.
     SceneStart sceneStarts_[SceneCount] = {};
+    std::int8_t sceneMissingTraced_[SceneCount] = {};
     std::int16_t currentScene_ = 0;
     std::int16_t previousScene_ = 0;
     std::int16_t scenePending_ = 0;
@@ -713,15 +719,24 @@ public:
     // The save file (savedata.dat): opened or created at start-up and kept open; any operation
     // reopens it when it was closed. n is a slot number 0..49; other numbers do nothing
     // (reads give an empty slot).
-    // 0 when the file is open (or was already), 1 when it had to be created.
+    // 0 when the file is open (or was already), 1 when it had to be created without a common
+    // block to read. A file too short for its layout is set aside and replaced; one that
+    // cannot be written is opened for reading only.
     std::int32_t OpenSaveFile();
     void CloseSaveFile();
-    void CreateSaveFile();
+    // The new file holds the given common block's bytes, or the game object's values.
+    void CreateSaveFile(const std::uint8_t* commonBlock = nullptr);
     // The common block: read over the start-up values (not when the file was just created),
     // written after every save and at exit. A failed write reports nothing.
     void ReadCommonBlock();
     void WriteCommonBlock();
+    // For a process that is going down: writes only into a whole file that is open or can be
+    // opened, and shows nothing.
+    void WriteCommonBlockWithoutMessages();
     SaveSlotHeader ReadSlotHeader(std::int16_t n);
+    // All 50 headers for the save screen: a slot that cannot be read shows as empty, with one
+    // message for the whole list. Returns how many failed.
+    std::int32_t ReadSlotHeaders(SaveSlotHeader (&headers)[SaveFile::SlotCount]);
     // Writes slot image n and its header, then the common block; returns the header.
     SaveSlotHeader SaveSlot(std::int16_t n);
     // Reads slot image n and applies it (NewGame, ApplySlotImage); the backlog is emptied.
@@ -763,6 +778,12 @@ private:
     SavedStateRegions SavedRegions();
     // Device reset, then the error box of a failed save or load.
     static void ReportSaveError(const char* format, std::uint32_t code);
+    std::int32_t ReplaceShortSaveFile(std::int64_t size);
+    static void ReportShortSaveFile(std::int64_t size, const char* keptAs);
+    // Header n without a message: a system error code, 0 read.
+    std::uint32_t ReadSlotHeaderQuietly(std::int16_t n, SaveSlotHeader& header);
+    // What the file holds for header n; empty when it cannot be read.
+    SaveSlotHeader StoredSlotHeader(std::int16_t n);
     // Reads slot image n into the loaded image for a load (mode 0) or a carry-over (mode 1);
     // false when nothing was read.
     bool ReadSlotImage(std::int16_t n, int mode);
@@ -772,7 +793,7 @@ private:
     std::int32_t slotImageLoaded_ = 0;
     std::int16_t saveScreenFirstSlot_ = 0;
     std::int16_t saveScreenRow_ = 0;
-    std::uint8_t advBlockCopy_[SaveSlotImage::AdvBlockSize] = {};
+    AdvSaveBlock advBlockCopy_;
     std::int16_t advBlockPending_ = 0;
 
 public:

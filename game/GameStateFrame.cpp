@@ -2,6 +2,7 @@
 // dialog, skip mode, the scene switch, the task walk, the fade and rendering with frame
 // skipping after slow renders.
 #include "engine/TaskScheduler.h"
+#include "engine/KeyCode.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/InputManager.h"
@@ -19,7 +20,6 @@ constexpr std::int32_t SkipModeRenderEvery = 21;
 // How long one wait for a window event may block while the window is inactive.
 constexpr int InactiveWaitMs = 10;
 // The Ctrl key's code; held, it switches skip mode on.
-constexpr std::uint8_t KeyCtrl = 29;
 // The game's own mouse cursor.
 constexpr std::int16_t CursorNode = -10;
 // A pending scene change is carried out when its count reaches this.

@@ -1,8 +1,10 @@
 // The save file and the save image: the common block, the 50 slots, and building a slot image
 // from the running game and restoring the game from one.
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "engine/platform/Application.h"
 #include "game/GameState.h"
@@ -31,42 +33,81 @@ std::size_t RecordAt(std::size_t base, int index) {
 
 std::int32_t GameState::OpenSaveFile() {
     if (saveFile_.HasHandle()) return 0;
-    if (saveFile_.OpenExisting() != host::FileOk) {
-        CreateSaveFile();
-        return 1;
+    if (saveFile_.OpenExisting() == host::FileOk) {
+        const std::int64_t size = saveFile_.Size();
+        if (size < static_cast<std::int64_t>(SaveFile::FileSize)) return ReplaceShortSaveFile(size);
+        return 0;
     }
-    // A file shorter than its layout is damaged (a crash while it was written, a copy cut
-    // short). It is read as far as it goes but never written, so nothing in it is lost.
-    const std::int64_t size = saveFile_.Size();
-    if (size < static_cast<std::int64_t>(SaveFile::FileSize)) {
+    // A file that cannot be written (a read-only folder or medium, a file without write
+    // permission) is still read; saving then says why it cannot.
+    if (host::FileExists(SaveFile::FileName) && saveFile_.OpenForReadingOnly() == host::FileOk) {
+        const std::int64_t size = saveFile_.Size();
+        if (size < static_cast<std::int64_t>(SaveFile::FileSize))
+            ReportShortSaveFile(size, nullptr);
+        return 0;
+    }
+    CreateSaveFile();
+    return 1;
+}
+
+std::int32_t GameState::ReplaceShortSaveFile(std::int64_t size) {
+    // A file shorter than its layout is damaged (a copy cut short, a disk that ran full). It is
+    // kept under another name and a fresh file takes its place, so that the player can save
+    // again and nothing is lost. A whole common block in it carries over.
+    std::uint8_t block[SaveCommonBlock::Size];
+    const bool haveBlock = size >= static_cast<std::int64_t>(SaveCommonBlock::Size) &&
+                           saveFile_.ReadAt(SaveFile::CommonBlockAt, block, sizeof block) == 0;
+    char newName[64];
+    if (saveFile_.SetAside(newName, sizeof newName) != host::FileOk) {
+        // It cannot be moved (a folder that cannot be written): read as far as it goes and
+        // never written.
+        if (saveFile_.OpenExisting() != host::FileOk) saveFile_.OpenForReadingOnly();
         saveFile_.SetReadOnly(true);
-        char text[160];
+        ReportShortSaveFile(size, nullptr);
+        return 0;
+    }
+    ReportShortSaveFile(size, newName);
+    CreateSaveFile(haveBlock ? block : nullptr);
+    return haveBlock ? 0 : 1;
+}
+
+void GameState::ReportShortSaveFile(std::int64_t size, const char* keptAs) {
+    char text[256];
+    if (keptAs)
+        std::snprintf(text, sizeof text,
+                      "セーブデータが壊れていました (%s %lld バイト)\n"
+                      "%s という名前で残し、新しいセーブデータを作成しました",
+                      SaveFile::FileName, static_cast<long long>(size), keptAs);
+    else
         std::snprintf(text, sizeof text,
                       "セーブデータが壊れています (%s %lld バイト)\nこのファイルには書き込みません",
                       SaveFile::FileName, static_cast<long long>(size));
-        ResetDeviceBeforeBox();
-        ShowErrorBox(text);
-    }
-    return 0;
+    ResetDeviceBeforeBox();
+    ShowErrorBox(text);
 }
 
 void GameState::CloseSaveFile() {
     saveFile_.Close();
 }
 
-void GameState::CreateSaveFile() {
+void GameState::CreateSaveFile(const std::uint8_t* commonBlock) {
+    // The whole file in one piece: zeros but for the common block.
+    std::vector<std::uint8_t> contents(SaveFile::FileSize, 0);
+    if (commonBlock) {
+        std::copy_n(commonBlock, SaveCommonBlock::Size, contents.begin());
+    } else {
+        host::LeWriter out(contents.data(), contents.size());
+        CommonBlock().Write(out, SaveFile::CommonBlockAt);
+    }
     // Fails when the file exists: an existing file that could not be opened is never replaced.
-    if (saveFile_.CreateNew() != host::FileOk) {
-        ShowErrorBox("ファイルの作成に失敗しました");
-        saveFile_.KeepUnusableHandle();
-    }
-    if (const std::uint32_t err = saveFile_.WriteZeros()) {
-        char text[96];
-        std::snprintf(text, sizeof text, "セーブに失敗しました mode = 2\nErr = %x",
-                      static_cast<unsigned>(err));
-        ShowErrorBox(text);
-    }
-    WriteCommonBlock();
+    if (saveFile_.CreateWhole(contents.data(), SaveFile::FileSize) == host::FileOk) return;
+    ShowErrorBox("ファイルの作成に失敗しました");
+    // The game runs on with a handle that fails every read and write.
+    saveFile_.KeepUnusableHandle();
+    char text[96];
+    std::snprintf(text, sizeof text, "セーブに失敗しました mode = 2\nErr = %x",
+                  static_cast<unsigned>(SaveFile::ErrorInvalidHandle));
+    ShowErrorBox(text);
 }
 
 void GameState::ReadCommonBlock() {
@@ -90,43 +131,79 @@ void GameState::WriteCommonBlock() {
     saveFile_.WriteAt(SaveFile::CommonBlockAt, bytes, sizeof bytes);  // failures go unreported
 }
 
-SaveSlotHeader GameState::ReadSlotHeader(std::int16_t n) {
-    if (!SaveFile::ValidSlot(n)) return {};
+std::uint32_t GameState::ReadSlotHeaderQuietly(std::int16_t n, SaveSlotHeader& header) {
+    header = {};
+    if (!SaveFile::ValidSlot(n)) return 0;
     OpenSaveFile();
     std::uint8_t bytes[SaveSlotHeader::Size];
-    std::uint32_t err = saveFile_.ReadAt(SaveFile::HeaderAt(n), bytes, sizeof bytes);
+    if (const std::uint32_t err = saveFile_.ReadAt(SaveFile::HeaderAt(n), bytes, sizeof bytes))
+        return err;
+    host::LeReader in(bytes, sizeof bytes);
+    const SaveSlotHeader read = SaveSlotHeader::Read(in, 0);
+    // A header no save can have written would show nonsense or index past the save screen's
+    // tables: the slot shows as empty.
+    if (!read.IsPlausible()) return SaveFile::ErrorInvalidData;
+    header = read;
+    return 0;
+}
+
+void GameState::WriteCommonBlockWithoutMessages() {
+    // Only into a whole file that can be written: nothing is created, set aside or reported.
+    if (!saveFile_.HasHandle()) {
+        if (saveFile_.OpenExisting() != host::FileOk) return;
+        if (saveFile_.Size() < static_cast<std::int64_t>(SaveFile::FileSize)) {
+            saveFile_.Close();
+            return;
+        }
+    }
+    std::uint8_t bytes[SaveCommonBlock::Size];
+    host::LeWriter out(bytes, sizeof bytes);
+    CommonBlock().Write(out, 0);
+    saveFile_.WriteAt(SaveFile::CommonBlockAt, bytes, sizeof bytes);
+}
+
+SaveSlotHeader GameState::ReadSlotHeader(std::int16_t n) {
     SaveSlotHeader header;
-    if (err == 0) {
-        host::LeReader in(bytes, sizeof bytes);
-        header = SaveSlotHeader::Read(in, 0);
-        // A header no save can have written would show nonsense or index past the save
-        // screen's tables: the slot shows as empty.
-        if (!header.IsPlausible()) err = SaveFile::ErrorInvalidData;
-    }
-    if (err != 0) {
+    if (const std::uint32_t err = ReadSlotHeaderQuietly(n, header))
         ReportSaveError("ロードに失敗しました mode = 2\nErr = %x", err);
-        return {};
+    return header;
+}
+
+std::int32_t GameState::ReadSlotHeaders(SaveSlotHeader (&headers)[SaveFile::SlotCount]) {
+    // One box for the whole list, however many slots fail: the first failure's code.
+    std::int32_t failed = 0;
+    std::uint32_t firstError = 0;
+    for (std::int16_t n = 0; n < SaveFile::SlotCount; ++n) {
+        if (const std::uint32_t err = ReadSlotHeaderQuietly(n, headers[n])) {
+            if (failed++ == 0) firstError = err;
+        }
     }
+    if (failed > 0) ReportSaveError("ロードに失敗しました mode = 2\nErr = %x", firstError);
+    return failed;
+}
+
+SaveSlotHeader GameState::StoredSlotHeader(std::int16_t n) {
+    SaveSlotHeader header;
+    ReadSlotHeaderQuietly(n, header);
     return header;
 }
 
 SaveSlotHeader GameState::SaveSlot(std::int16_t n) {
     if (!SaveFile::ValidSlot(n)) return {};
     OpenSaveFile();
+    if (saveFile_.IsNotWritable()) {
+        // Nothing can be written: the slot keeps what it holds.
+        ResetDeviceBeforeBox();
+        ShowErrorBox("セーブデータのフォルダが読み取り専用のため、セーブできません");
+        return StoredSlotHeader(n);
+    }
     const std::unique_ptr<SaveSlotImage> image = BuildSaveImage();
     if (const std::uint32_t err =
             saveFile_.WriteAt(SaveFile::ImageAt(n), image->bytes.data(), SaveSlotImage::Size)) {
         ReportSaveError("セーブに失敗しました mode = 0\nErr = %x", err);
         // The slot keeps its old header: a new one would announce a save that is not there.
-        std::uint8_t bytes[SaveSlotHeader::Size];
-        SaveSlotHeader old;
-        if (saveFile_.ReadAt(SaveFile::HeaderAt(n), bytes, sizeof bytes) == 0) {
-            host::LeReader in(bytes, sizeof bytes);
-            old = SaveSlotHeader::Read(in, 0);
-            if (!old.IsPlausible()) old = {};
-        }
         WriteCommonBlock();
-        return old;
+        return StoredSlotHeader(n);
     }
 
     host::LeReader imageIn(image->bytes.data(), SaveSlotImage::Size);
@@ -162,7 +239,8 @@ bool GameState::ReadSlotImage(std::int16_t n, int mode) {
     }
     // Checked before anything changes, so that a damaged slot leaves the game as it was.
     host::LeReader in(image->bytes.data(), SaveSlotImage::Size);
-    if (SavedStateBlock::Check(in, SaveSlotImage::SavedStateAt) != nullptr) {
+    if (SavedStateBlock::Check(in, SaveSlotImage::SavedStateAt) != nullptr ||
+        AdvSaveBlock::Check(in, SaveSlotImage::AdvBlockAt) != nullptr) {
         ReportSaveError(format, SaveFile::ErrorInvalidData);
         return false;
     }
@@ -294,10 +372,9 @@ SavedStateRegions GameState::SavedRegions() {
 std::unique_ptr<SaveSlotImage> GameState::BuildSaveImage() {
     auto image = std::make_unique<SaveSlotImage>();  // the reserved area stays zero
     host::LeWriter out(image->bytes.data(), SaveSlotImage::Size);
-    // The story scene's block is the scene's own business: copied as it stands.
+    // Without a registered story block the area stays zero.
     if (const AdvSaveBlock* block = handOver_.advSaveBlock)
-        out.Bytes(SaveSlotImage::AdvBlockAt, reinterpret_cast<const std::uint8_t*>(block),
-                  SaveSlotImage::AdvBlockSize);
+        block->Write(out, SaveSlotImage::AdvBlockAt);
     SavedStateBlock::Write(SavedRegions(), out, SaveSlotImage::SavedStateAt);
     for (int c = 0; c < SaveSlotImage::CastRecordCount; ++c)
         characters_.records[c].Write(out, RecordAt(SaveSlotImage::CastRecordsAt, c));
@@ -365,9 +442,7 @@ void GameState::ApplySlotImage(const SaveSlotImage& image) {
 void GameState::RestoreSlotImage() {
     if (slotImageLoaded_ != 1) return;
     host::LeReader in(loadedImage_.bytes.data(), SaveSlotImage::Size);
-    if (AdvSaveBlock* block = handOver_.advSaveBlock)
-        in.Bytes(SaveSlotImage::AdvBlockAt, reinterpret_cast<std::uint8_t*>(block),
-                 SaveSlotImage::AdvBlockSize);
+    if (AdvSaveBlock* block = handOver_.advSaveBlock) block->Read(in, SaveSlotImage::AdvBlockAt);
     // The route first: the new game builds the route's tables.
     SetRoute(in.I16(SaveSlotImage::SavedStateAt + SavedStateBlock::RouteAt));
     NewGame();
@@ -418,15 +493,14 @@ void GameState::ApplyCarryOverCharacters() {
 
 void GameState::StoreAdvSaveBlock(const AdvSaveBlock* block) {
     if (!block) return;
-    std::memcpy(advBlockCopy_, block, SaveSlotImage::AdvBlockSize);
+    advBlockCopy_ = *block;
     advBlockPending_ = 1;
-    host::LeReader in(advBlockCopy_, sizeof advBlockCopy_);
-    SetAdvScript(static_cast<std::int16_t>(in.U16(4)));
-    SetResumeTextBlock(static_cast<std::int16_t>(in.U16(6)));
+    SetAdvScript(advBlockCopy_.scriptNumber);
+    SetResumeTextBlock(advBlockCopy_.textBlockCounter);
 }
 
 void GameState::TakeAdvSaveBlock(AdvSaveBlock* block) {
-    if (block) std::memcpy(block, advBlockCopy_, SaveSlotImage::AdvBlockSize);
+    if (block) *block = advBlockCopy_;
     advBlockPending_ = 0;
 }
 

@@ -1,6 +1,8 @@
 // Scenes and fades: the scene table, the request that fades to black and counts to the switch,
 // the switch that tears the drawing layer and task tree down and rebuilds them, and the
 // full-screen fades on the fixed overlay node.
+#include "engine/platform/Platform.h"
+#include "engine/SceneId.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
 
@@ -8,42 +10,6 @@ namespace {
 
 // Steps of the fade around a scene change; the switch comes when the count reaches it.
 constexpr std::int16_t SceneFadeSteps = 16;
-
-// The built-in start functions; the layers above fill in the scenes they build.
-void StartBattleScene() {}           // The battle is not built yet.
-void StartCharacterStatusScene() {}  // The character status screen is not built yet.
-void StartSkillSetupScene() {}       // The skill set-up screen is not built yet.
-void StartAdvScene() {}              // Filled in by the scenario layer.
-void StartSquadFormationScene() {}   // The squad formation screen is not built yet.
-void StartStrategyMapScene() {}      // The strategy map is not built yet.
-void StartTitleScene() {}            // The title menu is not built yet.
-void StartBattleOverlayScene() {}    // The battle is not built yet.
-void StartMusicRoomScene() {}        // The music room is not built yet.
-void StartGalleryScene() {}          // The gallery is not built yet.
-void StartBattleNumbersScene() {}    // The battle is not built yet.
-void StartSaveLoadScene() {}         // The save and load screen is not built yet.
-void StartLogoScene() {}             // The logo screen is not built yet.
-void StartEndingScene() {}           // The ending is not built yet.
-void StartSceneReplayScene() {}      // The scene replay is not built yet.
-void StartOpeningMovieScene() {}     // The opening movie is not built yet.
-void StartOptionsScene() {}          // The options screen is not built yet.
-void StartTitleLoadScene() {}        // The save and load screen is not built yet.
-void StartNewGameNoticeScene() {}    // The new-game notice is not built yet.
-void StartNoScene() {}               // Scene 19 has no tasks.
-
-// The start function of each scene number.
-constexpr GameState::SceneStart SceneTable[GameState::SceneCount] = {
-    &StartBattleScene,         &StartCharacterStatusScene,
-    &StartSkillSetupScene,     &StartAdvScene,
-    &StartSquadFormationScene, &StartStrategyMapScene,
-    &StartTitleScene,          &StartBattleOverlayScene,
-    &StartMusicRoomScene,      &StartGalleryScene,
-    &StartBattleNumbersScene,  &StartSaveLoadScene,
-    &StartLogoScene,           &StartEndingScene,
-    &StartSceneReplayScene,    &StartOpeningMovieScene,
-    &StartOptionsScene,        &StartTitleLoadScene,
-    &StartNewGameNoticeScene,  &StartNoScene,
-};
 
 bool IsScene(std::int16_t scene) {
     return scene >= 0 && scene < GameState::SceneCount;
@@ -82,8 +48,12 @@ void GameState::EnterScene(std::int16_t scene) {
     skipFlag_ = 0;
     noRenderNextStep_ = 1;
     // Outside the task walk: the scene's tasks hang under the root.
-    const SceneStart start = sceneStarts_[scene] ? sceneStarts_[scene] : SceneTable[scene];
-    start();
+    if (sceneStarts_[scene]) {
+        sceneStarts_[scene]();
+    } else if (scene != SceneNone && !sceneMissingTraced_[scene]) {
+        sceneMissingTraced_[scene] = 1;
+        DebugTrace("scene %d has no start function: nothing runs in it\n", scene);
+    }
 }
 
 void GameState::FadeOut(std::uint8_t red, std::uint8_t green, std::uint8_t blue,

@@ -1,4 +1,6 @@
 #include "game/QuitDialog.h"
+#include "game/InterfaceSound.h"
+#include "engine/KeyCode.h"
 
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
@@ -17,12 +19,6 @@ constexpr std::int16_t ButtonYes = 0;
 constexpr std::int16_t ButtonNo = 1;
 // The highlight's fixed quads: -14 over yes, -15 over no.
 constexpr std::int16_t HighlightMeshYes = -14;
-
-constexpr std::uint8_t MouseLeft = 0;
-constexpr std::uint8_t MouseRight = 1;
-constexpr std::uint8_t KeyEnter = 28;
-constexpr std::int16_t SePick = 238;
-constexpr std::int16_t SeCancel = 254;
 // Steps of the fade to black after a yes; the farewell follows when it is black.
 constexpr std::int16_t FadeSteps = 16;
 constexpr std::int16_t FarewellVoice = 2;

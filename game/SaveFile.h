@@ -1,4 +1,5 @@
 #pragma once
+#include <cstddef>
 #include <cstdint>
 
 #include "game/SaveCommonBlock.h"
@@ -31,14 +32,26 @@ class SaveFile {
 
     // System error codes used beside those of the file functions.
     static constexpr std::uint32_t ErrorInvalidHandle = 0x6;
+    static constexpr std::uint32_t ErrorWriteProtect = 0x13;  // the folder cannot be written
     static constexpr std::uint32_t ErrorInvalidData = 0xd;    // a slot with impossible values
     static constexpr std::uint32_t ErrorHandleEof = 0x26;     // the file ends before the data
     static constexpr std::uint32_t ErrorFileCorrupt = 0x570;  // writing to a damaged file
 
+    // Where a new file is written before it is renamed into place.
+    static constexpr const char* TemporaryName = "savedata.dat.tmp";
+
     // The existing file for reading and writing; a host error code (0 opened).
     int OpenExisting();
-    // A new file, failing when one exists; a host error code.
-    int CreateNew();
+    // The existing file for reading only, kept as a file that refuses every write (a folder
+    // or a file that cannot be written); a host error code.
+    int OpenForReadingOnly();
+    // A new file with the given contents, failing when one exists; a host error code. The
+    // file is written whole under a temporary name in the same folder and then renamed into
+    // place, so that a crash or a full disk never leaves a part of a file behind.
+    int CreateWhole(const std::uint8_t* contents, std::uint32_t size);
+    // Closes the file and renames it out of the way; the name it now has goes to `newName`.
+    // A host error code.
+    int SetAside(char* newName, std::size_t capacity);
     // Counts as open from here on although nothing is open: a failed creation leaves the game
     // with a handle that fails every read and write until the file is closed.
     void KeepUnusableHandle() { unusable_ = true; }
@@ -47,10 +60,12 @@ class SaveFile {
     // The file's size, or a negative host error code.
     std::int64_t Size() const;
 
-    // A damaged file (shorter than the layout) is read as far as it goes and never written,
-    // so that nothing in it is lost; writes then fail with ErrorFileCorrupt.
+    // A damaged file that cannot be set aside is read as far as it goes and never written, so
+    // that nothing in it is lost; writes then fail with ErrorFileCorrupt.
     void SetReadOnly(bool on) { readOnly_ = on; }
-    bool IsReadOnly() const { return readOnly_; }
+    bool IsReadOnly() const { return readOnly_ || notWritable_; }
+    // Opened for reading only: writes fail with ErrorWriteProtect.
+    bool IsNotWritable() const { return notWritable_; }
 
     std::uint32_t ReadAt(std::uint32_t at, void* out, std::uint32_t count);
     std::uint32_t WriteAt(std::uint32_t at, const void* in, std::uint32_t count);
@@ -64,4 +79,5 @@ class SaveFile {
     host::File file_;
     bool unusable_ = false;
     bool readOnly_ = false;
+    bool notWritable_ = false;
 };

@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/TaskScheduler.h"
+#include "engine/KeyCode.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
 #include "scenario/AdvScene.h"
@@ -100,7 +101,7 @@ void AdvScene::UpdateBacklogView() {
             messageWindow.ScrollBacklogNewer(notches);
         RefreshBacklogSelection();
         UpdateThumbFromScroll();
-    } else if (image >= 0 && gameState.IsMouseButtonRepeated(0)) {
+    } else if (image >= 0 && gameState.IsMouseButtonRepeated(MouseLeft)) {
         switch (image) {
             case CloseHover:
                 PlaySe(SeCancel);
@@ -163,7 +164,7 @@ void AdvScene::UpdateBacklogRows() {
             break;
         }
     }
-    if (row < 0 || !messageWindow.BacklogRowHasVoice(row) || !gameState.IsButtonClicked(0)) return;
+    if (row < 0 || !messageWindow.BacklogRowHasVoice(row) || !gameState.IsButtonClicked(MouseLeft)) return;
     if (row == selectedRow) {
         if (!IsVoicePlaying()) messageWindow.ReplayBacklogVoice(row);
         return;
@@ -249,7 +250,7 @@ void AdvScene::RefreshBacklogSelection() {
 bool AdvScene::DragScrollThumb() {
     std::int32_t x = 0, y = 0;
     uiServices.GetMousePosition(x, y);
-    const bool held = gameState.IsMouseButtonHeld(0) != 0;
+    const bool held = gameState.IsMouseButtonHeld(MouseLeft) != 0;
     if (dragging) {
         if (!held) {
             dragging = 0;

@@ -2,6 +2,7 @@
 // zoom, inset and ghost-offset steps and background fades, and the endless scroll, sway and
 // shake.
 #include "scenario/AdvCameraEffects.h"
+#include "host/gpu/GpuTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -120,8 +121,8 @@ bool StepBackgroundFade(BackgroundFadeTask& t) {
 bool StepFadeIn(BackgroundFadeTask& t) {
     if (!StepBackgroundFade(t)) return false;
     modelLayer.SetAlpha(t.scene->mainLayer, 255);
-    modelLayer.SetBlendMode(t.scene->mainLayer, 1);
-    modelLayer.SetColorOp(t.scene->mainLayer, 3);
+    modelLayer.SetBlendMode(t.scene->mainLayer, host::gpu::BlendOpaque);
+    modelLayer.SetColorOp(t.scene->mainLayer, host::gpu::ColorOpModulate);
     modelLayer.SetAlpha(t.scene->ghostLayer, GhostAlpha);
     return true;
 }
@@ -253,8 +254,8 @@ bool AdvScene::FadeInBackground(std::int16_t frames) {
     saveBlock.blackedOut = 0;
     frames = EffectFrames(frames, true);
     modelLayer.SetAlpha(mainLayer, 0);
-    modelLayer.SetBlendMode(mainLayer, 2);
-    modelLayer.SetColorOp(mainLayer, 3);
+    modelLayer.SetBlendMode(mainLayer, host::gpu::BlendAlpha);
+    modelLayer.SetColorOp(mainLayer, host::gpu::ColorOpModulate);
     modelLayer.SetAlpha(ghostLayer, 0);
     return StartTimedEffect<BackgroundFadeTask, StepFadeIn>(
         BackgroundFadeInTaskProc, BackgroundFadeTask{this, 255.0f / frames, 0.0f, frames, 0});
@@ -264,8 +265,8 @@ bool AdvScene::FadeOutBackground(std::int16_t frames) {
     saveBlock.blackedOut = 1;
     frames = EffectFrames(frames, true);
     modelLayer.SetAlpha(mainLayer, 255);
-    modelLayer.SetBlendMode(mainLayer, 2);
-    modelLayer.SetColorOp(mainLayer, 3);
+    modelLayer.SetBlendMode(mainLayer, host::gpu::BlendAlpha);
+    modelLayer.SetColorOp(mainLayer, host::gpu::ColorOpModulate);
     modelLayer.SetAlpha(ghostLayer, GhostAlpha);
     return StartTimedEffect<BackgroundFadeTask, StepFadeOut>(
         BackgroundFadeOutTaskProc, BackgroundFadeTask{this, -255.0f / frames, 255.0f, frames, 0});

@@ -1,5 +1,6 @@
 // The ADV opcodes of music, sound effects, voices, waits and the hand-over to the next scene.
 #include "scenario/AdvOpcodesSound.h"
+#include "engine/SceneId.h"
 
 #include "game/GameState.h"
 #include "scenario/AdvInterpreter.h"
@@ -7,15 +8,6 @@
 
 namespace {
 
-// Scenes the story scene hands over to.
-constexpr std::int16_t SceneCharacterStatus = 1;
-constexpr std::int16_t SceneAdv = 3;
-constexpr std::int16_t SceneFormation = 4;
-constexpr std::int16_t SceneStrategyMap = 5;
-constexpr std::int16_t SceneBattle = 0;
-constexpr std::int16_t SceneTitle = 6;
-constexpr std::int16_t SceneEnding = 13;
-constexpr std::int16_t SceneOpeningMovie = 15;
 // The character status screen opened from a story script.
 constexpr std::int16_t EntryFromStory = 3;
 constexpr std::int16_t EntryFormation = 0;
@@ -133,7 +125,7 @@ void AdvOpFormationScreen(AdvInterpreter& s, const std::int16_t* op) {
     gameState.SetReturnScene(back);
     gameState.SetAdvScript(op[1]);
     gameState.SetScreenEntry(EntryFormation);
-    HandOver(s, SceneFormation);
+    HandOver(s, SceneSquadFormation);
 }
 
 void AdvOpPlayMovie(AdvInterpreter& s, const std::int16_t* op) {

@@ -1,5 +1,6 @@
 // The ADV opcodes that prepare battles and change squads, characters, bases and resources.
 #include "scenario/AdvOpcodesStrategy.h"
+#include "engine/SceneId.h"
 
 #include "engine/platform/Platform.h"
 #include "game/GameState.h"
@@ -8,7 +9,6 @@
 
 namespace {
 
-constexpr std::int16_t BattleScene = 0;
 // The player's squads, which the all-squad forms of the hooks walk.
 constexpr std::int16_t PlayerSquads = 6;
 constexpr std::int16_t AllSquads = -1;
@@ -19,7 +19,7 @@ constexpr std::int16_t SeriesTakenUp = 2;
 
 // The battle follows the story scene once its script ends.
 void HandOverToBattle(AdvInterpreter& s) {
-    if (AdvScene* scene = AdvScene::Of(s)) scene->nextScene = BattleScene;
+    if (AdvScene* scene = AdvScene::Of(s)) scene->nextScene = SceneBattle;
 }
 
 void CentreMapOn(std::int16_t node) {

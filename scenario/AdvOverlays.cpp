@@ -1,6 +1,7 @@
 // The story scene's two colour overlays with their timed alpha changes and endless pulse, and
 // the status popup that shows a change of a character's parameter.
 #include "scenario/AdvOverlays.h"
+#include "host/gpu/GpuTypes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -122,11 +123,11 @@ void AdvScene::CreateColorOverlay(std::int16_t n) {
     if (!ValidOverlay(n) || overlayNodes[n] >= 0) return;
     const std::int16_t vb = meshManager.NewRectQuad(0, 0, 639, 479);
     const std::int16_t node = modelLayer.NewQuad(IndexBufferPool::QuadId, vb, -1);
-    modelLayer.SetColorOp(node, 2);
+    modelLayer.SetColorOp(node, host::gpu::ColorOpDiffuse);
     modelLayer.Hide(node);
     modelLayer.SetColor(node, 0, 0, 0);
     modelLayer.SetAlpha(node, 0);
-    modelLayer.SetBlendMode(node, 2);
+    modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
     overlayNodes[n] = node;
     saveBlock.overlays[n] = ColorOverlay{0, 0, 0, 0, 2, 0};
 }
@@ -263,7 +264,7 @@ void AdvScene::CreateStatusPopup() {
                                                       textureSize, popupTexture);
         modelLayer.SetAutoQuad(popupNodes[i], 1);
         modelLayer.SetOrigin(popupNodes[i], 0, 0);
-        modelLayer.SetBlendMode(popupNodes[i], 2);
+        modelLayer.SetBlendMode(popupNodes[i], host::gpu::BlendAlpha);
         modelLayer.Hide(popupNodes[i]);
     }
     // The labels and signs: the top-left 63 x 63 pixels of their picture, below the icon.

@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "engine/render/ModelLayer.h"
+#include "host/gpu/GpuTypes.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
 #include "scenario/AdvScene.h"
@@ -111,9 +112,9 @@ std::int16_t NewPiece(const SheetPiece& piece, std::int16_t sheet, const FloatPo
     modelLayer.SetAutoQuad(node, 1);
     modelLayer.SetSize(node, piece.w, piece.h);
     modelLayer.SetOrigin(node, 0, 0);
-    modelLayer.SetBlendMode(node, 2);
+    modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
     if (isFill) {
-        modelLayer.SetColorOp(node, 2);
+        modelLayer.SetColorOp(node, host::gpu::ColorOpDiffuse);
         modelLayer.SetColor(node, fill[0], fill[1], fill[2]);
         modelLayer.SetAlpha(node, fill[3]);
     }

@@ -1,6 +1,7 @@
 // The story scene's timed portrait effects: fades, alpha, scale and position steps, the drift,
 // and the camera's glide onto a portrait.
 #include "scenario/AdvPortraitEffects.h"
+#include "host/gpu/GpuTypes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -41,7 +42,7 @@ void SetEffectAlpha(const PortraitSlot& p, int alpha) {
 }
 
 void SetEffectColorOp(const PortraitSlot& p) {
-    ForEffectNodes(p, [](std::int16_t node) { modelLayer.SetColorOp(node, 3); });
+    ForEffectNodes(p, [](std::int16_t node) { modelLayer.SetColorOp(node, host::gpu::ColorOpModulate); });
 }
 
 bool StepFade(PortraitFadeInTask& t) {

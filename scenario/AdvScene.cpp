@@ -1,4 +1,6 @@
 #include "scenario/AdvScene.h"
+#include "host/gpu/GpuTypes.h"
+#include "engine/SceneId.h"
 
 #include <algorithm>
 #include <iterator>
@@ -10,16 +12,12 @@
 #include "scenario/AdvOpcodeHandlers.h"
 #include "scenario/CharacterParameters.h"
 #include "scenario/MessageWindow.h"
-#include "screens/SaveLoadScreen.h"
+#include "ui/SaveLoadScreen.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
 
 namespace {
 
-constexpr std::int16_t SceneStrategyMap = 5;
-constexpr std::int16_t SceneReplay = 14;
-constexpr std::int16_t SceneOptions = 16;
-constexpr std::int16_t SceneCharacterStatus = 1;
 // Game flag 8: the script's end stops every sound; game flag 50 selects the substituted scripts.
 constexpr std::int32_t FlagStopSoundsAtEnd = 8;
 constexpr std::int32_t FlagSubstituteScripts = 50;
@@ -203,7 +201,8 @@ void AdvScene::Update() {
             StopSounds();
             gameState.ClearFlag(FlagStopSoundsAtEnd);
         }
-        std::int16_t scene = nextScene == -1 ? SceneStrategyMap : nextScene;
+        std::int16_t scene = nextScene;
+        if (scene == -1) scene = SceneStrategyMap;
         if (gameState.ReplayMode()) scene = SceneReplay;
         gameState.RequestScene(scene, 0);
     }
@@ -263,8 +262,8 @@ void AdvScene::RestorePresentation() {
     if (saved.blackedOut) {
         for (std::int16_t node : {mainLayer, ghostLayer}) {
             modelLayer.SetAlpha(node, 0);
-            modelLayer.SetBlendMode(node, 2);
-            modelLayer.SetColorOp(node, 3);
+            modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
+            modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
         }
     }
     TintBackground(saved.backgroundTint[0], saved.backgroundTint[1], saved.backgroundTint[2]);
@@ -279,8 +278,8 @@ void AdvScene::RestorePresentation() {
         SetPortraitRotation(slot, p.rotation);
         SetPortraitScale(slot, p.scaleX, p.scaleY);
         SetPortraitOrigin(slot, p.originX, p.originY);
-        SetPortraitPosition(slot, static_cast<std::int16_t>(p.x - saved.portraitOffsetX),
-                            static_cast<std::int16_t>(p.y - saved.portraitOffsetY));
+        SetPortraitPosition(slot, ClampedInt16(std::int64_t{p.x} - saved.portraitOffsetX),
+                            ClampedInt16(std::int64_t{p.y} - saved.portraitOffsetY));
         if (p.plateShown) {
             SelectSpeaker(slot);
             ShowNamePlate();

@@ -2,105 +2,23 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "game/AdvSaveBlock.h"
 #include "scenario/AdvInterpreter.h"
 #include "scenario/AdvServices.h"
 
 class SaveLoadScreen;
-#include "scenario/ColorOverlay.h"
 
-// One portrait slot of the story scene: a character's portrait (slots 0..3) and its name plate
-// (all sixteen). Part of the save block, so its layout is fixed; the node and texture ids
-// belong to the running scene.
-struct PortraitSlot {
-    std::int32_t shown = 0;
-    std::int32_t plateShown = 0;
-    std::int16_t character = -1;
-    std::int16_t expression = 0;
-    std::int16_t reserved12 = 0;
-    std::int16_t filter = 1;
-    std::int16_t blend = 2;
-    std::int16_t height = 160;
-    std::int16_t alpha = 0;
-    std::int16_t depth = 0;
-    std::int16_t secondHalf = 0;
-    std::int16_t ghost = 0;
-    std::int16_t mainNode = -1;
-    std::int16_t secondNode = -1;
-    std::int16_t ghostNode = -1;
-    std::int16_t secondGhostNode = -1;
-    std::int16_t texture = -1;
-    std::int16_t secondTexture = -1;
-    std::int16_t picture = -1;
-    std::int16_t secondPicture = -1;
-    std::int16_t plateNode = -1;
-    std::int16_t reserved46 = 0;
-    std::int32_t x = 0;
-    std::int32_t y = 0;
-    std::int32_t ghostDx = 1;
-    std::int32_t ghostDy = 1;
-    float rotation = 0;
-    std::uint8_t tint[3] = {255, 255, 255};
-    std::uint8_t reserved71 = 0;
-    float screenX = 0;
-    float screenY = 0;
-    float originX = 0;
-    float originY = 0;
-    float scaleX = 1;
-    float scaleY = 1;
-};
-static_assert(sizeof(PortraitSlot) == 96 && offsetof(PortraitSlot, mainNode) == 28 &&
-                  offsetof(PortraitSlot, x) == 48 && offsetof(PortraitSlot, tint) == 68 &&
-                  offsetof(PortraitSlot, scaleY) == 92,
-              "portrait slot fields at their stored offsets");
-
-// The part of the story scene that goes into every save slot, so that a loaded game rebuilds
-// the scene and resumes at the text block where it was saved. Fields in the order of the
-// stored block.
-struct AdvSaveBlock {
-    static constexpr int LoopedSeCount = 10;
-    static constexpr int PortraitSlotCount = 16;
-
-    std::uint8_t reserved0[4] = {};
-    std::int16_t scriptNumber = 0;
-    std::int16_t textBlockCounter = 0;
-    std::int16_t bgm = -1;
-    std::int16_t loopedSe[LoopedSeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    std::int16_t backgroundNumber = -1;
-    std::int16_t blackedOut = 0;
-    std::int16_t shear = 0;
-    std::int16_t isEventPicture = 0;
-    std::int16_t sceneGhost = 0;
-    std::uint8_t backgroundTint[3] = {};
-    std::uint8_t reserved43 = 0;
-    std::int16_t pulseRunning = 0;
-    std::int16_t pulse[4] = {};
-    std::int16_t scrollRunning = 0;
-    std::int16_t scroll[2] = {};
-    std::int16_t swayRunning = 0;
-    std::int16_t sway[5] = {};
-    std::int16_t shakeRunning = 0;
-    std::int16_t shake[5] = {};
-    std::int16_t shakeCamera[2] = {};
-    std::int32_t sceneOffsetX = 0, sceneOffsetY = 0;
-    std::int32_t portraitOffsetX = 0, portraitOffsetY = 0;
-    float ghostOffsetX = 0, ghostOffsetY = 0;
-    float zoomX = 1, zoomY = 1;
-    float insetLeft = 0, insetTop = 0, insetRight = 0, insetBottom = 0;
-    float cameraX = 0, cameraY = 0;
-    float cameraRequestX = 0, cameraRequestY = 0;
-    ColorOverlay overlays[2];
-    PortraitSlot portraitSlots[PortraitSlotCount];
-    std::uint8_t reserved1704[4] = {};
-};
-// The stored block is copied byte for byte into a save slot: its layout is fixed.
-static_assert(sizeof(AdvSaveBlock) == 1708, "the story scene's save block is 1,708 bytes");
-static_assert(offsetof(AdvSaveBlock, backgroundNumber) == 30 &&
-                  offsetof(AdvSaveBlock, pulseRunning) == 44 &&
-                  offsetof(AdvSaveBlock, sceneOffsetX) == 88 &&
-                  offsetof(AdvSaveBlock, cameraRequestX) == 144 &&
-                  offsetof(AdvSaveBlock, overlays) == 152 &&
-                  offsetof(AdvSaveBlock, portraitSlots) == 168,
-              "save block fields at their stored offsets");
+// Positions of the scene move by script operands and come back from save slots: their sums
+// saturate instead of overflowing.
+constexpr std::int32_t ClampedSum(std::int64_t a, std::int64_t b) {
+    const std::int64_t sum = a + b;
+    return sum > INT32_MAX   ? INT32_MAX
+           : sum < INT32_MIN ? INT32_MIN
+                             : static_cast<std::int32_t>(sum);
+}
+constexpr std::int16_t ClampedInt16(std::int64_t v) {
+    return v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : static_cast<std::int16_t>(v);
+}
 
 // The story scene: the task data block of the scene's main task. It holds the interpreter of
 // the scenario script and the scene's presentation state, and stands between the interpreter

@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/render/IndexBufferPool.h"
+#include "host/gpu/GpuTypes.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
@@ -19,6 +20,9 @@ constexpr float CameraLimitY = 544;
 // Pictures of event picture n are numbered from here.
 constexpr std::int16_t FirstEventPicture = 3687;
 constexpr std::int16_t EventPictureCount = 389;
+// A loaded save block is checked against one limit for both kinds of picture.
+static_assert(EventPictureCount <= AdvSaveBlock::PictureNumberLimit &&
+              AdvScene::BackgroundCount <= AdvSaveBlock::PictureNumberLimit);
 // The texture format used for a picture layer of the main texture: R5G6B5 on 16-bit play.
 constexpr std::int32_t SixteenBitFormat = 23;
 
@@ -47,9 +51,9 @@ std::int16_t NewLayer(std::int16_t texture) {
         meshManager.Unlock(vb);
     }
     const std::int16_t node = modelLayer.NewQuad(IndexBufferPool::QuadId, vb, texture);
-    modelLayer.SetBlendMode(node, 2);
-    modelLayer.SetColorOp(node, 3);
-    modelLayer.SetFilter(node, 2);
+    modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
+    modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
+    modelLayer.SetFilter(node, host::gpu::FilterLinear);
     return node;
 }
 
@@ -70,7 +74,7 @@ void AdvScene::CreateBackground() {
     modelLayer.SetAlpha(transitionLayer, 0);
     modelLayer.Hide(transitionLayer);
     edgeStrip = NewLayer(-1);
-    modelLayer.SetColorOp(edgeStrip, 2);
+    modelLayer.SetColorOp(edgeStrip, host::gpu::ColorOpDiffuse);
     modelLayer.SetColor(edgeStrip, 0, 0, 0);
     modelLayer.Hide(edgeStrip);
     CreateClockTriangles();
@@ -146,8 +150,9 @@ void AdvScene::SetSceneOffset(std::int16_t x, std::int16_t y) {
     b.sceneOffsetX = x;
     b.sceneOffsetY = y;
     for (int slot = 0; slot < PortraitCount; ++slot) {
-        b.portraitSlots[slot].x += x - b.portraitOffsetX;
-        b.portraitSlots[slot].y += y - b.portraitOffsetY;
+        PortraitSlot& p = b.portraitSlots[slot];
+        p.x = ClampedSum(p.x, std::int64_t{x} - b.portraitOffsetX);
+        p.y = ClampedSum(p.y, std::int64_t{y} - b.portraitOffsetY);
     }
     b.portraitOffsetX = x;
     b.portraitOffsetY = y;

@@ -2,14 +2,14 @@
 #include <new>
 
 #include "engine/TaskScheduler.h"
+#include "game/InterfaceSound.h"
+#include "engine/KeyCode.h"
 #include "game/GameState.h"
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
 #include "ui/UiServices.h"
 
 namespace {
-
-constexpr std::uint8_t KeyEnter = 28;
 constexpr std::uint8_t LeftButton = 0;
 constexpr std::uint8_t RightButton = 1;
 constexpr std::uint8_t MiddleButton = 2;
@@ -34,7 +34,7 @@ void AdvScene::HandleInput() {
             if (!DragScrollThumb()) UpdateBacklogView();
         } else if (!in.windowShown) {
             // Hidden by the player: the next click brings it back without advancing.
-            if (gameState.IsButtonClicked(1) || AdvanceInput()) SlideWindowIn();
+            if (gameState.IsButtonClicked(MouseRight) || AdvanceInput()) SlideWindowIn();
         } else if (systemMenuOpen) {
             UpdateSystemMenu();
         } else if (titleConfirmOpen) {

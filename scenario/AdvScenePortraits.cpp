@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/TaskScheduler.h"
+#include "host/gpu/GpuTypes.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
@@ -146,8 +147,8 @@ void AdvScene::CreatePortraits() {
         const std::int16_t node = modelLayer.NewQuad(IndexBufferPool::QuadId, vb, texture);
         modelLayer.SetSize(node, PortraitSide, PortraitSide);
         modelLayer.SetAutoQuad(node, 1);
-        modelLayer.SetBlendMode(node, 2);
-        modelLayer.SetColorOp(node, 3);
+        modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
+        modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
         modelLayer.SetOrigin(node, originX, 0);
         modelLayer.Hide(node);
         return node;
@@ -206,7 +207,7 @@ void AdvScene::CreateNamePlates() {
             modelLayer.NewQuad(IndexBufferPool::QuadId, vb, plateVideoTextures[s / 4]);
         modelLayer.SetSize(node, PlateWidth, PlateHeight);
         modelLayer.SetAutoQuad(node, 1);
-        modelLayer.SetBlendMode(node, 2);
+        modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
         modelLayer.SetOrigin(node, 0, 0);
         modelLayer.Hide(node);
         modelLayer.SetPosition(node, PlateRestX, PlateRestY, 0);
@@ -336,14 +337,15 @@ void AdvScene::SetPortraitGhostOffset(std::int16_t slot, std::int16_t dx, std::i
 }
 
 void AdvScene::SetPortraitPosition(std::int16_t slot, std::int16_t x, std::int16_t y) {
-    saveBlock.portraitSlots[slot].x = x + saveBlock.sceneOffsetX;
-    saveBlock.portraitSlots[slot].y = y + saveBlock.sceneOffsetY;
+    saveBlock.portraitSlots[slot].x = ClampedSum(x, saveBlock.sceneOffsetX);
+    saveBlock.portraitSlots[slot].y = ClampedSum(y, saveBlock.sceneOffsetY);
     MoveCamera(0, 0);
 }
 
 void AdvScene::MovePortraitBy(std::int16_t slot, std::int16_t dx, std::int16_t dy) {
-    saveBlock.portraitSlots[slot].x += dx;
-    saveBlock.portraitSlots[slot].y += dy;
+    PortraitSlot& p = saveBlock.portraitSlots[slot];
+    p.x = ClampedSum(p.x, dx);
+    p.y = ClampedSum(p.y, dy);
     MoveCamera(0, 0);
 }
 

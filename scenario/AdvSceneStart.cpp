@@ -4,7 +4,7 @@
 #include "engine/TaskScheduler.h"
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
-#include "screens/SaveLoadScreen.h"
+#include "ui/SaveLoadScreen.h"
 #include "ui/ConfirmDialog.h"
 
 void StartAdvScene() {

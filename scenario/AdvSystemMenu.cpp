@@ -4,20 +4,20 @@
 #include <new>
 
 #include "engine/TaskScheduler.h"
+#include "host/gpu/GpuTypes.h"
+#include "game/InterfaceSound.h"
+#include "engine/KeyCode.h"
+#include "engine/SceneId.h"
 #include "engine/platform/Application.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
 #include "scenario/AdvScene.h"
-#include "screens/SaveLoadScreen.h"
+#include "ui/SaveLoadScreen.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
 #include "ui/UiServices.h"
 
 namespace {
-
-constexpr std::uint8_t KeyEnter = 28;
-constexpr std::uint8_t KeyUp = 200;
-constexpr std::uint8_t KeyDown = 208;
 constexpr float MenuWidth = 128, MenuHeight = 296;
 constexpr std::int16_t OpenFrames = 16;
 
@@ -79,7 +79,7 @@ void AdvScene::CreateSystemMenu() {
         pm.ShowImage(systemMenu, menuLabel[k], 1);
         if (replay && SaveEntry(static_cast<std::int16_t>(k))) {
             // Saving and loading are closed in the scene replay: their labels are greyed.
-            pm.SetImageColorOp(systemMenu, menuLabel[k], 3);
+            pm.SetImageColorOp(systemMenu, menuLabel[k], host::gpu::ColorOpModulate);
             pm.SetImageColor(systemMenu, menuLabel[k], 128, 128, 128);
         }
     }
@@ -164,12 +164,12 @@ void AdvScene::UpdateSystemMenu() {
         hoveredEntry = entry;
     }
 
-    if (gameState.IsButtonClicked(1)) {
+    if (gameState.IsButtonClicked(MouseRight)) {
         systemMenuOpen = 0;
         CloseSystemMenu();
         return;
     }
-    if (entry < 0 || !(gameState.IsButtonClicked(0) || gameState.IsKeyReleased(KeyEnter))) return;
+    if (entry < 0 || !(gameState.IsButtonClicked(MouseLeft) || gameState.IsKeyReleased(KeyEnter))) return;
     switch (entry) {
         case EntryHideWindow:
             PlaySe(SePick);
@@ -193,7 +193,7 @@ void AdvScene::UpdateSystemMenu() {
             // The scene's state is kept so that it resumes after the options.
             PlaySe(SePick);
             gameState.StoreAdvSaveBlock(&saveBlock);
-            gameState.RequestScene(16, 0);
+            gameState.RequestScene(SceneOptions, 0);
             break;
         case EntryFullScreen:
             application.PostToggleRequest();
@@ -231,7 +231,7 @@ void AdvScene::UpdateSaveScreenMode() {
 void AdvScene::UpdateTitleConfirmation() {
     if (confirmDialog.GetResult() == 1) {
         StopSounds();
-        gameState.RequestScene(gameState.ReplayMode() ? 14 : 6, 0);
+        gameState.RequestScene(gameState.ReplayMode() ? SceneReplay : SceneTitle, 0);
         // The scene is leaving: it takes no more input.
         interpreter.windowSliding = 1;
     }

@@ -105,8 +105,8 @@ bool StepWipe(WipeTask& t) {
         // The screen stays black until a background fade-in.
         modelLayer.SetAlpha(s.mainLayer, 0);
         modelLayer.SetColor(s.mainLayer, 255, 255, 255);
-        modelLayer.SetBlendMode(s.mainLayer, 2);
-        modelLayer.SetColorOp(s.mainLayer, 3);
+        modelLayer.SetBlendMode(s.mainLayer, host::gpu::BlendAlpha);
+        modelLayer.SetColorOp(s.mainLayer, host::gpu::ColorOpModulate);
     } else {
         s.FinishTransition(t.n, t.cameraX, t.cameraY, t.offsetX, t.offsetY);
         modelLayer.SetAlpha(s.mainLayer, 255);
@@ -281,7 +281,7 @@ void AdvScene::PrepareTransition(std::int16_t isEventPicture, std::int16_t n) {
     modelLayer.SetTexture(transitionLayer, transitionTexture);
     modelLayer.SetTexture(edgeStrip, transitionTexture);
     modelLayer.Show(transitionLayer);
-    modelLayer.SetColorOp(transitionLayer, 3);
+    modelLayer.SetColorOp(transitionLayer, host::gpu::ColorOpModulate);
     modelLayer.SetAlpha(transitionLayer, 255);
     modelLayer.SetColor(transitionLayer, 255, 255, 255);
 }
@@ -328,15 +328,15 @@ bool AdvScene::StartWipe(std::int16_t type, std::int16_t isEventPicture, std::in
         PrepareTransition(isEventPicture, n);
     } else {
         modelLayer.SetColor(transitionLayer, 0, 0, 0);
-        modelLayer.SetColorOp(transitionLayer, 2);
+        modelLayer.SetColorOp(transitionLayer, host::gpu::ColorOpDiffuse);
         modelLayer.Show(transitionLayer);
         modelLayer.SetColor(edgeStrip, 0, 0, 0);
-        modelLayer.SetColorOp(edgeStrip, 2);
+        modelLayer.SetColorOp(edgeStrip, host::gpu::ColorOpDiffuse);
         saveBlock.blackedOut = 1;
     }
     if (type == 0 || type == 3) {
         modelLayer.SetColor(edgeStrip, 255, 255, 255);
-        modelLayer.SetColorOp(edgeStrip, 3);
+        modelLayer.SetColorOp(edgeStrip, host::gpu::ColorOpModulate);
     }
     if (type != 1) modelLayer.Show(edgeStrip);
     modelLayer.SetAlpha(transitionLayer, 255);
@@ -381,7 +381,7 @@ bool AdvScene::StartClockWipe(std::int16_t isEventPicture, std::int16_t n, std::
     modelLayer.Hide(edgeStrip);
     for (std::int16_t node : clockTriangles) {
         modelLayer.SetTexture(node, transitionTexture);
-        modelLayer.SetColorOp(node, 3);
+        modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
     }
     SetupClockTriangles(cameraX, cameraY, offsetX, offsetY);
     const float step = 360.0f / static_cast<float>(frames);
@@ -400,9 +400,9 @@ void AdvScene::CreateClockTriangles() {
         const std::int16_t ib = indexBufferPool.NewBuffer(1);
         indexBufferPool.Fill(ib, Indices, sizeof Indices);
         node = modelLayer.NewQuad(ib, vb, -1);
-        modelLayer.SetBlendMode(node, 2);
-        modelLayer.SetColorOp(node, 2);
-        modelLayer.SetFilter(node, 2);
+        modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
+        modelLayer.SetColorOp(node, host::gpu::ColorOpDiffuse);
+        modelLayer.SetFilter(node, host::gpu::FilterLinear);
         modelLayer.Hide(node);
     }
 }

@@ -1,4 +1,5 @@
 #include "scenario/AdvWaitTask.h"
+#include "engine/KeyCode.h"
 
 #include <new>
 
@@ -17,7 +18,7 @@ void AdvWaitTaskProc() {
     auto* wait = static_cast<AdvWaitTask*>(taskScheduler.GetCurrentData());
     if (wait == nullptr) return;
     ++wait->counter;
-    if (wait->counter >= wait->frames || wait->owner->Services().IsButtonClicked(0)) {
+    if (wait->counter >= wait->frames || wait->owner->Services().IsButtonClicked(MouseLeft)) {
         AdvInterpreter* owner = wait->owner;
         taskScheduler.KillCurrent();
         owner->timedWait = 0;

@@ -1,4 +1,5 @@
 #include "scenario/MapScriptRunner.h"
+#include "engine/KeyCode.h"
 
 #include <cstdio>
 #include <new>
@@ -10,19 +11,16 @@
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
 #include "host/os/MessageBox.h"
+#include "scenario/MapScriptHost.h"
 #include "scenario/MessageWindow.h"
-#include "strategy/StrategyMap.h"
 
-MapScriptRunnerCalls mapScriptRunnerCalls;
 
 namespace {
 
 // The map dims over 12 frames before a script runs.
 constexpr std::int16_t DimFrames = 12;
 constexpr std::int16_t SlideFrames = 15;
-constexpr std::uint8_t KeyEnter = 28;
 // The key that shows the rest of a typing message at once.
-constexpr std::uint8_t KeyShowAll = 128;
 
 }  // namespace
 
@@ -41,17 +39,11 @@ std::int16_t MapScriptRunner::CreateTask(std::int16_t ownerTask, std::int16_t po
     runner->Init();
     runner->ownerTask = ownerTask;
     // The map's brightness task lets the runner go on through this id.
-    if (StrategyMap* map = StrategyMap::FromTask(ownerTask)) map->runnerTask = id;
+    if (MapScriptHost* map = runner->Map()) map->SetRunnerTask(id);
     return id;
 }
 
 void MapScriptRunner::Init() {
-    for (std::int16_t c = 0; c < ExpressionTableCount; ++c) {
-        const bool listed = c >= FirstExpressionCharacter && c <= LastExpressionCharacter;
-        expressionTables[c] = listed && mapScriptRunnerCalls.singlePictureExpressions
-                                  ? mapScriptRunnerCalls.singlePictureExpressions(c)
-                                  : ExpressionList{};
-    }
     startRequested = 0;
     startScript = 0;
     done = 0;
@@ -84,8 +76,10 @@ std::int16_t MapScriptRunner::PortraitTexture(std::int16_t n) const {
     return n >= 0 && n < 2 ? portraits[n].texture : -1;
 }
 
-StrategyMap* MapScriptRunner::Map() const {
-    return StrategyMap::FromTask(ownerTask);
+MapScriptHost* (*mapScriptHostOf)(std::int16_t task) = nullptr;
+
+MapScriptHost* MapScriptRunner::Map() const {
+    return mapScriptHostOf ? mapScriptHostOf(ownerTask) : nullptr;
 }
 
 MapPortrait* MapScriptRunner::PortraitAt(std::int16_t slot) {
@@ -94,7 +88,7 @@ MapPortrait* MapScriptRunner::PortraitAt(std::int16_t slot) {
 
 void MapScriptRunner::Update() {
     if (state_ == MapRunnerEnding) {
-        if (StrategyMap* map = Map()) map->SetMessageFrameShown(0);
+        if (MapScriptHost* map = Map()) map->SetMessageFrameShown(0);
         messageWindow.Reset();
         for (const MapPortrait& portrait : portraits) modelLayer.Hide(portrait.node);
         state_ = MapRunnerStopped;
@@ -103,7 +97,7 @@ void MapScriptRunner::Update() {
         done = 1;
     } else if (state_ != MapRunnerStopped) {
         Step();
-        const bool hurry = gameState.IsButtonClicked(0) || gameState.SkipFlag();
+        const bool hurry = gameState.IsButtonClicked(MouseLeft) || gameState.SkipFlag();
         if (state_ == MapRunnerClickWait && (gameState.IsKeyDown(KeyEnter) || hurry)) {
             gameState.StopVoice();
             clickWaitArmed = 0;
@@ -120,7 +114,7 @@ void MapScriptRunner::Update() {
     state_ = MapRunnerRun;
     if (noDim) return;
     // The script starts once the map has dimmed; the map's brightness task lets it go on.
-    StrategyMap* map = Map();
+    MapScriptHost* map = Map();
     if (map != nullptr && map->StartBrightness(0, DimFrames, 0)) {
         timedWait = 1;
         state_ = MapRunnerTimedWait;
@@ -160,7 +154,7 @@ void MapScriptRunner::Step() {
             }
             break;
         case MapRunnerWindowSlide:
-            if (StrategyMap* map = Map(); map != nullptr && map->IsMessageFrameShown()) {
+            if (MapScriptHost* map = Map(); map != nullptr && map->IsMessageFrameShown()) {
                 messageWindow.ShowWithoutBacklog();
                 state_ = MapRunnerTyping;
             }
@@ -191,7 +185,7 @@ void MapScriptRunner::RunScript() {
 bool MapScriptRunner::LoadScript(std::int16_t n) {
     lastError_ = ScriptError::None;
     scriptNumber_ = n;
-    if (StrategyMap* map = Map()) map->currentScript = n;
+    if (MapScriptHost* map = Map()) map->SetCurrentScript(n);
     const ScriptError error = script_.LoadMap(archiveManager, n);
     if (error != ScriptError::None) {
         Fail(error, 0);
@@ -201,8 +195,8 @@ bool MapScriptRunner::LoadScript(std::int16_t n) {
 }
 
 std::int16_t MapScriptRunner::CurrentScript() const {
-    const StrategyMap* map = Map();
-    return map != nullptr ? map->currentScript : scriptNumber_;
+    const MapScriptHost* map = Map();
+    return map != nullptr ? map->CurrentScript() : scriptNumber_;
 }
 
 void MapScriptRunner::JumpToScript(std::int16_t n) {
@@ -216,7 +210,7 @@ void MapScriptRunner::JumpToScript(std::int16_t n) {
 }
 
 bool MapScriptRunner::SlideWindow(std::int16_t direction) {
-    StrategyMap* map = Map();
+    MapScriptHost* map = Map();
     if (map == nullptr) return false;
     const std::int16_t id =
         taskScheduler.Create(MapWindowSlideTaskProc, sizeof(MapWindowSlideTask));
@@ -251,7 +245,7 @@ void MapWindowSlideTaskProc() {
     auto* slide = static_cast<MapWindowSlideTask*>(taskScheduler.GetCurrentData());
     if (slide == nullptr) return;
     MapScriptRunner* runner = slide->owner;
-    StrategyMap* map = runner->Map();
+    MapScriptHost* map = runner->Map();
     slide->counter = static_cast<std::int16_t>(slide->counter + 1);
     const std::int16_t n = slide->counter;
     // In: up by 15, 14, ... 1 pixels; out: down by 1, 2, ... 15; 120 pixels either way.

@@ -5,7 +5,7 @@
 #include "scenario/OpcodeTable.h"
 #include "scenario/ScenarioScript.h"
 
-class StrategyMap;
+class MapScriptHost;
 class MapScriptRunner;
 
 // States of the runner, stepped once per frame.
@@ -24,19 +24,6 @@ enum MapRunnerState : std::int16_t {
 using MapOpcodeHandler = void (*)(MapScriptRunner& runner, const std::int16_t* operands);
 extern const std::array<MapOpcodeHandler, MapOpcodeCount> MapOpcodeHandlers;
 
-// The expression pictures of one character's portrait: picture number by expression.
-struct ExpressionList {
-    const std::int16_t* pictures = nullptr;
-    std::int16_t count = 0;
-};
-
-// What the runner takes from the story scene's portraits, filled in by the program. Without it
-// no character has expression pictures.
-struct MapScriptRunnerCalls {
-    ExpressionList (*singlePictureExpressions)(std::int16_t character) = nullptr;
-};
-extern MapScriptRunnerCalls mapScriptRunnerCalls;
-
 // One of the runner's two portraits: its node is the strategy map scene's.
 struct MapPortrait {
     std::int16_t character = 0;
@@ -52,7 +39,6 @@ struct MapPortrait {
 // and polls TakeDone. It reaches the map through the map task's id.
 class MapScriptRunner {
   public:
-    static constexpr int ExpressionTableCount = 59;
     // Characters that have an expression list in the map.
     static constexpr std::int16_t FirstExpressionCharacter = 2;
     static constexpr std::int16_t LastExpressionCharacter = 58;
@@ -88,7 +74,7 @@ class MapScriptRunner {
     // A broken or missing script: reported, and the script ends so that the map goes on.
     void Fail(ScriptError error, std::int32_t at);
 
-    StrategyMap* Map() const;
+    MapScriptHost* Map() const;
     // The portrait named by a 1-based script operand, or none.
     MapPortrait* PortraitAt(std::int16_t slot);
 
@@ -106,7 +92,6 @@ class MapScriptRunner {
     std::int16_t startRequested = 0;
     std::int16_t startScript = 0;
     std::int16_t done = 0;
-    std::array<ExpressionList, ExpressionTableCount> expressionTables{};
     std::int16_t ownerTask = -1;
     std::int16_t endMode = 0;
     std::int16_t noDim = 0;

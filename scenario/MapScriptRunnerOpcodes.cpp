@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/Random.h"
+#include "engine/KeyCode.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/ModelLayer.h"
@@ -10,7 +11,8 @@
 #include "game/GameState.h"
 #include "scenario/MapScriptRunner.h"
 #include "scenario/MessageWindow.h"
-#include "strategy/StrategyMap.h"
+#include "scenario/MapScriptHost.h"
+#include "scenario/AdvScene.h"
 #include "scenario/CharacterParameters.h"
 
 namespace {
@@ -39,7 +41,7 @@ void MapWaitTaskProc() {
     auto* wait = static_cast<MapWaitTask*>(taskScheduler.GetCurrentData());
     if (wait == nullptr) return;
     ++wait->counter;
-    if (wait->counter >= wait->frames || gameState.IsButtonClicked(0)) {
+    if (wait->counter >= wait->frames || gameState.IsButtonClicked(MouseLeft)) {
         MapScriptRunner* owner = wait->owner;
         taskScheduler.KillCurrent();
         owner->ClearWait();
@@ -136,7 +138,7 @@ void MapOpMessage(MapScriptRunner& r, const std::int16_t*) {
         next);
     r.SetPc(next);
     // Map messages never enter the backlog.
-    StrategyMap* map = r.Map();
+    MapScriptHost* map = r.Map();
     if (map != nullptr && !map->IsMessageFrameShown() && r.SlideWindow(1)) {
         r.SetState(MapRunnerWindowSlide);
         return;
@@ -157,13 +159,14 @@ void MapOpSetExpression(MapScriptRunner& r, const std::int16_t* op) {
     portrait->expression = e;
     const bool listed = c >= MapScriptRunner::FirstExpressionCharacter &&
                         c <= MapScriptRunner::LastExpressionCharacter;
-    const ExpressionList list = listed ? r.expressionTables[c] : ExpressionList{};
-    if (list.pictures == nullptr || e < 0 || e >= list.count) {
+    // The map shows the story scene's single-picture expressions.
+    const std::int16_t picture = listed ? AdvScene::ExpressionPicture(c, e) : std::int16_t{-1};
+    if (picture < 0) {
         DebugTrace("map script: character %d has no expression %d\n", c, e);
         return;
     }
     if (portrait->picture != -1) pictureCache.Release(portrait->picture);
-    portrait->picture = pictureCache.LoadPicture(list.pictures[e], -1);
+    portrait->picture = pictureCache.LoadPicture(picture, -1);
     if (portrait->picture >= 0 && portrait->texture >= 0)
         pictureCache.CopyTexture(portrait->texture, portrait->picture);
 }
@@ -251,14 +254,14 @@ void MapOpStepPortraitAlpha(MapScriptRunner& r, const std::int16_t* op) {
 }
 
 void MapOpEndReplay(MapScriptRunner& r, const std::int16_t*) {
-    StrategyMap* map = r.Map();
+    MapScriptHost* map = r.Map();
     if (map == nullptr || !map->IsReplay()) return;
     r.SetState(MapRunnerEnding);
     map->SetReplay(0);
 }
 
 void MapOpWindow(MapScriptRunner& r, const std::int16_t* op) {
-    StrategyMap* map = r.Map();
+    MapScriptHost* map = r.Map();
     if (map == nullptr) return;
     bool started = false;
     if (op[0] == 1 && !map->IsMessageFrameShown()) {
@@ -272,7 +275,7 @@ void MapOpWindow(MapScriptRunner& r, const std::int16_t* op) {
 }
 
 void MapOpMapBrightness(MapScriptRunner& r, const std::int16_t* op) {
-    StrategyMap* map = r.Map();
+    MapScriptHost* map = r.Map();
     // The brightness task lets the script go on at its end.
     if (map != nullptr && map->StartBrightness(op[0], op[1], 0)) WaitForEffect(r);
 }
@@ -323,7 +326,7 @@ void MapOpUnlockTraining(MapScriptRunner&, const std::int16_t* op) {
 }
 
 void MapOpCentreMapOnNode(MapScriptRunner& r, const std::int16_t* op) {
-    if (StrategyMap* map = r.Map()) map->FocusNode(op[0], FarZoom);
+    if (MapScriptHost* map = r.Map()) map->FocusNode(op[0], FarZoom);
 }
 
 constexpr std::array<MapOpcodeHandler, MapOpcodeCount> BuildMapOpcodeHandlers() {

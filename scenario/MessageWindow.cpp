@@ -10,21 +10,6 @@
 
 MessageWindow messageWindow;
 
-MessageWindowCalls DefaultMessageWindowCalls() {
-    MessageWindowCalls calls{};
-    calls.getMousePosition = [](std::int32_t& x, std::int32_t& y) {
-        gameState.GetMousePosition(x, y);
-    };
-    calls.setMousePosition = [](std::int16_t x, std::int16_t y) {
-        gameState.SetMousePosition(x, y);
-    };
-    calls.isKeyTyped = [](std::uint8_t code) { return gameState.IsKeyTyped(code); };
-    calls.isKeyReleased = [](std::uint8_t code) { return gameState.IsKeyReleased(code); };
-    calls.isButtonClicked = [](std::uint8_t button) { return gameState.IsButtonClicked(button); };
-    calls.playSe = nullptr;
-    calls.playVoice = nullptr;
-    return calls;
-}
 
 namespace {
 

@@ -12,19 +12,6 @@ struct ChoiceRecord {
     std::int16_t count = 0;
 };
 
-// What the window asks of the game object. The input entries start as the game object's own
-// queries; the sound entries stay empty (nothing plays) until the program fills them with the
-// game object's sound front end. Tests replace any of them.
-struct MessageWindowCalls {
-    void (*getMousePosition)(std::int32_t& x, std::int32_t& y);
-    void (*setMousePosition)(std::int16_t x, std::int16_t y);
-    int (*isKeyTyped)(std::uint8_t code);
-    int (*isKeyReleased)(std::uint8_t code);
-    int (*isButtonClicked)(std::uint8_t button);
-    void (*playSe)(std::int16_t n);
-    void (*playVoice)(std::int16_t id, std::int16_t system);
-};
-MessageWindowCalls DefaultMessageWindowCalls();
 
 // The story's message window, one object for the whole run. It gathers the lines of the next
 // message and of the next choice and hands everything else to the window task that the scene
@@ -101,7 +88,6 @@ class MessageWindow {
     const ChoiceRecord& QueuedChoices() const { return queuedChoices_; }
     std::int16_t PendingChoices() const { return pendingChoices_; }
 
-    MessageWindowCalls calls = DefaultMessageWindowCalls();
 
   private:
     void ShowQueued(bool toBacklog);

@@ -3,8 +3,10 @@
 #include <algorithm>
 
 #include "engine/render/IndexBufferPool.h"
+#include "host/gpu/GpuTypes.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
+#include "ui/UiServices.h"
 #include "engine/render/PictureCache.h"
 #include "engine/render/RenderDevice.h"
 #include "game/Backlog.h"
@@ -44,8 +46,8 @@ void MessageWindowTask::BuildBacklogView() {
             std::int16_t vb =
                 NewCellQuads(lines * cellsPerLine, 0, layer == 0 ? ShadowColour : TextColour);
             std::int16_t node = modelLayer.NewQuad(indexBuffers[t], vb, videoTextures[t]);
-            modelLayer.SetBlendMode(node, 2);
-            modelLayer.SetColorOp(node, 5);
+            modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
+            modelLayer.SetColorOp(node, host::gpu::ColorOpModulateAlike);
             modelLayer.Hide(node);
             viewNodes[t][layer] = node;
         }
@@ -203,5 +205,5 @@ std::int16_t MessageWindowTask::BacklogRowHasVoice(std::int16_t row) const {
 void MessageWindowTask::ReplayBacklogVoice(std::int16_t row) {
     if (!BacklogRowHasVoice(row)) return;
     const std::int16_t voice = backlog->Entry(Backlog::Wrap(PageStart() + row)).voice;
-    if (messageWindow.calls.playVoice) messageWindow.calls.playVoice(voice, 0);
+    uiServices.PlayVoice(voice, 0);
 }

@@ -3,7 +3,11 @@
 #include <algorithm>
 
 #include "engine/render/IndexBufferPool.h"
+#include "host/gpu/GpuTypes.h"
+#include "game/InterfaceSound.h"
+#include "engine/KeyCode.h"
 #include "engine/render/ModelLayer.h"
+#include "ui/UiServices.h"
 #include "engine/render/PictureCache.h"
 #include "engine/render/RenderDevice.h"
 #include "host/gpu/Device.h"
@@ -11,13 +15,6 @@
 #include "scenario/MessageWindowTask.h"
 
 namespace {
-
-constexpr std::uint8_t KeyUp = 200;
-constexpr std::uint8_t KeyDown = 208;
-constexpr std::uint8_t KeyEnter = 28;
-constexpr std::uint8_t LeftButton = 0;
-constexpr std::int16_t SePick = 238;
-constexpr std::int16_t SeMove = 255;
 // A row: 20 characters a screen line, 22 pixels between its lines, rows 66 apart, the hit box
 // 400 x 40 from the row's top-left.
 constexpr int RowWrap = 20;
@@ -41,7 +38,7 @@ const BoxPiece BoxPieces[3] = {
 };
 
 void PlaySe(std::int16_t n) {
-    if (messageWindow.calls.playSe) messageWindow.calls.playSe(n);
+    uiServices.PlaySe(n);
 }
 
 }  // namespace
@@ -53,8 +50,8 @@ void MessageWindowTask::BuildChoiceWindow() {
             std::int16_t vb = NewCellQuads(ChoiceRowCells, r * ChoiceRowCells,
                                            layer == 0 ? ShadowColour : TextColour);
             std::int16_t node = modelLayer.NewQuad(indexBuffer, vb, videoTextures[1]);
-            modelLayer.SetBlendMode(node, 2);
-            modelLayer.SetColorOp(node, 5);
+            modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
+            modelLayer.SetColorOp(node, host::gpu::ColorOpModulateAlike);
             const int level = layer == 0 ? 0 : 255;
             modelLayer.SetColor(node, level, level, level);
             modelLayer.Hide(node);
@@ -71,9 +68,9 @@ void MessageWindowTask::BuildChoiceWindow() {
                                                           FloatPoint{0, 0}, textureSize, texture);
         modelLayer.SetSize(node, piece.size.x, piece.size.y);
         modelLayer.SetOrigin(node, piece.origin.x, piece.origin.y);
-        modelLayer.SetColorOp(node, 3);
+        modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
         if (i >= 3) {
-            modelLayer.SetBlendMode(node, 3);
+            modelLayer.SetBlendMode(node, host::gpu::BlendAdditive);
             modelLayer.SetAlpha(node, 128);
         }
         modelLayer.Hide(node);
@@ -197,14 +194,12 @@ void MessageWindowTask::StepChoice() {
 }
 
 bool MessageWindowTask::ChoiceInput() {
-    const MessageWindowCalls& calls = messageWindow.calls;
     bool picked = false;
     // 1.
     std::int32_t mx = -1, my = -1;
-    if (calls.getMousePosition) calls.getMousePosition(mx, my);
+    uiServices.GetMousePosition(mx, my);
     auto moveMouse = [&](int row) {
-        if (calls.setMousePosition)
-            calls.setMousePosition(static_cast<std::int16_t>(choiceX), rowY[row]);
+        uiServices.SetMousePosition(static_cast<std::int16_t>(choiceX), rowY[row]);
     };
     // 2.
     if (!gliding) {
@@ -216,14 +211,14 @@ bool MessageWindowTask::ChoiceInput() {
                 break;
             }
         }
-        if (calls.isKeyTyped && calls.isKeyTyped(KeyDown)) {
+        if (uiServices.IsKeyTyped(KeyDown)) {
             if (hoverRow + 1 < choiceCount) {
                 i = hoverRow + 1;
                 moveMouse(i);
             } else {
                 i = choiceCount;
             }
-        } else if (calls.isKeyTyped && calls.isKeyTyped(KeyUp)) {
+        } else if (uiServices.IsKeyTyped(KeyUp)) {
             i = hoverRow >= 0 ? hoverRow - 1 : 0;
             if (i < 0)
                 i = choiceCount;
@@ -232,13 +227,13 @@ bool MessageWindowTask::ChoiceInput() {
         }
         if (i != choiceCount) {
             if (hoverRow < 0) {
-                PlaySe(SeMove);
+                PlaySe(SeCursor);
                 PlaceBox(choiceX, rowY[i]);
                 for (std::int16_t node : boxNodes) modelLayer.Show(node);
                 hoverRow = static_cast<std::int16_t>(i);
             } else if (i == hoverRow) {
-                const bool click = calls.isButtonClicked && calls.isButtonClicked(LeftButton);
-                const bool enter = calls.isKeyReleased && calls.isKeyReleased(KeyEnter);
+                const bool click = uiServices.IsButtonClicked(MouseLeft);
+                const bool enter = uiServices.IsKeyReleased(KeyEnter);
                 if (click || enter) {
                     PlaySe(SePick);
                     chosenRow = hoverRow;
@@ -246,7 +241,7 @@ bool MessageWindowTask::ChoiceInput() {
                     picked = true;
                 }
             } else {
-                PlaySe(SeMove);
+                PlaySe(SeCursor);
                 glideTarget = static_cast<std::int16_t>(i);
                 gliding = 1;
                 glideFrame = 0;

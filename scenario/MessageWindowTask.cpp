@@ -101,8 +101,8 @@ void MessageWindowTask::Setup(std::int16_t x, std::int16_t y, std::int16_t w, st
                 meshManager.Unlock(vb);
             }
             std::int16_t node = modelLayer.NewQuad(indexBuffer, vb, videoTextures[0]);
-            modelLayer.SetBlendMode(node, 2);
-            modelLayer.SetColorOp(node, 5);
+            modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
+            modelLayer.SetColorOp(node, host::gpu::ColorOpModulateAlike);
             lineNodes[j][layer] = node;
         }
     }
@@ -120,7 +120,7 @@ void MessageWindowTask::Setup(std::int16_t x, std::int16_t y, std::int16_t w, st
     BuildChoiceWindow();
     waitCursorNode = modelLayer.NewSpriteFromPicture(WaitCursorPicture);
     modelLayer.SetAutoQuad(waitCursorNode, 1);
-    modelLayer.SetBlendMode(waitCursorNode, 2);
+    modelLayer.SetBlendMode(waitCursorNode, host::gpu::BlendAlpha);
     modelLayer.Hide(waitCursorNode);
 }
 

@@ -5,12 +5,15 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config
   libgtest-dev libgmock-dev libbenchmark-dev
-  libsdl2-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
+  libsdl2-dev libx11-dev libepoxy-dev libgl1-mesa-dri libegl-mesa0 libglx-mesa0
   libfreetype-dev fonts-ipafont-gothic
   libstb-dev
   libvorbis-dev libogg-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libasound2-dev
+  libgtk-3-dev
+  xvfb xfonts-base libx11-dev libxtst-dev
+  clang libclang-rt-dev
 )
 
 missing=()

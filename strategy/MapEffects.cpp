@@ -1,6 +1,7 @@
 // The map's effects: per-kind meshes, textures and picture cycling, the effects' own motion,
 // and map mode 22 that plays them at a node.
 #include "strategy/MapEffects.h"
+#include "host/gpu/GpuTypes.h"
 
 #include <new>
 
@@ -26,7 +27,7 @@ struct EffectKind {
     std::int16_t firstPicture, pictures, period, duration;
 };
 constexpr EffectKind Kinds[MapEffectKindCount] = {
-    {-64, 128, 64, 0, 128, 9073, 20, 8, 160},  // rises and grows
+    {-64, 128, 64, 0, 128, 9073, 20, 8, 160},   // rises and grows
     {-64, -64, 64, 64, 128, 9057, 16, 4, 160},  // flat on the map, shakes and grows
     {-64, 0, 64, 128, 128, 9093, 7, 4, 160},    // stretches upwards
     {-16, 0, 16, 32, 32, 9100, 6, 4, 24},       // jitters
@@ -61,7 +62,8 @@ void InitMapEffects() {
     for (std::int16_t k = 0; k < MapEffectKindCount; ++k) {
         const EffectKind& e = Kinds[k];
         mapEffectRegistry.mesh[k] = meshManager.NewWorldRectQuad(e.x1, e.y1, e.x2, e.y2);
-        mapEffectRegistry.texture[k] = pictureCache.CreateBlankVram(e.textureSide, e.textureSide, -1);
+        mapEffectRegistry.texture[k] =
+            pictureCache.CreateBlankVram(e.textureSide, e.textureSide, -1);
     }
 }
 
@@ -81,8 +83,8 @@ bool MapEffect::Init(StrategyMap* owner, std::int16_t k, float px, float py) {
     modelLayer.Show(node);
     modelLayer.SetScale(node, 1, 1, 1);
     modelLayer.SetAlpha(node, 255);
-    modelLayer.SetBlendMode(node, 3);
-    modelLayer.SetColorOp(node, 3);
+    modelLayer.SetBlendMode(node, host::gpu::BlendAdditive);
+    modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
     modelLayer.SetBillboard(node, k == KindGround ? 0 : 1);
     modelLayer.SetBackground(node, 0);
     if (map) modelLayer.Attach(map->mapView.markerLayer, node);
@@ -93,7 +95,8 @@ bool MapEffect::Init(StrategyMap* owner, std::int16_t k, float px, float py) {
 void MapEffect::PlaceOnPage(float dx, float dy) {
     std::int16_t page[2] = {0, 0};
     if (map) map->BackdropPage(page);
-    modelLayer.SetPosition(node, StretchX * (x + dx - static_cast<float>(MapView::TileWidth * page[0])),
+    modelLayer.SetPosition(node,
+                           StretchX * (x + dx - static_cast<float>(MapView::TileWidth * page[0])),
                            -(y + dy - static_cast<float>(MapView::TileHeight * page[1])), 0);
 }
 
@@ -205,7 +208,8 @@ void MapEffectAnimation::Init(StrategyMap* owner, std::int16_t k) {
     period = e.period;
     for (std::int16_t& texture : frameTextures) texture = -1;
     for (std::int16_t i = 0; i < count; ++i)
-        frameTextures[i] = pictureCache.LoadPicture(static_cast<std::int16_t>(e.firstPicture + i), -1);
+        frameTextures[i] =
+            pictureCache.LoadPicture(static_cast<std::int16_t>(e.firstPicture + i), -1);
 }
 
 void MapEffectAnimation::Step() {

@@ -2,23 +2,23 @@
 
 #include <new>
 
+#include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
 #include "scenario/MapScriptRunner.h"
 #include "scenario/MessageWindow.h"
-#include "screens/SaveLoadScreen.h"
 #include "strategy/MapEffects.h"
 #include "ui/ConfirmDialog.h"
+#include "ui/SaveLoadScreen.h"
 
 namespace {
 
 // Camera distances of the two zooms.
 constexpr float NearDistance = 400, FarDistance = 600;
 
-constexpr std::int16_t SceneBattle = 0, SceneCharacterStatus = 1, SceneSkillSetup = 2,
-                       SceneAdv = 3, SceneTitle = 6, SceneStrategyMap = 5;
 // Game flag 0: the stage is lost.
 constexpr std::int32_t FlagStageLost = 0;
 // The game-over picture; shown, it leads to the title.
@@ -26,8 +26,14 @@ constexpr std::int16_t GameOverPicture = 1000;
 
 using ModeHandler = void (*)(StrategyMap&);
 
-// Modes that come with the map's later parts run nothing yet.
-void ModeNotBuilt(StrategyMap&) {}
+// A mode without a handler in this build says so once on entry and hands over to the next
+// event, falling back to the turn so that the map never stands still in it.
+void ModeWithoutHandler(StrategyMap& map) {
+    if (map.ModeFrame() != 0) return;
+    DebugTrace("map mode %d has no handler: it ends at once\n", map.CurrentMode());
+    map.PushEvent(MAP_MODE_TURN);
+    map.RunNextEvent();
+}
 
 void ModeRunScript(StrategyMap& map) {
     if (map.ModeFrame() == 0) {
@@ -39,7 +45,8 @@ void ModeRunScript(StrategyMap& map) {
         return;
     }
     MapScriptRunner* runner = MapScriptRunner::FromTask(map.runnerTask);
-    if (runner == nullptr || !runner->TakeDone()) return;
+    // Without a runner nothing would ever report the end: the script counts as played.
+    if (runner != nullptr && !runner->TakeDone()) return;
     gameState.PlayBgm(gameState.MapBgm(), 0, 0);
     for (std::int16_t node : map.frameNodes) modelLayer.Hide(node);
     if (map.params[1] & 1)
@@ -73,6 +80,10 @@ void ModeBrightness(StrategyMap& map) {
         map.RunNextEvent();
 }
 
+void ModeTurn(StrategyMap& map) {
+    map.TurnStep();
+}
+
 void ModeEffect(StrategyMap& map) {
     map.EffectStep();
 }
@@ -81,13 +92,59 @@ void ModeResult(StrategyMap& map) {
     map.ResultStep();
 }
 
+void ModeHighlightNode(StrategyMap& map) {
+    map.HighlightNodeStep();
+}
+void ModeSquadMarker(StrategyMap& map) {
+    map.SquadPointerStep();
+}
+void ModeSquadAppears(StrategyMap& map) {
+    map.SquadAppearsStep();
+}
+void ModeSquadLeaves(StrategyMap& map) {
+    map.SquadLeavesStep();
+}
+void ModeFlashSquads(StrategyMap& map) {
+    map.FlashSquadsStep();
+}
+void ModeCamera(StrategyMap& map) {
+    map.CameraStep();
+}
+void ModeSquadValue(StrategyMap& map) {
+    map.SquadValueStep();
+}
+void ModeBattleRequest(StrategyMap& map) {
+    map.BattleRequestStep();
+}
+
 // The handler of each mode; 0 is no mode.
 constexpr ModeHandler MapModeHandlers[MapModeCount] = {
-    ModeNotBuilt,  ModeRunScript, ModeNotBuilt,   ModeNotBuilt, ModeEndMap,   ModeLeave,
-    ModeNotBuilt,  ModeNotBuilt,  ModeNotBuilt,   ModeNotBuilt, ModeNotBuilt, ModeNotBuilt,
-    ModeNotBuilt,  ModeNotBuilt,  ModeNotBuilt,   ModeNotBuilt, ModeResult,   ModeBrightness,
-    ModeNotBuilt,  ModeNotBuilt,  ModeNotBuilt,   ModeNotBuilt, ModeEffect,   ModeNotBuilt,
-    ModeNotBuilt,  ModeNotBuilt,
+    ModeWithoutHandler,  // 0
+    ModeRunScript,       // 1
+    ModeTurn,            // 2
+    ModeWithoutHandler,  // 3 phase banner
+    ModeEndMap,          // 4
+    ModeLeave,           // 5
+    ModeHighlightNode,   // 6
+    ModeSquadMarker,     // 7
+    ModeSquadAppears,    // 8
+    ModeSquadLeaves,     // 9
+    ModeWithoutHandler,  // 10 battle set-up
+    ModeWithoutHandler,  // 11 info popup
+    ModeWithoutHandler,  // 12 rule evaluation
+    ModeWithoutHandler,  // 13 choice
+    ModeWithoutHandler,  // 14 picture
+    ModeWithoutHandler,  // 15 cleared
+    ModeResult,          // 16
+    ModeBrightness,      // 17
+    ModeFlashSquads,     // 18
+    ModeCamera,          // 19
+    ModeWithoutHandler,  // 20 stage switch
+    ModeWithoutHandler,  // 21 save prompt
+    ModeEffect,          // 22
+    ModeSquadValue,      // 23
+    ModeBattleRequest,   // 24
+    ModeWithoutHandler,  // 25 rest prompt
 };
 
 }  // namespace
@@ -125,21 +182,23 @@ void StrategyMap::Init() {
     menuOpen = 0;
     BuildBackdrop();
     BuildNodeHighlights();
-    // (The squad markers come with the turns.)
+    BuildEnemyMarkers();
+    BuildPlayerMarkers();
     LoadSquads();
-    // (The move cursor comes with the turns.)
+    BuildMoveCursor();
     BuildNodeHighlightSprite();
     BuildSquadPointer();
     BuildAppearGlow();
     BuildFlashSprites();
     BuildCloudLayers();
-    // (The target overlay and the phase banners come with their own parts.)
+    BuildTargetOverlay();
+    // (The phase banners come with their own part.)
     BuildPortraitQuads();
     BuildMessageFrame();
     std::int32_t viewX = 0, viewY = 0;
     gameState.GetMapViewPosition(&viewX, &viewY);
     SetCameraPoint(static_cast<float>(viewX), static_cast<float>(viewY), 0);
-    // (The edge-scroll arrows come with the turns.)
+    BuildEdgeArrows();
     for (std::int16_t i = 0; i < MapSquad::Count; ++i) SetMarkerActed(i, gameState.SquadActed(i));
     LayoutSquadMarkers();
     RefreshSquadMarkers();
@@ -173,6 +232,8 @@ void StrategyMap::Update() {
     } else {
         UpdateCursorMapPoint();
         if (mode > MAP_MODE_NONE && mode < MapModeCount) MapModeHandlers[mode](*this);
+        UpdateNodeHighlight();
+        UpdateSquadPointer();
         ++modeFrame;
     }
     // The clouds drift and the view turns also during the lead-in.
@@ -212,21 +273,4 @@ void StrategyMap::FocusNode(std::int16_t node, std::int16_t zoom) {
 
 void StrategyMapTaskProc() {
     if (auto* map = static_cast<StrategyMap*>(taskScheduler.GetCurrentData())) map->Update();
-}
-
-void StartStrategyMapScene() {
-    const std::int16_t mapTask = taskScheduler.Create(StrategyMapTaskProc, sizeof(StrategyMap));
-    if (mapTask < 0) return;
-    auto* map = new (taskScheduler.GetData(mapTask)) StrategyMap();
-    map->Init();
-    map->runnerTask =
-        MapScriptRunner::CreateTask(mapTask, map->portraitNodes[0], map->portraitNodes[1]);
-    map->BuildResultScreen();
-    messageWindow.Create(32, 400, 576, 3);
-    map->PlaceMessageFrame(map->savedFrameX, map->savedFrameY);
-    messageWindow.SetSpeed(0);
-    // The frame and its text wait below the screen until a map script slides them in.
-    map->PlaceMessageFrame(0, 512);
-    map->saveScreen = SaveLoadScreen::CreateTask(-1);
-    confirmDialog.Start();
 }

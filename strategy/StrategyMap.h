@@ -2,6 +2,8 @@
 #include <cstdint>
 
 #include "game/GameState.h"
+#include "scenario/MapScriptHost.h"
+#include "strategy/MapCommandLayer.h"
 #include "strategy/MapSquad.h"
 #include "strategy/MapView.h"
 #include "strategy/StageResultScreen.h"
@@ -58,7 +60,7 @@ struct EventQueue {
 // event queue) and the part of the map that the map script runner works with: the message
 // frame, the map's tint and its brightness task, the replay flag, the camera focus and the
 // map's current map script.
-class StrategyMap {
+class StrategyMap final : public MapScriptHost {
   public:
     static constexpr int MessageFrameNodeCount = 9;
     // The modes do not run until the lead-in counter has passed this.
@@ -103,16 +105,16 @@ class StrategyMap {
     void RestoreEventQueue();
 
     // Moves the message frame's nodes to (x, y) and the message text to (x + 32, y + 8).
-    void PlaceMessageFrame(std::int16_t x, std::int16_t y);
-    void MessageFramePosition(float& x, float& y) const;
+    void PlaceMessageFrame(std::int16_t x, std::int16_t y) override;
+    void MessageFramePosition(float& x, float& y) const override;
     // 1 slid in, 0 not.
-    void SetMessageFrameShown(std::int16_t flag) { messageFrameShown = flag; }
-    std::int16_t IsMessageFrameShown() const { return messageFrameShown; }
+    void SetMessageFrameShown(std::int16_t flag) override { messageFrameShown = flag; }
+    std::int16_t IsMessageFrameShown() const override { return messageFrameShown; }
 
     // Brightens (direction 1, 128 → 255) or dims (0, 255 → 128) the map over the frames; at
     // the end mode 1 runs the next map event, mode 0 lets the map's script runner go on. False
     // when no task could be made for it (then nothing will end it).
-    bool StartBrightness(std::int16_t direction, std::int16_t frames, std::int16_t mode);
+    bool StartBrightness(std::int16_t direction, std::int16_t frames, std::int16_t mode) override;
     // Colours the backdrop, the clouds and the squad markers; an acted squad's marker stays
     // grey while any channel is above 128. White draws the tiles opaque and untinted.
     void TintMap(std::uint8_t red, std::uint8_t green, std::uint8_t blue);
@@ -150,11 +152,14 @@ class StrategyMap {
     void BuildPortraitQuads();
 
     // Whether the map plays a map script from the replay list.
-    std::int16_t IsReplay() const { return replay; }
-    void SetReplay(std::int16_t flag) { replay = flag; }
+    std::int16_t IsReplay() const override { return replay; }
+    void SetReplay(std::int16_t flag) override { replay = flag; }
 
     // Centres the view on a node's map position, at distance 400 (zoom 0) or 600 (zoom 1).
-    void FocusNode(std::int16_t node, std::int16_t zoom);
+    void FocusNode(std::int16_t node, std::int16_t zoom) override;
+    void SetRunnerTask(std::int16_t task) override { runnerTask = task; }
+    void SetCurrentScript(std::int16_t script) override { currentScript = script; }
+    std::int16_t CurrentScript() const override { return currentScript; }
 
     // ---- effects (MapEffects.cpp) ----
     // Starts one effect of the kind at the map point; its task id, -1 none.
@@ -261,17 +266,156 @@ class StrategyMap {
     // The battle just applied, kept for the first rule evaluation after it.
     BattleRequest lastBattle{};
 
+    // ---- the map click and the command menu (StrategyMapClick.cpp) ----
+    // Each frame of the player's phase while no move is in progress: while the menu is open it
+    // waits for the menu to close; a click opens the command menu at the pointer.
+    void HandleMapClick();
+    // The command menu of the scene, set by the scene start; none outside the scene.
+    MapCommandLayer* commandMenu = nullptr;
+
+
     // 0 the map tilted, 1 flat.
     std::int16_t viewMode = 0;
     MapSquad squads[MapSquad::Count];
     MapView mapView;
     StageResultScreen result;
+
+    // ---- turns and orders (StrategyMapTurn.cpp, StrategyMapMarkers.cpp) ----
+    // The handler of the turn: the phase start at its first frame, then the player's input or
+    // the enemy's squads one after another, and the move in progress.
+    void TurnStep();
+    void RunEnemyPhase();
+    void EnemySquadStep();
+    void UpdateHover();
+    // The player's first squad that exists and has not acted; 6 when none.
+    std::int16_t FirstReadyPlayerSquad() const;
+    void EdgeScroll();
+    void UpdateLocationHover();
+    // 1 while a squad is hovered.
+    std::int16_t UpdateSquadHover();
+    // (x, y) relative to the page origin: node 1..249 or 0.
+    std::int16_t NodeAtPoint(std::int16_t x, std::int16_t y) const;
+    // (x, y) page coordinates with y upwards: squad 0..59 or -1.
+    std::int16_t SquadAtPoint(float x, float y) const;
+    // A node linked to the squad's node under the point (relative to the page origin); 0 none.
+    std::int16_t TargetAtPoint(std::int16_t squad, float x, float y) const;
+    std::int32_t IsLocationPanelShown() const { return locationPanelShown; }
+    std::int32_t IsSquadPanelShown() const { return squadPanelShown; }
+    void HideLocationHighlight();
+    void HideOrderDisplays();
+    // Selects a player squad for an order: the camera comes closer, the pointer spins over it
+    // and the linked places light up until a target is clicked or the order is dropped.
+    void StartPlayerMove(std::int16_t squad);
+    void MoveOrderStep(std::int16_t x, std::int16_t y);
+    void SetPendingMove(std::int16_t squad, std::int16_t node, std::int16_t kind);
+    // The warp of a squad from one transfer base to another (bases counted from 1).
+    void RequestTransfer(std::int16_t squad, std::int16_t sourceBase1, std::int16_t targetBase1);
+    std::int16_t SquadExists(std::int16_t squad) const;
+    // The panels of the command menu that hover and orders show; none until a menu links them.
+    void SetPanelHost(class MapPanelHost* host) { panelHost = host; }
+
+    // Camera: a pan to a squad over frames (with a zoom), and the focus of the camera mode.
+    void PanCamera(std::int16_t squad, std::int16_t frames, std::int16_t zoom);
+    void PanToFirstPlayerSquad();
+    void FocusSquadZoom(std::int16_t squad, std::int16_t zoom);
+
+    // Squad markers and the order sprites.
+    void BuildPlayerMarkers();
+    void BuildEnemyMarkers();
+    void SetEnemyMarkerKind(std::int16_t squad, std::int16_t kind);
+    void BuildMoveCursor();
+    void BuildTargetOverlay();
+    void BuildEdgeArrows();
+    void PlaceMarker(std::int16_t squad);
+    void SetSquadPositionFromNode(std::int16_t squad);
+    // Map point minus the page origin.
+    void MarkerPagePosition(std::int16_t squad, std::int32_t out[2]) const;
+    void NodePagePosition(std::int16_t node, std::int32_t out[2]) const;
+
+    // Map modes 19, 23 and 24.
+    void CameraStep();
+    void SquadValueStep();
+    void BattleRequestStep();
+
+    // ---- squad moves and squad displays (StrategyMapMoves.cpp) ----
+    // One frame of the player's walk of the moving squad along the road to the target node.
+    void WalkSquad();
+    // One frame of the transfer of a squad to another base's node.
+    void WarpSquad();
+    void SetSquadPointer(std::int16_t squad, std::int16_t startMode, std::int16_t hold);
+    void ReleaseSquadPointer();
+    void UpdateSquadPointer();
+    void UpdateNodeHighlight();
+    // An enemy squad of the definition on the node; its squad number, -1 none.
+    std::int16_t PlaceEnemySquad(std::int16_t definition, std::int16_t node, std::int16_t shown);
+    // Map modes 6, 7, 8, 9 and 18.
+    void HighlightNodeStep();
+    void SquadPointerStep();
+    void SquadAppearsStep();
+    void SquadLeavesStep();
+    void FlashSquadsStep();
+
+    // ---- base arrival marks, read by the rules ----
+    static constexpr int ArrivalMarkCount = 37;
+    void ClearArrivalMarks();
+    void SetArrivalMark(std::int16_t base, std::int16_t value);
+    std::int16_t ArrivalMark(std::int16_t base) const;
+    // Inserts an information popup (map mode 11) after what was inserted so far.
+    void QueueInfoPopup(std::int16_t type, std::int16_t a, std::int16_t b, std::int16_t c,
+                        std::int16_t d);
+
+    // Pending move: kind 0 walk, 1 warp.
+    std::int16_t movePending = 0;
+    std::int16_t moveKind = 0;
+    std::int16_t stepNode = 0;
+    std::int16_t movingSquad = -1;
+    std::int16_t warpSquad = -1, warpSource = 0, warpTarget = 0;
+    // Player selection.
+    std::int16_t moveMode = 0;
+    std::int16_t selectedSquad = -1;
+    std::int16_t hoveredTarget = 0;
+    std::int16_t orderPulse = 0;
+    std::int16_t selectedLinks[5] = {0, 0, 0, 0, 0};
+    std::int16_t selectedLinkCount = 0;
+    // Hover.
+    std::int32_t locationPanelShown = 0;
+    std::int32_t squadPanelShown = 0;
+    std::int16_t hoveredLocation = 0;
+    std::int16_t locationPulse = 0;
+    std::int16_t hoveredSquad = -1;
+    std::int16_t overlayPanelOpened = 0;
+    // Enemy sequencing: squad = index + 6.
+    std::int16_t enemyIndex = 0;
+    std::int16_t enemyDone = 0;
+    std::int16_t enemyStep = 0;
+    std::int16_t enemyMoves = 0;
+    std::int16_t enemyStepNode = 0;
+    // Order sprites.
+    std::int16_t targetMarkers[5] = {-1, -1, -1, -1, -1};
+    std::int16_t targetOverlay = -1;
+    std::int16_t moveCursor = -1;
+    std::int16_t edgeArrow = -1;
+    std::int16_t edgeArrowTextures[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    std::int16_t enemyMarkerTextures[3] = {-1, -1, -1};
+    // Walk state.
+    std::int32_t roadPoints[10][2] = {};
+    std::int16_t roadSegments = 0;
+    std::int16_t roadIndex = 0;
+    std::int16_t roadDirection = 1;
+    float walkX = 0, walkY = 0, walkDx = 0, walkDy = 0;
+    std::int16_t previousNode = 0;
+    std::int16_t battleFlag = 0;
+    std::int16_t actingSquad = -1;
+    // Node highlight and squad pointer animations.
+    std::int16_t highlightActive = 0, highlightAge = 0, highlightNode = 0;
+    std::int16_t pointerActive = 0, pointerAge = 0, pointerSquad = -1, pointerHold = 0,
+                 pointerStartMode = 0;
+    std::int16_t arrivalMarks[ArrivalMarkCount] = {};
+    class MapPanelHost* panelHost = nullptr;
 };
 
 // The map task's procedure: the map's update.
 void StrategyMapTaskProc();
-// The scene table's start function of the strategy map (scene 5).
-void StartStrategyMapScene();
 
 // The map's brightness ramp: a task of its own that ends itself.
 struct MapBrightnessTask {
@@ -282,3 +426,14 @@ struct MapBrightnessTask {
     std::int16_t direction;  // 1 brighten, 0 dim
 };
 void MapBrightnessTaskProc();
+
+// A camera pan to a squad: the camera point moves by a fixed step each frame, then the task
+// ends itself.
+struct CameraPanTask {
+    StrategyMap* map;
+    std::int16_t step;
+    std::int16_t steps;
+    float x, y;
+    float dx, dy;
+};
+void CameraPanTaskProc();

@@ -18,8 +18,8 @@ void StrategyMap::PushEvent(std::int16_t type, std::int16_t p1, std::int16_t p2,
     ++q.count;
 }
 
-void StrategyMap::InsertEvent(std::int16_t type, std::int16_t p1, std::int16_t p2,
-                              std::int16_t p3, std::int16_t p4, std::int16_t p5) {
+void StrategyMap::InsertEvent(std::int16_t type, std::int16_t p1, std::int16_t p2, std::int16_t p3,
+                              std::int16_t p4, std::int16_t p5) {
     EventQueue& q = events;
     if (q.count >= EventQueue::Capacity) return;
     // Behind what was inserted since the last request, in front of everything older.

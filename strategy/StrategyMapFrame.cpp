@@ -4,6 +4,7 @@
 #include <new>
 
 #include "engine/TaskScheduler.h"
+#include "host/gpu/GpuTypes.h"
 #include "engine/render/Geometry.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
@@ -54,7 +55,7 @@ void StrategyMap::BuildMessageFrame() {
         modelLayer.SetSize(node, width, height);
         // Every piece stands at the frame's corner; its origin carries it to its own place.
         modelLayer.SetOrigin(node, -x, -y);
-        modelLayer.SetBlendMode(node, 2);
+        modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
         modelLayer.Hide(node);
     };
     // The background goes first so that the border draws over its edges.
@@ -62,7 +63,7 @@ void StrategyMap::BuildMessageFrame() {
         modelLayer.NewSpriteFromRects({0, 0}, {1, 1}, {0, 0}, {1, 1}, -1);
     if (background >= 0) {
         place(background, BackgroundX, BackgroundY, BackgroundWidth, BackgroundHeight);
-        modelLayer.SetColorOp(background, 2);
+        modelLayer.SetColorOp(background, host::gpu::ColorOpDiffuse);
         modelLayer.SetColor(background, BackgroundColour[0], BackgroundColour[1],
                             BackgroundColour[2]);
         modelLayer.SetAlpha(background, BackgroundColour[3]);
@@ -89,8 +90,8 @@ void StrategyMap::BuildPortraitQuads() {
         if (node < 0) continue;
         modelLayer.SetSize(node, PortraitSide, PortraitSide);
         modelLayer.SetAutoQuad(node, 1);
-        modelLayer.SetBlendMode(node, 2);
-        modelLayer.SetColorOp(node, 3);
+        modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
+        modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
         modelLayer.SetPosition(node, static_cast<float>(i * 384 - 128), 0, 0);
         modelLayer.Hide(node);
     }

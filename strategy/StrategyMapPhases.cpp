@@ -2,8 +2,10 @@
 // and reports) and how a phase hands over to the other side's.
 #include <cstdint>
 
+#include "engine/SceneId.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
+#include "strategy/MapPanelHost.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
@@ -13,7 +15,6 @@ constexpr std::int16_t PlayerPhase = 0, EnemyPhase = 1;
 constexpr std::int16_t BannerCurrentPhase = 6;
 // The camera pans to the first player squad.
 constexpr std::int16_t CameraFirstPlayerSquad = 5;
-constexpr std::int16_t SceneSkillSetup = 2, SceneStrategyMap = 5;
 // The skill set-up screen entered from the map's character queue.
 constexpr std::int16_t EntryCharacterQueue = 1;
 // Game flags: a skill learnt in training has been reported (60002), and the notice to show (60003).
@@ -26,8 +27,8 @@ constexpr std::int16_t LogLimit = 64;
 }  // namespace
 
 void StrategyMap::BeginPhase() {
-    // (The base arrival marks and the enemy phase's index are reset here once the enemy's
-    // decisions and the turns are built.)
+    ClearArrivalMarks();
+    enemyIndex = 0;
     if (gameState.IsPhaseStartPending() == 0) {
         characterQueueStarted = 0;
         return;
@@ -57,7 +58,8 @@ void StrategyMap::BeginPhase() {
             squads[j].acted = 0;
             if (gameState.SquadExists(j)) gameState.CountSquadTurn(j);
         }
-        // (The enemy phase's index and done flag are reset with the turns.)
+        enemyIndex = 0;
+        enemyDone = 0;
     }
     if (gameState.RosterChanged() != 0) {
         gameState.SetRosterChanged(0);
@@ -69,9 +71,14 @@ void StrategyMap::BeginPhase() {
 }
 
 void StrategyMap::EndPhase() {
-    // (The location and squad panels are hidden here once the command menu has them.)
+    if (panelHost) {
+        panelHost->HideLocationPanel();
+        panelHost->HideSquadPanel();
+    }
+    locationPanelShown = 0;
+    squadPanelShown = 0;
     modelLayer.Hide(mapView.hoverHighlight);
-    // (The base arrival marks are cleared here once the enemy's decisions are built.)
+    ClearArrivalMarks();
     gameState.RequestPhaseStart();
     ClearActedFlags(phase);
     phase = phase == PlayerPhase ? EnemyPhase : PlayerPhase;
@@ -112,9 +119,12 @@ void StrategyMap::RecoverAtBase(std::int16_t squad) {
         if (r == nullptr) continue;
         const std::int64_t healed = static_cast<std::int64_t>(r->hp) + r->maxHp / 2;
         r->hp = static_cast<std::int32_t>(healed < r->maxHp ? healed : r->maxHp);
+        // Only slots that hold a skill are refilled; an empty slot keeps its value.
         for (std::int16_t g = 0; g < 3; ++g)
-            for (std::int16_t k = 0; k < 3; ++k)
+            for (std::int16_t k = 0; k < 3; ++k) {
+                if (r->slots[g * 3 + k] == -1) continue;
                 r->uses[g * 3 + k] = gameState.SkillUseLimit(gameState.CharacterSlotSkill(c, g, k));
+            }
     }
 }
 

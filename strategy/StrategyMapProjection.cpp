@@ -1,6 +1,7 @@
 // The strategy map's whole-view services: the toggle between the tilted and the flat view, the
 // projection of a display node onto the screen and of a screen point back onto a node's plane,
 // and the map point under the mouse.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -26,6 +27,11 @@ constexpr std::int16_t ToggleFrames = 40;
 constexpr float ToggleStepDegrees = 1;
 // The cursor point is taken against the first tile of the page.
 constexpr float CursorOffsetX = 256, CursorOffsetY = 240;
+// The map's extent in map pixels (one tile of margin around the picture's grid).
+constexpr double MapMinX = -MapView::TileWidth,
+                 MapMaxX = MapView::TileWidth * (MapView::TileColumns + 1);
+constexpr double MapMinY = -MapView::TileHeight,
+                 MapMaxY = MapView::TileHeight * (MapView::TileRows + 1);
 // The projection's screen half-size.
 constexpr double HalfWidth = 320, HalfHeight = 240;
 // Below this a plane or a line counts as degenerate.
@@ -186,8 +192,16 @@ void StrategyMap::UpdateCursorMapPoint() {
     if (!ScreenToMap(mapView.tileNodes[0], static_cast<std::int16_t>(mouseX),
                      static_cast<std::int16_t>(mouseY), p))
         return;
-    cursorMapX = static_cast<float>(static_cast<std::int16_t>(TruncToInt32(p[0] + CursorOffsetX)));
-    cursorMapY = -static_cast<float>(static_cast<std::int16_t>(TruncToInt32(p[1] - CursorOffsetY)));
+    // A point far off the map (a ray almost along the plane) is held at the map's edge rather
+    // than wrapping around in 16 bits.
+    const double pageX = MapView::TileWidth * mapView.pageColumn;
+    const double pageY = MapView::TileHeight * mapView.pageRow;
+    const double x =
+        std::clamp(static_cast<double>(p[0]) + CursorOffsetX, MapMinX - pageX, MapMaxX - pageX);
+    const double y =
+        std::clamp(-(static_cast<double>(p[1]) - CursorOffsetY), MapMinY - pageY, MapMaxY - pageY);
+    cursorMapX = static_cast<float>(TruncToInt32(x));
+    cursorMapY = static_cast<float>(TruncToInt32(y));
 }
 
 void StrategyMap::CursorMapPoint(float out[2]) const {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/MeshManager.h"
+#include "game/InterfaceSound.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr float SheetSide = 512;
 constexpr std::int16_t SheetPicture = 9197;
-constexpr std::int16_t SeCount = 68, SeConfirm = 238, VoiceResult = 36;
+constexpr std::int16_t SeCount = 68, VoiceResult = 36;
 constexpr std::uint8_t LeftButton = 0;
 constexpr std::int16_t FaceCount = 22;
 
@@ -41,8 +42,8 @@ constexpr float ShortRowAt[StageResultScreen::ShortRows][2] = {
 constexpr std::int16_t FirstLongRow = StageResultScreen::ShortRows;
 
 // Frames of the two phases and the fade back.
-constexpr std::int32_t StatisticsHold = 198, RewardsStart = 376, RewardsHold = 497,
-                       FadeStart = 676, EndFrame = 692;
+constexpr std::int32_t StatisticsHold = 198, RewardsStart = 376, RewardsHold = 497, FadeStart = 676,
+                       EndFrame = 692;
 constexpr std::int32_t StatisticFrames[4] = {46, 76, 106, 136};
 constexpr std::int32_t StampFrame = 166, FaceFrame = 196, FirstRewardFrame = 406,
                        RewardSpacing = 30;
@@ -55,7 +56,9 @@ std::int16_t NewSheetSprite(float u, float v, float w, float h, float x, float y
                                          FloatPoint{SheetSide, SheetSide}, texture);
 }
 
-std::uint8_t Shade(std::int32_t v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+std::uint8_t Shade(std::int32_t v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+}
 
 }  // namespace
 
@@ -80,10 +83,9 @@ void StrategyMap::BuildResultScreen() {
     }
     for (int row = 0; row < StageResultScreen::ShortRows; ++row)
         for (int i = 0; i < StageResultScreen::ShortDigits; ++i)
-            r.shortDigits[row][i] =
-                NewSheetSprite(0, DigitRow, DigitWidth, DigitHeight,
-                               ShortRowAt[row][0] + 24 - 12 * static_cast<float>(i),
-                               ShortRowAt[row][1], texture);
+            r.shortDigits[row][i] = NewSheetSprite(
+                0, DigitRow, DigitWidth, DigitHeight,
+                ShortRowAt[row][0] + 24 - 12 * static_cast<float>(i), ShortRowAt[row][1], texture);
     for (int row = 0; row < StageResultScreen::LongRows; ++row) {
         const float x = row == 0 ? 232 : 306;
         const float y = row == 0 ? 195 : static_cast<float>(165 + 60 * (row - 1));
@@ -132,10 +134,9 @@ void StrategyMap::ShowResultNumber(const std::int16_t* digits, int count, std::i
         if (i > 0 && value == 0) break;
         const std::int16_t node = digits[i];
         const float d = static_cast<float>(value % 10);
-        meshManager.RefillFlippedQuad(modelLayer.GetVertexBuffer(node),
-                                      FloatPoint{DigitWidth * d, DigitRow},
-                                      FloatPoint{DigitWidth, DigitHeight},
-                                      FloatPoint{SheetSide, SheetSide}, 0);
+        meshManager.RefillFlippedQuad(
+            modelLayer.GetVertexBuffer(node), FloatPoint{DigitWidth * d, DigitRow},
+            FloatPoint{DigitWidth, DigitHeight}, FloatPoint{SheetSide, SheetSide}, 0);
         modelLayer.Show(node);
         value /= 10;
     }
@@ -166,22 +167,22 @@ namespace {
 void ShowStatistic(StrategyMap& map, int k) {
     StageResultScreen& r = map.result;
     switch (k) {
-    case 0:
-        map.ShowResultNumber(r.shortDigits[0], StageResultScreen::ShortDigits,
-                             gameState.StageEnemySquadsDefeated());
-        break;
-    case 1:
-        map.ShowResultNumber(r.shortDigits[1], StageResultScreen::ShortDigits,
-                             gameState.StageBasesTaken());
-        break;
-    case 2:
-        map.ShowResultNumber(r.longDigits[0], StageResultScreen::LongDigits,
-                             gameState.StageReserveGained());
-        break;
-    default:
-        map.ShowResultNumber(r.shortDigits[2], StageResultScreen::ShortDigits,
-                             gameState.StageTurns());
-        break;
+        case 0:
+            map.ShowResultNumber(r.shortDigits[0], StageResultScreen::ShortDigits,
+                                 gameState.StageEnemySquadsDefeated());
+            break;
+        case 1:
+            map.ShowResultNumber(r.shortDigits[1], StageResultScreen::ShortDigits,
+                                 gameState.StageBasesTaken());
+            break;
+        case 2:
+            map.ShowResultNumber(r.longDigits[0], StageResultScreen::LongDigits,
+                                 gameState.StageReserveGained());
+            break;
+        default:
+            map.ShowResultNumber(r.shortDigits[2], StageResultScreen::ShortDigits,
+                                 gameState.StageTurns());
+            break;
     }
 }
 
@@ -197,7 +198,9 @@ void ShowFace(StrategyMap& map) {
     modelLayer.Show(r.sheetSprites[9]);
 }
 
-std::int32_t RewardValue(const StageRankEntry& e, int k) { return e.values[k]; }
+std::int32_t RewardValue(const StageRankEntry& e, int k) {
+    return e.values[k];
+}
 
 // Reward k: its bonus granted once, its label and value shown when it has one.
 void ShowReward(StrategyMap& map, int k, bool sound) {
@@ -300,7 +303,7 @@ void StrategyMap::ResultStep() {
             modeFrame = f - 1;  // held until a click
             return;
         }
-        gameState.PlaySe(SeConfirm);
+        gameState.PlaySe(SePick);
         f = modeFrame = RewardsStart;
     }
     if (f == RewardsStart) {
@@ -320,7 +323,7 @@ void StrategyMap::ResultStep() {
             modeFrame = f - 1;
             return;
         }
-        gameState.PlaySe(SeConfirm);
+        gameState.PlaySe(SePick);
         f = modeFrame = FadeStart;
     }
     if (f == FadeStart) StartFadeBack(*this);

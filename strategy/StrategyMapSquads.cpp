@@ -21,6 +21,10 @@ constexpr std::int16_t BaseLostCondition = -20;
 constexpr std::int16_t BaseLostMessage = 6;
 // The camera comes closer for the battle set-up.
 constexpr float SetupZoom = -200;
+// The information popup of a member's condition gained with a base.
+constexpr std::int16_t InfoPopupCondition = 4;
+// Arrival marks: which side last reached a base in this phase.
+constexpr std::int16_t ArrivedPlayer = 1, ArrivedEnemy = 2;
 
 bool IsSquad(std::int16_t n) {
     return n >= 0 && n < MapSquad::Count;
@@ -191,7 +195,7 @@ void StrategyMap::ReachLocation(std::int16_t base, std::int16_t squad) {
             for (std::int16_t c : squads[squad].members) {
                 if (c <= 0) continue;
                 gameState.AddCharacterCondition(c, share);
-                // (Each member's gain shows in an info popup that comes with the map's popups.)
+                QueueInfoPopup(InfoPopupCondition, c, share, base, squad);
             }
         }
     } else if (owned || friendly) {
@@ -208,7 +212,7 @@ void StrategyMap::ReachLocation(std::int16_t base, std::int16_t squad) {
             gameState.SetBaseOwner(base, owner);
         }
     }
-    // (The base's arrival mark for the rules comes with the enemy's decisions.)
+    SetArrivalMark(base, squad < MapSquad::PlayerCount ? ArrivedPlayer : ArrivedEnemy);
 }
 
 std::int16_t StrategyMap::CaptureConditionGain(std::int16_t baseClass) {

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/render/Camera.h"
+#include "host/gpu/GpuTypes.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
@@ -85,7 +86,7 @@ std::int16_t NewMapSprite(std::int16_t layer, std::int16_t mesh, std::int16_t te
     modelLayer.Hide(node);
     modelLayer.SetBackground(node, 0);
     modelLayer.SetBillboard(node, 1);
-    modelLayer.SetColorOp(node, 3);
+    modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
     modelLayer.SetBlendMode(node, blend);
     modelLayer.SetAlpha(node, alpha);
     modelLayer.SetPosition(node, 0, 0, z);
@@ -170,7 +171,7 @@ void StrategyMap::BuildBackdrop() {
     }
     modelLayer.SetScale(v.root, StretchX, 1, 1);
     modelLayer.SetRotation(v.root, viewMode == 0 ? TiltDegrees : 0, 0, 0);
-    modelLayer.SetFilter(v.root, 2);
+    modelLayer.SetFilter(v.root, host::gpu::FilterLinear);
     v.markerLayer = modelLayer.NewNode();
     modelLayer.Attach(v.root, v.markerLayer);
     modelLayer.SetPosition(v.markerLayer, -320, 240, -1);
@@ -197,8 +198,8 @@ void StrategyMap::BuildNodeHighlights() {
             modelLayer.NewNodeWith(IndexBufferPool::QuadId, v.iconMeshes[type], v.iconTexture);
         modelLayer.Attach(v.markerLayer, node);
         modelLayer.Hide(node);
-        modelLayer.SetBlendMode(node, 2);
-        modelLayer.SetColorOp(node, 3);
+        modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
+        modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
         modelLayer.SetBackground(node, 0);
         modelLayer.SetAlpha(node, 255);
         modelLayer.SetScale(node, StretchX, 1, 1);
@@ -247,9 +248,9 @@ void StrategyMap::BuildCloudLayers() {
         modelLayer.Attach(mapView.root, node);
         modelLayer.SetPosition(node, 0, 0, -50.0f - 50.0f * i);
         modelLayer.SetAlpha(node, 128);
-        modelLayer.SetBlendMode(node, 2);
-        modelLayer.SetColorOp(node, 3);
-        modelLayer.SetFilter(node, 2);
+        modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
+        modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
+        modelLayer.SetFilter(node, host::gpu::FilterLinear);
     }
 }
 
@@ -317,7 +318,9 @@ void StrategyMap::SetBackdropPage(std::int16_t column, std::int16_t row) {
     if (row < 0) row = 0;
     if (row > LastPageRow) row = LastPageRow;
     if (column == v.pageColumn && row == v.pageRow) return;
-    // (The turn control's hover marks are cleared here once the turn control is built.)
+    // What was hovered stood on the old page.
+    hoveredLocation = 0;
+    hoveredTarget = 0;
     v.pageColumn = column;
     v.pageRow = row;
     for (int slot = 0; slot < MapView::SlotCount; ++slot) {
@@ -423,7 +426,7 @@ void StrategyMap::MoveSquadToNode(std::int16_t squad, std::int16_t node) {
 
 void StrategyMap::MarkSquadActed(std::int16_t squad) {
     if (!IsSquad(squad)) return;
-    modelLayer.SetColorOp(squads[squad].markerNode, 3);
+    modelLayer.SetColorOp(squads[squad].markerNode, host::gpu::ColorOpModulate);
     modelLayer.SetColor(squads[squad].markerNode, ActedGrey, ActedGrey, ActedGrey);
     squads[squad].acted = 1;
     gameState.SetSquadActed(squad, 1);
@@ -457,10 +460,10 @@ void StrategyMap::TintMap(std::uint8_t red, std::uint8_t green, std::uint8_t blu
     const bool untinted = red == White && green == White && blue == White;
     for (std::int16_t tile : mapView.tileNodes) {
         if (untinted) {
-            modelLayer.SetBlendMode(tile, 1);
-            modelLayer.SetColorOp(tile, 1);
+            modelLayer.SetBlendMode(tile, host::gpu::BlendOpaque);
+            modelLayer.SetColorOp(tile, host::gpu::ColorOpTexture);
         } else {
-            modelLayer.SetColorOp(tile, 3);
+            modelLayer.SetColorOp(tile, host::gpu::ColorOpModulate);
         }
         modelLayer.SetColor(tile, red, green, blue);
     }

@@ -1,4 +1,7 @@
 #include "ui/ConfirmDialog.h"
+#include "host/gpu/GpuTypes.h"
+#include "game/InterfaceSound.h"
+#include "engine/KeyCode.h"
 
 #include "engine/TaskScheduler.h"
 #include "engine/render/PictureCache.h"
@@ -13,9 +16,6 @@ namespace {
 constexpr std::int16_t MessagePictures[ConfirmDialog::TypeCount] = {175, 176, 177, 178, 179, 180,
                                                                     170, 171, 182, 184, 185, 183};
 constexpr std::int16_t TallType = 9;  // its buttons stand 32 pixels lower in a taller frame
-constexpr std::uint8_t KeyEnter = 28;
-constexpr std::uint8_t KeyLeft = 203;
-constexpr std::uint8_t KeyRight = 205;
 constexpr int Yes = 0, YesGlow = 1, No = 2, NoGlow = 3;
 constexpr float ButtonWidth = 77, ButtonHeight = 26;
 // Texture positions of the four buttons in the frame picture.
@@ -105,9 +105,9 @@ void ConfirmDialog::Build() {
                                             ButtonWidth, ButtonHeight, 0);
         panelManager.SetImageAnchor(panel_, buttons_[i], 1);
     }
-    panelManager.SetImageBlendMode(panel_, buttons_[YesGlow], 3);
+    panelManager.SetImageBlendMode(panel_, buttons_[YesGlow], host::gpu::BlendAdditive);
     panelManager.SetImageAlpha(panel_, buttons_[YesGlow], 255);
-    panelManager.SetImageBlendMode(panel_, buttons_[NoGlow], 3);
+    panelManager.SetImageBlendMode(panel_, buttons_[NoGlow], host::gpu::BlendAdditive);
     panelManager.SetImageAlpha(panel_, buttons_[NoGlow], 255);
     panelManager.ShowImage(panel_, buttons_[Yes], 1);
     panelManager.ShowImage(panel_, buttons_[No], 1);
@@ -193,12 +193,12 @@ std::int16_t ConfirmDialog::Input() {
         ++blink_;
         const int d = blink_ % 60;
         panelManager.SetImageAlpha(panel_, glow, d <= 29 ? d * 255 / 30 : (15300 - d * 255) / 30);
-        if (uiServices.IsButtonClicked(0) || uiServices.IsKeyReleased(KeyEnter)) {
+        if (uiServices.IsButtonClicked(MouseLeft) || uiServices.IsKeyReleased(KeyEnter)) {
             choice = hovered == 0 ? 1 : -1;
             blink_ = 0;
         }
     }
-    if (!oneButton_ && uiServices.IsButtonClicked(1)) {
+    if (!oneButton_ && uiServices.IsButtonClicked(MouseRight)) {
         choice = -1;
         blink_ = 0;
     }

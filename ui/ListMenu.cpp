@@ -1,4 +1,5 @@
 #include "ui/ListMenu.h"
+#include "engine/KeyCode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -8,15 +9,8 @@
 #include "ui/PanelManager.h"
 #include "ui/UiServices.h"
 
-int (*listMenuKeyTyped)(std::uint8_t code) = [](std::uint8_t code) {
-    return gameState.IsKeyTyped(code);
-};
 
 namespace {
-
-constexpr std::uint8_t KeyEnter = 28;
-constexpr std::uint8_t KeyUp = 200;
-constexpr std::uint8_t KeyDown = 208;
 constexpr int PlateTemplate = 0, HighlightTemplate = 1;
 
 void BlinkStep() {
@@ -186,14 +180,14 @@ void ListMenu::PointAt(std::int16_t row) {
 // Up and Down move the selection and put the pointer on the selected row's middle; the row
 // the keys chose, or -2 when no key moved it.
 std::int16_t ListMenu::KeyStep() {
-    if (rowCount_ <= 0 || !listMenuKeyTyped) return -2;
+    if (rowCount_ <= 0) return -2;
     int row = pointedRow_;
     bool moved = false;
-    if (listMenuKeyTyped(KeyDown)) {
+    if (uiServices.IsKeyTyped(KeyDown)) {
         row = std::min(row + 1, rowCount_ - 1);
         moved = true;
     }
-    if (listMenuKeyTyped(KeyUp)) {
+    if (uiServices.IsKeyTyped(KeyUp)) {
         row = std::max(row - 1, 0);
         moved = true;
     }
@@ -224,9 +218,9 @@ std::int16_t ListMenu::Update(std::int32_t mx, std::int32_t my) {
     if (e > 64) e = 128 - e;
     panelManager.SetImageAlpha(listPanel_, highlight_, e < 64 ? 4 * e : 255);
     ++pulse_;
-    if (uiServices.IsButtonClicked(0)) return pointedRow_;
+    if (uiServices.IsButtonClicked(MouseLeft)) return pointedRow_;
     if (pointedRow_ >= 0 && uiServices.IsKeyReleased(KeyEnter)) return pointedRow_;
-    if (uiServices.IsButtonClicked(1)) return Cancelled;
+    if (uiServices.IsButtonClicked(MouseRight)) return Cancelled;
     return -1;
 }
 

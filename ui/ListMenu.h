@@ -118,6 +118,3 @@ class ListMenu {
     float listVelocityX_ = 0, listVelocityY_ = 0;
 };
 
-// Up and Down typed (pressed or auto-repeating) as the list menu reads them; the game object's
-// query unless a test puts its own in.
-extern int (*listMenuKeyTyped)(std::uint8_t code);

@@ -34,7 +34,7 @@ std::int16_t NewPieceNode(const Region& r, std::int16_t texture) {
         &position, &texPoint, &size, FloatPoint{FrameTextureSize, FrameTextureSize}, 1, -1);
     std::int16_t node = modelLayer.NewQuad(IndexBufferPool::QuadId, vb, texture);
     modelLayer.SetAutoQuad(node, 1);
-    modelLayer.SetBlendMode(node, 2);
+    modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
     modelLayer.SetSize(node, r.w, r.h);
     modelLayer.SetPosition(node, 0, 0, 0);
     modelLayer.Hide(node);
@@ -83,8 +83,8 @@ void PanelManager::BuildPanelNodes(Panel& panel) {
     std::int16_t vb = meshManager.NewRectQuad(0, 0, 1, 1);
     panel.background = modelLayer.NewQuad(IndexBufferPool::QuadId, vb, backgroundTexture_);
     modelLayer.SetAutoQuad(panel.background, 1);
-    modelLayer.SetBlendMode(panel.background, 2);
-    modelLayer.SetColorOp(panel.background, 3);
+    modelLayer.SetBlendMode(panel.background, host::gpu::BlendAlpha);
+    modelLayer.SetColorOp(panel.background, host::gpu::ColorOpModulate);
     modelLayer.SetAlpha(panel.background, 192);
     modelLayer.SetSize(panel.background, 32, 32);
     modelLayer.SetPosition(panel.background, 0, 0, 0);
@@ -96,8 +96,8 @@ void PanelManager::BuildPanelNodes(Panel& panel) {
     modelLayer.SetSize(panel.shadow, 0, 0);
     modelLayer.SetColor(panel.shadow, 0, 0, 0);
     modelLayer.SetAlpha(panel.shadow, 128);
-    modelLayer.SetBlendMode(panel.shadow, 2);
-    modelLayer.SetColorOp(panel.shadow, 2);
+    modelLayer.SetBlendMode(panel.shadow, host::gpu::BlendAlpha);
+    modelLayer.SetColorOp(panel.shadow, host::gpu::ColorOpDiffuse);
     modelLayer.Hide(panel.shadow);
 
     for (int i = 0; i < Panel::BorderPieces; ++i)

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/TaskScheduler.h"
+#include "host/gpu/GpuTypes.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
@@ -179,8 +180,8 @@ std::int16_t PanelManager::CreateGlyph(std::int32_t code, std::int16_t font) {
         return -1;
     }
     modelLayer.SetAutoQuad(node, 1);
-    modelLayer.SetBlendMode(node, 2);
-    modelLayer.SetColorOp(node, 1);
+    modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
+    modelLayer.SetColorOp(node, host::gpu::ColorOpTexture);
     modelLayer.SetPosition(node, 0, 0, 0);
     modelLayer.SetSize(node, size, size);
     modelLayer.Hide(node);

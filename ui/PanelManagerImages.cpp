@@ -100,8 +100,8 @@ std::int16_t PanelManager::AddImage(std::int16_t p, std::int16_t s, float textur
         FloatPoint{textureX, textureY}, FloatPoint{width, height}, FloatPoint{tw, th}, mirror, -1);
     std::int16_t node = modelLayer.NewQuad(IndexBufferPool::QuadId, vb, -1);
     modelLayer.SetAutoQuad(node, 1);
-    modelLayer.SetBlendMode(node, 2);
-    modelLayer.SetColorOp(node, 3);
+    modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
+    modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
     modelLayer.SetSize(node, width, height);
     modelLayer.Hide(node);
     PanelImage& image = panel.images[n];
@@ -310,7 +310,7 @@ std::int16_t PanelManager::AddOrnament(std::int16_t p, std::int16_t anchor, std:
         meshManager.NewTexturedQuads(&position, &texPoint, &size, FloatPoint{side, side}, 1, -1);
     std::int16_t node = modelLayer.NewQuad(IndexBufferPool::QuadId, vb, -1);
     modelLayer.SetAutoQuad(node, 1);
-    modelLayer.SetBlendMode(node, 2);
+    modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
     modelLayer.SetSize(node, width, height);
     // It shows with the Panel; until then a hidden Panel keeps it hidden.
     if (!panel.visible) modelLayer.Hide(node);

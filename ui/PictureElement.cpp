@@ -1,4 +1,5 @@
 #include "ui/PictureElement.h"
+#include "host/gpu/GpuTypes.h"
 
 #include <cmath>
 
@@ -54,8 +55,8 @@ void PictureElement::Build(float textureX, float textureY, float width, float he
     id_ = modelLayer.NewQuad(IndexBufferPool::QuadId, vertexBuffer_, vramTexture_);
     modelLayer.SetAutoQuad(id_, 1);
     modelLayer.SetSize(id_, width, height);
-    modelLayer.SetColorOp(id_, 3);
-    modelLayer.SetBlendMode(id_, 2);
+    modelLayer.SetColorOp(id_, host::gpu::ColorOpModulate);
+    modelLayer.SetBlendMode(id_, host::gpu::BlendAlpha);
     builtTextureX_ = textureX;
     builtTextureY_ = textureY;
     builtWidth_ = width;
@@ -181,7 +182,7 @@ void PictureElement::ResetLook() {
 
 void PictureElement::SetBlendMode(std::int16_t mode) {
     if (!Sprite()) return;
-    modelLayer.SetColorOp(id_, 3);
+    modelLayer.SetColorOp(id_, host::gpu::ColorOpModulate);
     modelLayer.SetBlendMode(id_, mode);
 }
 

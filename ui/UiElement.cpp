@@ -1,5 +1,6 @@
 // Building, texturing and placing UI elements.
 #include "ui/UiElement.h"
+#include "host/gpu/GpuTypes.h"
 
 #include <cmath>
 
@@ -110,8 +111,8 @@ void BuildElementQuad(UiElement* e, float textureX, float textureY, float width,
     e->id = modelLayer.NewQuad(IndexBufferPool::QuadId, e->vertexBuffer, e->vramTexture);
     modelLayer.SetAutoQuad(e->id, 1);
     modelLayer.SetSize(e->id, width, height);
-    modelLayer.SetColorOp(e->id, 3);
-    modelLayer.SetBlendMode(e->id, 2);
+    modelLayer.SetColorOp(e->id, host::gpu::ColorOpModulate);
+    modelLayer.SetBlendMode(e->id, host::gpu::BlendAlpha);
 }
 
 void BuildElementQuadFromPairs(UiElement* e, const FloatPoint& point, const FloatPoint& size) {
@@ -128,8 +129,8 @@ void CreateColorElement(UiElement* e, std::int16_t width, std::int16_t height, i
     modelLayer.SetSize(e->id, width, height);
     modelLayer.SetColor(e->id, red, green, blue);
     modelLayer.SetAlpha(e->id, alpha);
-    modelLayer.SetBlendMode(e->id, 2);
-    modelLayer.SetColorOp(e->id, 2);
+    modelLayer.SetBlendMode(e->id, host::gpu::BlendAlpha);
+    modelLayer.SetColorOp(e->id, host::gpu::ColorOpDiffuse);
     modelLayer.Hide(e->id);
     e->alpha = static_cast<std::int16_t>(alpha);
     e->textureWidth = e->wholeWidth = width;

@@ -7,9 +7,9 @@
 namespace devkit {
 
 std::string DemoScriptSource(const char* name) {
-    // An absolute path from the build: __FILE__ may be relative to the compiler's folder
-    // (ccache's base_dir rewrites it), and the builders run elsewhere.
-    return std::string(ZERITHL_DEVKIT_SCRIPTS) + "/" + name;
+    // The source tree's folder comes from the build, not from __FILE__, which a compiler cache
+    // may make relative.
+    return std::string(ZERITHL_SOURCE_DIR) + "/devkit/data/scripts/" + name;
 }
 
 const std::vector<DemoPair>& DemoPairs() {

@@ -44,7 +44,7 @@ bool PutDemoEndingPictures(ArchivePacker& packer, std::string* error);
 // each by its picture number; empty for a number that is none of them.
 Bytes DemoStagePicture(int number);
 void PutDemoStagePictures(ArchivePacker& packer);
-// The pictures the demo animation scripts show (700..705).
+// The pictures the demo animation scripts show (700..713).
 void PutDemoAnimationPictures(ArchivePacker& packer);
 // The strategy map's effect pictures (four sequences from 9057), by number as PNG files.
 std::map<int, Bytes> DemoMapEffectPictures();
@@ -60,6 +60,8 @@ bool BuildDemoTitlePictures(ArchivePacker& packer, std::string* error);
 bool BuildDemoOptionsPictures(ArchivePacker& packer, std::string* error);
 // The scene replay's sheet, thumbnails and the small menus' sheet of the new-game notice.
 bool BuildDemoReplayPictures(ArchivePacker& packer, std::string* error);
+// The map command menu's popup sheet, list frame, row marks and captions.
+bool BuildDemoCommandMenuPictures(ArchivePacker& packer, std::string* error);
 // The gallery's sheet, two thumbnails and its one wide picture.
 bool BuildDemoGalleryPictures(ArchivePacker& packer, std::string* error);
 // The music room's sheet and its little player's frames and notes.

@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "devkit/lib/AnimScriptAssembler.h"
 #include "devkit/lib/DemoData.h"
@@ -15,6 +16,11 @@ constexpr int SparkFirst = 700;  // 700..702, 64 x 64
 constexpr int SparkFrames = 3;
 constexpr int Slash = 703;      // 128 x 128
 constexpr int GlowFirst = 704;  // 704..705, 128 x 128
+// The fighters of the demo battles, four poses each (stand, strike, hurt, fallen), 128 x 128:
+// 706..709 a swordsman, 710..713 a mage.
+constexpr int SwordsmanFirst = 706;
+constexpr int MageFirst = 710;
+constexpr int Poses = 4;
 
 std::uint32_t Argb(double alpha, std::uint32_t rgb) {
     const auto a = static_cast<std::uint32_t>(std::clamp(alpha, 0.0, 1.0) * 255.0 + 0.5);
@@ -37,6 +43,82 @@ Bytes Shape(int side, std::uint32_t rgb, Alpha alpha) {
         }
     }
     return host::image::Encode(p, host::image::FileKind::Png);
+}
+
+// A limb, the body or a weapon: a segment with a thickness, in the pictures' units (half the
+// side, y downwards).
+struct Segment {
+    double x1, y1, x2, y2, radius;
+};
+
+double DistanceToSegment(double px, double py, const Segment& s) {
+    const double vx = s.x2 - s.x1, vy = s.y2 - s.y1;
+    const double length2 = vx * vx + vy * vy;
+    double t = length2 > 0 ? ((px - s.x1) * vx + (py - s.y1) * vy) / length2 : 0.0;
+    t = std::clamp(t, 0.0, 1.0);
+    return std::hypot(px - (s.x1 + t * vx), py - (s.y1 + t * vy));
+}
+
+// A figure drawn from its segments with soft edges a pixel wide.
+Bytes Figure(int side, std::uint32_t rgb, const std::vector<Segment>& segments) {
+    const double pixel = 2.0 / side;
+    return Shape(side, rgb, [&](double dx, double dy) {
+        double alpha = 0.0;
+        for (const Segment& s : segments)
+            alpha = std::max(alpha, (s.radius - DistanceToSegment(dx, dy, s)) / pixel + 0.5);
+        return alpha;
+    });
+}
+
+// A pose turned about the feet (0, 0.85) by `lean` radians (forwards for a positive lean),
+// then moved `shift` to the right.
+std::vector<Segment> Pose(double lean, std::vector<Segment> limbs, double shift = 0.0) {
+    const double c = std::cos(lean), s = std::sin(lean);
+    auto turn = [&](double& x, double& y) {
+        const double rx = x, ry = y - 0.85;
+        x = shift + rx * c - ry * s;
+        y = 0.85 + rx * s + ry * c;
+    };
+    for (Segment& l : limbs) {
+        turn(l.x1, l.y1);
+        turn(l.x2, l.y2);
+    }
+    return limbs;
+}
+
+// Head, body and legs standing; arms and what they hold come with each pose.
+std::vector<Segment> Body(std::vector<Segment> arms) {
+    std::vector<Segment> body = {
+        {0.0, -0.55, 0.0, -0.55, 0.15},  // head
+        {0.0, -0.35, 0.0, 0.2, 0.13},    // body
+        {0.0, 0.2, -0.16, 0.85, 0.07},   // legs
+        {0.0, 0.2, 0.16, 0.85, 0.07},
+    };
+    body.insert(body.end(), arms.begin(), arms.end());
+    return body;
+}
+
+// The poses of one fighter, facing right: standing, striking, hurt and fallen.
+std::vector<Segment> FighterPose(int pose, bool mage) {
+    const Segment weapon = mage ? Segment{0.32, -0.8, 0.32, 0.6, 0.035}  // a staff
+                                : Segment{0.3, 0.0, 0.75, -0.45, 0.04};  // a sword
+    switch (pose) {
+        case 0:
+            return Pose(0.0,
+                        Body({{0.0, -0.3, 0.3, 0.0, 0.06}, {0.0, -0.3, -0.2, 0.05, 0.06}, weapon}));
+        case 1:
+            return Pose(0.25, Body({{0.0, -0.3, 0.6, -0.3, 0.06},
+                                    {0.0, -0.3, -0.3, -0.1, 0.06},
+                                    mage ? Segment{0.6, -0.75, 0.6, 0.3, 0.035}
+                                         : Segment{0.6, -0.3, 0.95, -0.3, 0.04}}));
+        case 2:
+            return Pose(
+                -0.35,
+                Body({{0.0, -0.3, 0.25, 0.1, 0.06}, {0.0, -0.3, -0.35, -0.2, 0.06}, weapon}));
+        default:
+            return Pose(-1.45, Body({{0.0, -0.3, 0.3, 0.0, 0.06}, {0.0, -0.3, -0.2, 0.05, 0.06}}),
+                        0.75);
+    }
 }
 
 }  // namespace
@@ -71,6 +153,12 @@ void PutDemoAnimationPictures(ArchivePacker& packer) {
                        const double ring = k == 1 ? 1.0 - std::abs(r - 0.7) / 0.06 : 0.0;
                        return std::max(glow * 0.8, ring);
                    }));
+    }
+    for (int pose = 0; pose < Poses; ++pose) {
+        packer.Put(static_cast<std::int16_t>(SwordsmanFirst + pose),
+                   Figure(128, 0x7090F0u, FighterPose(pose, false)));
+        packer.Put(static_cast<std::int16_t>(MageFirst + pose),
+                   Figure(128, 0xC080E0u, FighterPose(pose, true)));
     }
 }
 

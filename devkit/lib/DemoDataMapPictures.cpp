@@ -169,6 +169,22 @@ Bytes Pointer() {
     return c.Png();
 }
 
+// A 32 x 32 arrow pointing along (dx, dy): a triangle whose tip touches the edge it points to.
+Bytes Arrow(int dx, int dy) {
+    Canvas c(32, 32, 0);
+    const double len = std::sqrt(static_cast<double>(dx * dx + dy * dy));
+    const double ux = dx / len, uy = dy / len;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const double px = x - 15.5, py = y - 15.5;
+            const double along = px * ux + py * uy;    // -14 (base) .. 14 (tip)
+            const double across = -px * uy + py * ux;  // distance from the axis
+            if (along > -6 && along < 14 && std::abs(across) < (14 - along) * 0.6)
+                c.Put(x, y, 0xE0FFF060u);
+        }
+    return c.Png();
+}
+
 }  // namespace
 
 DemoNodeLayout DemoMapNodeLayout(int node) {
@@ -205,6 +221,16 @@ std::map<int, Bytes> DemoMapPictures() {
     constexpr std::uint32_t playerColours[6] = {0xFF3060E0u, 0xFF30A0E0u, 0xFF30C0A0u,
                                                 0xFF6060F0u, 0xFF2080C0u, 0xFF50B0F0u};
     for (int i = 0; i < 6; ++i) pictures[9107 + i] = Marker(playerColours[i]);
+    pictures[9054] = Disc(64, 0xC0FFFFFFu);  // the order's target overlay
+    // The edge-scroll arrows: left, right, up, down, then the four corners.
+    pictures[6001] = Arrow(-1, 0);
+    pictures[6000] = Arrow(1, 0);
+    pictures[5998] = Arrow(0, -1);
+    pictures[5999] = Arrow(0, 1);
+    pictures[6005] = Arrow(-1, -1);
+    pictures[6002] = Arrow(1, -1);
+    pictures[6004] = Arrow(-1, 1);
+    pictures[6003] = Arrow(1, 1);
     pictures[9113] = Marker(0xFFD03030u);
     pictures[9114] = Marker(0xFFE08020u);
     pictures[9115] = Marker(0xFF802080u);

@@ -39,12 +39,15 @@ host::image::Picture ReplaySheet(bool& ok) {
     for (int y = 0; y < ScreenHeight; ++y) {
         const auto t = static_cast<std::uint32_t>(y * 48 / ScreenHeight);
         FillRect(p, 0, y, ScreenWidth, 1,
-             0xFF000000u | (0x18 + t / 2) << 16 | (0x14 + t / 2) << 8 | (0x30 + t));
+                 0xFF000000u | (0x18 + t / 2) << 16 | (0x14 + t / 2) << 8 | (0x30 + t));
     }
     ok = ok && ShadowedCaption(p, "戻る", 54, 428, 68, 34, 18, TextColour);
 
-    BorderedBox(p, 0, 480, 611, 414, 0xC0182038u, 0xFFA0B0D8u);
-    FillRect(p, 1, 481 + 40, 609, 1, 0xFF6070A0u);
+    // The panel's piece is 611 wide at x 30; the frame keeps the same 30 pixels clear on the
+    // right, so that it ends inside the screen.
+    constexpr int PanelFrameWidth = ScreenWidth - 2 * 30;
+    BorderedBox(p, 0, 480, PanelFrameWidth, 414, 0xC0182038u, 0xFFA0B0D8u);
+    FillRect(p, 1, 481 + 40, PanelFrameWidth - 2, 1, 0xFF6070A0u);
     ok = ok && ShadowedCaption(p, "シーン回想", 16, 484, 200, 36, 22, LitColour);
 
     // The lit look is added over the normal one: a faint glow and warm text.
@@ -54,11 +57,11 @@ host::image::Picture ReplaySheet(bool& ok) {
     char text[32];
     for (int n = 0; n < 32; ++n) {
         std::snprintf(text, sizeof text, "第%d話", n + 1);
-        ok = ok &&
-             ShadowedCaption(p, text, LabelX, LabelHeight * n, LabelWidth, LabelHeight, 18, TextColour);
+        ok = ok && ShadowedCaption(p, text, LabelX, LabelHeight * n, LabelWidth, LabelHeight, 18,
+                                   TextColour);
     }
-    ok = ok &&
-         ShadowedCaption(p, "オープニングムービー", LabelX, 896, LabelWidth, LabelHeight, 18, TextColour);
+    ok = ok && ShadowedCaption(p, "オープニングムービー", LabelX, 896, LabelWidth, LabelHeight, 18,
+                               TextColour);
     return p;
 }
 
@@ -77,7 +80,8 @@ host::image::Picture MenuSheet(bool& ok) {
         {"引き継がない", 0, 104, 100, 26}, {"その二", 100, 0, 100, 26},
         {"その一", 100, 26, 100, 26},
     };
-    for (const Text& t : Rows) ok = ok && ShadowedCaption(p, t.text, t.x, t.y, t.w, t.h, 16, TextColour);
+    for (const Text& t : Rows)
+        ok = ok && ShadowedCaption(p, t.text, t.x, t.y, t.w, t.h, 16, TextColour);
     constexpr Text TitlesText[] = {
         {"データ引き継ぎ", 0, 158, 159, 24},
         {"ルート選択", 0, 182, 156, 24},
@@ -114,8 +118,8 @@ bool BuildDemoReplayPictures(ArchivePacker& packer, std::string* error) {
         if (error) *error = "the font for the scene replay's pictures cannot be opened";
         return false;
     }
-    bool put = PutPicture(packer, 9117, sheet) && PutPicture(packer, 23644, menus) && PutPicture(packer, 3686, movie) &&
-               PutPicture(packer, 3573, locked);
+    bool put = PutPicture(packer, 9117, sheet) && PutPicture(packer, 23644, menus) &&
+               PutPicture(packer, 3686, movie) && PutPicture(packer, 3573, locked);
     for (int n = 0; n < 32 && put; ++n) put = PutPicture(packer, Thumbnails[n], thumbs[n]);
     return put;
 }

@@ -31,9 +31,11 @@ struct Look {
     int x, y, w;
 };
 constexpr Look MainLooks[] = {
-    {"はじめから", 88, 0, 100}, {"つづきから", 0, 0, 88},   {"設定", 0, 32, 72},
-    {"おまけ", 72, 32, 74},     {"ゲーム終了", 146, 32, 104},
+    {"はじめから", 88, 0, 100}, {"つづきから", 0, 0, 88}, {"設定", 0, 32, 72},
+    {"おまけ", 72, 32, 74},     {"終了", 146, 32, 104},
 };
+// Where the extra menu's frame strip is cut from the main sheet.
+constexpr int ExtraStripX = 156, ExtraStripWidth = 59;
 constexpr Look ExtraLooks[] = {
     {"ミュージックルーム", 0, 0, 146}, {"ギャラリー", 0, 32, 146}, {"シーン回想", 0, 64, 146}};
 constexpr std::uint32_t NormalText = 0xFFE8ECF8u, LitText = 0xFFFFD870u;
@@ -51,14 +53,30 @@ bool BuildDemoTitlePictures(ArchivePacker& packer, std::string* error) {
 
     host::image::Picture main = BlankPicture(256, 256, 0);
     for (const Look& look : MainLooks) {
-        ok = ok && ShadowedCaption(main, look.text, look.x, look.y, look.w, 32, 16, NormalText) &&
-             ShadowedCaption(main, look.text, look.x, look.y + 64, look.w, 32, 16, LitText);
+        // The extra menu's frame strip is cut from x 156..215 of rows 0..89, across the looks
+        // of the first and last entries and the first one's lit look: their words keep to the
+        // wider side of it, and the strip stays clear, so that its reveal shows no cut words.
+        int x = look.x, w = look.w, cell = 16;
+        const int left = ExtraStripX - look.x;
+        const int right = look.x + look.w - (ExtraStripX + ExtraStripWidth);
+        if (look.x < ExtraStripX + ExtraStripWidth && look.x + look.w > ExtraStripX) {
+            if (left >= right) {
+                w = left;
+                cell = 13;
+            } else {
+                x = ExtraStripX + ExtraStripWidth;
+                w = right;
+            }
+        }
+        ok = ok && ShadowedCaption(main, look.text, x, look.y, w, 32, cell, NormalText) &&
+             ShadowedCaption(main, look.text, x, look.y + 64, w, 32, cell, LitText);
     }
     // The sparkle: a soft white glow in the lower-left quarter.
     for (int y = 128; y < 252; ++y)
         for (int x = 0; x < 124; ++x) {
             const float d = std::hypot(x - 62.0f, y - 190.0f) / 62.0f;
-            if (d < 1.0f) BlendPixel(main, x, y, 0xFFFFFFFFu, static_cast<int>((1 - d) * (1 - d) * 255));
+            if (d < 1.0f)
+                BlendPixel(main, x, y, 0xFFFFFFFFu, static_cast<int>((1 - d) * (1 - d) * 255));
         }
 
     host::image::Picture extra = BlankPicture(256, 256, 0);

@@ -1,7 +1,4 @@
 #include "devkit/lib/ScriptAssembler.h"
-#include "devkit/lib/SourceText.h"
-
-#include <iconv.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -9,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "devkit/lib/SourceText.h"
+#include "host/font/ShiftJis.h"
 #include "scenario/OpcodeTable.h"
 #include "scenario/ScenarioScript.h"
 
@@ -18,12 +17,10 @@ namespace {
 
 constexpr int ChoiceRowMaxChars = 36;
 
-
 void PutRecord(Bytes& out, std::int16_t opcode) {
     out.push_back(ScriptMarker);
     PutWord(out, opcode);
 }
-
 
 // The line without its comment; a ';' inside quotes is text.
 std::string_view StripComment(std::string_view line) {
@@ -39,7 +36,6 @@ std::string_view StripComment(std::string_view line) {
     }
     return line;
 }
-
 
 bool ParseNumber(const std::string& token, std::int32_t& out) {
     if (token.empty()) return false;
@@ -145,30 +141,17 @@ bool CloseBlock(OpenBlock& block, Bytes& out, std::string* error) {
 }  // namespace
 
 bool Utf8ToCp932(std::string_view utf8, std::string& out, std::string* error) {
-    out.clear();
-    iconv_t cd = iconv_open("CP932", "UTF-8");
-    if (cd == reinterpret_cast<iconv_t>(-1)) {
-        if (error) *error = "the system has no CP932 converter";
-        return false;
+    // The game's own conversion, so that data and program agree on every code.
+    std::size_t at = 0;
+    const int result = host::Utf8ToShiftJis(utf8, out, &at);
+    if (result == host::TextOk) return true;
+    if (error) {
+        *error = result == host::TextUnavailable
+                     ? std::string("the system has no CP932 converter")
+                     : "cannot convert to Shift-JIS at byte " + std::to_string(at) + " of \"" +
+                           std::string(utf8) + "\"";
     }
-    std::string input(utf8);
-    char* in = input.data();
-    std::size_t inLeft = input.size();
-    std::string buffer(input.size() * 2 + 16, '\0');
-    char* outPtr = buffer.data();
-    std::size_t outLeft = buffer.size();
-    const std::size_t result = iconv(cd, &in, &inLeft, &outPtr, &outLeft);
-    iconv_close(cd);
-    if (result == static_cast<std::size_t>(-1)) {
-        if (error) {
-            *error = "cannot convert to Shift-JIS at byte " +
-                     std::to_string(input.size() - inLeft) + " of \"" + std::string(utf8) + "\"";
-        }
-        return false;
-    }
-    buffer.resize(buffer.size() - outLeft);
-    out = std::move(buffer);
-    return true;
+    return false;
 }
 
 bool ScriptAssembler::Assemble(std::string_view source, std::vector<AssembledScript>& out,

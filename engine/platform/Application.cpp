@@ -48,13 +48,38 @@ constexpr const char* WindowClassName = "ゼリス戦記";
 
 }  // namespace
 
-void DebugTrace(const char*, ...) {}
+namespace {
+
+constexpr std::size_t TraceKept = 64;
+std::vector<std::string> traceLines;
+
+}  // namespace
+
+void DebugTrace(const char* format, ...) {
+    char line[512];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(line, sizeof line, format, args);
+    va_end(args);
+#ifndef NDEBUG
+    std::fputs(line, stderr);
+#endif
+    if (traceLines.size() >= TraceKept) traceLines.erase(traceLines.begin());
+    traceLines.emplace_back(line);
+}
+
+std::vector<std::string> TakeDebugTrace() {
+    std::vector<std::string> lines;
+    lines.swap(traceLines);
+    return lines;
+}
 
 int ComUninitializeCount() { return comUninitializeCount; }
 
 WindowHandle Application::Initialize() {
-    // 1. A second instance is refused without a box of its own.
-    if (!instanceLock_.Acquire(WindowClassName)) return nullptr;
+    // 1. A second instance is refused without a box of its own, and so is a start whose lock
+    // cannot be had at all.
+    if (instance_.Acquire(WindowClassName) != host::SingleInstance::Start::First) return nullptr;
 
     // 2. Data archives and the display configuration.
     if (subsystemFlags & SubsystemArchives) {
@@ -185,7 +210,7 @@ int Application::Shutdown() {
     ReleaseSubsystems();
     CloseVolumeMixer();
     gameWindow.Destroy();
-    instanceLock_.Release();
+    instance_.Release();
     return 1;
 }
 

@@ -3,7 +3,7 @@
 
 #include "engine/platform/DisplayMode.h"
 #include "engine/platform/Platform.h"
-#include "host/os/InstanceLock.h"
+#include "host/os/SingleInstance.h"
 
 namespace host {
 class Window;
@@ -34,7 +34,7 @@ public:
     unsigned subsystemFlags = SubsystemFlags;
 
 private:
-    host::InstanceLock instanceLock_;
+    host::SingleInstance instance_;
 };
 
 extern Application application;

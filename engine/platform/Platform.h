@@ -1,4 +1,6 @@
 #pragma once
+#include <string>
+#include <vector>
 
 // The platform objects, created on the heap by Application::Initialize and released by
 // ReleaseSubsystems. Each pointer is null while its object does not exist; every user tests it.
@@ -25,5 +27,8 @@ constexpr unsigned SubsystemArchives = 0x20;
 constexpr unsigned SubsystemMixer = 0x80;
 constexpr unsigned SubsystemFlags = 0xab;
 
-// A printf-style trace hook for diagnostics; it does nothing.
-void DebugTrace(const char* format, ...);
+// A printf-style trace hook for diagnostics. The game does not show it; a build with assertions
+// on writes it to the standard error, and the last lines are kept for tests to read.
+void DebugTrace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The traced lines since the last call, oldest first (at most the last 64).
+std::vector<std::string> TakeDebugTrace();

@@ -1,9 +1,14 @@
 #include "engine/platform/SoundManager.h"
 
+#include <chrono>
+
 #include "engine/platform/GameWindow.h"
 #include "host/os/Clock.h"
 
 namespace {
+
+// How long the shutdown waits for the streams' fades (about a quarter second when sound plays).
+constexpr std::chrono::seconds ShutdownWaitLimit{3};
 
 bool InRange(std::int32_t index, std::int32_t count) {
     return index >= 0 && index < count;
@@ -201,9 +206,12 @@ int SoundManager::Shutdown() {
     StopAllStreams();
     // A sound effect that was played keeps its idle flag clear until it is released, so after
     // the stops above "no effect plays" is what the wait can count on; waiting for the flag
-    // would never end while the window stays open.
+    // would never end while the window stays open. A device that was lost (unplugged, its
+    // server gone) plays nothing more, so the fades never end: the wait has a limit.
+    const auto giveUp = std::chrono::steady_clock::now() + ShutdownWaitLimit;
     for (;;) {
         if (gameWindow.PumpMessages() == 0) break;
+        if (std::chrono::steady_clock::now() >= giveUp) break;
         bool effectsSilent = true;
         for (auto& player : sePlayers_) effectsSilent = effectsSilent && !player.IsPlaying();
         if (AllBgmIdle() == 1 && AllVoicesIdle() == 1 && effectsSilent) break;

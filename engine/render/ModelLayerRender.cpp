@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/platform/GraphicsDevice.h"
+#include "engine/SceneId.h"
 #include "engine/render/Camera.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
@@ -24,7 +25,6 @@ constexpr float NearZ = 200.0f;
 constexpr float FarZ = 1800.0f;
 const host::gpu::Viewport FullView{0, 0, 640, 480, 0.0f, 1.0f};
 const host::gpu::Viewport BattleView{0, 88, 640, 304, 0.0f, 1.0f};
-constexpr std::int16_t BattleScene = 0;
 
 constexpr int ScreenColourOffset = 16;
 constexpr int WorldColourOffset = 12;
@@ -50,7 +50,7 @@ void ModelLayer::RenderFrame() {
     if (!renderDevice) return;
     host::gpu::Device& device = *renderDevice;
     lastBlend_ = lastColorOp_ = lastFilter_ = -1;
-    bool battle = hooks.currentScene && hooks.currentScene() == BattleScene;
+    bool battle = hooks.currentScene && hooks.currentScene() == SceneBattle;
 
     device.SetViewport(FullView);
     device.Clear(0xFF000000u);

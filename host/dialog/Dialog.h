@@ -1,5 +1,4 @@
 #pragma once
-#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -15,7 +14,6 @@ enum class DialogMessage {
 };
 
 class Dialog;
-class DialogPainter;
 // The dialog's behaviour: true when it handled the message.
 using DialogProc = bool (*)(Dialog& dialog, DialogMessage message, int id);
 
@@ -30,9 +28,12 @@ struct DialogRect {
 // Result of RunModal when no window can be made.
 constexpr int DialogFailed = -1;
 
-// A modal dialog made from a template, with its own small window. The control states live here
-// so that the dialog also runs without a window: Start, then Click / PressEnter / PressEscape /
-// CloseBox act as the user would.
+// A modal dialog made from a template. The control states live here and the procedure acts on
+// them alone, so that the dialog also runs without a window: Start, then Click / PressEnter /
+// PressEscape / CloseBox act as the user would. RunModal shows it as a desktop dialog (GTK)
+// whose controls follow these states: group boxes as frames with centred titles, radio groups
+// that Tab enters and the arrow keys move within, push buttons in a row below, the desktop's
+// theme and scale, and a focus ring from the start.
 class Dialog {
   public:
     Dialog(const DialogTemplate& layout, DialogProc procedure);
@@ -45,7 +46,7 @@ class Dialog {
     bool IsChecked(int id) const;
     void SetCaption(const char* utf8);
     const std::string& Caption() const { return caption_; }
-    // The client area in pixels.
+    // The client area in pixels: as the window shows it, or from the template without one.
     int Width() const;
     int Height() const;
     // Where the client area sits on the desktop.
@@ -60,9 +61,10 @@ class Dialog {
     int Result() const { return result_; }
 
     // Shows the dialog in a window and runs it until the procedure ends it. Returns the result,
-    // or DialogFailed when the display or the window cannot be had (the procedure then hears
-    // nothing). While it runs, a front request (host/os/SingleInstance.h) restores and raises
-    // the window, and a close signal (host/window/Window.h) counts as the close box.
+    // or DialogFailed when no display can be had (the procedure then hears nothing). Enter
+    // presses the default button; Escape and the close box send Cancel. While it runs, a front
+    // request (host/os/SingleInstance.h) restores and raises the window, and a close signal
+    // (host/window/Window.h) counts as the close box.
     int RunModal();
 
     // Without a window: starts the dialog over the given work area.
@@ -74,15 +76,12 @@ class Dialog {
     void PressEscape();
     void CloseBox();
 
-    // Paints the client area as 0x00RRGGBB pixels, rows top to bottom, Width() × Height().
-    // False when the text could not be drawn (no font); the controls are drawn all the same.
-    bool Paint(std::vector<std::uint32_t>& pixels) const;
-
   private:
-    struct Window;
+    struct View;
     int IndexOf(int id) const;
     void Send(DialogMessage message, int id);
-    bool HandleEvents(int waitMs);
+    // Brings the window's controls in line with the states.
+    void ShowStates();
 
     const DialogTemplate& layout_;
     DialogProc procedure_;
@@ -93,9 +92,10 @@ class Dialog {
     int y_ = 0;
     bool ended_ = false;
     int result_ = 0;
-    int pressed_ = -1;  // index of the control under a held mouse button
-    std::unique_ptr<Window> window_;
-    mutable std::unique_ptr<DialogPainter> painter_;
+    std::unique_ptr<View> view_;
 };
+
+// Starts the desktop toolkit for this process once; false when no display can be had.
+bool StartDesktop();
 
 }  // namespace host

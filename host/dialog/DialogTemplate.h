@@ -11,7 +11,9 @@ enum class DialogControlKind {
 };
 
 // One control of a dialog: position and size in dialog units, text in UTF-8. A group runs from
-// a control that starts one up to the next such control.
+// a control that starts one up to the next such control. The access key is the letter that,
+// with Alt, reaches the control (for a group box: its group); it is underlined in the text, or
+// shown after it in brackets where the text does not hold it. 0 for none.
 struct DialogControl {
     int id;  // -1 for a control that sends nothing
     DialogControlKind kind;
@@ -21,6 +23,7 @@ struct DialogControl {
     int width;
     int height;
     bool startsGroup;
+    char accessKey = 0;
 };
 
 // A dialog's layout: its client area in dialog units and its controls in order.
@@ -31,7 +34,7 @@ struct DialogTemplate {
     int controlCount;
 };
 
-// Pixels per dialog unit.
+// Pixels per dialog unit, for the size a dialog has before a window shows it.
 constexpr int DialogUnitX = 2;
 constexpr int DialogUnitY = 2;
 

@@ -6,12 +6,12 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <vector>
 
 namespace host {
-namespace {
 
-int ErrnoToCode(int e) {
+int FileErrorFromErrno(int e) {
     switch (e) {
         case ENOENT:
         case ENOTDIR:
@@ -28,8 +28,6 @@ int ErrnoToCode(int e) {
     }
 }
 
-}  // namespace
-
 std::string NativePath(const char* gamePath) {
     std::string path = gamePath ? gamePath : "";
     for (char& c : path) {
@@ -38,9 +36,13 @@ std::string NativePath(const char* gamePath) {
     return path;
 }
 
-File::~File() { Close(); }
+File::~File() {
+    Close();
+}
 
-File::File(File&& other) noexcept : fd_(other.fd_) { other.fd_ = -1; }
+File::File(File&& other) noexcept : fd_(other.fd_) {
+    other.fd_ = -1;
+}
 
 File& File::operator=(File&& other) noexcept {
     if (this != &other) {
@@ -80,7 +82,7 @@ int File::Open(const char* gamePath, unsigned access, FileCreation creation) {
     }
     std::string path = NativePath(gamePath);
     int fd = ::open(path.c_str(), flags, 0644);
-    if (fd < 0) return ErrnoToCode(errno);
+    if (fd < 0) return FileErrorFromErrno(errno);
     struct stat st {};
     if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
         ::close(fd);
@@ -105,7 +107,7 @@ int File::Read(void* buffer, std::uint32_t count, std::uint32_t* moved) {
         if (n < 0) {
             if (errno == EINTR) continue;
             if (moved) *moved = done;
-            return done ? FileOk : ErrnoToCode(errno);
+            return done ? FileOk : FileErrorFromErrno(errno);
         }
         if (n == 0) break;
         done += static_cast<std::uint32_t>(n);
@@ -124,7 +126,7 @@ int File::Write(const void* buffer, std::uint32_t count, std::uint32_t* moved) {
         if (n < 0) {
             if (errno == EINTR) continue;
             if (moved) *moved = done;
-            return done ? FileOk : ErrnoToCode(errno);
+            return done ? FileOk : FileErrorFromErrno(errno);
         }
         done += static_cast<std::uint32_t>(n);
     }
@@ -134,22 +136,42 @@ int File::Write(const void* buffer, std::uint32_t count, std::uint32_t* moved) {
 
 std::int64_t File::Seek(std::int64_t distance, SeekFrom from) {
     if (fd_ < 0) return FileNotOpen;
-    int whence = from == SeekFrom::Begin ? SEEK_SET : from == SeekFrom::Current ? SEEK_CUR : SEEK_END;
+    int whence = from == SeekFrom::Begin     ? SEEK_SET
+                 : from == SeekFrom::Current ? SEEK_CUR
+                                             : SEEK_END;
     off_t r = ::lseek(fd_, static_cast<off_t>(distance), whence);
-    if (r < 0) return ErrnoToCode(errno);
+    if (r < 0) return FileErrorFromErrno(errno);
     return r;
 }
 
 std::int64_t File::Size() const {
     if (fd_ < 0) return FileNotOpen;
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) return ErrnoToCode(errno);
+    if (::fstat(fd_, &st) != 0) return FileErrorFromErrno(errno);
     return st.st_size;
+}
+
+int File::Sync() {
+    if (fd_ < 0) return FileNotOpen;
+    return ::fsync(fd_) == 0 ? FileOk : FileErrorFromErrno(errno);
+}
+
+int RenameFile(const char* fromGamePath, const char* toGamePath, bool replace) {
+    const std::string from = NativePath(fromGamePath);
+    const std::string to = NativePath(toGamePath);
+    if (replace) return ::rename(from.c_str(), to.c_str()) == 0 ? FileOk : FileErrorFromErrno(errno);
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return FileOk;
+    if (errno != EINVAL && errno != ENOSYS) return FileErrorFromErrno(errno);
+    // A file system without the flag: a hard link cannot replace either.
+    if (::link(from.c_str(), to.c_str()) != 0) return FileErrorFromErrno(errno);
+    ::unlink(from.c_str());
+    return FileOk;
 }
 
 int DeleteFile(const char* gamePath) {
     std::string path = NativePath(gamePath);
-    if (::unlink(path.c_str()) != 0) return ErrnoToCode(errno);
+    if (::unlink(path.c_str()) != 0) return FileErrorFromErrno(errno);
     return FileOk;
 }
 
@@ -190,7 +212,7 @@ bool FileExists(const char* gamePath) {
 
 int CreateFolder(const char* gamePath) {
     std::string path = NativePath(gamePath);
-    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return ErrnoToCode(errno);
+    if (::mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return FileErrorFromErrno(errno);
     return FileOk;
 }
 
@@ -207,7 +229,7 @@ std::string ProgramFolder() {
 
 int SetWorkingFolder(const char* path) {
     std::string p = NativePath(path);
-    if (::chdir(p.c_str()) != 0) return ErrnoToCode(errno);
+    if (::chdir(p.c_str()) != 0) return FileErrorFromErrno(errno);
     return FileOk;
 }
 
@@ -224,9 +246,39 @@ bool ReadWholeFile(const char* gamePath, std::string& out) {
     if (size < 0 || size > 0x7fffffff) return false;
     out.resize(static_cast<size_t>(size));
     std::uint32_t got = 0;
-    if (size > 0 && f.Read(out.data(), static_cast<std::uint32_t>(size), &got) != FileOk) return false;
+    if (size > 0 && f.Read(out.data(), static_cast<std::uint32_t>(size), &got) != FileOk)
+        return false;
     out.resize(got);
     return true;
+}
+
+int ReadRegularFile(const char* gamePath, std::uint64_t maxBytes, std::vector<std::uint8_t>& out) {
+    out.clear();
+    std::string path = NativePath(gamePath);
+    // Without O_NONBLOCK, opening a pipe would wait for a writer.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return FileErrorFromErrno(errno);
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return FileErrorFromErrno(errno);
+    if (!S_ISREG(st.st_mode)) return FileNotRegular;
+    const auto size = static_cast<std::uint64_t>(st.st_size);
+    if (size > maxBytes || size > UINT32_MAX) return FileTooLarge;
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return FileErrorFromErrno(errno);
+        if (n == 0) break;  // shrunk meanwhile: what is there
+        done += static_cast<std::size_t>(n);
+    }
+    bytes.resize(done);
+    out = std::move(bytes);
+    return FileOk;
 }
 
 }  // namespace host

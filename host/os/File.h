@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace host {
 
@@ -26,6 +27,12 @@ constexpr int FileAccessDenied = -5;
 constexpr int FileAlreadyExists = -80;
 constexpr int FileIoError = -31;
 constexpr int FileNotOpen = -6;
+constexpr int FileOutsideFolder = -81;  // the path leaves its folder, or a link lies on its way
+constexpr int FileNotRegular = -82;     // a folder, pipe, device or socket where a file belongs
+constexpr int FileTooLarge = -83;
+
+// The error code of a system call's errno.
+int FileErrorFromErrno(int error);
 
 // Converts a game path ("DATA\data01.gd") to a host path: backslashes become slashes, case is
 // kept, relative paths stay relative to the working folder.
@@ -33,7 +40,7 @@ std::string NativePath(const char* gamePath);
 
 // A file handle that closes itself.
 class File {
-public:
+  public:
     File() = default;
     ~File();
     File(const File&) = delete;
@@ -52,12 +59,17 @@ public:
     std::int64_t Seek(std::int64_t distance, SeekFrom from);
     // Returns the size in bytes, or a negative error code.
     std::int64_t Size() const;
+    // Puts what was written on the disk before returning.
+    int Sync();
 
-private:
+  private:
     int fd_ = -1;
 };
 
 int DeleteFile(const char* gamePath);
+// Renames a file in one step. Without replace an existing target is kept and the rename fails
+// with FileAlreadyExists.
+int RenameFile(const char* fromGamePath, const char* toGamePath, bool replace);
 // A file copied onto itself is refused with FileAccessDenied and left as it was.
 int CopyFile(const char* fromGamePath, const char* toGamePath, bool failIfExists);
 bool FileExists(const char* gamePath);
@@ -70,5 +82,9 @@ std::string WorkingFolder();
 
 // Reads a whole file; false when it cannot be read.
 bool ReadWholeFile(const char* gamePath, std::string& out);
+
+// Reads a whole regular file of at most `maxBytes` bytes. A pipe or device is refused without
+// waiting on it (FileNotRegular), a larger file with FileTooLarge; `out` is then empty.
+int ReadRegularFile(const char* gamePath, std::uint64_t maxBytes, std::vector<std::uint8_t>& out);
 
 }  // namespace host

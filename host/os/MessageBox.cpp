@@ -12,6 +12,7 @@ namespace {
 
 std::mutex boxMutex;
 bool recorderOn = false;
+MessageBoxPresenter presenter = nullptr;
 std::vector<RecordedBox> recorded;
 std::deque<BoxAnswer> answers;
 
@@ -28,7 +29,8 @@ BoxAnswer DefaultAnswer(BoxButtons buttons, BoxDefault defaultButton) {
     return BoxAnswer::Ok;
 }
 
-// SDL's box; false when no display can show one.
+// SDL's box; false when no display can show one. With the video subsystem up, SDL draws the box
+// itself on X11 (with the X server's core fonts) where no helper program is installed.
 bool ShowWithSdl(const char* caption, const char* text, BoxButtons buttons, BoxIcon icon,
                  BoxDefault defaultButton, BoxAnswer& answer) {
     Uint32 flags = icon == BoxIcon::Error     ? SDL_MESSAGEBOX_ERROR
@@ -61,8 +63,11 @@ bool ShowWithSdl(const char* caption, const char* text, BoxButtons buttons, BoxI
         data.numbuttons = 1;
         data.buttons = okButton;
     }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     int pressed = 0;
-    if (SDL_ShowMessageBox(&data, &pressed) != 0) return false;
+    const bool shown = SDL_ShowMessageBox(&data, &pressed) == 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (!shown) return false;
     // A box closed without a button is cancelled where it has Cancel.
     const BoxAnswer closed = buttons == BoxButtons::OkCancel
                                  ? BoxAnswer::Cancel
@@ -89,6 +94,18 @@ BoxAnswer ShowMessageBox(const char* caption, const char* text, BoxButtons butto
         }
     }
     BoxAnswer answer = DefaultAnswer(buttons, defaultButton);
+    MessageBoxPresenter shownBy = nullptr;
+    {
+        std::lock_guard<std::mutex> g(boxMutex);
+        shownBy = presenter;
+    }
+    if (shownBy) {
+        if (!shownBy(caption, text, buttons, icon, defaultButton, answer)) {
+            answer = DefaultAnswer(buttons, defaultButton);
+            std::fprintf(stderr, "[%s] %s\n", caption, text);
+        }
+        return answer;
+    }
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     bool headless =
         driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
@@ -96,6 +113,11 @@ BoxAnswer ShowMessageBox(const char* caption, const char* text, BoxButtons butto
         std::fprintf(stderr, "[%s] %s\n", caption, text);
     }
     return answer;
+}
+
+void SetMessageBoxPresenter(MessageBoxPresenter shower) {
+    std::lock_guard<std::mutex> g(boxMutex);
+    presenter = shower;
 }
 
 void RecordMessageBoxes(bool on) {

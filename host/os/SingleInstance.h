@@ -2,9 +2,10 @@
 
 namespace host {
 
-// One running copy of a program: the first start holds a lock file that names its process, a
-// second start asks that holder to come to the front and then ends. The file lies in
-// $XDG_RUNTIME_DIR, else /tmp.
+// One running copy of a program: the first start holds a lock file that names its process; a
+// second start is refused, or asks that holder to come to the front and then ends. The file,
+// named after the program ("<name>.instance"), lies in $XDG_RUNTIME_DIR, else /tmp; a link or
+// another user's file under that name is not used (NoLock).
 class SingleInstance {
   public:
     SingleInstance() = default;

@@ -1,21 +1,42 @@
 #include "host/window/Window.h"
 
-#include "host/window/KeyboardEvents.h"
-
 #include <SDL.h>
+#include <X11/Xlib.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <csignal>
 #include <cstring>
+
+#include "host/window/KeyboardEvents.h"
 
 namespace host {
 namespace {
 
 std::atomic<bool> closeSignal{false};
 
-void OnCloseSignal(int) { closeSignal.store(true); }
+std::atomic<int> closeSignals{0};
 
-SDL_Window* Sdl(void* native) { return static_cast<SDL_Window*>(native); }
+// The first close signal asks the program to end; a further one while the first has not ended
+// it (a shutdown that hangs) ends the process at once.
+void OnCloseSignal(int signal) {
+    closeSignal.store(true);
+    if (closeSignals.fetch_add(1) > 0) _exit(128 + signal);
+}
+
+void (*displayLost)() = nullptr;
+
+// Xlib's fatal error: the connection is gone. Xlib would call exit(), which runs the static
+// destructors on the dead connection and beside a running sound thread; the process leaves
+// here instead.
+int OnDisplayLost(Display*) {
+    if (displayLost) displayLost();
+    _exit(1);
+}
+
+SDL_Window* Sdl(void* native) {
+    return static_cast<SDL_Window*>(native);
+}
 
 bool videoStarted = false;
 
@@ -26,6 +47,8 @@ bool StartVideo() {
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) return false;
     videoStarted = true;
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(OnDisplayLost);
     return true;
 }
 
@@ -37,11 +60,21 @@ void InstallCloseSignals() {
     sigemptyset(&sa.sa_mask);
     sigaction(SIGTERM, &sa, nullptr);
     sigaction(SIGINT, &sa, nullptr);
+    // The terminal or the session going away.
+    sigaction(SIGHUP, &sa, nullptr);
 }
 
-bool CloseSignalPending() { return closeSignal.load(); }
+void SetDisplayLostHandler(void (*onLost)()) {
+    displayLost = onLost;
+}
 
-void RaiseCloseSignal() { closeSignal.store(true); }
+bool CloseSignalPending() {
+    return closeSignal.load();
+}
+
+void RaiseCloseSignal() {
+    closeSignal.store(true);
+}
 
 bool Window::Create(const char* title, int width, int height, bool fullScreen, bool opengl) {
     Destroy();

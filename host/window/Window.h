@@ -8,8 +8,8 @@ enum class WindowEventType {
     None,
     ActivationGained,
     ActivationLost,
-    CloseBox,           // the close box or Alt+F4: the game asks before it ends
-    OutsideClose,       // SIGTERM / SIGINT: a close request from outside the game
+    CloseBox,      // the close box or Alt+F4: the game asks before it ends
+    OutsideClose,  // SIGTERM / SIGINT / SIGHUP: a close request from outside the game
     AltEnterReleased,
     Maximised,
     MouseWheel,
@@ -79,10 +79,15 @@ private:
     bool pointerInside_ = false;
 };
 
-// SIGTERM and SIGINT become an OutsideClose event of the pump.
+// SIGTERM, SIGINT and SIGHUP become an OutsideClose event of the pump; a second one ends the
+// process at once.
 void InstallCloseSignals();
 // Whether a close signal has arrived and not been handed out yet.
 bool CloseSignalPending();
+
+// Called when the display connection is lost for good; the process then ends at once, without
+// the destructors of the objects that still hold the dead connection.
+void SetDisplayLostHandler(void (*onLost)());
 
 // Raises a close signal by hand (tests).
 void RaiseCloseSignal();

@@ -104,7 +104,9 @@ class AnimationManagerTest : public CleanProcessTest {
         savedDevice_ = graphicsDevice;
         archiveManager = &archive_;
         graphicsDevice = &device_;
-        archive_.scripts[0] = PackedScript({{End, 0}});
+        // A script that runs long enough for every test; 1 ends at once.
+        archive_.scripts[0] = PackedScript({{End, 1000}});
+        archive_.scripts[1] = PackedScript({{End, 0}});
         messageWindow.Init();
         messageWindow.Clear();
         ResetQuit();
@@ -193,11 +195,11 @@ TEST_F(AnimationManagerTest, ANamedChannelIsTakenOnlyWhenFree) {
 
 TEST_F(AnimationManagerTest, AnEndedChannelStaysBusyUntilAskedWhetherItIsDone) {
     StartLoaded();
-    ASSERT_EQ(animationManager.PlayScript(0, 0, -1, 0, 0, 0), 0);
+    ASSERT_EQ(animationManager.PlayScript(1, 0, -1, 0, 0, 0), 0);
     taskScheduler.RunFrame();
     AnimPlayer* player = animationManager.Player(0);
-    player->state = AnimPlayer::Ended;  // as END leaves it
     EXPECT_EQ(animationManager.ChannelState(0), AnimPlayer::Ended);
+    taskScheduler.RunFrame();
     EXPECT_EQ(animationManager.PlayScript(0, 0, -1, 0, 0, 0), 1);
     EXPECT_EQ(animationManager.IsChannelDone(1), 0);
 
@@ -264,14 +266,12 @@ TEST_F(AnimationManagerTest, EffectEventsArePolledOnceAndStopAllClearsEverything
 
 TEST_F(AnimationManagerTest, BrokenScriptsAreReportedAndRefused) {
     StartLoaded();
-    archive_.scripts[1] = PackedScript({{End, 0}, {99, 0}});
     archive_.scripts[2] = {5, 0, 6};  // the count promises more than the bytes hold
     struct Case {
         std::int16_t script;
         const char* says;
     };
-    for (const Case& c : {Case{1, "unknown opcode"}, Case{2, "ends inside a command"},
-                          Case{7, "could not be loaded"}}) {
+    for (const Case& c : {Case{2, "ends inside a command"}, Case{7, "could not be loaded"}}) {
         SCOPED_TRACE(c.script);
         ResetQuit();
         device_.resets = 0;
@@ -286,6 +286,29 @@ TEST_F(AnimationManagerTest, BrokenScriptsAreReportedAndRefused) {
     }
     // Nothing was queued.
     EXPECT_EQ(animationManager.PlayScript(0, 0, -1, 0, 0, 0), 0);
+
+    // An opcode that names no command ends the script where it stands: no box, and the
+    // commands before it play.
+    ResetQuit();
+    archive_.scripts[3] = PackedScript({{2, 0, 0}, {99, 0}, {1, 0, 0}});
+    EXPECT_EQ(animationManager.PlayScript(3, 0, -1, 0, 0, 0), 1);
+    EXPECT_TRUE(host::TakeRecordedBoxes().empty());
+    EXPECT_FALSE(QuitConfirmed());
+    taskScheduler.RunFrame();
+    EXPECT_EQ(animationManager.Player(1)->script->Count(), 1);
+}
+
+TEST_F(AnimationManagerTest, ThePortraitGoesToTheOperationTheBattleRegistered) {
+    static std::vector<std::pair<int, int>> shown;
+    shown.clear();
+    animationManager.ShowPortrait(2);  // none registered: nothing
+    animationManager.SetPortraitCall(
+        [](std::int16_t task, std::int16_t unit) { shown.emplace_back(task, unit); });
+    animationManager.Init(-1, 7);
+    animationManager.ShowPortrait(2);
+    animationManager.ShowPortrait(-1);
+    animationManager.SetPortraitCall(nullptr);
+    EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{7, 2}, {7, -1}}));
 }
 
 TEST_F(AnimationManagerTest, TexturesOfOneSizeAreSharedAndReusedOnceGivenBack) {
@@ -442,9 +465,8 @@ TEST_F(AnimationManagerTest, DemoScriptsAndSpeechLinesPlay) {
     for (std::int16_t script = 0; script <= 3; ++script)
         EXPECT_EQ(animationManager.PlayScript(script, 0, -1, 0, 0, 0), script);
     taskScheduler.RunFrame();
-    // Script 0 is the empty one (no motion), yet it plays like any other.
-    EXPECT_TRUE(animationManager.Player(0)->script->Loaded());
-    EXPECT_EQ(animationManager.Player(0)->script->Count(), 0);
+    // Script 0 is the one of no motion: it ends at once.
+    EXPECT_EQ(animationManager.ChannelState(0), AnimPlayer::Ended);
     for (std::int16_t c = 1; c <= 3; ++c)
         EXPECT_GT(animationManager.Player(c)->script->Count(), 0) << c;
 

@@ -1,15 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "battle/AnimationScript.h"
+#include "battle/BattleAnimationSets.h"
 #include "devkit/lib/AnimScriptAssembler.h"
 #include "devkit/lib/ArchivePacker.h"
 #include "engine/platform/ArchiveManager.h"
@@ -163,13 +166,6 @@ TEST(AnimationScript, BrokenScriptsAreRefusedWhereTheyBreak) {
         {"operands cut short", Packed().Word(1).Cmd(3, 0, {1, 2}), E::Truncated, 0, 2, 3},
         {"last operand half there", Packed().Word(2).Cmd(6, 0).Cmd(2, 0).Byte(0), E::Truncated, 1,
          6, 2},
-        {"opcode 0 names no command", Packed().Word(1).Cmd(0, 0), E::UnknownOpcode, 0, 2, 0},
-        {"opcode 53", Packed().Word(1).Cmd(53, 0), E::UnknownOpcode, 0, 2, 53},
-        {"opcode 54", Packed().Word(1).Cmd(54, 0, {0, 0, 0}), E::UnknownOpcode, 0, 2, 54},
-        {"negative opcode", Packed().Word(1).Cmd(-1, 0), E::UnknownOpcode, 0, 2, -1},
-        {"largest opcode", Packed().Word(1).Cmd(0x7fff, 0), E::UnknownOpcode, 0, 2, 0x7fff},
-        {"unknown after good ones", Packed().Word(3).Cmd(6, 0).Cmd(1, 2, {0}).Cmd(60, 3),
-         E::UnknownOpcode, 2, 12, 60},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -181,9 +177,7 @@ TEST(AnimationScript, BrokenScriptsAreRefusedWhereTheyBreak) {
         EXPECT_EQ(fault.error, c.error);
         EXPECT_EQ(fault.command, c.command);
         EXPECT_EQ(fault.at, c.at);
-        if (c.error == E::UnknownOpcode) {
-            EXPECT_EQ(fault.opcode, c.opcode);
-        }
+        EXPECT_EQ(fault.opcode, c.opcode);
         EXPECT_FALSE(script.Loaded());
         EXPECT_EQ(script.Count(), 0);
     }
@@ -191,11 +185,45 @@ TEST(AnimationScript, BrokenScriptsAreRefusedWhereTheyBreak) {
     EXPECT_EQ(script.Expand(nullptr, 8), E::Truncated);
 }
 
+TEST(AnimationScript, AnOpcodeThatNamesNoCommandEndsTheScriptThere) {
+    struct Case {
+        const char* name;
+        Packed bytes;
+        int kept;
+        int command;
+        int at;
+        int opcode;
+    };
+    const Case cases[] = {
+        {"opcode 0 names no command", Packed().Word(1).Cmd(0, 0), 0, 0, 2, 0},
+        {"opcode 53", Packed().Word(1).Cmd(53, 0), 0, 0, 2, 53},
+        {"opcode 54", Packed().Word(1).Cmd(54, 0, {0, 0, 0}), 0, 0, 2, 54},
+        {"negative opcode", Packed().Word(1).Cmd(-1, 0), 0, 0, 2, -1},
+        {"largest opcode", Packed().Word(1).Cmd(0x7fff, 0), 0, 0, 2, 0x7fff},
+        // Whatever follows is not read, not even a count that runs past the bytes.
+        {"unknown after good ones", Packed().Word(9).Cmd(6, 0).Cmd(1, 2, {0}).Cmd(60, 3), 2, 2, 12,
+         60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        AnimationScript script;
+        AnimScriptFault fault;
+        EXPECT_EQ(ExpandExact(script, c.bytes.bytes, &fault), AnimScriptError::None);
+        EXPECT_TRUE(script.Loaded());
+        EXPECT_EQ(script.Count(), c.kept);
+        EXPECT_EQ(fault.error, AnimScriptError::UnknownOpcode);
+        EXPECT_EQ(fault.command, c.command);
+        EXPECT_EQ(fault.at, c.at);
+        EXPECT_EQ(fault.opcode, c.opcode);
+    }
+}
+
 TEST(AnimationScript, FaultTextNamesTheScriptTheCommandAndTheOffset) {
     AnimationScript script;
     AnimScriptFault fault;
     ASSERT_EQ(ExpandExact(script, Packed().Word(2).Cmd(6, 0).Cmd(53, 1).bytes, &fault),
-              AnimScriptError::UnknownOpcode);
+              AnimScriptError::None);
+    ASSERT_EQ(fault.error, AnimScriptError::UnknownOpcode);
     char text[200];
     DescribeAnimScriptFault(7, fault, text, sizeof(text));
     EXPECT_EQ(std::string(text), "アニメスクリプト 7 のコマンド 1 (6 バイト目): unknown opcode 53");
@@ -290,18 +318,27 @@ TEST(AnimationScript, DemoScriptsPlayToTheirEndAndShowPicturesTheDemoHolds) {
     auto archives = std::make_unique<ArchiveManager>();
     ASSERT_EQ(archives->Open(BuildFolder().c_str()), 0);
     host::SetWorkingFolder(saved.c_str());
+    // The demo's own effect scripts and every script the demo battles' animation sets name;
+    // those that strike (stage 2 of a skill, a counter's stage 1) time their hits by the
+    // effect event.
+    std::map<int, bool> scripts = {{0, false}, {1, true}, {2, true}, {3, true}};
+    for (int entry = 0; entry < 16; ++entry) {
+        const BattleAnimationSet* set = BattleAnimationSetEntry(entry);
+        ASSERT_NE(set, nullptr);
+        for (int w = 0; w < BattleAnimationSet::Words; ++w)
+            if (set->scripts[w] >= 0) scripts[set->scripts[w]] |= entry > 0 && w >= 18;
+    }
     AnimationScript script;
-    ASSERT_EQ(script.Load(archives.get(), 0), AnimScriptError::None);
-    EXPECT_EQ(script.Count(), 0);
-    for (std::int16_t n = 1; n <= 3; ++n) {
+    for (const auto& [n, strikes] : scripts) {
         SCOPED_TRACE(n);
-        ASSERT_EQ(script.Load(archives.get(), n), AnimScriptError::None);
+        ASSERT_EQ(script.Load(archives.get(), static_cast<std::int16_t>(n)), AnimScriptError::None);
         ASSERT_GT(script.Count(), 0);
         int lastFrame = 0;
-        bool ends = false, timesItsEffect = false;
+        bool ends = false, repeats = false, timesItsEffect = false;
         for (const AnimCommand& c : script) {
             lastFrame = std::max<int>(lastFrame, c.frame);
             if (c.opcode == AnimOpcodeNumber(AnimOpcode::END)) ends = c.frame >= lastFrame;
+            if (c.opcode == AnimOpcodeNumber(AnimOpcode::REPEAT)) repeats = c.frame >= lastFrame;
             if (c.opcode == AnimOpcodeNumber(AnimOpcode::KOUKA_TIMING)) timesItsEffect = true;
             int first = -1, count = 0;
             if (c.opcode == AnimOpcodeNumber(AnimOpcode::TEXTURE_CHANGE)) {
@@ -314,9 +351,11 @@ TEST(AnimationScript, DemoScriptsPlayToTheirEndAndShowPicturesTheDemoHolds) {
             }
             for (int p = first; p < first + count; ++p) EXPECT_GT(pictureSide(p), 0) << p;
         }
-        // The battle waits for the end and times its numbers by the effect event.
-        EXPECT_TRUE(ends);
-        EXPECT_TRUE(timesItsEffect);
+        // The battle waits for the end (or stops a unit that waits to be hit).
+        EXPECT_TRUE(ends || repeats);
+        if (strikes) {
+            EXPECT_TRUE(timesItsEffect);
+        }
     }
     EXPECT_EQ(script.Load(archives.get(), 4), AnimScriptError::LoadFailed);
     // Not closed: closing would write the display configuration into the build folder.

@@ -209,17 +209,22 @@ TEST_F(BattleFlowTest, SupportSkillOfNoPhaseDoesNotKeepTheExchangesGoing) {
     EXPECT_EQ(PhaseOrder(), (Order{{1, 0}, {1, 1}, {0, -1}}));
 }
 
-TEST_F(BattleFlowTest, FullQueueEndsTheBattleWithItsClosingAction) {
+TEST_F(BattleFlowTest, SupportersThatRestoreEachOtherStopAtTheExchangeLimit) {
     // Two supporters that give each other back the use they spend would go on for ever.
     AddSkill({.id = 40, .kind = 5, .target = 9, .uses = 3, .useLimit = 3, .useChange = 1});
     AddCharacter({.c = 13, .support = 40});
     AddCharacter({.c = 33, .support = 40});
     StartMapBattle({0, 0, 13}, {0, 0, 33});
     rules().BuildActionQueue();
-    ASSERT_EQ(rules().actionCount, BattleRules::ActionCapacity);
-    EXPECT_EQ(rules().queueFull, 1);
-    EXPECT_EQ(rules().Action(BattleRules::ActionCapacity - 1).mode, 5);
-    EXPECT_EQ(rules().Action(BattleRules::ActionCapacity - 2).mode, 0);
+    EXPECT_EQ(rules().timedOut, 1);
+    EXPECT_EQ(rules().queueFull, 0);
+    EXPECT_EQ(rules().exchangeCount, BattleRules::ExchangeLimit);
+    // Two intro actions, two support actions (one per side) in each exchange, the closing one.
+    const int n = rules().actionCount;
+    EXPECT_EQ(n, 2 + 2 * BattleRules::ExchangeLimit + 1);
+    EXPECT_EQ(rules().Action(n - 1).mode, 5);
+    EXPECT_EQ(rules().Action(n - 2).phase, 3);
+    EXPECT_EQ(rules().down[2] + rules().down[5], 0);  // a time-out decides nothing
 }
 
 TEST_F(BattleFlowTest, EventBattleDealsFixedDamageAndLeavesTheRecordsAlone) {

@@ -167,6 +167,12 @@ INSTANTIATE_TEST_SUITE_P(
                               .floor = 10,
                               .amount = 0,
                               .targetHpAfter = 8},
+                      HitCase{.name = "a hit just past the floor stops at the floor",
+                              .power = 3,
+                              .targetHp = 12,
+                              .floor = 10,
+                              .amount = 2,
+                              .targetHpAfter = 10},
                       HitCase{.name = "class line 3 halves a physical hit",
                               .power = 101,
                               .targetClassLine = 3,
@@ -432,6 +438,31 @@ TEST_F(BattleResolveTest, BrokenRecordsSaturateInsteadOfOverflowing) {
     BattleAction action = Resolve(40, 0, 0, 1, 0);
     EXPECT_EQ(action.amount[0], 2147483647);
     EXPECT_EQ(rules().down[3], 1);
+}
+
+// Faults found in play: the recoil of a counter met on a three-unit attack, and the event
+// battle's fixed damage on an own-side heal.
+TEST_F(BattleRulesTest, CounterRecoilAndEventHealsHoldOverTheWholeAction) {
+    AddSkill({.id = Attack, .kind = 1, .target = 9, .power = 100});
+    AddSkill({.id = Guard, .kind = 2, .power = 50, .recoil = 100});
+    AddSkill({.id = 40, .kind = 5, .target = 2, .power = 60});
+    for (std::int16_t c : {11, 12, 13, 31, 32, 33})
+        AddCharacter({.c = c, .hp = 500, .attack = Attack, .defence = Guard, .support = 40});
+    StartMapBattle({11, 12, 13}, {31, 32, 33});
+    BattleAction all;
+    rules().ResolveSkillOnTargets(Attack, 0, 0, 1, 3, all);
+    EXPECT_EQ(all.targetMotion[1], 38) << "slot 1 counters";
+    EXPECT_GT(all.recoil, 0) << "slot 2 keeps slot 1's counter recoil";
+    EXPECT_EQ(rules().hp[0], 500 - all.recoil);
+
+    // The same heal in an event battle whose units deal a fixed 10.
+    rules().hp[1] = 300;
+    rules().eventBattle = 1;
+    for (auto& d : rules().eventDamage) d = 10;
+    BattleAction heal;
+    rules().ResolveSkillOnTargets(40, 0, 2, 0, 1, heal);
+    EXPECT_EQ(heal.amount[0], -60);
+    EXPECT_EQ(rules().hp[1], 360);
 }
 
 }  // namespace

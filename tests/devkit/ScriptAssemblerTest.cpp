@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "devkit/lib/DemoData.h"
 #include "devkit/lib/ScriptAssembler.h"
 #include "engine/platform/ArchiveManager.h"
 #include "host/os/File.h"
@@ -152,9 +153,7 @@ TEST(ScriptAssembler, SourceErrorsNameTheirLine) {
 }
 
 TEST(ScriptAssembler, DemoScriptsLoadThroughTheScenarioArchive) {
-    const std::string sourceRoot =
-        std::string(__FILE__).substr(0, std::string(__FILE__).rfind("/tests/"));
-    const std::string source = sourceRoot + "/devkit/data/scripts/demo_scenario.zs";
+    const std::string source = devkit::DemoScriptSource("demo_scenario.zs");
     std::vector<devkit::AssembledScript> scripts;
     std::string error;
     ASSERT_TRUE(devkit::ScriptAssembler().AssembleFile(source, scripts, &error)) << error;

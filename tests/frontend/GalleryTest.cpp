@@ -8,6 +8,7 @@
 
 #include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
+#include "engine/SceneId.h"
 #include "engine/render/DisplayNode.h"
 #include "engine/render/ModelLayer.h"
 #include "frontend/GalleryScreen.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr std::int16_t SceneTitle = 6;
 constexpr std::int16_t FirstEvent = 3687;
 
 const DisplayNode& Node(std::int16_t id) {

@@ -8,6 +8,7 @@
 
 #include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
+#include "engine/SceneId.h"
 #include "engine/platform/InputManager.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/DisplayNode.h"
@@ -20,7 +21,6 @@
 
 namespace {
 
-constexpr std::int16_t SceneTitle = 6;
 constexpr int OpeningFrames = 82, ClosingFrames = 74;
 constexpr int Away[2] = {20, 460};
 constexpr int PlayButton[2] = {100, 275}, StopButton[2] = {150, 275};

@@ -7,17 +7,17 @@
 
 #include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
+#include "engine/SceneId.h"
 #include "frontend/NewGameNoticeScreen.h"
 #include "game/GameState.h"
 #include "game/SaveCommonBlock.h"
 #include "host/os/MessageBox.h"
-#include "screens/SaveLoadScreen.h"
+#include "ui/SaveLoadScreen.h"
 #include "support/GameHarness.h"
 #include "ui/PanelManager.h"
 
 namespace {
 
-constexpr std::int16_t SceneAdv = 3;
 
 class NewGameNoticeTest : public CleanProcessTest {
   protected:

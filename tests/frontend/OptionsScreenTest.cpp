@@ -9,6 +9,7 @@
 
 #include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
+#include "engine/SceneId.h"
 #include "engine/platform/ArchiveManager.h"
 #include "engine/platform/DisplayMode.h"
 #include "engine/platform/GraphicsDevice.h"
@@ -25,7 +26,6 @@
 
 namespace {
 
-constexpr std::int16_t SceneAdv = 3, SceneTitle = 6, SceneOptions = 16;
 
 // A mixer that keeps the master volume in a variable.
 class FakeMixer : public VolumeMixer {
@@ -57,6 +57,7 @@ int storyStarts = 0;
 void StoryStandIn() {
     ++storyStarts;
 }
+void TitleStandIn() {}
 
 bool Shown(const UiElement& e) {
     return modelLayer.NodeFromId(e.id)->visible != 0;
@@ -74,11 +75,17 @@ class OptionsScreenTest : public CleanProcessTest {
         volumeMixer = &mixer;
         gameState.SetSceneStart(SceneOptions, &StartOptionsScene);
         gameState.SetSceneStart(SceneAdv, &StoryStandIn);
+        // The device here only counts resets: the scene services' textures, which it cannot
+        // make, would add the resets of their failure boxes.
+        gameState.upperLayer.initSceneServices = nullptr;
+        // The screens the options come from and go back to stay empty here.
+        gameState.SetSceneStart(SceneTitle, &TitleStandIn);
         storyStarts = 0;
     }
     void TearDown() override {
         gameState.SetSceneStart(SceneOptions, nullptr);
         gameState.SetSceneStart(SceneAdv, nullptr);
+        gameState.SetSceneStart(SceneTitle, nullptr);
         gameState.FreeAllSe();
         volumeMixer = nullptr;
         graphicsDevice = nullptr;

@@ -7,6 +7,7 @@
 
 #include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
+#include "engine/SceneId.h"
 #include "engine/render/DisplayNode.h"
 #include "engine/render/ModelLayer.h"
 #include "frontend/SceneReplayScreen.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr std::int16_t SceneAdv = 3, SceneTitle = 6, SceneMovie = 15;
 
 const DisplayNode& Node(std::int16_t id) {
     return *modelLayer.NodeFromId(id);
@@ -190,7 +190,7 @@ TEST_F(SceneReplayTest, LeavingClearsTheReplayModeButTheMovieKeepsIt) {
     } cases[] = {
         {"right click", 300, 20, 1, SceneTitle, 0},
         {"back button", 80, 440, 0, SceneTitle, 0},
-        {"movie entry", 390, 370, 0, SceneMovie, 1},
+        {"movie entry", 390, 370, 0, SceneOpeningMovie, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

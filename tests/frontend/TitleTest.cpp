@@ -6,6 +6,7 @@
 
 #include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
+#include "engine/SceneId.h"
 #include "engine/render/DisplayNode.h"
 #include "engine/render/ModelLayer.h"
 #include "frontend/LogoScreen.h"
@@ -15,13 +16,11 @@
 #include "game/GameState.h"
 #include "game/RecordingSoundManager.h"
 #include "host/os/MessageBox.h"
-#include "screens/SaveLoadScreen.h"
+#include "ui/SaveLoadScreen.h"
 #include "support/GameHarness.h"
 
 namespace {
 
-constexpr std::int16_t SceneAdv = 3, SceneTitle = 6, SceneMusicRoom = 8, SceneLoad = 17,
-                       SceneNewGameNotice = 18;
 
 const DisplayNode& Node(std::int16_t id) {
     return *modelLayer.NodeFromId(id);
@@ -98,7 +97,7 @@ TEST_F(TitleTest, EntriesRequestTheirScenesAfterThirtyTwoFramesOfFlashing) {
     struct Case {
         int x, y;
         std::int16_t clearCount, scene;
-    } cases[] = {{70, 280, 0, SceneAdv}, {70, 280, 1, SceneNewGameNotice}, {70, 310, 2, SceneLoad}};
+    } cases[] = {{70, 280, 0, SceneAdv}, {70, 280, 1, SceneNewGameNotice}, {70, 310, 2, SceneTitleLoad}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         taskScheduler.RemoveAll();

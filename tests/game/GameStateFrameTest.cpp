@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/TaskScheduler.h"
+#include "engine/KeyCode.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/InputManager.h"
 #include "engine/platform/Platform.h"
@@ -9,8 +10,6 @@
 #include "support/ProcessState.h"
 
 namespace {
-
-constexpr std::uint8_t KeyCtrl = 29;
 
 int taskRuns = 0;
 void CountingTask() {

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/TaskScheduler.h"
+#include "engine/SceneId.h"
 #include "engine/render/DisplayNode.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
@@ -11,8 +12,6 @@
 
 namespace {
 
-constexpr std::int16_t LogoScene = 12;
-constexpr std::int16_t NoScene = 19;
 
 int oldSceneRuns = 0;
 int newSceneRuns = 0;
@@ -59,10 +58,10 @@ TEST_F(GameStateScenes, SwitchStepAndFirstRenderedFrameAfterARequest) {
         SCOPED_TRACE(c.startCount);
         SceneStartsReset reset;
         GameHarness game;
-        gameState.SetSceneStart(LogoScene, &StartCountingScene);
+        gameState.SetSceneStart(SceneLogo, &StartCountingScene);
         oldSceneRuns = newSceneRuns = scenesStarted = 0;
         taskScheduler.Create(&OldSceneTask, 0);
-        gameState.RequestScene(LogoScene, c.startCount);
+        gameState.RequestScene(SceneLogo, c.startCount);
 
         std::vector<StepRecord> steps;
         for (int i = 0; i < c.switchStep + 4; ++i) {
@@ -99,8 +98,8 @@ TEST_F(GameStateScenes, SwitchStepAndFirstRenderedFrameAfterARequest) {
             EXPECT_EQ(s.alpha, 239 - 16 * k) << k;
         }
         EXPECT_EQ(scenesStarted, 1);
-        EXPECT_EQ(gameState.CurrentScene(), LogoScene);
-        EXPECT_EQ(modelLayer.hooks.currentScene(), LogoScene);
+        EXPECT_EQ(gameState.CurrentScene(), SceneLogo);
+        EXPECT_EQ(modelLayer.hooks.currentScene(), SceneLogo);
     }
 }
 
@@ -149,7 +148,7 @@ TEST_F(GameStateScenes, SceneNumbersOutsideTheTableAreRejected) {
     SceneStartsReset reset;
     GameHarness game;
     game.RunFrame();
-    gameState.EnterScene(NoScene);
+    gameState.EnterScene(SceneNone);
     const std::int16_t before = gameState.CurrentScene();
     scenesStarted = 0;
     for (std::int16_t bad : {std::int16_t{-1}, std::int16_t{20}, std::int16_t{300}}) {
@@ -169,18 +168,18 @@ TEST_F(GameStateScenes, SecondRequestReplacesTheSceneAndRestartsTheCount) {
     SceneStartsReset reset;
     GameHarness game;
     game.RunFrame();
-    gameState.EnterScene(NoScene);
-    gameState.SetSceneStart(LogoScene, &StartCountingScene);
+    gameState.EnterScene(SceneNone);
+    gameState.SetSceneStart(SceneLogo, &StartCountingScene);
     scenesStarted = 0;
     gameState.RequestScene(5, 0);
     game.Steps(10);
-    gameState.RequestScene(LogoScene, 0);
+    gameState.RequestScene(SceneLogo, 0);
     game.Steps(16);
-    EXPECT_EQ(gameState.CurrentScene(), NoScene);
+    EXPECT_EQ(gameState.CurrentScene(), SceneNone);
     EXPECT_EQ(FadeNode().alpha, 255);
     game.Step();
-    EXPECT_EQ(gameState.CurrentScene(), LogoScene);
-    EXPECT_EQ(gameState.PreviousScene(), NoScene);
+    EXPECT_EQ(gameState.CurrentScene(), SceneLogo);
+    EXPECT_EQ(gameState.PreviousScene(), SceneNone);
     EXPECT_EQ(scenesStarted, 1);
 }
 
@@ -191,8 +190,8 @@ TEST_F(GameStateScenes, EnteringASceneRebuildsTheTaskTree) {
     oldSceneRuns = newSceneRuns = 0;
     taskScheduler.Create(&OldSceneTask, 0);
     taskScheduler.Create(&OldSceneTask, 0);
-    gameState.SetSceneStart(LogoScene, &StartCountingScene);
-    gameState.EnterScene(LogoScene);
+    gameState.SetSceneStart(SceneLogo, &StartCountingScene);
+    gameState.EnterScene(SceneLogo);
     EXPECT_EQ(taskScheduler.NodeCount(), 1);
     game.Step();  // the step after a switch runs the tasks but does not render
     EXPECT_EQ(oldSceneRuns, 0);

@@ -5,6 +5,7 @@
 #include "support/ProcessState.h"
 #include "RecordingSoundManager.h"
 #include "engine/TaskScheduler.h"
+#include "engine/KeyCode.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/DisplayNode.h"
 #include "engine/render/ModelLayer.h"
@@ -16,11 +17,6 @@ namespace {
 
 using soundtest::Calls;
 using soundtest::RecordingSoundManager;
-
-constexpr std::uint8_t KeyEscape = 1;
-constexpr std::uint8_t KeyEnter = 28;
-constexpr int MouseLeft = 0;
-constexpr int MouseRight = 1;
 // Points inside the yes and no buttons, outside the box.
 constexpr int YesX = 192 + 40, YesY = 112 + 70;
 constexpr int NoX = 192 + 150, NoY = 112 + 70;

@@ -1,9 +1,40 @@
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "SaveTestSupport.h"
 #include "game/SavedStateBlock.h"
 
 namespace {
 
 using Bytes = std::vector<std::uint8_t>;
+
+bool Writable(const char* path) {
+    const int fd = ::open(path, O_WRONLY);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+}
+
+// Makes a file refuse writing, or lets it be written again: by its mode, and for a user whose
+// writes the mode does not stop (root), by the immutable attribute where the file system has
+// it. False when the file cannot be made to refuse writing here.
+bool SetUnwritable(const char* path, bool on) {
+    ::chmod(path, on ? 0444 : 0644);
+    if (on && !Writable(path)) return true;
+    const int fd = ::open(path, O_RDONLY);
+    if (fd >= 0) {
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+    return on ? !Writable(path) : Writable(path);
+}
 
 class SaveFileTest : public SaveTest {
   protected:
@@ -129,52 +160,130 @@ TEST_F(SaveFileTest, DamagedSettingsFallBackToStartValuesAndKeepTheMarks) {
     EXPECT_EQ(game().ScriptRead(100), 1);
 }
 
-TEST_F(SaveFileTest, ShortFileIsReportedAndNeverWritten) {
-    for (const std::size_t size :
-         {std::size_t{100}, std::size_t{2000}, std::size_t{SaveFile::FileSize - 1}}) {
+// The name a box gives for the damaged file that was kept, or "" when none is named.
+std::string KeptName(const std::string& box) {
+    const std::size_t end = box.find(" という名前で残し");
+    if (end == std::string::npos) return "";
+    const std::size_t start = box.rfind('\n', end);
+    return box.substr(start + 1, end - start - 1);
+}
+
+// A start that was killed while the file was created, or a disk that ran full, left a file too
+// short for its layout: it is kept under another name, a fresh file takes its place, and the
+// player can save again.
+TEST_F(SaveFileTest, ShortFileIsKeptAsideAndAFreshOneCreated) {
+    for (const std::size_t size : {std::size_t{0}, std::size_t{100}, std::size_t{2000},
+                                   std::size_t{1253376}, std::size_t{SaveFile::FileSize - 1}}) {
         SCOPED_TRACE(size);
         Bytes damaged(size);
         for (std::size_t i = 0; i < size; ++i) damaged[i] = static_cast<std::uint8_t>(i * 31 + 7);
-        if (size >= SaveFile::HeadersAt) {
-            // Slot 0's header says a save is there, so loads reach the missing image.
+        if (size >= SaveCommonBlock::Size) {
+            // A readable common block: its options and marks carry over.
+            SaveCommonBlock kept;
+            kept.textSpeed = 9;
+            kept.scriptsRead.Set(100);
             host::LeWriter out(damaged.data(), damaged.size());
-            SaveSlotHeader h;
-            h.chapterNumber = 3;
-            h.month = h.day = 1;
-            h.Write(out, SaveFile::HeaderAt(0));
+            kept.Write(out, 0);
         }
         WriteFileBytes(damaged);
         game_ = std::make_unique<GameState>();
         game().SetCommonBlock(SaveCommonBlock{});
-        game().SetFlag(77);
 
         game().ReadCommonBlock();
-        auto boxes = ErrorBoxes();
-        ASSERT_FALSE(boxes.empty());
-        EXPECT_NE(boxes[0].find("セーブデータが壊れています"), std::string::npos);
-        if (size < SaveCommonBlock::Size) {
-            EXPECT_EQ(game().SeVolume(), 174);
-        }
+        const auto boxes = ErrorBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_NE(boxes[0].find("セーブデータが壊れていました"), std::string::npos) << boxes[0];
+        const std::string kept = KeptName(boxes[0]);
+        EXPECT_EQ(kept, "savedata_broken.dat");
+        std::string keptBytes;
+        ASSERT_TRUE(host::ReadWholeFile(kept.c_str(), keptBytes));
+        EXPECT_TRUE(Bytes(keptBytes.begin(), keptBytes.end()) == damaged) << "kept as it was";
+        EXPECT_EQ(FileBytes().size(), SaveFile::FileSize);
+        EXPECT_FALSE(host::FileExists(SaveFile::TemporaryName));
+        EXPECT_EQ(game().TextSpeed(), size >= SaveCommonBlock::Size ? 9 : 4);
+        EXPECT_EQ(game().ScriptRead(100), size >= SaveCommonBlock::Size ? 1 : 0);
 
-        game().WriteCommonBlock();
-        EXPECT_TRUE(ErrorBoxes().empty());  // common-block writes report nothing
-        const SaveSlotHeader saved = game().SaveSlot(0);
-        EXPECT_EQ(ErrorBoxes(),
-                  std::vector<std::string>{"セーブに失敗しました mode = 0\nErr = 570"});
-        EXPECT_EQ(saved.chapterNumber, size >= SaveFile::HeadersAt ? 3 : 0);
-        game().LoadSlot(49);  // its image lies past the end
-        EXPECT_EQ(ErrorBoxes(),
-                  std::vector<std::string>{"ロードに失敗しました mode = 0\nErr = 26"});
+        game().SetFlag(77);
+        EXPECT_EQ(game().SaveSlot(0).chapterNumber, 1);
+        game().ClearFlags();
+        game().LoadSlot(0);
+        game().RestoreSlotImage();
         EXPECT_EQ(game().TestFlag(77), 1);
-        EXPECT_EQ(game().SlotImageLoaded(), 0);
-        if (size < SaveFile::ImagesAt) {
-            EXPECT_TRUE(game().ReadSlotHeader(49).IsEmpty());
-            EXPECT_EQ(ErrorBoxes(),
-                      std::vector<std::string>{"ロードに失敗しました mode = 2\nErr = 26"});
-        }
+        EXPECT_TRUE(ErrorBoxes().empty());
         game().CloseSaveFile();
-        EXPECT_TRUE(FileBytes() == damaged) << "the damaged file is left as it was";
+        ASSERT_EQ(host::DeleteFile(kept.c_str()), host::FileOk);
     }
+}
+
+TEST_F(SaveFileTest, AnEarlierKeptFileIsNotReplaced) {
+    WriteFileBytes(Bytes(10, 1));
+    game().ReadCommonBlock();
+    game().CloseSaveFile();
+    WriteFileBytes(Bytes(20, 2));
+    game().ReadCommonBlock();
+    const auto boxes = ErrorBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(KeptName(boxes[0]), "savedata_broken.dat");
+    EXPECT_EQ(KeptName(boxes[1]), "savedata_broken2.dat");
+    std::string first, second;
+    ASSERT_TRUE(host::ReadWholeFile("savedata_broken.dat", first));
+    ASSERT_TRUE(host::ReadWholeFile("savedata_broken2.dat", second));
+    EXPECT_EQ(first, std::string(10, '\1'));
+    EXPECT_EQ(second, std::string(20, '\2'));
+}
+
+// A killed first start left its temporary file: the next start writes over it.
+TEST_F(SaveFileTest, LeftOverTemporaryFileIsWrittenOver) {
+    {
+        host::File left;
+        ASSERT_EQ(
+            left.Open(SaveFile::TemporaryName, host::FileWrite, host::FileCreation::CreateAlways),
+            host::FileOk);
+        std::uint32_t moved = 0;
+        left.Write("half", 4, &moved);
+    }
+    game().ReadCommonBlock();
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_EQ(FileBytes().size(), SaveFile::FileSize);
+    EXPECT_FALSE(host::FileExists(SaveFile::TemporaryName));
+}
+
+// A read-only folder or medium: the saves in the file are still shown and loaded; saving says
+// why it cannot, and nothing in the file changes.
+TEST_F(SaveFileTest, FileThatCannotBeWrittenIsStillReadAndSavingSaysWhy) {
+    game().ReadCommonBlock();
+    game().SetTextSpeed(9);
+    game().SetFlag(88);
+    const SaveSlotHeader saved = game().SaveSlot(2);
+    game().CloseSaveFile();
+    const Bytes before = FileBytes();
+    struct Unlock {
+        ~Unlock() { SetUnwritable(SaveFile::FileName, false); }
+    } unlock;
+    if (!SetUnwritable(SaveFile::FileName, true))
+        GTEST_SKIP() << "the file cannot be made read-only here";
+
+    game_ = std::make_unique<GameState>();
+    game().SetCommonBlock(SaveCommonBlock{});
+    game().ReadCommonBlock();
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_EQ(game().TextSpeed(), 9);
+    EXPECT_EQ(game().ReadSlotHeader(2).chapterNumber, saved.chapterNumber);
+    game().LoadSlot(2);
+    game().RestoreSlotImage();
+    EXPECT_EQ(game().TestFlag(88), 1);
+    EXPECT_TRUE(ErrorBoxes().empty());
+
+    const std::vector<std::string> readOnly = {
+        "セーブデータのフォルダが読み取り専用のため、セーブできません"};
+    EXPECT_EQ(game().SaveSlot(2).chapterNumber, saved.chapterNumber) << "the slot keeps its save";
+    EXPECT_EQ(ErrorBoxes(), readOnly);
+    EXPECT_TRUE(game().SaveSlot(5).IsEmpty());
+    EXPECT_EQ(ErrorBoxes(), readOnly);
+    game().WriteCommonBlock();
+    EXPECT_TRUE(ErrorBoxes().empty());
+    game().CloseSaveFile();
+    EXPECT_TRUE(FileBytes() == before);
 }
 
 TEST_F(SaveFileTest, FileThatCannotBeCreatedGivesItsMessagesAndEmptySlots) {

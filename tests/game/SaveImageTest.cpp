@@ -7,8 +7,59 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
-AdvSaveBlock* AsAdvBlock(Bytes& bytes) {
-    return reinterpret_cast<AdvSaveBlock*>(bytes.data());
+// A story block whose fields all hold distinct values that a scene can have.
+AdvSaveBlock DistinctStoryBlock(std::int16_t script) {
+    AdvSaveBlock b;
+    std::int16_t next = 1;
+    b.reserved0[1] = 0xa5;
+    b.scriptNumber = script;
+    b.textBlockCounter = 9;
+    b.bgm = 12;
+    for (std::int16_t& se : b.loopedSe) se = next++;
+    b.backgroundNumber = 300;
+    b.blackedOut = 1;
+    b.shear = 1;
+    b.isEventPicture = 1;
+    b.sceneGhost = 1;
+    b.backgroundTint[2] = 77;
+    b.pulseRunning = 1;
+    b.pulse[0] = 1;
+    b.pulse[3] = 40;
+    b.swayRunning = 1;
+    b.sway[4] = 1;
+    b.shake[1] = 5;
+    b.shakeCamera[0] = -12;
+    b.sceneOffsetX = -300;
+    b.sceneOffsetY = 20;
+    b.portraitOffsetX = -300;
+    b.portraitOffsetY = 20;
+    b.ghostOffsetX = 2.5f;
+    b.zoomY = 1.25f;
+    b.insetBottom = 16;
+    b.cameraX = 100;
+    b.cameraRequestY = -44.5f;
+    b.overlays[1] = ColorOverlay{1, 2, 3, 4, 3, 1};
+    for (int s = 0; s < AdvSaveBlock::PortraitSlotCount; ++s) {
+        PortraitSlot& p = b.portraitSlots[s];
+        p.character = static_cast<std::int16_t>(s + 1);
+        p.expression = static_cast<std::int16_t>(s + 2);
+        p.plateShown = s == 5;
+        p.plateNode = static_cast<std::int16_t>(200 + s);
+        p.x = -1000 * s;
+        p.y = 3 * s;
+        p.rotation = 0.5f * s;
+        p.tint[1] = static_cast<std::uint8_t>(s);
+        p.scaleY = 2;
+    }
+    b.reserved1704[3] = 0x5a;
+    return b;
+}
+
+Bytes StoredBytes(const AdvSaveBlock& b) {
+    Bytes bytes(AdvSaveBlock::Size);
+    host::LeWriter out(bytes.data(), bytes.size());
+    b.Write(out, 0);
+    return bytes;
 }
 
 // The first offset at which two byte ranges differ, or -1.
@@ -63,20 +114,21 @@ TEST_F(SaveImageTest, WholeSlotRoundTripsThroughLoadAndSave) {
     out.I16(InBlock(28942 + 6), 2);
     out.I16(InBlock(28942 + 10), 4);
     out.I16(InBlock(SavedStateBlock::RouteAt), 2);
+    DistinctStoryBlock(77).Write(out, SaveSlotImage::AdvBlockAt);
     PatchFile(SaveFile::ImageAt(0), Bytes(image.bytes.begin(), image.bytes.end()));
 
     game().LoadSlot(0);
     ASSERT_TRUE(ErrorBoxes().empty());
     EXPECT_EQ(game().Chapter(), 3);  // number 5
     EXPECT_EQ(game().SaveOrigin(), 1);
-    EXPECT_EQ(game().AdvScript(),
-              static_cast<std::int16_t>(host::LeReader(image.bytes.data(), 16).U16(8)));
-    Bytes advBlock(SaveSlotImage::AdvBlockSize, 0);
-    game().SetAdvSaveBlock(AsAdvBlock(advBlock));
+    EXPECT_EQ(game().AdvScript(), 77);
+    AdvSaveBlock advBlock;
+    game().SetAdvSaveBlock(&advBlock);
     game().RestoreSlotImage();
-    EXPECT_EQ(FirstDifference(advBlock.data(), image.bytes.data() + SaveSlotImage::AdvBlockAt,
-                              SaveSlotImage::AdvBlockSize),
-              -1);
+    EXPECT_EQ(FirstDifference(StoredBytes(advBlock).data(),
+                              image.bytes.data() + SaveSlotImage::AdvBlockAt, AdvSaveBlock::Size),
+              -1)
+        << "offset in the story block";
     EXPECT_EQ(game().Route(), 2);
 
     const std::unique_ptr<SaveSlotImage> again = game().BuildSaveImage();
@@ -145,14 +197,20 @@ TEST_F(SaveImageTest, ChapterNumbersFollowChapterAndFlags) {
 }
 
 TEST_F(SaveImageTest, StoryBlockIsSavedRestoredAndHandedOver) {
-    Bytes block(SaveSlotImage::AdvBlockSize);
-    for (std::size_t i = 0; i < block.size(); ++i)
-        block[i] = static_cast<std::uint8_t>(i % 251 + 1);
-    host::LeWriter(block.data(), block.size()).U16(4, 321);
-    host::LeWriter(block.data(), block.size()).U16(6, 9);
-    game().SetAdvSaveBlock(AsAdvBlock(block));
+    AdvSaveBlock block = DistinctStoryBlock(321);
+    game().SetAdvSaveBlock(&block);
     game().SetSaveOrigin(1);
     game().SaveSlot(3);
+    const Bytes file = FileBytes();
+    const std::size_t at = SaveFile::ImageAt(3) + SaveSlotImage::AdvBlockAt;
+    EXPECT_TRUE(Bytes(file.begin() + at, file.begin() + at + AdvSaveBlock::Size) ==
+                StoredBytes(block));
+    // Some fields at their stored offsets.
+    EXPECT_EQ(I16At(file, at + 4), 321);
+    EXPECT_EQ(I32At(file, at + 96), -300);                  // portraitOffsetX
+    EXPECT_EQ(I32At(file, at + 168 + 96 * 3 + 48), -3000);  // slot 3's x
+    EXPECT_EQ(file[at + 168 + 96 * 7 + 69], 7);             // slot 7's green tint
+    EXPECT_EQ(file[at + 1707], 0x5a);
 
     // A load sets the script and block to resume at once; the scene's block waits.
     game().SetAdvSaveBlock(nullptr);
@@ -160,26 +218,88 @@ TEST_F(SaveImageTest, StoryBlockIsSavedRestoredAndHandedOver) {
     EXPECT_EQ(game().AdvScript(), 321);
     EXPECT_EQ(game().ResumeTextBlock(), 9);
     EXPECT_EQ(game().SaveOrigin(), 1);
-    Bytes scene(SaveSlotImage::AdvBlockSize, 0);
-    game().SetAdvSaveBlock(AsAdvBlock(scene));
+    AdvSaveBlock scene;
+    game().SetAdvSaveBlock(&scene);
     game().RestoreSlotImage();
-    EXPECT_TRUE(scene == block);
+    EXPECT_TRUE(StoredBytes(scene) == StoredBytes(block));
     // A second restore does nothing.
-    scene.assign(scene.size(), 0);
+    scene = AdvSaveBlock{};
     game().RestoreSlotImage();
-    EXPECT_EQ(scene[100], 0);
+    EXPECT_EQ(scene.scriptNumber, 0);
 
     // The hand-over while the options screen runs.
     EXPECT_EQ(game().HasPendingAdvSaveBlock(), 0);
-    host::LeWriter(block.data(), block.size()).U16(4, 55);
-    game().StoreAdvSaveBlock(AsAdvBlock(block));
+    block.scriptNumber = 55;
+    game().StoreAdvSaveBlock(&block);
     EXPECT_EQ(game().HasPendingAdvSaveBlock(), 1);
     EXPECT_EQ(game().AdvScript(), 55);
     EXPECT_EQ(game().ResumeTextBlock(), 9);
-    Bytes back(SaveSlotImage::AdvBlockSize, 0);
-    game().TakeAdvSaveBlock(AsAdvBlock(back));
-    EXPECT_TRUE(back == block);
+    AdvSaveBlock back;
+    game().TakeAdvSaveBlock(&back);
+    EXPECT_TRUE(StoredBytes(back) == StoredBytes(block));
     EXPECT_EQ(game().HasPendingAdvSaveBlock(), 0);
+}
+
+// A story block with a value the scene cannot rebuild from is refused with the slot, before
+// anything of the running game changes.
+TEST_F(SaveImageTest, StoryBlockWithImpossibleValuesIsRefused) {
+    AdvSaveBlock block = DistinctStoryBlock(5);
+    game().SetAdvSaveBlock(&block);
+    game().SaveSlot(3);
+    game().SetAdvSaveBlock(nullptr);
+    const std::uint32_t at = SaveFile::ImageAt(3) + SaveSlotImage::AdvBlockAt;
+    const std::uint32_t slot3 = 168 + 96 * 3;
+    struct Case {
+        const char* what;
+        std::uint32_t offset;
+        Bytes bytes;
+    };
+    const Bytes minInt = {0x00, 0x00, 0x00, 0x80};
+    const Bytes nan = {0x00, 0x00, 0xc0, 0x7f};
+    const Bytes infinity = {0x00, 0x00, 0x80, 0x7f};
+    const Bytes huge = {0x00, 0x00, 0x00, 0x4f};  // 2^31 as a float
+    const Case cases[] = {
+        {"portrait offset x at the int32 limit", 96, minInt},
+        {"portrait offset y at the int32 limit", 100, minInt},
+        {"scene offset past 16 bits", 88, {0x00, 0x80, 0x00, 0x00}},
+        {"portrait x near the limit", slot3 + 48, {0xff, 0xff, 0xff, 0x7f}},
+        {"portrait y at the limit", 168 + 52, minInt},
+        {"camera request NaN", 144, nan},
+        {"zoom infinite", 112, infinity},
+        {"inset too large", 124, huge},
+        {"portrait scale NaN", slot3 + 88, nan},
+        {"portrait rotation infinite", 168 + 64, infinity},
+        {"script number", 4, I16Bytes(-2)},
+        {"text block", 6, I16Bytes(-1)},
+        {"music", 8, I16Bytes(29)},
+        {"looped sound effect", 10 + 2 * 9, I16Bytes(-7)},
+        {"background", 30, I16Bytes(389)},
+        {"pulse overlay", 46, I16Bytes(2)},
+        {"running mark", 72, I16Bytes(-1)},
+        {"overlay blend", 152 + 8 + 4, I16Bytes(9)},
+        {"portrait character", slot3 + 8, I16Bytes(4096)},
+        {"portrait alpha", 168 + 20, I16Bytes(256)},
+    };
+    const Bytes good = FileBytes();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        game().CloseSaveFile();
+        WriteFileBytes(good);
+        PatchFile(at + c.offset, c.bytes);
+        game().SetFlag(555);
+        game().SetChapter(3);
+        game().LoadSlot(3);
+        EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"ロードに失敗しました mode = 0\nErr = d"});
+        EXPECT_EQ(game().TestFlag(555), 1);
+        EXPECT_EQ(game().Chapter(), 3);
+        EXPECT_EQ(game().SlotImagePending(), 0);
+    }
+    // The untouched slot loads.
+    game().CloseSaveFile();
+    WriteFileBytes(good);
+    game().LoadSlot(3);
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_EQ(game().SlotImagePending(), 1);
 }
 
 TEST_F(SaveImageTest, EnemyRecordsReturnToTheCharactersInTheirSlots) {

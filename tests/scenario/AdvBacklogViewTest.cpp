@@ -222,7 +222,7 @@ TEST_F(AdvBacklogViewTest, ClickingVoicedRowsSelectsGlidesAndReplays) {
     EXPECT_EQ(s.selectedRow, 2);
     EXPECT_FLOAT_EQ(s.rowHighlightY, 74 * 2 + 6);
     static std::int16_t played = -1;
-    messageWindow.calls.playVoice = [](std::int16_t voice, std::int16_t) { played = voice; };
+    uiServices.playVoice = [](std::int16_t voice, std::int16_t) { played = voice; };
     Tap(VkLeftButton);
     EXPECT_EQ(played, 41) << "the selected row replays its voice";
     // Scrolled out of the view, the highlight goes; back in, it returns to its entry.

@@ -42,7 +42,7 @@
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
 #include "scenario/MessageWindowTask.h"
-#include "screens/SaveLoadScreen.h"
+#include "ui/SaveLoadScreen.h"
 #include "support/DrawingLayer.h"
 #include "support/TestData.h"
 #include "ui/ConfirmDialog.h"
@@ -133,26 +133,22 @@ class AdvSceneTest : public CleanProcessTest {
         gameState.ClearBacklog();
         // The pointer follows the game's own cursor moves, which the frame step would make.
         pointerX = pointerY = -1;
-        messageWindow.calls = DefaultMessageWindowCalls();
-        messageWindow.calls.getMousePosition = [](std::int32_t& x, std::int32_t& y) {
+        uiServices = UiServices::Game();
+        uiServices.getMousePosition = [](std::int32_t& x, std::int32_t& y) {
             x = pointerX;
             y = pointerY;
         };
-        messageWindow.calls.setMousePosition = [](std::int16_t x, std::int16_t y) {
+        uiServices.setMousePosition = [](std::int16_t x, std::int16_t y) {
             pointerX = x;
             pointerY = y;
         };
         messageWindow.Init();
         messageWindow.Clear();
         confirmDialog.Reset();
-        uiServices.UseGameInput();
-        uiServices.getMousePosition = messageWindow.calls.getMousePosition;
-        uiServices.setMousePosition = messageWindow.calls.setMousePosition;
     }
     void EndRun() {
-        uiServices.UseGameInput();
+        uiServices = UiServices::Game();
         messageWindow.Init();
-        messageWindow.calls = DefaultMessageWindowCalls();
         StopDrawingLayer();
         gameState.ClearFlags();
         gameState.ScriptsRead().ClearAll();

@@ -62,7 +62,7 @@ TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
         EXPECT_EQ(choicesAnswered, 1);
         EXPECT_EQ(scene->interpreter.choiceResult, c.row + 1);
         EXPECT_EQ(gameState.TestFlag(100), c.flag100);
-        EXPECT_EQ(scene->nextScene, -1);
+        EXPECT_EQ(scene->nextScene, SceneBattle);  // the village's event battle follows
         const Backlog& log = *gameState.GetBacklog();
         ASSERT_GE(log.Count(), 3);
         const MessageRecord& last = log.Entry(log.Count() - 1);

@@ -1,8 +1,7 @@
 #include "tests/scenario/MessageWindowFixture.h"
+#include "engine/KeyCode.h"
 
 namespace {
-
-constexpr int KeyUp = 200, KeyDown = 208, KeyEnter = 28;
 
 class ChoiceWindowTest : public MessageWindowFixture {
   protected:

@@ -22,6 +22,7 @@
 #include "game/GameState.h"
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/MessageBox.h"
+#include "scenario/MapScriptHost.h"
 #include "scenario/MapScriptRunner.h"
 #include "scenario/MessageWindow.h"
 #include "strategy/StrategyMap.h"
@@ -33,6 +34,10 @@ namespace {
 class MapScriptRunnerTest : public CleanProcessTest {
   protected:
     void SetUp() override {
+        // The runner finds the map through the program's wiring.
+        mapScriptHostOf = [](std::int16_t task) -> MapScriptHost* {
+            return StrategyMap::FromTask(task);
+        };
         host::RecordMessageBoxes(true);
         host::TakeRecordedBoxes();
         StartDrawingLayer(&device_);
@@ -57,6 +62,7 @@ class MapScriptRunnerTest : public CleanProcessTest {
         ASSERT_NE(runner_, nullptr);
     }
     void TearDown() override {
+        mapScriptHostOf = nullptr;
         StopDrawingLayer();
         archiveManager = savedArchive_;
         gameState.SetSkipFlag(0);
@@ -295,16 +301,12 @@ TEST_F(MapScriptRunnerTest, TheDemoMapScriptsPlayToTheirEnd) {
 }
 
 TEST_F(MapScriptRunnerTest, ExpressionsLoadTheCharactersListedPicture) {
-    TestData data({{4100, {4, 4, 0xFF112233}}});
+    // Character 2's second expression is the story scene's picture 4077.
+    TestData data({{4077, {4, 4, 0xFF112233}}});
     ASSERT_TRUE(data.Ok()) << data.Error();
-    static const std::int16_t pictures[] = {4099, 4100};
-    mapScriptRunnerCalls.singlePictureExpressions = [](std::int16_t character) {
-        return character == 2 ? ExpressionList{pictures, 2} : ExpressionList{};
-    };
     runner_->Init();
-    mapScriptRunnerCalls = MapScriptRunnerCalls{};
     MapPortrait& portrait = runner_->portraits[0];
-    portrait.texture = pictureCache.LoadPictureToVram(4100);
+    portrait.texture = pictureCache.LoadPictureToVram(4077);
     ASSERT_GE(portrait.texture, 0);
     auto run = [&](int opcode, std::int16_t a, std::int16_t b) {
         const std::int16_t op[2] = {a, b};
@@ -323,8 +325,8 @@ TEST_F(MapScriptRunnerTest, ExpressionsLoadTheCharactersListedPicture) {
     EXPECT_GE(loaded, 0);
 
     // Past the end of the list, and a character without a list, keep the picture shown.
-    run(6, 1, 2);
-    EXPECT_EQ(portrait.expression, 2);
+    run(6, 1, 224);
+    EXPECT_EQ(portrait.expression, 224);
     EXPECT_EQ(portrait.picture, loaded);
     run(5, 1, 59);
     run(6, 1, 0);

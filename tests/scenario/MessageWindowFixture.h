@@ -25,6 +25,7 @@
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/MessageBox.h"
 #include "scenario/MessageWindow.h"
+#include "ui/UiServices.h"
 #include "scenario/MessageWindowTask.h"
 #include "support/TestData.h"
 #include "support/DrawingLayer.h"
@@ -53,8 +54,8 @@ struct ScriptedInput {
         released.clear();
         leftClick = false;
     }
-    static MessageWindowCalls Calls() {
-        MessageWindowCalls calls{};
+    static UiServices Calls() {
+        UiServices calls{};
         calls.getMousePosition = [](std::int32_t& x, std::int32_t& y) {
             x = mouseX;
             y = mouseY;
@@ -101,7 +102,7 @@ class MessageWindowFixture : public CleanProcessTest {
         gameState.SetSkipFlag(0);
         gameState.ClearBacklog();
         ScriptedInput::Clear();
-        messageWindow.calls = ScriptedInput::Calls();
+        uiServices = ScriptedInput::Calls();
         messageWindow.Init();
         messageWindow.Clear();
         ASSERT_GE(messageWindow.Create(32, 400, 576, 3), 0);
@@ -111,7 +112,7 @@ class MessageWindowFixture : public CleanProcessTest {
     void TearDown() override {
         EXPECT_TRUE(host::TakeRecordedBoxes().empty()) << "no message box";
         messageWindow.Init();
-        messageWindow.calls = DefaultMessageWindowCalls();
+        uiServices = UiServices::Game();
         StopDrawingLayer();
         gameState.ClearBacklog();
     }

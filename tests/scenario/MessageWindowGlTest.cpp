@@ -21,6 +21,7 @@
 #include "host/os/MessageBox.h"
 #include "host/window/Window.h"
 #include "scenario/MessageWindow.h"
+#include "ui/UiServices.h"
 #include "scenario/MessageWindowTask.h"
 #include "support/PngWriter.h"
 #include "support/TestData.h"
@@ -49,15 +50,15 @@ class MessageWindowGl : public CleanProcessTest {
         gameState.SetTextAtOnce(0);
         gameState.SetReadSkip(0);
         gameState.SetSkipFlag(0);
-        messageWindow.calls.playSe = nullptr;
-        messageWindow.calls.getMousePosition = [](std::int32_t& x, std::int32_t& y) {
+        uiServices.playSe = nullptr;
+        uiServices.getMousePosition = [](std::int32_t& x, std::int32_t& y) {
             x = 130;
             y = 99 + 66 + 5;
         };
     }
     void TearDown() override {
         messageWindow.Init();
-        messageWindow.calls = DefaultMessageWindowCalls();
+        uiServices = UiServices::Game();
         StopDrawingLayer();
         gameState.ClearBacklog();
         device_.reset();

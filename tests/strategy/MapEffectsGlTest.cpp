@@ -9,7 +9,8 @@ class MapEffectsGl : public MapGlTest {
   protected:
     static void SetUpTestSuite() {
         std::map<int, std::vector<std::uint8_t>> pictures;
-        for (auto& [number, png] : devkit::DemoMapEffectPictures()) pictures[number] = std::move(png);
+        for (auto& [number, png] : devkit::DemoMapEffectPictures())
+            pictures[number] = std::move(png);
         SetUpData(std::move(pictures));
     }
     void SetUp() override {
@@ -23,8 +24,8 @@ class MapEffectsGl : public MapGlTest {
             bool up = true;
             for (int shift = 0; shift < 24; shift += 8)
                 up = up && static_cast<int>((frame_[i] >> shift) & 0xFF) -
-                               static_cast<int>((plain[i] >> shift) & 0xFF) >=
-                           by;
+                                   static_cast<int>((plain[i] >> shift) & 0xFF) >=
+                               by;
             n += up;
         }
         return n;

@@ -103,8 +103,8 @@ TEST_F(StageResultTest, RankFromTheStagesTurns) {
         int turns;
         std::int16_t rank;
     };
-    for (const Case& c : {Case{0, 0}, Case{5, 0}, Case{6, 1}, Case{10, 1}, Case{11, 2},
-                          Case{15, 2}, Case{20, 3}, Case{21, 4}, Case{500, 4}}) {
+    for (const Case& c : {Case{0, 0}, Case{5, 0}, Case{6, 1}, Case{10, 1}, Case{11, 2}, Case{15, 2},
+                          Case{20, 3}, Case{21, 4}, Case{500, 4}}) {
         gameState.ResetStageStatistics();
         PlayTurns(c.turns);
         StageRankEntry entry;
@@ -126,19 +126,20 @@ TEST_F(StageResultTest, NumbersLightTheirDigitsWithoutLeadingZeros) {
         std::int32_t value;
         int lit;
     };
-    for (const Case& c : {Case{"zero", false, 0, 1}, Case{"negative as zero", false, -7, 1},
-                          Case{"three digits", false, 305, 3},
-                          Case{"too wide for a short row", false, 5000, 3},
-                          Case{"1,234 in a long row", true, 1234, 4},
-                          Case{"nine digits", true, 987654321, 9}}) {
+    for (const Case& c :
+         {Case{"zero", false, 0, 1}, Case{"negative as zero", false, -7, 1},
+          Case{"three digits", false, 305, 3}, Case{"too wide for a short row", false, 5000, 3},
+          Case{"1,234 in a long row", true, 1234, 4}, Case{"nine digits", true, 987654321, 9}}) {
         StageResultScreen& r = map_->result;
         const std::int16_t* digits = c.longRow ? r.longDigits[1] : r.shortDigits[0];
-        const int count = c.longRow ? StageResultScreen::LongDigits : StageResultScreen::ShortDigits;
+        const int count =
+            c.longRow ? StageResultScreen::LongDigits : StageResultScreen::ShortDigits;
         map_->ShowResultRow(c.longRow ? 5 : 0, false);
         map_->ShowResultNumber(digits, count, c.value);
         EXPECT_EQ(LitDigits(digits, count), c.lit) << c.name;
         // The ones digit is always lit; the lit ones are the lowest.
-        for (int i = 0; i < count; ++i) EXPECT_EQ(Shown(digits[i]), i < c.lit) << c.name << " " << i;
+        for (int i = 0; i < count; ++i)
+            EXPECT_EQ(Shown(digits[i]), i < c.lit) << c.name << " " << i;
     }
 }
 

@@ -24,6 +24,7 @@
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/MessageBox.h"
 #include "scenario/MapScriptRunner.h"
+#include "screens/StrategyMapScene.h"
 #include "strategy/StrategyMap.h"
 #include "support/DrawingLayer.h"
 #include "support/TestData.h"

@@ -3,6 +3,7 @@
 // next door, a node icon lit, then the whole view dimmed. Each frame is written to a PNG to look
 // at.
 #include "MapGl.h"
+#include "host/gpu/GpuTypes.h"
 
 namespace {
 
@@ -19,8 +20,8 @@ class StrategyMapGl : public MapGlTest {
             IndexBufferPool::QuadId, meshManager.NewWorldRectQuad(-16, 0, 16, 32), texture);
         modelLayer.Attach(map_->mapView.markerLayer, s.markerNode);
         modelLayer.SetBillboard(s.markerNode, 1);
-        modelLayer.SetBlendMode(s.markerNode, 2);
-        modelLayer.SetColorOp(s.markerNode, 3);
+        modelLayer.SetBlendMode(s.markerNode, host::gpu::BlendAlpha);
+        modelLayer.SetColorOp(s.markerNode, host::gpu::ColorOpModulate);
     }
     // Mean of the three channels over the whole frame.
     double Brightness() const {
@@ -42,7 +43,6 @@ class StrategyMapGl : public MapGlTest {
         }
         return n;
     }
-
 };
 
 TEST_F(StrategyMapGl, TheMapAroundATownWithItsSquadsThenDimmed) {

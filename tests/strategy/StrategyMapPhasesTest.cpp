@@ -194,9 +194,14 @@ TEST_F(StrategyMapPhasesTest, AWonAttackTakesTheEnemyNodeAndItsBase) {
     EXPECT_EQ(gameState.ManaReserve(), mana + reward);
     // Class 2 shared by three: 6 each.
     for (std::int16_t c : {3, 7, 5}) EXPECT_EQ(gameState.CharacterCondition(c), 56) << c;
-    // The base-taken banner first, then the rules look at the battle once.
-    EXPECT_EQ(Queue(),
-              (std::vector<Event>{{MAP_MODE_PHASE_BANNER, 3}, {MAP_MODE_EVALUATE_RULES, -1}}));
+    // The base-taken banner first, each member's gain in a popup, then the rules look at the
+    // battle once.
+    EXPECT_EQ(Queue(), (std::vector<Event>{{MAP_MODE_PHASE_BANNER, 3},
+                                           {MAP_MODE_INFO_POPUP, 4},
+                                           {MAP_MODE_INFO_POPUP, 4},
+                                           {MAP_MODE_INFO_POPUP, 4},
+                                           {MAP_MODE_EVALUATE_RULES, -1}}));
+    EXPECT_EQ(map_->ArrivalMark(EnemyBase), 1);
     EXPECT_EQ(map_->lastBattle.enemySquad, 6);
     EXPECT_EQ(map_->lastBattle.enemyWiped, 0) << "the reward is paid once";
     EXPECT_EQ(gameState.GetBattleRequest()->playerSquad, -1);
@@ -338,6 +343,9 @@ TEST_F(StrategyMapPhasesTest, APhaseStartRecoversTheSideOnBasesOnce) {
         for (std::int16_t& u : r->uses) u = 99;
     }
     gameState.CharacterRecord(7)->hp = 90;
+    // Slot 4 holds a skill, slot 5 is empty.
+    gameState.CharacterRecord(3)->slots[4] = 0;
+    gameState.CharacterRecord(3)->slots[5] = -1;
     NewMap();
     map_->ClearEventQueue();
     const std::int32_t turns = gameState.TotalTurns();
@@ -351,6 +359,7 @@ TEST_F(StrategyMapPhasesTest, APhaseStartRecoversTheSideOnBasesOnce) {
     EXPECT_EQ(gameState.CharacterRecord(5)->hp, 10);
     EXPECT_EQ(gameState.CharacterRecord(3)->uses[4],
               gameState.SkillUseLimit(gameState.CharacterSlotSkill(3, 1, 1)));
+    EXPECT_EQ(gameState.CharacterRecord(3)->uses[5], 99) << "an empty slot is not touched";
     EXPECT_EQ(gameState.CharacterRecord(5)->uses[4], 99);
     EXPECT_EQ(gameState.CharacterRecord(100)->hp, 10) << "not the enemy's phase";
     EXPECT_EQ(map_->mode, MAP_MODE_EVALUATE_RULES);

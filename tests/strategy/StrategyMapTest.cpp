@@ -13,6 +13,7 @@
 #include "host/os/MessageBox.h"
 #include "scenario/MapScriptRunner.h"
 #include "scenario/MessageWindow.h"
+#include "screens/StrategyMapScene.h"
 #include "strategy/StrategyMap.h"
 #include "support/DrawingLayer.h"
 
@@ -136,10 +137,10 @@ TEST_F(StrategyMapTest, ModesWaitForTheLeadInAndTheLastRequestOfAFrameWins) {
     EXPECT_EQ(gameState.ResumeBattleSetup(), 0);
     // A resumed battle set-up runs its mode in the first frame; two requests: the later wins.
     map_->RequestMode(MAP_MODE_END_MAP);
-    map_->RequestMode(MAP_MODE_SWITCH_STAGE, 1);
+    map_->RequestMode(MAP_MODE_HIGHLIGHT_NODE, 1);
     EXPECT_EQ(map_->PreviousMode(), MAP_MODE_END_MAP);
     Frames(3);
-    EXPECT_EQ(map_->mode, MAP_MODE_SWITCH_STAGE);
+    EXPECT_EQ(map_->mode, MAP_MODE_HIGHLIGHT_NODE);
     EXPECT_EQ(map_->ModeFrame(), 3) << "called on with a growing frame counter";
     EXPECT_EQ(gameState.PendingScene(), -1) << "the earlier request never ran";
 }

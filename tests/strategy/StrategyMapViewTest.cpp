@@ -14,6 +14,7 @@
 #include "support/ProcessState.h"
 #include "MapTask.h"
 #include "engine/TaskScheduler.h"
+#include "host/gpu/GpuTypes.h"
 #include "engine/render/Camera.h"
 #include "engine/render/DisplayNode.h"
 #include "engine/render/MeshManager.h"
@@ -290,7 +291,7 @@ TEST_F(StrategyMapViewTest, TheTintColoursTilesCloudsAndMarkersButKeepsActedMark
     for (const Case& c : {Case{200, 3, 2, 128}, Case{128, 3, 2, 128}, Case{255, 1, 1, 128},
                           Case{90, 3, 2, 90}, Case{255, 1, 1, 90}}) {
         SCOPED_TRACE(int{c.level});
-        modelLayer.SetBlendMode(v.tileNodes[5], 2);
+        modelLayer.SetBlendMode(v.tileNodes[5], host::gpu::BlendAlpha);
         map_->TintMap(c.level, c.level, c.level);
         EXPECT_EQ(Node(v.tileNodes[5]).red, c.level);
         EXPECT_EQ(Node(v.tileNodes[5]).colorOp, c.tileColorOp);

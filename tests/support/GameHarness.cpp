@@ -1,6 +1,6 @@
 #include "support/GameHarness.h"
 
-#include "battle/BattleServices.h"
+#include "app/ProgramWiring.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/InputManager.h"
 #include "engine/platform/Platform.h"
@@ -9,7 +9,6 @@
 #include "host/os/File.h"
 #include "support/Process.h"
 #include "host/window/Keyboard.h"
-#include "strategy/StrategyServices.h"
 
 namespace {
 
@@ -31,13 +30,21 @@ GameHarness::GameHarness(std::uint32_t startMs) {
     input_->SetWindow(&gameWindow);
     inputManager = input_.get();
 
-    // The program's calls into the higher layers, where the test has not put its own.
+    // The program's calls into the higher layers and its scene table, where the test has not
+    // put its own.
     savedUpperLayer_ = gameState.upperLayer;
-    if (!gameState.upperLayer.setStartingSquad) {
-        gameState.upperLayer.setStartingSquad = &SetStartingSquad;
-    }
-    if (!gameState.upperLayer.stopAllAnimations) {
-        gameState.upperLayer.stopAllAnimations = &StopAllAnimations;
+    for (std::int16_t s = 0; s < GameState::SceneCount; ++s) savedStarts_[s] = gameState.SceneStartOf(s);
+    WireUpperLayers();
+    GameState::UpperLayerCalls& up = gameState.upperLayer;
+    const GameState::UpperLayerCalls& test = savedUpperLayer_;
+    if (test.setStartingSquad) up.setStartingSquad = test.setStartingSquad;
+    if (test.stopAllAnimations) up.stopAllAnimations = test.stopAllAnimations;
+    if (test.initSceneServices) up.initSceneServices = test.initSceneServices;
+    if (test.setTextSpeed) up.setTextSpeed = test.setTextSpeed;
+    if (test.setTextAtOnce) up.setTextAtOnce = test.setTextAtOnce;
+    if (test.setTextShadow) up.setTextShadow = test.setTextShadow;
+    for (std::int16_t s = 0; s < GameState::SceneCount; ++s) {
+        if (savedStarts_[s]) gameState.SetSceneStart(s, savedStarts_[s]);
     }
     gameState.renderHook = &GameHarness::OnRender;
     gameState.cursorHook = &GameHarness::ReadPointer;
@@ -50,6 +57,7 @@ GameHarness::~GameHarness() {
     gameState.renderHook = nullptr;
     gameState.cursorHook = nullptr;
     gameState.upperLayer = savedUpperLayer_;
+    for (std::int16_t s = 0; s < GameState::SceneCount; ++s) gameState.SetSceneStart(s, savedStarts_[s]);
     inputManager = nullptr;
     host::ReleaseAllTestKeys();
     host::UseRealClock();

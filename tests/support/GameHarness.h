@@ -56,6 +56,7 @@ class GameHarness {
 
     std::unique_ptr<InputManager> input_;
     GameState::UpperLayerCalls savedUpperLayer_;
+    GameState::SceneStart savedStarts_[GameState::SceneCount] = {};
     std::uint32_t renderMs_ = 0;
     int renders_ = 0;
     bool renderedLastCall_ = false;

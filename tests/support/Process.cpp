@@ -79,7 +79,10 @@ ProcessResult RunProcess(const std::string& program, const ProcessOptions& optio
             bool byText = !options.termWhenOutputHas.empty() &&
                           result.output.find(options.termWhenOutputHas) != std::string::npos;
             if (ms >= options.termAfterMs || byText) {
-                kill(pid, SIGTERM);
+                if (options.termAction)
+                    options.termAction();
+                else
+                    kill(pid, options.termSignal);
                 termSent = true;
             }
         }

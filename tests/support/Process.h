@@ -1,4 +1,5 @@
 #pragma once
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -15,11 +16,14 @@ struct ProcessOptions {
     std::vector<std::string> args;
     std::vector<std::string> env;   // "NAME=value" added to (or replacing in) the environment
     std::string workingFolder;
-    // When >= 0: SIGTERM is sent after this many milliseconds, or as soon as the output
+    // When >= 0: termSignal is sent after this many milliseconds, or as soon as the output
     // contains `termWhenOutputHas` (when that is set).
     int termAfterMs = -1;
     std::string termWhenOutputHas;
-    int killAfterMs = 30000;        // hard limit
+    int termSignal = 15;  // SIGTERM; SIGINT or SIGHUP for other outside closes
+    // When set, called at that moment in place of sending the signal.
+    std::function<void()> termAction;
+    int killAfterMs = 30000;  // hard limit
 };
 
 ProcessResult RunProcess(const std::string& program, const ProcessOptions& options);

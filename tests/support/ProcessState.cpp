@@ -30,13 +30,11 @@
 #include "host/os/MessageBox.h"
 #include "host/os/SingleInstance.h"
 #include "host/window/Keyboard.h"
-#include "scenario/MapScriptRunner.h"
+#include "scenario/MapScriptHost.h"
 #include "scenario/MessageWindow.h"
-#include "screens/SaveLoadScreen.h"
 #include "strategy/MapEffects.h"
 #include "support/Process.h"
 #include "ui/ConfirmDialog.h"
-#include "ui/ListMenu.h"
 #include "ui/PanelManager.h"
 #include "ui/UiServices.h"
 
@@ -107,12 +105,10 @@ std::vector<Tracked> TrackedObjects() {
     list.push_back(Renewed("panelManager", panelManager));
     list.push_back(Renewed("confirmDialog", confirmDialog));
     list.push_back(Restored("uiServices", uiServices));
-    list.push_back(Restored("listMenuKeyTyped", listMenuKeyTyped));
     list.push_back(Renewed("messageWindow", messageWindow));
-    list.push_back(Restored("mapScriptRunnerCalls", mapScriptRunnerCalls));
+    list.push_back(Restored("mapScriptHostOf", mapScriptHostOf));
     list.push_back(Renewed("mapEffectRegistry", mapEffectRegistry));
     list.push_back(Renewed("animationManager", animationManager));
-    list.push_back(Restored("saveScreenInput", saveScreenInput));
     for (Tracked& t : list) {
         const auto* bytes = static_cast<const unsigned char*>(t.object);
         t.start.assign(bytes, bytes + t.size);
@@ -163,9 +159,11 @@ void ResetProcessState() {
     host::UseRealClock();
     host::ReleaseAllTestKeys();
     host::AudioMixer::SetManualStepping(false);
+    host::SetMessageBoxPresenter(nullptr);
     host::RecordMessageBoxes(false);  // also drops queued answers
     host::RecordMessageBoxes(true);
     host::TakeRecordedBoxes();
+    TakeDebugTrace();
     host::SetWorkingFolder(start->workingFolder.c_str());
     RestoreEnvironment(start->environment);
 }

@@ -5,6 +5,7 @@
 
 #include "UiFixture.h"
 #include "ui/ListMenu.h"
+#include "engine/KeyCode.h"
 #include "ui/UiServices.h"
 
 namespace {
@@ -15,8 +16,6 @@ struct MenuInput {
     std::vector<std::int16_t> sounds;
 };
 MenuInput in;
-
-constexpr std::uint8_t KeyEnter = 28, KeyUp = 200, KeyDown = 208;
 
 class ListMenuTest : public UiTest {
   protected:
@@ -35,8 +34,7 @@ class ListMenuTest : public UiTest {
         };
         uiServices.isKeyReleased = [](std::uint8_t c) { return in.released.count(c) ? 1 : 0; };
         uiServices.isButtonClicked = [](std::uint8_t b) { return in.clicked.count(b) ? 1 : 0; };
-        savedKeyTyped = listMenuKeyTyped;
-        listMenuKeyTyped = [](std::uint8_t c) { return in.typed.count(c) ? 1 : 0; };
+        uiServices.isKeyTyped = [](std::uint8_t c) { return in.typed.count(c) ? 1 : 0; };
 
         // A plate 100 x 20 and a bar of the same size; three rows of another picture.
         const ListMenuRow templates[2] = {{100, 20, 0, 0, 0, 0, 500}, {100, 20, 0, 20, 0, 0, 501}};
@@ -50,10 +48,7 @@ class ListMenuTest : public UiTest {
         menu.Show();
     }
     void TearDown() override {
-        listMenuKeyTyped = savedKeyTyped;
-        uiServices = UiServices{};
-        uiServices.UseGameInput();
-        uiServices.UseGameSound();
+        uiServices = UiServices::Game();
         UiTest::TearDown();
     }
     // Screen centre of row i's picture.
@@ -84,7 +79,6 @@ class ListMenuTest : public UiTest {
     }
 
     ListMenu menu;
-    int (*savedKeyTyped)(std::uint8_t) = nullptr;
 };
 
 TEST_F(ListMenuTest, RowsStackUnderEachOtherInsideTheFittedPanel) {

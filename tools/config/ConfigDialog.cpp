@@ -1,23 +1,27 @@
 #include "tools/config/ConfigDialog.h"
 
+#include <string>
+
+#include "host/os/MessageBox.h"
+
 namespace zerithcfg {
 namespace {
 
 using host::DialogControlKind;
 
-// Dialog 101 in dialog units.
+// Dialog 101 in dialog units, with the access keys of the groups and of OK.
 constexpr host::DialogControl Controls[] = {
-    {-1, DialogControlKind::GroupBox, "起動時ウインドウモード設定", 7, 7, 120, 45, false},
+    {-1, DialogControlKind::GroupBox, "起動時ウインドウモード設定", 7, 7, 120, 45, false, 'M'},
     {IdWindow, DialogControlKind::AutoRadioButton, "ウインドウ", 15, 20, 65, 8, true},
     {IdFullScreen, DialogControlKind::AutoRadioButton, "フルスクリーン", 15, 35, 65, 8, false},
-    {-1, DialogControlKind::GroupBox, "表示テクスチャ色数", 7, 56, 120, 45, false},
+    {-1, DialogControlKind::GroupBox, "表示テクスチャ色数", 7, 56, 120, 45, false, 'T'},
     {IdTexture16, DialogControlKind::AutoRadioButton, "16bit テクスチャ", 15, 70, 65, 10, true},
     {IdTexture32, DialogControlKind::AutoRadioButton, "32bit テクスチャ", 15, 85, 65, 10, false},
-    {-1, DialogControlKind::GroupBox, "表示画面色数", 7, 105, 120, 45, false},
+    {-1, DialogControlKind::GroupBox, "表示画面色数", 7, 105, 120, 45, false, 'S'},
     {IdScreen16, DialogControlKind::AutoRadioButton, "16bit", 15, 119, 65, 10, true},
     {IdScreen32, DialogControlKind::AutoRadioButton, "32bit", 15, 134, 65, 10, false},
     {IdCancel, DialogControlKind::PushButton, "ｷｬﾝｾﾙ", 7, 161, 50, 14, false},
-    {IdOk, DialogControlKind::DefaultPushButton, "OK", 76, 161, 50, 14, false},
+    {IdOk, DialogControlKind::DefaultPushButton, "OK", 76, 161, 50, 14, false, 'O'},
 };
 
 constexpr host::DialogTemplate Layout{135, 183, Controls,
@@ -73,8 +77,13 @@ bool ConfigDialogProc(host::Dialog& dialog, host::DialogMessage message, int id)
         }
         case host::DialogMessage::Command:
             if (id == IdOk) {
-                // A file that cannot be written is passed over: the dialog closes all the same.
-                WriteDisplayConfig(ConfigFromButtons(dialog));
+                // A file that cannot be written is reported and left as it was; the dialog
+                // closes all the same.
+                if (WriteDisplayConfig(ConfigFromButtons(dialog)) != 0) {
+                    const std::string text = DisplayConfigPath() + "の書き込みに失敗しました";
+                    host::ShowMessageBox(WriteErrorCaption, text.c_str(), host::BoxButtons::Ok,
+                                         host::BoxIcon::Error);
+                }
                 dialog.End(IdOk);
                 return true;
             }

@@ -17,6 +17,9 @@ constexpr int IdCancel = 2;
 // The dialog's caption, also the name the running copy is known by.
 constexpr const char* ConfigCaption = "「ゼリス戦記」設定";
 
+// The caption of the box that reports a file that could not be written.
+constexpr const char* WriteErrorCaption = "書き込みエラー";
+
 // Dialog 101.
 const host::DialogTemplate& ConfigDialogTemplate();
 
@@ -29,7 +32,8 @@ DisplayConfig ConfigFromButtons(const host::Dialog& dialog);
 void CentreDialog(host::Dialog& dialog);
 
 // The dialog's behaviour: fills the buttons from ZerithCfg.dat at the start, writes the file
-// on OK, leaves it alone on Cancel, and keeps one button checked in each pair.
+// on OK (a failure shows "<path>の書き込みに失敗しました" under WriteErrorCaption), leaves it
+// alone on Cancel, and keeps one button checked in each pair.
 bool ConfigDialogProc(host::Dialog& dialog, host::DialogMessage message, int id);
 
 }  // namespace zerithcfg

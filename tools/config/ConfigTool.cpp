@@ -1,5 +1,6 @@
 #include "tools/config/ConfigTool.h"
 
+#include "host/dialog/DesktopMessageBoxes.h"
 #include "host/dialog/Dialog.h"
 #include "host/os/MessageBox.h"
 #include "host/os/SingleInstance.h"
@@ -15,6 +16,7 @@ constexpr const char* InstanceName = "ZerithCfg";
 }  // namespace
 
 int RunConfigTool() {
+    host::UseDesktopMessageBoxes();
     // Both before the lock, so that no request or close signal finds the program unready.
     host::InstallFrontRequests();
     host::InstallCloseSignals();

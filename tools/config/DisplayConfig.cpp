@@ -1,6 +1,7 @@
 #include "tools/config/DisplayConfig.h"
 
 #include "host/os/File.h"
+#include "host/os/FileReplacement.h"
 #include "host/os/LittleEndian.h"
 #include "host/os/Settings.h"
 
@@ -62,21 +63,13 @@ void ReadDisplayConfig(DisplayConfig& config) {
 }
 
 int WriteDisplayConfig(const DisplayConfig& config) {
-    std::string path = DisplayConfigPath();
-    // The file is made anew, whatever it was before.
-    host::DeleteFile(path.c_str());
-    host::File file;
-    if (file.Open(path.c_str(), host::FileWrite, host::FileCreation::CreateAlways) !=
-        host::FileOk) {
-        return -1;
-    }
     std::uint8_t bytes[DisplayConfigBytes];
     EncodeDisplayConfig(config, bytes);
-    std::uint32_t put = 0;
-    if (file.Write(bytes, DisplayConfigBytes, &put) != host::FileOk || put != DisplayConfigBytes) {
-        return -1;
-    }
-    return 0;
+    // The old file stays whole until the new one is, whatever stops the write.
+    return host::ReplaceFileContents(DisplayConfigPath().c_str(), bytes, sizeof bytes) ==
+                   host::FileOk
+               ? 0
+               : -1;
 }
 
 }  // namespace zerithcfg

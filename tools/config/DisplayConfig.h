@@ -32,7 +32,9 @@ std::string DisplayConfigPath();
 // Always succeeds: the defaults stand in for a missing file or one that is not 8 bytes long.
 void ReadDisplayConfig(DisplayConfig& config);
 
-// Replaces the file with the record (reserved written as 0). 0, or -1 when it cannot be written.
+// Replaces the file with the record (reserved written as 0) through a new file beside it that
+// is renamed over the old one. 0, or -1 when it cannot be written: the old file is then as it
+// was.
 int WriteDisplayConfig(const DisplayConfig& config);
 
 }  // namespace zerithcfg

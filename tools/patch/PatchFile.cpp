@@ -1,7 +1,6 @@
 #include "tools/patch/PatchFile.h"
 
 #include <cstring>
-#include <new>
 
 #include "host/os/File.h"
 #include "host/os/LittleEndian.h"
@@ -14,35 +13,18 @@ int PatchFile::Load(const std::string& path) {
     commandAreaSize_ = 0;
     reserved_ = 0;
 
-    host::File file;
-    if (file.Open(path.c_str(), host::FileRead, host::FileCreation::OpenExisting) != host::FileOk)
-        return PatchLoadFailed;
-    const std::int64_t size = file.Size();
-    std::uint8_t header[PatchHeaderSize];
-    std::uint32_t got = 0;
-    if (size < static_cast<std::int64_t>(PatchHeaderSize) ||
-        file.Read(header, sizeof header, &got) != host::FileOk || got != sizeof header)
-        return PatchLoadFailed;
-    if (std::memcmp(header, PatchMagic, sizeof PatchMagic) != 0) return PatchLoadFailed;
-    host::LeReader reader(header, sizeof header);
+    std::vector<std::uint8_t> bytes;
+    const int read = host::ReadRegularFile(path.c_str(), PatchMaxBytes, bytes);
+    if (read == host::FileTooLarge) return PatchLoadBroken;
+    if (read != host::FileOk || bytes.size() < PatchHeaderSize) return PatchLoadFailed;
+    if (std::memcmp(bytes.data(), PatchMagic, sizeof PatchMagic) != 0) return PatchLoadFailed;
+    host::LeReader reader(bytes.data(), PatchHeaderSize);
     const std::uint32_t commandAreaSize = reader.U32(8);
     const std::uint32_t reserved = reader.U32(12);
+    if (commandAreaSize > bytes.size() - PatchHeaderSize) return PatchLoadBroken;
 
-    const std::uint64_t rest = static_cast<std::uint64_t>(size) - PatchHeaderSize;
-    if (rest > UINT32_MAX) return PatchLoadFailed;
-    if (commandAreaSize > rest) return PatchLoadBroken;
-    std::vector<std::uint8_t> areas;
-    try {
-        areas.resize(static_cast<std::size_t>(rest));
-    } catch (const std::bad_alloc&) {
-        return PatchLoadFailed;
-    }
-    if (!areas.empty() &&
-        (file.Read(areas.data(), static_cast<std::uint32_t>(rest), &got) != host::FileOk ||
-         got != rest))
-        return PatchLoadFailed;
-
-    areas_ = std::move(areas);
+    bytes.erase(bytes.begin(), bytes.begin() + PatchHeaderSize);
+    areas_ = std::move(bytes);
     commandAreaSize_ = commandAreaSize;
     reserved_ = reserved;
     return PatchLoadOk;

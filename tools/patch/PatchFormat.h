@@ -11,6 +11,10 @@ constexpr char PatchMagic[8] = {'Q', 'U', 'O', 'R', 'p', 'a', 'f', ' '};
 constexpr std::size_t PatchHeaderSize = 16;
 constexpr std::size_t PatchCommandSize = 8;
 
+// A patch holds commands and file names, never file contents: a file larger than this is no
+// patch but broken data, and is not read.
+constexpr std::size_t PatchMaxBytes = 16u << 20;
+
 // The opcodes of the 8-byte command records.
 enum PatchOpcode : std::uint16_t {
     OpNop = 0,

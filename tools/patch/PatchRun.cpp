@@ -7,6 +7,7 @@
 
 #include "host/font/ShiftJis.h"
 #include "host/os/File.h"
+#include "host/os/FileReplacement.h"
 #include "host/os/MessageBox.h"
 #include "host/os/Settings.h"
 #include "tools/patch/PatchFile.h"
@@ -94,6 +95,7 @@ int Nop(const PatchFile&, const PatchCommand&, PatchRunState&) {
 int FileCount(const PatchFile&, const PatchCommand& command, PatchRunState& state) {
     state.extraNameRoom = command.a2;
     state.expectedCount = command.a3;
+    state.hasFileCount = true;
     return CommandGoOn;
 }
 
@@ -104,7 +106,9 @@ int TargetAppName(const PatchFile& file, const PatchCommand& command, PatchRunSt
     const host::BoxAnswer answer =
         host::ShowMessageBox(PatchCaption, text.c_str(), host::BoxButtons::OkCancel,
                              host::BoxIcon::Question, host::BoxDefault::Second);
-    return answer == host::BoxAnswer::Ok ? CommandGoOn : CommandStopSilently;
+    if (answer != host::BoxAnswer::Ok) return CommandStopSilently;
+    state.confirmed = true;
+    return CommandGoOn;
 }
 
 int RegistoryKey(const PatchFile& file, const PatchCommand& command, PatchRunState& state) {
@@ -138,9 +142,13 @@ int RegistoryKey(const PatchFile& file, const PatchCommand& command, PatchRunSta
 int TargetSrcFolder(const PatchFile& file, const PatchCommand& command, PatchRunState& state) {
     std::string folder;
     if (!ReadCommandBlob(file, command, "TargetSrcFolder", state, folder)) return CommandError;
-    folder = HostPath(folder) + "/";
-    if (folder[0] != '/') folder = state.patchFolder + folder;
-    state.sourceFolder = folder;
+    folder = HostPath(folder);
+    // Relative to the patch file, as the patch is shipped with its files.
+    if (!folder.empty() && (folder[0] == '/' || (folder.size() >= 2 && folder[1] == ':'))) {
+        state.errorText = "Error: TargetSrcFolder( 絶対パスは使えない );";
+        return CommandError;
+    }
+    state.sourceFolder = state.patchFolder + folder + "/";
     state.hasSourceFolder = true;
     return CommandGoOn;
 }
@@ -153,13 +161,13 @@ int TargetSrcFile(const PatchFile& file, const PatchCommand& command, PatchRunSt
         return CommandError;
     }
     name = HostPath(name);
-    // A refused name counts as a failed copy; the run goes on.
-    if (!StaysInsideFolder(name)) return CommandGoOn;
-    const std::string source =
-        (state.hasSourceFolder ? state.sourceFolder : state.patchFolder) + name;
-    const std::string destination = state.destinationFolder + name;
-    if (host::CopyFile(source.c_str(), destination.c_str(), false) == host::FileOk)
-        ++state.copiedCount;
+    PatchCopy copy;
+    copy.source = (state.hasSourceFolder ? state.sourceFolder : state.patchFolder) + name;
+    copy.destinationFolder = state.destinationFolder;
+    copy.name = name;
+    // A refused name counts as a failed copy.
+    copy.refused = !StaysInsideFolder(name);
+    state.copies.push_back(std::move(copy));
     return CommandGoOn;
 }
 
@@ -177,6 +185,26 @@ int RunPatchCommand(const PatchFile& file, const PatchCommand& command, PatchRun
         return CommandError;
     }
     return Handlers[command.opcode](file, command, state);
+}
+
+bool ApplyPatchCopies(PatchRunState& state) {
+    host::FileReplacement replacement;
+    std::int32_t copied = 0;
+    for (const PatchCopy& copy : state.copies) {
+        if (!copy.refused &&
+            replacement.Stage(copy.source, copy.destinationFolder, copy.name) == host::FileOk)
+            ++copied;
+    }
+    const std::int32_t listed = static_cast<std::int32_t>(state.copies.size());
+    const std::int32_t expected = state.hasFileCount ? state.expectedCount : listed;
+    state.copiedCount = copied;
+    if (copied != listed || copied != expected) return false;
+    if (replacement.Commit() != host::FileOk) {
+        // The file whose rename failed is the one not copied; every target is as it was.
+        state.copiedCount = copied - 1;
+        return false;
+    }
+    return true;
 }
 
 int RunPatch(const std::string& path) {
@@ -203,11 +231,19 @@ int RunPatch(const std::string& path) {
     for (std::size_t i = 0; i < file.CommandCount() && result == CommandGoOn; ++i)
         result = RunPatchCommand(file, file.CommandAt(i), state);
 
+    if (result == CommandGoOn && !state.copies.empty() && !state.confirmed) {
+        // Files are only ever copied for an application the user has agreed to.
+        state.errorText = "Error: TargetAppName( 見つからない );";
+        result = CommandError;
+    }
     if (result == CommandGoOn) {
-        if (state.copiedCount == state.expectedCount) {
+        if (ApplyPatchCopies(state)) {
             ShowBox("正常に終了しました。", host::BoxIcon::Information);
         } else {
-            ShowBox(Format("失敗しました。(%d / %d)", state.copiedCount, state.expectedCount),
+            const std::int32_t expected = state.hasFileCount
+                                              ? state.expectedCount
+                                              : static_cast<std::int32_t>(state.copies.size());
+            ShowBox(Format("失敗しました。(%d / %d)", state.copiedCount, expected),
                     host::BoxIcon::Warning);
         }
     } else if (result == CommandError) {

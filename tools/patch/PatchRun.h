@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace patch {
 
@@ -16,14 +17,28 @@ constexpr int CommandError = -1;        // stop and show the state's error text
 constexpr int CommandStopSilently = 1;  // e.g. the user declined
 constexpr int CommandNotInstalled = 2;  // the patch's key is missing
 
-// What the commands of one run have gathered.
+// One file a patch lists: where it comes from and where it goes (a host path below the
+// destination folder). A name refused as it stands (absolute, a drive, "..") is kept as a
+// failed copy.
+struct PatchCopy {
+    std::string source;
+    std::string destinationFolder;
+    std::string name;
+    bool refused = false;
+};
+
+// What the commands of one run have gathered. The files are only listed while the commands
+// run; they are copied after the last command, once the user has confirmed the application.
 struct PatchRunState {
     std::string appName;  // Shift-JIS, as the patch gives it
+    bool confirmed = false;
+    bool hasFileCount = false;
     std::int32_t expectedCount = 0;
     std::int32_t copiedCount = 0;
     std::int32_t extraNameRoom = 0;  // kept for the record; names are not limited by it
-    // Host paths ending in '/'. A relative source folder, and the files of a patch that names
-    // none, are taken from the patch file's own folder.
+    std::vector<PatchCopy> copies;
+    // Host paths ending in '/'. The source folder is relative to the patch file's folder, where
+    // the files of a patch that names none are taken from.
     std::string patchFolder;
     bool hasSourceFolder = false;
     std::string sourceFolder;
@@ -34,6 +49,12 @@ struct PatchRunState {
 
 // Runs one command record against the state.
 int RunPatchCommand(const PatchFile& file, const PatchCommand& command, PatchRunState& state);
+
+// Copies the listed files into place, all of them or none: each is first copied beside its
+// target, and only when every copy is whole and their number is the expected one (FileCount's,
+// else the number listed) are they renamed over their targets. Sets copiedCount to the files
+// that could be copied; true when all are in place.
+bool ApplyPatchCopies(PatchRunState& state);
 
 // Loads and runs the patch file at `path`, reporting through message boxes. -1 when the file
 // cannot be loaded, else 0.

@@ -46,11 +46,28 @@ JUMP_IF_FLAG 100, 6, 7
 SCRIPT 6
 MESSAGE
 "森を抜けてきた者は珍しい、と村人は笑った。"
-WINDOW 2            ; the message window slides away before the scene ends
-END_SCRIPT
+WINDOW 2            ; the message window slides away before the battle
+JUMP 8
 
 SCRIPT 7
 MESSAGE
 "川から来た旅人に、村人は温かい湯を勧めた。"
+WINDOW 2
+JUMP 8
+
+SCRIPT 8
+; An event battle at the village: two swordsmen against two mages on stage 3. Each unit:
+; unit, character, hit points (of 100), damage it deals, skill index, uses, flags, 0.
+SET_EVENT_UNIT 0, 3, 100, 30, 4, 3, 0, 0
+SET_EVENT_UNIT 1, 13, 100, 20, 4, 2, 0, 0
+SET_EVENT_UNIT 3, 42, 60, 25, 14, 3, 0, 0
+SET_EVENT_UNIT 4, 52, 60, 15, 14, 2, 0, 0
+START_EVENT_BATTLE 0, 0, -3, 9   ; the player's side first; the story goes on at script 9
+END_SCRIPT
+
+SCRIPT 9
+SET_FLAG 101, 1
+MESSAGE
+"村を襲った者たちは、夜の闇に消えていった。"
 WINDOW 2
 END_SCRIPT

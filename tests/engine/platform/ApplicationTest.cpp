@@ -5,7 +5,7 @@
 #include "support/ProcessState.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GameWindow.h"
-#include "host/os/InstanceLock.h"
+#include "host/os/SingleInstance.h"
 #include "host/os/MessageBox.h"
 #include "support/Process.h"
 
@@ -48,8 +48,8 @@ TEST_F(ApplicationTest, CursorFlagsHideWins) {
 }
 
 TEST_F(ApplicationTest, SecondInstanceIsRefusedWithoutABox) {
-    host::InstanceLock first;
-    ASSERT_TRUE(first.Acquire("ゼリス戦記"));
+    host::SingleInstance first;
+    ASSERT_EQ(first.Acquire("ゼリス戦記"), host::SingleInstance::Start::First);
     EXPECT_EQ(application.Initialize(), nullptr);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
 }

@@ -5,6 +5,7 @@
 
 #include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
+#include "host/gpu/GpuTypes.h"
 #include "engine/render/Camera.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
@@ -84,15 +85,15 @@ TEST_F(ModelLayerTest, AutoQuadCornersFollowOriginScaleAndRotation) {
 
 TEST_F(ModelLayerTest, PassesDrawOpaqueBeforeBlendedAndBackgroundFirst) {
     std::int16_t blended = Quad(8, 8);
-    modelLayer.SetBlendMode(blended, 2);
+    modelLayer.SetBlendMode(blended, host::gpu::BlendAlpha);
     std::int16_t opaque = Quad(8, 8);  // a later sibling
-    modelLayer.SetBlendMode(opaque, 1);
+    modelLayer.SetBlendMode(opaque, host::gpu::BlendOpaque);
     std::int16_t background = Quad(8, 8);
     modelLayer.SetBackground(background, 1);
     std::int16_t hiddenParent = Quad(8, 8);
     modelLayer.Hide(hiddenParent);
     std::int16_t child = Quad(8, 8);
-    modelLayer.SetBlendMode(child, 2);
+    modelLayer.SetBlendMode(child, host::gpu::BlendAlpha);
     modelLayer.Attach(hiddenParent, child);
     std::int16_t noIndex = Quad(8, 8);
     modelLayer.SetIndexBuffer(noIndex, -1);

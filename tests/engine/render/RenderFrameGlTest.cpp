@@ -5,6 +5,7 @@
 
 #include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
+#include "host/gpu/GpuTypes.h"
 #include "engine/render/Camera.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
@@ -78,7 +79,7 @@ TEST_F(RenderFrameGl, SpritesAndAModelLandWhereTheyShould) {
     modelLayer.SetPosition(sprite, 100, 50, 0);
     std::int16_t clear = modelLayer.NewSpriteFromPicture(44);
     modelLayer.SetPosition(clear, 110, 60, 0);
-    modelLayer.SetBlendMode(clear, 1);
+    modelLayer.SetBlendMode(clear, host::gpu::BlendOpaque);
 
     // The cursor at (400, 300).
     modelLayer.SetPosition(ModelLayer::CursorNode, 400, 300, 0);

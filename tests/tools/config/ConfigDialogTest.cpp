@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -8,6 +10,8 @@
 
 #include "host/dialog/Dialog.h"
 #include "host/os/File.h"
+#include "host/os/MessageBox.h"
+#include "support/FileSizeLimit.h"
 #include "support/Process.h"
 #include "tools/config/ConfigDialog.h"
 #include "tools/config/DisplayConfig.h"
@@ -169,15 +173,43 @@ TEST_F(ConfigToolTest, OkWritesAllFourWordsWithTheLastAlwaysZero) {
     }
 }
 
-TEST_F(ConfigToolTest, OkStillClosesWhenTheFileCannotBeWritten) {
-    SetInstall(folder_ + "/no such folder");
-    host::Dialog dialog(ConfigDialogTemplate(), ConfigDialogProc);
-    dialog.Start(Desktop);
-    dialog.Click(IdFullScreen);
-    dialog.Click(IdOk);
-    EXPECT_TRUE(dialog.HasEnded());
-    EXPECT_EQ(dialog.Result(), IdOk);
-    EXPECT_EQ(WriteDisplayConfig(DisplayConfig{}), -1);
+// The write goes to a new file beside the old one, so a write that fails (here: a disk that is
+// full after 4 bytes; a folder that does not exist) leaves the old file whole, says so in a box
+// and still closes the dialog.
+TEST_F(ConfigToolTest, FailedWriteKeepsTheOldFileAndSaysSo) {
+    const Bytes held = {0, 0, 16, 0, 16, 0, 0, 0};
+    struct Case {
+        const char* what;
+        bool missingFolder;
+    } cases[] = {{"disk full", false}, {"no such folder", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetInstall(c.missingFolder ? folder_ + "/no such folder" : folder_);
+        WriteConfigFile(held);
+        host::RecordMessageBoxes(true);
+        host::TakeRecordedBoxes();
+        host::Dialog dialog(ConfigDialogTemplate(), ConfigDialogProc);
+        dialog.Start(Desktop);
+        dialog.Click(IdWindow);
+        {
+            FileSizeLimit full(4);
+            dialog.Click(IdOk);
+        }
+        EXPECT_TRUE(dialog.HasEnded());
+        EXPECT_EQ(dialog.Result(), IdOk);
+        EXPECT_EQ(ReadConfigFile(), held);
+        const auto boxes = host::TakeRecordedBoxes();
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].caption, "書き込みエラー");
+        EXPECT_EQ(boxes[0].text, DisplayConfigPath() + "の書き込みに失敗しました");
+        EXPECT_EQ(boxes[0].icon, host::BoxIcon::Error);
+        // Nothing but the settings and the old file is left in the folder.
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"ZerithCfg.dat", "settings.ini"}));
+    }
 }
 
 TEST_F(ConfigToolTest, EachPairKeepsExactlyOneButtonChecked) {

@@ -1,58 +1,162 @@
+// The ZerithCfg program as a user meets it: its desktop dialog on a virtual X display, driven
+// from the keyboard; its single instance; its start without a display.
 #include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <iterator>
 #include <thread>
 
-#include "host/dialog/Dialog.h"
 #include "host/os/File.h"
 #include "host/os/SingleInstance.h"
-#include "support/PngWriter.h"
 #include "support/Process.h"
-#include "tools/config/ConfigDialog.h"
+#include "support/VirtualDisplay.h"
 #include "support/ProcessState.h"
 
-using namespace zerithcfg;
-
 namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+const std::string Caption = "「ゼリス戦記」設定";
 
 std::string Program() {
     return BuildFolder() + "/ZerithCfg";
 }
 
 // A run of the tool with its lock and its install folder in `folder`.
-ProcessOptions Headless(const std::string& folder) {
+ProcessOptions InFolder(const std::string& folder) {
     std::string settings = folder + "/settings.ini";
     std::ofstream out(settings, std::ios::binary | std::ios::trunc);
     out << "[HKEY_LOCAL_MACHINE\\Software\\QUOR_CORP\\Zerith]\ninstall=" << folder << "\n";
     ProcessOptions o;
-    o.env = {"SDL_VIDEODRIVER=offscreen", "XDG_RUNTIME_DIR=" + folder,
-             "ZERITHL_SETTINGS=" + settings};
+    o.env = {"XDG_RUNTIME_DIR=" + folder, "ZERITHL_SETTINGS=" + settings};
     return o;
 }
 
+Bytes ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const Bytes& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()),
+              static_cast<std::streamsize>(bytes.size()));
+}
+
+class ConfigToolOnDisplay : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        if (!display_.Ok()) GTEST_SKIP() << "no virtual display: " << display_.WhyNot();
+        folder_ = MakeTempFolder();
+    }
+    void TearDown() override { RemoveFolder(folder_); }
+
+    // Runs the tool on the display while `act` works its dialog, which it is given once shown.
+    ProcessResult Run(const std::function<void(unsigned long dialog)>& act) {
+        ProcessOptions o = InFolder(folder_);
+        for (const std::string& e : display_.Environment()) o.env.push_back(e);
+        o.killAfterMs = 30000;
+        std::thread user([&] {
+            const unsigned long dialog = display_.WaitForWindow(Caption, 15000);
+            shown_ = dialog != 0;
+            if (!dialog) return;
+            display_.Focus(dialog);
+            act(dialog);
+        });
+        ProcessResult r = RunProcess(Program(), o);
+        user.join();
+        return r;
+    }
+    std::string ConfigFile() const { return folder_ + "/ZerithCfg.dat"; }
+
+    VirtualDisplay display_;
+    std::string folder_;
+    bool shown_ = false;
+};
+
 }  // namespace
+
+// The keyboard alone picks every choice: the arrows within a group, Tab between groups, the
+// groups' access keys, Space and Enter on the buttons. The first group's checked button has the
+// focus at the start.
+TEST_F(ConfigToolOnDisplay, KeyboardChoosesAndOkWrites) {
+    struct Case {
+        const char* what;
+        Bytes before;
+        std::vector<std::string> keys;
+        Bytes after;
+    };
+    const Case cases[] = {
+        {"arrows and Tab, Enter", {}, {"Down", "Tab", "Up", "Return"}, {0, 0, 16, 0, 32, 0, 0, 0}},
+        {"access keys",
+         {0, 0, 16, 0, 32, 0, 0, 0},
+         {"alt+s", "Up", "alt+m", "Up", "alt+o"},
+         {1, 0, 16, 0, 16, 0, 0, 0}},
+        {"Tab to OK, Space",
+         {1, 0, 32, 0, 32, 0, 5, 5},
+         {"Tab", "Tab", "Up", "Tab", "Tab", "space"},
+         {1, 0, 32, 0, 16, 0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::DeleteFile(ConfigFile().c_str());
+        if (!c.before.empty()) WriteBytes(ConfigFile(), c.before);
+        bool first = &c == &cases[0];
+        ProcessResult r = Run([&](unsigned long) {
+            for (const std::string& key : c.keys) {
+                display_.Press(key);
+                // To look at: the focus ring on the newly checked button.
+                if (first && &key == &c.keys.front())
+                    display_.Screenshot(TestPicturePath("dialog.png"));
+            }
+        });
+        EXPECT_TRUE(shown_) << r.output;
+        EXPECT_TRUE(r.exited) << r.output;
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(ReadBytes(ConfigFile()), c.after) << r.output;
+    }
+}
+
+// Escape, the close box, the Cancel button from the keyboard and a close signal from outside
+// all leave the file as it was.
+TEST_F(ConfigToolOnDisplay, EveryWayOutButOkWritesNothing) {
+    const Bytes held = {0, 0, 16, 0, 16, 0, 0x34, 0x12};
+    const std::function<void(unsigned long)> ways[] = {
+        [&](unsigned long) { display_.Press("Escape"); },
+        [&](unsigned long w) { display_.Close(w); },
+        [&](unsigned long) {
+            for (const char* key : {"Tab", "Tab", "Tab", "space"}) display_.Press(key);
+        },
+    };
+    for (const auto& way : ways) {
+        WriteBytes(ConfigFile(), held);
+        ProcessResult r = Run([&](unsigned long w) {
+            display_.Press("Up");
+            way(w);
+        });
+        EXPECT_TRUE(shown_) << r.output;
+        EXPECT_TRUE(r.exited) << r.output;
+        EXPECT_EQ(ReadBytes(ConfigFile()), held);
+    }
+    // A close signal counts as the close box.
+    WriteBytes(ConfigFile(), held);
+    ProcessOptions o = InFolder(folder_);
+    for (const std::string& e : display_.Environment()) o.env.push_back(e);
+    o.termAfterMs = 3000;
+    ProcessResult r = RunProcess(Program(), o);
+    EXPECT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(ReadBytes(ConfigFile()), held);
+}
 
 class ConfigToolProgram : public CleanProcessTest {};
 
-TEST_F(ConfigToolProgram, RunsHeadlessUntilClosedFromOutsideAndWritesNothing) {
-    std::string folder = MakeTempFolder();
-    ProcessOptions o = Headless(folder);
-    o.termAfterMs = 1500;
-    ProcessResult r = RunProcess(Program(), o);
-    bool written = host::FileExists((folder + "/ZerithCfg.dat").c_str());
-    RemoveFolder(folder);
-    ASSERT_TRUE(r.started);
-    EXPECT_TRUE(r.exited) << r.output;
-    EXPECT_EQ(r.exitCode, 0) << r.output;
-    EXPECT_EQ(r.output.find("Regist Error"), std::string::npos) << r.output;
-    EXPECT_FALSE(written) << "closing is Cancel";
-}
-
 TEST_F(ConfigToolProgram, SecondStartAsksTheFirstToTheFrontAndEnds) {
     std::string folder = MakeTempFolder();
-    ProcessOptions o = Headless(folder);
+    ProcessOptions o = InFolder(folder);
     // This process stands in for the first start.
     setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
     host::InstallFrontRequests();
@@ -75,8 +179,9 @@ TEST_F(ConfigToolProgram, SecondStartAsksTheFirstToTheFrontAndEnds) {
 
 TEST_F(ConfigToolProgram, NoDisplayShowsTheRegistrationFailure) {
     std::string folder = MakeTempFolder();
-    ProcessOptions o = Headless(folder);
-    o.env[0] = "SDL_VIDEODRIVER=no-such-driver";
+    ProcessOptions o = InFolder(folder);
+    o.env.push_back("DISPLAY=");
+    o.env.push_back("WAYLAND_DISPLAY=");
     ProcessResult r = RunProcess(Program(), o);
     RemoveFolder(folder);
     EXPECT_TRUE(r.exited);
@@ -84,28 +189,4 @@ TEST_F(ConfigToolProgram, NoDisplayShowsTheRegistrationFailure) {
     EXPECT_NE(r.output.find("[Regist Error] Window Class のレジストに失敗しました"),
               std::string::npos)
         << r.output;
-}
-
-// Draws the dialog as the user sees it (to look at: ConfigDialog.png in the build folder) and
-// checks the radio buttons' centres: black when checked, white when not.
-TEST_F(ConfigToolProgram, PaintsTheDialogWithItsTexts) {
-    host::Dialog dialog(ConfigDialogTemplate(), nullptr);
-    dialog.SetCheck(IdWindow, true);
-    dialog.SetCheck(IdTexture32, true);
-    dialog.SetCheck(IdScreen16, true);
-    std::vector<std::uint32_t> pixels;
-    EXPECT_TRUE(dialog.Paint(pixels)) << "the Japanese font is needed for the texts";
-    ASSERT_EQ(pixels.size(), 270u * 366u);
-    WriteFramePng(TestPicturePath("config-dialog.png"), 270, 366, pixels.data());
-
-    const host::DialogTemplate& layout = ConfigDialogTemplate();
-    for (int i = 0; i < layout.controlCount; ++i) {
-        const host::DialogControl& c = layout.controls[i];
-        if (c.kind != host::DialogControlKind::AutoRadioButton) continue;
-        // The circle sits at the control's left, centred in its height.
-        int x = c.x * host::DialogUnitX + 6;
-        int y = c.y * host::DialogUnitY + (c.height * host::DialogUnitY - 13) / 2 + 6;
-        std::uint32_t centre = pixels[static_cast<size_t>(y) * 270 + x] & 0xFFFFFF;
-        EXPECT_EQ(centre, dialog.IsChecked(c.id) ? 0x000000u : 0xFFFFFFu) << c.id;
-    }
 }

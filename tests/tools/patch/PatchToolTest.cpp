@@ -1,9 +1,15 @@
 // The patch tool against patch files written by the devkit writer, with the settings file in
 // a temporary folder standing in for the registry.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "devkit/lib/PatchWriter.h"
@@ -11,7 +17,9 @@
 #include "host/os/LittleEndian.h"
 #include "host/os/MessageBox.h"
 #include "host/os/Settings.h"
+#include "support/FileSizeLimit.h"
 #include "support/Process.h"
+#include "support/VirtualDisplay.h"
 #include "tools/patch/PatchRun.h"
 #include "support/ProcessState.h"
 
@@ -96,6 +104,17 @@ class PatchToolTest : public CleanProcessTest {
         return boxes.empty() ? "<no box>" : boxes.back().text;
     }
 
+    // What the install folder holds, sorted: any temporary left behind shows here.
+    std::vector<std::string> InstallNames() const { return Names(install_); }
+    static std::vector<std::string> Names(const std::string& folder) {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
     std::string root_, install_, source_;
 };
 
@@ -132,9 +151,12 @@ TEST_F(PatchToolTest, OpenFailuresNameThePathAsGiven) {
     ASSERT_TRUE(devkit::WriteFileBytes(wrongMagicPath, wrongMagic, nullptr));
     const std::string shortPath = root_ + "/short.paf";
     ASSERT_TRUE(WriteText(shortPath, "QUORpaf "));
+    // A pipe is not waited on.
+    const std::string pipePath = root_ + "/pipe.paf";
+    ASSERT_EQ(mkfifo(pipePath.c_str(), 0600), 0);
 
     for (const std::string& path :
-         {root_ + "/missing.paf", "\"" + good + "\"", wrongMagicPath, shortPath, root_}) {
+         {root_ + "/missing.paf", "\"" + good + "\"", wrongMagicPath, shortPath, root_, pipePath}) {
         SCOPED_TRACE(path);
         const auto boxes = Run(path, -1);
         ASSERT_EQ(boxes.size(), 1u);
@@ -179,23 +201,50 @@ TEST_F(PatchToolTest, InstallFolderWithOrWithoutTrailingSeparatorIsTheSame) {
     }
 }
 
+// A patch applies whole or not at all. The count box's first number is the files that could be
+// copied, the second the expected ones (FileCount's, else the number listed); whenever it is
+// shown, no file has been replaced.
 TEST_F(PatchToolTest, FinalCountDecidesSuccessOrFailure) {
-    // Without FileCount nothing is expected.
+    // Without FileCount and without files there is nothing to do.
     devkit::PatchWriter none;
     none.TargetAppName(AppName);
     none.RegistoryKey(2, Key);
     EXPECT_EQ(Outcome(Save(none)), Success);
 
-    // A failed copy does not stop the run: the files after it are still copied.
-    devkit::PatchWriter w = Opening(3);
-    w.TargetSrcFile("a.dat");
-    w.TargetSrcFile("missing.dat");
-    w.TargetSrcFile("c.dat");
-    const auto boxes = Run(Save(w));
-    ASSERT_EQ(boxes.size(), 1u);
-    EXPECT_EQ(boxes[0].text, "失敗しました。(2 / 3)");
-    EXPECT_EQ(boxes[0].icon, BoxIcon::Warning);
-    EXPECT_EQ(ReadText(install_ + "/c.dat"), "new c.dat");
+    struct Case {
+        const char* what;
+        int expected;  // FileCount's, -1 for none
+        std::vector<std::string> files;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"all copied", 2, {"a.dat", "b.dat"}, Success},
+        {"all copied, no FileCount", -1, {"a.dat", "b.dat"}, Success},
+        {"one fails", 3, {"a.dat", "missing.dat", "c.dat"}, "失敗しました。(2 / 3)"},
+        {"all fail, no FileCount", -1, {"missing.dat", "gone.dat"}, "失敗しました。(0 / 2)"},
+        {"fewer listed than expected", 3, {"a.dat", "b.dat"}, "失敗しました。(2 / 3)"},
+        {"more listed than expected", 1, {"a.dat", "b.dat"}, "失敗しました。(2 / 1)"},
+        {"none listed", 1, {}, "失敗しました。(0 / 1)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"a.dat", "b.dat", "c.dat"})
+            ASSERT_TRUE(WriteText(install_ + "/" + name, "old"));
+        devkit::PatchWriter w;
+        if (c.expected >= 0) w.FileCount(0, static_cast<std::uint16_t>(c.expected));
+        w.TargetAppName(AppName);
+        w.RegistoryKey(2, Key);
+        w.TargetSrcFolder("src");
+        for (const std::string& file : c.files) w.TargetSrcFile(file);
+        const auto boxes = Run(Save(w));
+        ASSERT_EQ(boxes.size(), 1u);
+        EXPECT_EQ(boxes[0].text, c.box);
+        EXPECT_EQ(boxes[0].icon, c.box == Success ? BoxIcon::Information : BoxIcon::Warning);
+        const bool applied = c.box == Success;
+        EXPECT_EQ(ReadText(install_ + "/a.dat"), applied ? "new a.dat" : "old");
+        EXPECT_EQ(ReadText(install_ + "/c.dat"), "old");
+        EXPECT_EQ(InstallNames(), (std::vector<std::string>{"a.dat", "b.dat", "c.dat", "sub"}));
+    }
 }
 
 TEST_F(PatchToolTest, MissingKeyAsksForTheInstallationFirst) {
@@ -234,37 +283,16 @@ TEST_F(PatchToolTest, KeyWithoutAUsableInstallValueIsBroken) {
     EXPECT_EQ(Outcome(path), broken);
 }
 
-TEST_F(PatchToolTest, FileNamesCannotLeaveTheInstallFolder) {
-    // Every source below exists, so only the refusal keeps these files out.
-    host::CreateFolder((root_ + "/install2").c_str());
-    host::CreateFolder((source_ + "/sub/sub").c_str());
-    host::CreateFolder((source_ + "/install2").c_str());
-    ASSERT_TRUE(WriteText(source_ + "/install2/c.dat", "c"));
-    ASSERT_TRUE(WriteText(source_ + "/sub/ok.dat", "ok"));
-    devkit::PatchWriter w;
-    w.FileCount(0, 6);
-    w.RegistoryKey(2, Key);
-    w.TargetSrcFolder("src\\sub");
-    w.TargetSrcFile("..\\a.dat");
-    w.TargetSrcFile("sub\\..\\..\\b.dat");
-    w.TargetSrcFile("..\\install2\\c.dat");
-    w.TargetSrcFile("\\ok.dat");
-    w.TargetSrcFile("C:ok.dat");
-    w.TargetSrcFile("ok.dat");
-    EXPECT_EQ(Outcome(Save(w)), "失敗しました。(1 / 6)");
-    EXPECT_EQ(ReadText(install_ + "/ok.dat"), "ok");
-    for (const char* name : {"a.dat", "b.dat", "install2/c.dat"})
-        EXPECT_FALSE(host::FileExists((root_ + "/" + name).c_str())) << name;
-}
-
-TEST_F(PatchToolTest, SourceFolderMayBeAnywhere) {
-    // An absolute folder, a relative one (from the patch file's folder) and none at all.
+// The source folder is taken from the patch file's own folder, as the patch is shipped with its
+// files; a patch that names none takes them from there too.
+TEST_F(PatchToolTest, SourceFolderIsRelativeToThePatch) {
     ASSERT_TRUE(WriteText(root_ + "/top.dat", "top"));
     devkit::PatchWriter w;
     w.FileCount(0, 3);
+    w.TargetAppName(AppName);
     w.RegistoryKey(2, Key);
     w.TargetSrcFile("top.dat");
-    w.TargetSrcFolder(source_);
+    w.TargetSrcFolder("src");
     w.TargetSrcFile("a.dat");
     w.TargetSrcFolder("src\\sub\\..");
     w.TargetSrcFile("b.dat");
@@ -281,6 +309,7 @@ TEST_F(PatchToolTest, NamesAreShiftJisAndNotLimitedByTheNameRoom) {
     ASSERT_TRUE(WriteText(source_ + "/" + longName, "long"));
     devkit::PatchWriter w;
     w.FileCount(2, 2);
+    w.TargetAppName(AppName);
     w.RegistoryKey(2, Key);
     w.TargetSrcFolder("src");
     w.TargetSrcFile("表.dat");
@@ -290,15 +319,168 @@ TEST_F(PatchToolTest, NamesAreShiftJisAndNotLimitedByTheNameRoom) {
     EXPECT_EQ(ReadText(install_ + "/" + longName), "long");
 }
 
-TEST_F(PatchToolTest, CopyOntoItselfFailsAndKeepsTheFile) {
+// The copy goes beside the file first, so a file copied onto itself stays as it was.
+TEST_F(PatchToolTest, CopyOntoItselfKeepsTheFile) {
     ASSERT_TRUE(WriteText(install_ + "/a.dat", "kept"));
     devkit::PatchWriter w;
     w.FileCount(0, 1);
+    w.TargetAppName(AppName);
     w.RegistoryKey(2, Key);
-    w.TargetSrcFolder(install_);
+    w.TargetSrcFolder("install");
     w.TargetSrcFile("a.dat");
-    EXPECT_EQ(Outcome(Save(w)), "失敗しました。(0 / 1)");
+    EXPECT_EQ(Outcome(Save(w)), Success);
     EXPECT_EQ(ReadText(install_ + "/a.dat"), "kept");
+    EXPECT_EQ(InstallNames(), (std::vector<std::string>{"a.dat", "sub"}));
+}
+
+// Patches that try to write outside the install folder, to read what is no file, to copy
+// without asking, or that fail half-way. Each lists a.dat and b.dat besides its trap: neither
+// they nor anything outside the install folder may change, and nothing may be left behind.
+TEST_F(PatchToolTest, HostilePatchesTouchNothingOutsideAndReplaceNothing) {
+    const std::string outside = root_ + "/outside";
+    const std::string broken = "失敗しました。(2 / 3)";
+    struct Case {
+        const char* what;
+        std::function<void()> prepare;
+        std::function<void(devkit::PatchWriter&)> trap;  // between a.dat and b.dat
+        std::string box;
+        bool confirm = true;  // the patch asks, and the user says OK
+        host::BoxAnswer answer = host::BoxAnswer::Ok;
+        std::vector<std::string> extraInstallNames = {};
+    };
+    const std::vector<Case> cases = {
+        {"folder link leading outside",
+         [&] {
+             symlink("../outside", (install_ + "/link").c_str());
+             host::CreateFolder((source_ + "/link").c_str());
+             WriteText(source_ + "/link/victim", "new victim");
+         },
+         [](devkit::PatchWriter& w) { w.TargetSrcFile("link\\victim"); },
+         broken,
+         true,
+         host::BoxAnswer::Ok,
+         {"link"}},
+        {"file link leading outside",
+         [&] { symlink("../outside/victim", (install_ + "/c.dat").c_str()); },
+         [](devkit::PatchWriter& w) { w.TargetSrcFile("c.dat"); },
+         broken,
+         true,
+         host::BoxAnswer::Ok,
+         {"c.dat"}},
+        {"a .. step", [] {}, [](devkit::PatchWriter& w) { w.TargetSrcFile("..\\outside\\victim"); },
+         broken},
+        {"sub folder and .. steps", [] {},
+         [](devkit::PatchWriter& w) { w.TargetSrcFile("sub\\..\\..\\outside\\victim"); }, broken},
+        {"absolute name", [] {},
+         [&](devkit::PatchWriter& w) { w.TargetSrcFile(outside + "/victim"); }, broken},
+        {"drive letter", [] {}, [](devkit::PatchWriter& w) { w.TargetSrcFile("C:victim"); },
+         broken},
+        {"absolute source folder", [] {},
+         [&](devkit::PatchWriter& w) { w.TargetSrcFolder(source_); },
+         "Error: TargetSrcFolder( 絶対パスは使えない );"},
+        {"FIFO as a source", [&] { mkfifo((source_ + "/fifo.dat").c_str(), 0600); },
+         [](devkit::PatchWriter& w) { w.TargetSrcFile("fifo.dat"); }, broken},
+        {"/dev/zero as a source", [] {},
+         [](devkit::PatchWriter& w) {
+             w.TargetSrcFolder("..\\..\\..\\..\\..\\..\\..\\..\\dev");
+             w.TargetSrcFile("zero");
+             w.TargetSrcFolder("src");
+         },
+         broken},
+        {"missing source in the middle", [] {},
+         [](devkit::PatchWriter& w) { w.TargetSrcFile("missing.dat"); }, broken},
+        {"source that is a folder", [] {}, [](devkit::PatchWriter& w) { w.TargetSrcFile("sub"); },
+         broken},
+        {"source removed, a dangling link",
+         [&] { symlink("removed.dat", (source_ + "/dangling.dat").c_str()); },
+         [](devkit::PatchWriter& w) { w.TargetSrcFile("dangling.dat"); }, broken},
+        {"target that is a folder",
+         [&] {
+             host::CreateFolder((install_ + "/dir.dat").c_str());
+             WriteText(source_ + "/dir.dat", "file");
+         },
+         [](devkit::PatchWriter& w) { w.TargetSrcFile("dir.dat"); },
+         broken,
+         true,
+         host::BoxAnswer::Ok,
+         {"dir.dat"}},
+        {"no application name", [] {}, [](devkit::PatchWriter& w) { w.TargetSrcFile("c.dat"); },
+         "Error: TargetAppName( 見つからない );", false},
+        {"files listed before the name, then Cancel", [] {},
+         [](devkit::PatchWriter& w) {
+             w.TargetSrcFile("c.dat");
+             w.TargetAppName(AppName);
+         },
+         "", false, host::BoxAnswer::Cancel},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RemoveFolder(outside);
+        std::filesystem::remove_all(install_);
+        host::CreateFolder(install_.c_str());
+        host::CreateFolder((install_ + "/sub").c_str());
+        host::CreateFolder(outside.c_str());
+        ASSERT_TRUE(WriteText(outside + "/victim", "victim"));
+        ASSERT_TRUE(WriteText(install_ + "/a.dat", "old a"));
+        ASSERT_TRUE(WriteText(install_ + "/b.dat", "old b"));
+        c.prepare();
+
+        devkit::PatchWriter w;
+        w.FileCount(0, 3);
+        if (c.confirm) w.TargetAppName(AppName);
+        w.RegistoryKey(2, Key);
+        w.TargetSrcFolder("src");
+        w.TargetSrcFile("a.dat");
+        c.trap(w);
+        w.TargetSrcFile("b.dat");
+        host::QueueBoxAnswer(c.answer);
+        EXPECT_EQ(patch::RunPatch(Save(w)), 0);
+        std::vector<host::RecordedBox> boxes = host::TakeRecordedBoxes();
+        host::RecordMessageBoxes(false);
+        host::RecordMessageBoxes(true);
+        if (!boxes.empty() && boxes.front().text == Confirm) boxes.erase(boxes.begin());
+        if (c.box.empty()) {
+            EXPECT_TRUE(boxes.empty());
+        } else {
+            ASSERT_EQ(boxes.size(), 1u);
+            EXPECT_EQ(boxes[0].text, c.box);
+        }
+
+        EXPECT_EQ(ReadText(install_ + "/a.dat"), "old a");
+        EXPECT_EQ(ReadText(install_ + "/b.dat"), "old b");
+        EXPECT_EQ(ReadText(outside + "/victim"), "victim");
+        EXPECT_EQ(Names(outside), std::vector<std::string>{"victim"});
+        std::vector<std::string> expected = {"a.dat", "b.dat", "sub"};
+        for (const std::string& extra : c.extraInstallNames) expected.push_back(extra);
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(InstallNames(), expected);
+    }
+}
+
+// A disk that fills up during a copy: the old file keeps its every byte, and the partial copy
+// is removed.
+TEST_F(PatchToolTest, FullDiskReplacesNothing) {
+    const std::string oldBig(1000000, 'o');
+    const std::string newBig(2002944, 'n');
+    ASSERT_TRUE(WriteText(install_ + "/big.dat", oldBig));
+    ASSERT_TRUE(WriteText(install_ + "/a.dat", "old a"));
+    ASSERT_TRUE(WriteText(source_ + "/big.dat", newBig));
+    devkit::PatchWriter w = Opening(2);
+    w.TargetSrcFile("a.dat");
+    w.TargetSrcFile("big.dat");
+    const std::string path = Save(w);
+    std::vector<host::RecordedBox> boxes;
+    host::QueueBoxAnswer(host::BoxAnswer::Ok);
+    {
+        FileSizeLimit full(1500000);
+        EXPECT_EQ(patch::RunPatch(path), 0);
+    }
+    boxes = host::TakeRecordedBoxes();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1].text, "失敗しました。(1 / 2)");
+    EXPECT_EQ(ReadText(install_ + "/big.dat"), oldBig);
+    EXPECT_EQ(ReadText(install_ + "/a.dat"), "old a");
+    EXPECT_EQ(InstallNames(), (std::vector<std::string>{"a.dat", "big.dat", "sub"}));
 }
 
 // Patches that are broken or outside the format end with one clear box and read nothing wild.
@@ -337,6 +519,11 @@ TEST_F(PatchToolTest, BrokenPatchesEndWithAClearBox) {
     devkit::Bytes areaOut = build(nops);
     setU32(areaOut, 8, 16);
     cases.push_back({"command area past the file", areaOut, "<open>"});
+
+    // A patch holds names, not file contents: 16 MiB is far past any real one.
+    devkit::Bytes huge = build(nops);
+    huge.resize((16u << 20) + 1);
+    cases.push_back({"larger than 16 MiB", huge, "<open>"});
 
     devkit::PatchWriter unknown;
     unknown.Command(6, 0, 0, 0);
@@ -397,3 +584,70 @@ TEST(PatchToolProgram, TakesItsArgumentsAsOnePathAndEndsWithZero) {
 }
 
 }  // namespace
+
+// Mendly's boxes are desktop dialogs that appear and take the user's answer: OK (by its access
+// key) applies the patch and the next box reports it; Enter takes the default, Cancel, as does
+// the close box, and nothing is copied.
+TEST(PatchToolOnDisplay, BoxesAppearAndTakeTheAnswer) {
+    VirtualDisplay display;
+    if (!display.Ok()) GTEST_SKIP() << "no virtual display: " << display.WhyNot();
+    const std::string root = MakeTempFolder();
+    const std::string install = root + "/install";
+    host::CreateFolder(install.c_str());
+    host::CreateFolder((root + "/src").c_str());
+    ASSERT_TRUE(WriteText(root + "/src/a.dat", "new"));
+    const std::string settings = root + "/settings.ini";
+    ASSERT_TRUE(
+        WriteText(settings, "[HKEY_LOCAL_MACHINE\\" + Key + "]\nInstall=" + install + "\n"));
+    devkit::PatchWriter w;
+    w.FileCount(0, 1);
+    w.TargetAppName(AppName);
+    w.RegistoryKey(2, Key);
+    w.TargetSrcFolder("src");
+    w.TargetSrcFile("a.dat");
+    const std::string patch = root + "/test.paf";
+    ASSERT_TRUE(w.Write(patch, nullptr));
+
+    struct Case {
+        const char* what;
+        std::function<void(unsigned long box)> answer;
+        bool copied;
+    };
+    const Case cases[] = {
+        {"OK", [&](unsigned long) { display.Press("alt+o"); }, true},
+        {"Enter", [&](unsigned long) { display.Press("Return"); }, false},
+        {"close box", [&](unsigned long box) { display.Close(box); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host::DeleteFile((install + "/a.dat").c_str());
+        ProcessOptions o;
+        o.args = {patch};
+        o.env = display.Environment();
+        o.env.push_back("ZERITHL_SETTINGS=" + settings);
+        o.killAfterMs = 30000;
+        bool asked = false;
+        bool reported = false;
+        std::thread user([&] {
+            const unsigned long question = display.WaitForWindow("Mendly", 15000);
+            asked = question != 0;
+            if (!asked) return;
+            display.Focus(question);
+            if (c.copied) display.Screenshot(TestPicturePath("question.png"));
+            c.answer(question);
+            if (!c.copied) return;
+            const unsigned long report = display.WaitForWindow("Mendly", 15000, question);
+            reported = report != 0;
+            if (!reported) return;
+            display.Focus(report);
+            display.Press("Return");
+        });
+        const ProcessResult r = RunProcess(BuildFolder() + "/Mendly", o);
+        user.join();
+        EXPECT_TRUE(asked) << r.output;
+        EXPECT_EQ(reported, c.copied) << r.output;
+        EXPECT_TRUE(r.exited) << r.output;
+        EXPECT_EQ(ReadText(install + "/a.dat"), c.copied ? "new" : "<missing>");
+    }
+    RemoveFolder(root);
+}

@@ -1,4 +1,8 @@
-#include "screens/SaveLoadScreen.h"
+#include "ui/SaveLoadScreen.h"
+#include "host/gpu/GpuTypes.h"
+#include "game/InterfaceSound.h"
+#include "engine/KeyCode.h"
+#include "engine/SceneId.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -10,26 +14,8 @@
 #include "ui/PanelManager.h"
 #include "ui/UiServices.h"
 
-SaveScreenInput saveScreenInput = [] {
-    SaveScreenInput s;
-    s.UseGameInput();
-    return s;
-}();
-
-void SaveScreenInput::UseGameInput() {
-    isKeyTyped = [](std::uint8_t code) { return gameState.IsKeyTyped(code); };
-    isMouseButtonHeld = [](std::uint8_t b) { return gameState.IsMouseButtonHeld(b); };
-    isMouseButtonRepeated = [](std::uint8_t b) { return gameState.IsMouseButtonRepeated(b); };
-    wheelDirection = [] { return gameState.WheelDirection(); };
-}
 
 namespace {
-
-constexpr std::uint8_t KeyEnter = 28;
-constexpr std::uint8_t KeyUp = 200;
-constexpr std::uint8_t KeyDown = 208;
-constexpr std::int16_t SceneAdv = 3;
-constexpr std::int16_t SceneMap = 5;
 
 // The panel: position, frame size and content margins (top, bottom, left, right).
 constexpr float PanelX = 78, PanelY = 36;
@@ -180,8 +166,8 @@ void SaveLoadScreen::Build(std::int16_t sheet) {
             pm.SetImageSize(panel_, ids[i], piece.width, RowHeight);
             pm.ShowImage(panel_, ids[i], 1);
         }
-        pm.SetImageBlendMode(panel_, glow_[i], 3);
-        pm.SetImageColorOp(panel_, glow_[i], 3);
+        pm.SetImageBlendMode(panel_, glow_[i], host::gpu::BlendAdditive);
+        pm.SetImageColorOp(panel_, glow_[i], host::gpu::ColorOpModulate);
         pm.SetImageAlpha(panel_, glow_[i], 128);
     }
     PlaceBar(0, RowHeight);
@@ -204,7 +190,7 @@ void SaveLoadScreen::Build(std::int16_t sheet) {
         pm.SetImagePosition(panel_, n, BackX, BackY);
     }
     pm.ShowImage(panel_, back_, 1);
-    pm.SetImageBlendMode(panel_, backGlow_, 3);
+    pm.SetImageBlendMode(panel_, backGlow_, host::gpu::BlendAdditive);
     pm.SetImageAlpha(panel_, backGlow_, 255);
     pm.ShowImage(panel_, backGlow_, 0);
 
@@ -235,8 +221,10 @@ void SaveLoadScreen::Open(std::int16_t mode) {
     first_ = std::clamp<std::int16_t>(first, 0, LastFirstSlot);
     highlighted_ = std::clamp<std::int16_t>(row, 0, RowCount - 1);
     performed_ = 0;
+    SaveSlotHeader read[SaveFile::SlotCount];
+    gameState.ReadSlotHeaders(read);
     for (int n = 0; n < SlotCount; ++n) {
-        SaveSlotHeader h = gameState.ReadSlotHeader(static_cast<std::int16_t>(n));
+        SaveSlotHeader h = read[n];
         if (h.chapterNumber == 0) {
             h.chapterNumber = h.year = h.month = h.day = 0xFFFF;
             h.hour = h.minute = 255;
@@ -412,7 +400,7 @@ void SaveLoadScreen::ListStep(std::int32_t mx, std::int32_t my) {
     // Key request: -1 none, 0 up, 1 down (a scroll past the first or last row).
     std::int16_t request = -1;
     auto typed = [](std::uint8_t code) {
-        return saveScreenInput.isKeyTyped ? saveScreenInput.isKeyTyped(code) : 0;
+        return uiServices.IsKeyTyped(code);
     };
     std::int16_t keyRow = highlighted_;
     if (typed(KeyDown)) {
@@ -448,7 +436,7 @@ void SaveLoadScreen::ListStep(std::int32_t mx, std::int32_t my) {
             StartHighlightMove();
             highlighted_ = static_cast<std::int16_t>(i);
         }
-        if (uiServices.IsButtonClicked(0) || uiServices.IsKeyReleased(KeyEnter))
+        if (uiServices.IsButtonClicked(MouseLeft) || uiServices.IsKeyReleased(KeyEnter))
             PickSlot(static_cast<std::int16_t>(first_ + i));
     }
     if (state_ == StateList) ScrollStep(request, mx, my);
@@ -468,7 +456,7 @@ void SaveLoadScreen::PickSlot(std::int16_t n) {
             // A slot the file refused (its error box has been shown) changes nothing: the list
             // stays, and no scene is entered with a half-loaded game.
             if (!PerformSlotAction(n)) return;
-            gameState.RequestScene(gameState.SaveOrigin() == 1 ? SceneAdv : SceneMap, 0);
+            gameState.RequestScene(gameState.SaveOrigin() == 1 ? SceneAdv : SceneStrategyMap, 0);
             state_ = StateLoaded;
             gameState.SetSaveScreenScroll(first_, highlighted_);
             performed_ = 1;
@@ -507,7 +495,7 @@ void SaveLoadScreen::ScrollStep(std::int16_t keyRequest, std::int32_t mx, std::i
         h = 0;
     else if (panelManager.HitTest(panel_, arrows_[3], x, y))
         h = 1;
-    const std::int16_t w = saveScreenInput.wheelDirection ? saveScreenInput.wheelDirection() : 0;
+    const std::int16_t w = uiServices.WheelDirection();
     std::int16_t index = h;
     if (keyRequest >= 0)
         index = keyRequest;
@@ -517,10 +505,10 @@ void SaveLoadScreen::ScrollStep(std::int16_t keyRequest, std::int32_t mx, std::i
         index = 0;
     if (index != 2) {
         const bool stepped = keyRequest >= 0 || w != 0;
-        const bool held = saveScreenInput.isMouseButtonHeld && saveScreenInput.isMouseButtonHeld(0);
+        const bool held = uiServices.IsMouseButtonHeld(MouseLeft);
         panelManager.ShowImage(panel_, arrows_[2 + index], held || stepped ? 1 : 0);
         const bool repeated =
-            saveScreenInput.isMouseButtonRepeated && saveScreenInput.isMouseButtonRepeated(0);
+            uiServices.IsMouseButtonRepeated(MouseLeft);
         if (repeated || stepped) {
             uiServices.PlaySe(SeCursor);
             first_ = static_cast<std::int16_t>(first_ + (index == 1 ? 1 : -1));
@@ -547,10 +535,10 @@ std::int16_t SaveLoadScreen::BackButtonStep(std::int32_t mx, std::int32_t my) {
                              static_cast<std::int16_t>(my))) {
         panelManager.ShowImage(panel_, backGlow_, 1);
         hover = 0;
-        clicked = uiServices.IsButtonClicked(0) || uiServices.IsKeyReleased(KeyEnter);
+        clicked = uiServices.IsButtonClicked(MouseLeft) || uiServices.IsKeyReleased(KeyEnter);
     }
     std::int16_t g = clicked ? 1 : 0;
-    if (uiServices.IsButtonClicked(1)) g = -1;
+    if (uiServices.IsButtonClicked(MouseRight)) g = -1;
     if (hover != backHover_) backPulse_ = 0;
     backHover_ = hover;
     if (g != 0) {

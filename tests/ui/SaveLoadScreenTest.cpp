@@ -7,6 +7,7 @@
 
 #include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
+#include "engine/KeyCode.h"
 #include "engine/render/Camera.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
@@ -21,7 +22,7 @@
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/File.h"
 #include "host/os/MessageBox.h"
-#include "screens/SaveLoadScreen.h"
+#include "ui/SaveLoadScreen.h"
 #include "support/DrawingLayer.h"
 #include "support/Process.h"
 #include "support/TestData.h"
@@ -56,8 +57,6 @@ struct ScreenInput {
     std::vector<std::pair<int, int>> mouseMoves;
 };
 ScreenInput in;
-
-constexpr std::uint8_t KeyEnter = 28, KeyUp = 200, KeyDown = 208;
 // The content area's corner on the screen when the panel stands in place.
 constexpr int ContentX = 78 + 25, ContentY = 36 + 49;
 constexpr int BackX = 480, BackY = 381;
@@ -100,10 +99,10 @@ class SaveLoadScreenTest : public CleanProcessTest {
         };
         uiServices.isKeyReleased = [](std::uint8_t c) { return in.released.count(c) ? 1 : 0; };
         uiServices.isButtonClicked = [](std::uint8_t b) { return in.clicked.count(b) ? 1 : 0; };
-        saveScreenInput.isKeyTyped = [](std::uint8_t c) { return in.typed.count(c) ? 1 : 0; };
-        saveScreenInput.isMouseButtonHeld = [](std::uint8_t) { return in.held ? 1 : 0; };
-        saveScreenInput.isMouseButtonRepeated = [](std::uint8_t) { return in.repeated ? 1 : 0; };
-        saveScreenInput.wheelDirection = [] { return in.wheel; };
+        uiServices.isKeyTyped = [](std::uint8_t c) { return in.typed.count(c) ? 1 : 0; };
+        uiServices.isMouseButtonHeld = [](std::uint8_t) { return in.held ? 1 : 0; };
+        uiServices.isMouseButtonRepeated = [](std::uint8_t) { return in.repeated ? 1 : 0; };
+        uiServices.wheelDirection = [] { return in.wheel; };
 
         screen = SaveLoadScreen::CreateTask(-1);
         ASSERT_NE(screen, nullptr);
@@ -113,11 +112,7 @@ class SaveLoadScreenTest : public CleanProcessTest {
         gameState.CloseSaveFile();
         host::SetWorkingFolder(savedFolder_.c_str());
         RemoveFolder(folder_);
-        saveScreenInput = SaveScreenInput{};
-        saveScreenInput.UseGameInput();
-        uiServices = UiServices{};
-        uiServices.UseGameInput();
-        uiServices.UseGameSound();
+        uiServices = UiServices::Game();
         StopDrawingLayer();
         for (const auto& box : host::TakeRecordedBoxes())
             if (box.caption == "エラー" && !expectErrorBox_)
@@ -430,6 +425,49 @@ TEST_F(SaveLoadScreenTest, ARefusedSlotKeepsTheListAndRequestsNoScene) {
     EXPECT_FALSE(screen->DidPerform());
     EXPECT_EQ(gameState.FadeState(), fade);
     EXPECT_EQ(gameState.SlotImagePending(), 0);
+}
+
+// Random bytes over every header: the list shows empty slots and the screen one message, not
+// one a slot, every time it opens.
+TEST_F(SaveLoadScreenTest, BrokenHeadersShowAsEmptyWithOneMessageForTheList) {
+    OpenAndSettle(SaveLoadScreen::ModeSave);
+    ClickRow(2);  // one good save among the broken headers
+    screen->Close();
+    Frames(24);
+    const std::vector<std::uint8_t> before = FileBytes();
+    {
+        host::File file;
+        ASSERT_EQ(file.Open(SaveFile::FileName, host::FileWrite, host::FileCreation::OpenExisting),
+                  host::FileOk);
+        std::vector<std::uint8_t> noise(SaveSlotHeader::Size * SaveFile::SlotCount);
+        std::uint32_t seed = 12345;
+        for (auto& b : noise)
+            b = static_cast<std::uint8_t>((seed = seed * 1103515245 + 12345) >> 16);
+        std::copy_n(before.begin() + SaveFile::HeaderAt(2), SaveSlotHeader::Size,
+                    noise.begin() + SaveSlotHeader::Size * 2);
+        std::fill_n(noise.begin() + SaveSlotHeader::Size * 7, 2, 0);  // empty
+        ASSERT_EQ(file.Seek(SaveFile::HeadersAt, host::SeekFrom::Begin), SaveFile::HeadersAt);
+        std::uint32_t moved = 0;
+        ASSERT_EQ(file.Write(noise.data(), static_cast<std::uint32_t>(noise.size()), &moved),
+                  host::FileOk);
+    }
+    for (int opening = 0; opening < 2; ++opening) {
+        OpenAndSettle(SaveLoadScreen::ModeLoad);
+        std::vector<std::string> errors;
+        for (const auto& box : host::TakeRecordedBoxes())
+            if (box.caption == "エラー") errors.push_back(box.text);
+        EXPECT_EQ(errors, std::vector<std::string>{"ロードに失敗しました mode = 2\nErr = d"});
+        for (int n = 0; n < SaveFile::SlotCount; ++n) {
+            const SaveSlotHeader& h = screen->Header(n);
+            EXPECT_TRUE(h.chapterNumber == 0xFFFF || h.IsPlausible()) << n;
+        }
+        EXPECT_EQ(screen->Header(2).chapterNumber, 1);
+        EXPECT_EQ(LabelText(screen->RowDateLabel(7)), "----/--/--");
+        ClickRow(7);  // an empty slot cannot be loaded
+        EXPECT_EQ(in.sounds.back(), 237);
+        screen->Close();
+        Frames(24);
+    }
 }
 
 TEST_F(SaveLoadScreenTest, CarryOverTakesOnlyFinishedGames) {

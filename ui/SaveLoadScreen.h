@@ -3,17 +3,6 @@
 
 #include "game/SaveSlotHeader.h"
 
-// The keys and mouse queries the save and load screen needs beyond the UI toolkit's; the game
-// object's unless a test puts its own in.
-struct SaveScreenInput {
-    int (*isKeyTyped)(std::uint8_t code) = nullptr;  // down this frame or auto-repeating
-    int (*isMouseButtonHeld)(std::uint8_t button) = nullptr;
-    int (*isMouseButtonRepeated)(std::uint8_t button) = nullptr;
-    std::int16_t (*wheelDirection)() = nullptr;  // 1 towards the user, -1 away, 0 none
-    void UseGameInput();
-};
-extern SaveScreenInput saveScreenInput;
-
 // The list of the 50 save slots, 14 at a time, on a framed panel that slides in from above:
 // saves into a slot, loads one, or takes a finished game over into a new play-through. The
 // screen object lives in its task's data block; the owners poll State.

@@ -1,0 +1,110 @@
+#include "app/ProgramWiring.h"
+
+#include "battle/BattleNumbersTask.h"
+#include "battle/BattleScene.h"
+#include "battle/BattleServices.h"
+#include "engine/SceneId.h"
+#include "frontend/EndingSequence.h"
+#include "frontend/GalleryScreen.h"
+#include "frontend/LogoScreen.h"
+#include "frontend/MusicRoom.h"
+#include "frontend/NewGameNoticeScreen.h"
+#include "frontend/OpeningMovieScene.h"
+#include "frontend/OptionsScreen.h"
+#include "frontend/SceneReplayScreen.h"
+#include "frontend/TitleLoadScreen.h"
+#include "frontend/TitleMenu.h"
+#include "game/GameState.h"
+#include "scenario/AdvScene.h"
+#include "scenario/MapScriptHost.h"
+#include "scenario/MessageWindow.h"
+#include "screens/CharacterStatusScreen.h"
+#include "screens/SquadFormationScreen.h"
+#include "screens/StrategyMapScene.h"
+#include "strategy/StrategyMap.h"
+#include "strategy/StrategyServices.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/PanelManager.h"
+#include "ui/SaveLoadScreen.h"
+#include "ui/UiServices.h"
+
+namespace {
+
+struct SceneEntry {
+    SceneId scene;
+    GameState::SceneStart start;
+};
+// The scenes built so far and their start functions.
+constexpr SceneEntry SceneStarts[] = {
+    {SceneBattle, &StartBattleScene},
+    {SceneCharacterStatus, &StartCharacterStatusScene},
+    {SceneAdv, &StartAdvScene},
+    {SceneSquadFormation, &StartSquadFormationScene},
+    {SceneStrategyMap, &StartStrategyMapScene},
+    {SceneTitle, &StartTitleScene},
+    {SceneMusicRoom, &StartMusicRoomScene},
+    {SceneGallery, &StartGalleryScene},
+    {SceneBattleNumbers, &StartBattleNumbersScene},
+    {SceneSaveLoad, &StartSaveLoadScene},
+    {SceneLogo, &StartLogoScene},
+    {SceneEnding, &StartEndingScene},
+    {SceneReplay, &StartSceneReplayScene},
+    {SceneOpeningMovie, &StartOpeningMovieScene},
+    {SceneOptions, &StartOptionsScene},
+    {SceneTitleLoad, &StartTitleLoadScene},
+    {SceneNewGameNotice, &StartNewGameNoticeScene},
+};
+
+}  // namespace
+
+void WireUpperLayers() {
+    gameState.upperLayer.setStartingSquad = SetStartingSquad;
+    gameState.upperLayer.stopAllAnimations = StopAllAnimations;
+    gameState.upperLayer.initSceneServices = [] {
+        panelManager.Init();
+        confirmDialog.Reset();
+        messageWindow.Init();
+    };
+    gameState.upperLayer.setTextSpeed = [](std::int16_t v) { messageWindow.SetSpeed(v); };
+    gameState.upperLayer.setTextAtOnce = [](std::int32_t v) { messageWindow.SetInstantText(v); };
+    gameState.upperLayer.setTextShadow = [](std::int32_t v) { messageWindow.SetShadow(v); };
+    mapScriptHostOf = [](std::int16_t task) -> MapScriptHost* {
+        return StrategyMap::FromTask(task);
+    };
+
+    for (const SceneEntry& entry : SceneStarts) gameState.SetSceneStart(entry.scene, entry.start);
+}
+
+const char* EmptyWiringSlot() {
+    const GameState::UpperLayerCalls& up = gameState.upperLayer;
+    const UiServices& ui = uiServices;
+    const struct {
+        bool filled;
+        const char* name;
+    } slots[] = {
+        {up.setStartingSquad != nullptr, "upperLayer.setStartingSquad"},
+        {up.stopAllAnimations != nullptr, "upperLayer.stopAllAnimations"},
+        {up.initSceneServices != nullptr, "upperLayer.initSceneServices"},
+        {up.setTextSpeed != nullptr, "upperLayer.setTextSpeed"},
+        {up.setTextAtOnce != nullptr, "upperLayer.setTextAtOnce"},
+        {up.setTextShadow != nullptr, "upperLayer.setTextShadow"},
+        {ui.playSe != nullptr, "uiServices.playSe"},
+        {ui.playVoice != nullptr, "uiServices.playVoice"},
+        {ui.getMousePosition != nullptr, "uiServices.getMousePosition"},
+        {ui.setMousePosition != nullptr, "uiServices.setMousePosition"},
+        {ui.isKeyReleased != nullptr, "uiServices.isKeyReleased"},
+        {ui.isKeyTyped != nullptr, "uiServices.isKeyTyped"},
+        {ui.isButtonClicked != nullptr, "uiServices.isButtonClicked"},
+        {ui.isMouseButtonHeld != nullptr, "uiServices.isMouseButtonHeld"},
+        {ui.isMouseButtonRepeated != nullptr, "uiServices.isMouseButtonRepeated"},
+        {ui.wheelDirection != nullptr, "uiServices.wheelDirection"},
+        {mapScriptHostOf != nullptr, "mapScriptHostOf"},
+    };
+    for (const auto& slot : slots) {
+        if (!slot.filled) return slot.name;
+    }
+    // The map scene's start is the one that sets the command menu beside the map.
+    if (gameState.SceneStartOf(SceneStrategyMap) != &StartStrategyMapScene)
+        return "scene start of the strategy map";
+    return nullptr;
+}

@@ -1,0 +1,200 @@
+#pragma once
+#include <cstdint>
+
+#include "screens/ScrollList.h"
+#include "strategy/MapCommandLayer.h"
+
+class StrategyMap;
+
+// One of the eight popup menus: a framed column of items of the menu picture.
+struct PopupMenu {
+    static constexpr int MaxItems = 20;
+    std::int16_t panel = -1;
+    std::int16_t textImages[MaxItems] = {};
+    std::int16_t backImages[MaxItems] = {};
+    std::int16_t imageCount = 0;
+    std::int16_t hovered = -1;
+    std::int16_t keyIndex = -1;
+};
+
+// The strategy map's command layer: one task beside the map for the whole scene. It owns the
+// menu state (0 closed, 1 the popup menus, 2..16 the management screens, 14 while the save /
+// load screen is up), the popup menus and their MenuMode, the list that the list screens share
+// with its caption, corner plate and work panels, the cancel rules, the yes / no confirmation
+// and the wait for the save / load screen. Everything it shows is made hidden at the scene
+// start; afterwards it is only shown, moved and refilled.
+class MapCommandMenu final : public MapCommandLayer {
+  public:
+    static constexpr int StateCount = 17;
+    static constexpr int MenuCount = 8;
+    enum Menu : std::int16_t {
+        MenuMain = 0,
+        MenuBattle = 1,
+        MenuFacilities = 2,
+        MenuUnits = 3,
+        MenuInformation = 4,
+        MenuSystem = 5,
+        MenuBase = 6,
+        MenuSquad = 7,
+        MenuDemolish = 8,  // the base list leads to the demolish list
+    };
+    static constexpr std::int16_t MenuPicture = 8979;
+
+    // The functions of one menu state; a list state's hover takes the highlighted entry's id.
+    struct StateScreen {
+        void (MapCommandMenu::*create)() = nullptr;
+        void (MapCommandMenu::*enter)() = nullptr;
+        void (MapCommandMenu::*leave)() = nullptr;
+        void (MapCommandMenu::*update)() = nullptr;
+        void (MapCommandMenu::*hover)(std::int16_t id) = nullptr;
+    };
+
+    // The menu behind a task id, or none when the id holds no menu task.
+    static MapCommandMenu* FromTask(std::int16_t taskId);
+    // Makes the menu's task with its object, initialised for the map; the task id, -1 none.
+    static std::int16_t CreateTask(StrategyMap* map);
+
+    void Init(StrategyMap* map);
+    void Update();
+    std::int16_t CurrentState() const override { return menuState; }
+    void OpenTopMenu() override;
+    void PlaceMenus(std::int32_t x, std::int32_t y) override;
+    void Close();
+
+    // ---- state machine ----
+    // leaveMode 0 runs the left state's leave function, 1 none (the new screen is drawn over
+    // it), 2 hides every screen; resetSaved 1 forgets the left state's saved scroll.
+    void ChangeState(std::int16_t newState, std::int16_t leaveMode, std::int16_t resetSaved);
+    void ReturnTo(std::int16_t state) { ChangeState(state, 0, 1); }
+    void HideAllScreens();
+    void UpdateState();
+    void HandleCancel();
+    void Confirm();
+    void OpenConfirm();
+    void PollConfirm();
+    void WaitForSaveLoad();
+    // Enters the state when its screen is built; else says so once in the debug trace and
+    // the popup menus stay.
+    bool OpenScreen(std::int16_t state);
+    // Whether the state has its screen in this program.
+    bool ScreenBuilt(std::int16_t state) const;
+    // The save / load screen opened by the map's keys or the system menu.
+    void StartSaveLoad(bool save);
+
+    // ---- the list ----
+    std::int16_t UpdateList(const std::int16_t* images, const std::int16_t* ids,
+                            std::int16_t count);
+    void ShowCaption(std::int16_t index) { SetCaption(1, index); }
+    void HideCaption() { SetCaption(0, 0); }
+    void SetCaption(std::int16_t show, std::int16_t index);
+    void SetCornerPlate(std::int16_t look);
+    void LoadPictureSet1();
+    void LoadPictureSet2();
+    void CreateListPanel();
+    void CreateWorkPanels();
+
+    // ---- popup menus (MapCommandMenuPopups.cpp) ----
+    void CreatePopupMenus();
+    void EnterPopupMenus();
+    void LeavePopupMenus();
+    void UpdatePopupMenus();
+    void OpenMenu(std::int16_t m);
+    void CloseMenu(std::int16_t m);
+    void SetMenuItemEnabled(std::int16_t m, std::int16_t item, std::int16_t enabled);
+    void RelayoutThirdItems();
+    void RunMenuItem(std::int16_t m, std::int16_t item);
+    void RunMainMenuItem(std::int16_t item);
+    void RunBattleMenuItem(std::int16_t item);
+    void RunFacilitiesMenuItem(std::int16_t item);
+    void RunUnitsMenuItem(std::int16_t item);
+    void RunInformationMenuItem(std::int16_t item);
+    void RunSystemMenuItem(std::int16_t item);
+    void RunBaseMenuItem(std::int16_t item);
+    void RunSquadMenuItem(std::int16_t item);
+    std::int16_t GetMenuMode() const { return menuMode; }
+    // Whether the rules refuse item i of menu m now.
+    bool ItemRefused(std::int16_t m, std::int16_t i) const;
+    // A deployed player squad stands on base b's node.
+    bool HasDeployedSquadAt(std::int16_t base) const;
+
+    // selectedBase is kept 0-based (-1 none); the training screens speak of base numbers
+    // 1..36 (0 none). These convert at their boundary.
+    static std::int16_t TrainingBaseNumber(std::int16_t index) {
+        return index < 0 ? 0 : static_cast<std::int16_t>(index + 1);
+    }
+    static std::int16_t BaseIndexOfTrainingNumber(std::int16_t number) {
+        return number <= 0 ? -1 : static_cast<std::int16_t>(number - 1);
+    }
+
+    // ---- data ----
+    std::int16_t thirdItemsShown = 0;
+    std::int16_t releaseAvailable = 0;
+    std::uint32_t frameCount = 0;
+
+    // Work values through which the screens hand over what was chosen.
+    std::int16_t transferStep = 0;
+    std::int16_t menuItemCount[MenuCount] = {};
+    std::int16_t selectedBase = -1;
+    std::int16_t selectedCourse = 0;
+    std::int16_t selectedCrew = 0;
+    std::int16_t buildLevel = 0;
+    std::int16_t buildDuration = 0;
+    std::int16_t selectedUnit = 0;
+    std::int16_t selectedKind = 0;
+    std::int16_t selectedSlot = 0;
+    std::int16_t releaseUnit = 0;
+    std::int16_t transferSquad = 0;
+    std::int16_t sourceBase = 0, targetBase = 0;
+    std::int16_t hoveredLocation = 0;
+    std::int16_t hoveredSquad = -1;
+    std::int16_t replayEntry = 0;
+    // Whether the hovered row can act, for the states 2 and 6, 3, 4, 7, 5 and 11, 8, 9, 10.
+    std::int16_t canAct[8] = {};
+    std::int16_t confirmPending = 0;
+    std::int16_t hoveredIndex = -1;
+    std::int16_t saveLoadWaiting = 0;
+    std::int16_t popupDialog = 0;
+    std::int16_t locationLayout = 0;
+
+    std::int32_t locationPanelX = 0, locationPanelY = 0;
+    std::int32_t squadPanelX = 0, squadPanelY = 0;
+
+    struct SavedScroll {
+        std::int32_t saved = 0;
+        std::int16_t top = 0;
+        std::int16_t cursor = 0;
+    };
+    SavedScroll savedScroll[StateCount];
+    StrategyMap* strategyMap = nullptr;
+
+    // The popup menu group.
+    PopupMenu menus[MenuCount];
+    std::int16_t menuMode = MenuMain;
+    std::int16_t menuSlot = -1;
+    std::int32_t menuX = 0, menuY = 0;
+
+    // The list group and the work group.
+    ScrollList list;
+    std::int16_t captionPanel = -1;
+    std::int16_t captionSlot = -1;
+    std::int16_t captionImage = -1;
+    std::int16_t captionTexture = -1;
+    std::int16_t listTitleTexture = -1;
+    std::int16_t listImageTexture = -1;
+    std::int16_t listImageSlot = -1;
+    // The corner plate's three looks, one quad each, one shown at a time.
+    std::int16_t cornerPlates[3] = {-1, -1, -1};
+    std::int16_t upperPanel = -1, lowerPanel = -1, detailPanel = -1;
+    std::int16_t workTextureA = -1, workTextureB = -1, smallWorkTexture = -1;
+    std::int16_t workSlotA = -1, workSlotB = -1, smallWorkSlot = -1;
+    std::int16_t pictureSet1[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    std::int16_t pictureSet2[18] = {-1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                    -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    // States whose missing screen has been reported once.
+    std::int16_t reportedMissing[StateCount] = {};
+
+    std::int16_t menuState = 0;
+};
+
+// The menu task's procedure: the menu's update.
+void MapCommandMenuTaskProc();

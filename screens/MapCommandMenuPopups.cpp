@@ -1,0 +1,646 @@
+// The popup command menus of the map command menu (menu state 1): which menu opens where the
+// player clicked, their items, the rules that grey items out, and what each item does.
+#include <algorithm>
+
+#include "engine/SceneId.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Platform.h"
+#include "game/GameState.h"
+#include "screens/MapCommandMenu.h"
+#include "strategy/StrategyMap.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/PanelManager.h"
+#include "ui/UiServices.h"
+
+namespace {
+
+constexpr std::uint8_t KeyEnter = 28, KeyUp = 200, KeyDown = 208;
+constexpr std::uint8_t LeftButton = 0, RightButton = 1;
+// Texture stage colour operation: texture times the tint.
+constexpr std::int16_t ColorOpModulate = 3;
+// Confirmation messages: end the phase, back to the title.
+constexpr std::int16_t ConfirmEndPhase = 5, ConfirmTitle = 0;
+// popupDialog: which question is up.
+constexpr std::int16_t DialogEndPhase = 1, DialogTitle = 2;
+constexpr std::int16_t Gap = -1;
+constexpr int MaxRows = 10;
+constexpr float MenuWidth = 140, RowStep = 30, RowTop = 24;
+// The rows of each menu: a text cell of the menu picture, or a gap.
+constexpr std::int16_t MenuRows[MapCommandMenu::MenuCount][MaxRows] = {
+    {4, 5, 18, 6, 7, 22, Gap, 8, 9},
+    {13, 6, Gap, 8, 9},
+    {4, 10, Gap, 9},
+    {5, 11, Gap, 9},
+    {12, 14, 15, 16, 17, Gap, 27, 25, Gap, 9},
+    {19, 20, 21, 26, 29, Gap, 23, 28, 9},
+    {4, 10, 18, Gap, 9},
+    {24, 5, Gap, 9},
+};
+constexpr std::int16_t RowCounts[MapCommandMenu::MenuCount] = {9, 5, 4, 4, 10, 9, 5, 4};
+// Cells of the menu picture by cell number: x, y, width, height (1 the hovered item's back, 2
+// the normal back, 4.. the texts).
+constexpr float Cells[30][4] = {
+    {0, 0, 0, 0},       {0, 200, 100, 28}, {100, 200, 100, 28}, {0, 0, 0, 0},
+    {0, 0, 50, 20},     {0, 20, 50, 20},   {0, 40, 50, 20},     {0, 60, 50, 20},
+    {0, 80, 50, 20},    {0, 100, 50, 20},  {0, 120, 50, 20},    {0, 140, 50, 20},
+    {50, 0, 90, 20},    {50, 20, 90, 20},  {50, 40, 90, 20},    {50, 60, 90, 20},
+    {50, 80, 90, 20},   {50, 100, 90, 20}, {50, 120, 90, 20},   {140, 0, 66, 20},
+    {140, 20, 66, 20},  {140, 40, 66, 20}, {0, 160, 50, 20},    {178, 228, 78, 20},
+    {0, 180, 50, 20},   {140, 60, 90, 20}, {140, 80, 90, 20},   {140, 100, 90, 20},
+    {140, 120, 90, 20}, {50, 178, 66, 20},
+};
+constexpr std::int16_t CellHovered = 1, CellNormal = 2;
+// Characters whose presence makes the release item available.
+constexpr std::int16_t FirstReleasable = 14, LastReleasable = 22;
+
+float MenuHeight(int rows) {
+    return RowStep * static_cast<float>(rows) + 42;
+}
+
+void SetBackCell(std::int16_t panel, std::int16_t image, std::int16_t slot, std::int16_t cell) {
+    const auto& c = Cells[cell];
+    panelManager.SetImagePicture(panel, image, slot, c[0], c[1], c[2], c[3]);
+}
+
+}  // namespace
+
+void MapCommandMenu::CreatePopupMenus() {
+    menuSlot = panelManager.LoadPictureSlot(MenuPicture);
+    for (int m = 0; m < MenuCount; ++m) menuItemCount[m] = RowCounts[m];
+    for (std::int16_t m = 0; m < MenuCount; ++m) {
+        PopupMenu& menu = menus[m];
+        menu.panel = panelManager.CreatePanel();
+        panelManager.RaisePanelFrame(menu.panel);
+        float y = RowTop;
+        std::int16_t items = 0;
+        const bool shortMenu = (m == MenuMain || m == MenuBase) && thirdItemsShown == 0;
+        for (int k = 0; k < RowCounts[m]; ++k) {
+            const std::int16_t cell = MenuRows[m][k];
+            if (cell != Gap && items < PopupMenu::MaxItems) {
+                const auto& b = Cells[CellNormal];
+                const auto& t = Cells[cell];
+                menu.backImages[items] =
+                    panelManager.AddImage(menu.panel, menuSlot, b[0], b[1], b[2], b[3], 0);
+                panelManager.SetImageAnchor(menu.panel, menu.backImages[items], 1);
+                panelManager.SetImagePosition(menu.panel, menu.backImages[items], 20, y);
+                menu.textImages[items] =
+                    panelManager.AddImage(menu.panel, menuSlot, t[0], t[1], t[2], t[3], 0);
+                panelManager.SetImageAnchor(menu.panel, menu.textImages[items], 1);
+                panelManager.SetImagePosition(menu.panel, menu.textImages[items], 22, y + 2);
+                ++items;
+            }
+            if (!(k == 2 && shortMenu)) y += RowStep;
+        }
+        menu.hovered = menu.keyIndex = -1;
+        panelManager.LayoutFrame(menu.panel, MenuWidth,
+                                 MenuHeight(shortMenu ? RowCounts[m] - 1 : RowCounts[m]));
+        panelManager.ShowShadow(menu.panel, 0);
+        panelManager.ShowPanel(menu.panel, 0);
+        menu.imageCount = items;
+    }
+}
+
+void MapCommandMenu::RelayoutThirdItems() {
+    PopupMenu& base = menus[MenuBase];
+    panelManager.LayoutFrame(base.panel, MenuWidth, MenuHeight(5));
+    panelManager.SetImagePosition(base.panel, base.backImages[3], 20, 144);
+    panelManager.SetImagePosition(base.panel, base.textImages[3], 22, 146);
+    PopupMenu& main = menus[MenuMain];
+    panelManager.LayoutFrame(main.panel, MenuWidth, MenuHeight(9));
+    for (int i = 3; i <= 7; ++i) {
+        panelManager.MoveImageBy(main.panel, main.backImages[i], 0, RowStep);
+        panelManager.MoveImageBy(main.panel, main.textImages[i], 0, RowStep);
+    }
+}
+
+void MapCommandMenu::OpenMenu(std::int16_t m) {
+    if (m < 0 || m >= MenuCount) return;
+    if (thirdItemsShown == 0 && gameState.OwnedBasesHaveKinds10And11()) {
+        thirdItemsShown = 1;
+        RelayoutThirdItems();
+    }
+    PopupMenu& menu = menus[m];
+    for (std::int16_t i = 0; i < menu.imageCount; ++i) {
+        const bool hidden = i == 2 && (m == MenuMain || m == MenuBase) && thirdItemsShown == 0;
+        panelManager.ShowImage(menu.panel, menu.backImages[i], hidden ? 0 : 1);
+        panelManager.ShowImage(menu.panel, menu.textImages[i], hidden ? 0 : 1);
+    }
+    panelManager.ShowPanel(menu.panel, 1);
+}
+
+void MapCommandMenu::CloseMenu(std::int16_t m) {
+    if (m < 0 || m >= MenuCount) return;
+    PopupMenu& menu = menus[m];
+    for (std::int16_t i = 0; i < menu.imageCount; ++i) {
+        panelManager.ShowImage(menu.panel, menu.backImages[i], 0);
+        panelManager.ShowImage(menu.panel, menu.textImages[i], 0);
+    }
+    if (menu.hovered >= 0 && menu.hovered < menu.imageCount)
+        SetBackCell(menu.panel, menu.backImages[menu.hovered], menuSlot, CellNormal);
+    menu.hovered = menu.keyIndex = -1;
+    panelManager.ShowPanel(menu.panel, 0);
+}
+
+void MapCommandMenu::LeavePopupMenus() {
+    for (std::int16_t m = 0; m < MenuCount; ++m) CloseMenu(m);
+    // (The status panel and the squad shortcut buttons are hidden here with their screens.)
+}
+
+void MapCommandMenu::SetMenuItemEnabled(std::int16_t m, std::int16_t item, std::int16_t enabled) {
+    if (m < 0 || m >= MenuCount || item < 0 || item >= menus[m].imageCount) return;
+    const std::int16_t image = menus[m].textImages[item];
+    panelManager.SetImageColorOp(menus[m].panel, image, ColorOpModulate);
+    const int tint = enabled ? 255 : 128;
+    panelManager.SetImageColor(menus[m].panel, image, tint, tint, tint);
+}
+
+bool MapCommandMenu::HasDeployedSquadAt(std::int16_t base) const {
+    if (strategyMap == nullptr) return false;
+    for (std::int16_t s = 0; s < MapSquad::PlayerCount; ++s) {
+        const MapSquad& squad = strategyMap->squads[s];
+        if (squad.exists && squad.deployed && gameState.BaseAtNode(squad.node) == base && base > 0)
+            return true;
+    }
+    return false;
+}
+
+bool MapCommandMenu::ItemRefused(std::int16_t m, std::int16_t i) const {
+    if (m < 0 || m >= MenuCount || i < 0 || i >= menus[m].imageCount) return true;
+    if (i == menus[m].imageCount - 1) return false;  // the last item is never refused
+    const std::int16_t limit = gameState.CommandMenuLimit();
+    if (limit == 2 &&
+        ((m == MenuMain && i == 0) || (m == MenuUnits && i == 1) || (m == MenuBase && i <= 2)))
+        return true;
+    if (limit == 1 &&
+        ((m == MenuMain && i <= 2) || (m == MenuSquad && i == 1) || (m == MenuBase && i <= 2)))
+        return true;
+    if (m == MenuSquad && i <= 1)
+        return hoveredSquad < 0 || hoveredSquad >= MapSquad::PlayerCount ||
+               gameState.SquadActed(hoveredSquad) != 0;
+    if (m == MenuBase && i <= 2) {
+        const std::int16_t b = gameState.BaseAtNode(hoveredLocation);
+        if (b <= 0 || gameState.IsBaseOwned(b) == 0) return true;
+        if (i == 0) return !(gameState.BaseFreeCapacity(b) >= 2 && gameState.BaseHasOrder(b) == 0);
+        if (i == 1) return gameState.FacilityCount(b) == 0;
+        return !(gameState.HasKind10Or11Facility(b) && HasDeployedSquadAt(b)) ||
+               gameState.OwnedBasesHaveKinds10And11() == 0;
+    }
+    if (m == MenuSystem && i <= 1) return gameState.ForcedBattle() != 0;
+    if (m == MenuUnits && i == 1) return releaseAvailable == 0;
+    if (m == MenuMain && i == 2) return gameState.OwnedBasesHaveKinds10And11() == 0;
+    return false;
+}
+
+void MapCommandMenu::EnterPopupMenus() {
+    popupDialog = 0;
+    for (PopupMenu& menu : menus) menu.hovered = menu.keyIndex = -1;
+    if (strategyMap) {
+        hoveredLocation = strategyMap->hoveredLocation;
+        hoveredSquad = strategyMap->hoveredSquad;
+    }
+    const bool locationPanel = strategyMap && strategyMap->IsLocationPanelShown();
+    const std::int16_t base = locationPanel ? gameState.BaseAtNode(hoveredLocation) : -1;
+    const std::int16_t limit = gameState.CommandMenuLimit();
+    auto tintAll = [&](std::int16_t m) {
+        for (std::int16_t i = 0; i < menus[m].imageCount; ++i)
+            SetMenuItemEnabled(m, i, ItemRefused(m, i) ? 0 : 1);
+    };
+    if (strategyMap && strategyMap->IsSquadPanelShown()) {
+        menuMode = MenuSquad;
+        OpenMenu(MenuSquad);
+        tintAll(MenuSquad);
+    } else if (gameState.ForcedBattle()) {
+        menuMode = MenuBattle;
+        OpenMenu(MenuBattle);
+        tintAll(MenuSystem);
+    } else if (base <= 0) {
+        menuMode = MenuMain;
+        OpenMenu(MenuMain);
+        releaseAvailable = 0;
+        for (std::int16_t c = FirstReleasable; c <= LastReleasable; ++c)
+            if (gameState.CharacterInPlay(c) != 0) releaseAvailable = 1;
+        (void)limit;
+        tintAll(MenuSystem);
+        tintAll(MenuMain);
+        tintAll(MenuUnits);
+        // (The squad shortcut buttons and the status panel stand beside the main menu once
+        // their screens are built.)
+    } else {
+        menuMode = MenuBase;
+        OpenMenu(MenuBase);
+        tintAll(MenuBase);
+    }
+}
+
+void MapCommandMenu::UpdatePopupMenus() {
+    const std::int16_t m = menuMode;
+    if (m < 0 || m >= MenuCount) return;
+    PopupMenu& menu = menus[m];
+    std::int32_t mx = 0, my = 0;
+    gameState.GetMousePosition(mx, my);
+
+    if (popupDialog == DialogEndPhase || popupDialog == DialogTitle) {
+        const std::int16_t result = confirmDialog.GetResult();
+        if (result == 1) {
+            const std::int16_t dialog = popupDialog;
+            popupDialog = 0;
+            CloseMenu(MenuMain);
+            Close();
+            if (strategyMap) {
+                if (dialog == DialogEndPhase)
+                    strategyMap->EndPhaseByPlayer();
+                else
+                    strategyMap->LeaveMap(SceneTitle, -1);
+            }
+        } else if (result == -1) {
+            popupDialog = 0;
+        }
+        return;
+    }
+
+    auto warpTo = [&](std::int16_t k) {
+        float x = 0, y = 0;
+        panelManager.GetImageScreenPosition(menu.panel, menu.backImages[k], x, y);
+        gameState.SetMousePosition(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+    };
+    const bool shortMenu = (m == MenuMain || m == MenuBase) && thirdItemsShown == 0;
+    if (gameState.IsKeyTyped(KeyDown)) {
+        std::int16_t k = static_cast<std::int16_t>(menu.keyIndex + 1);
+        if (shortMenu && k == 2) k = 3;
+        if (k < menu.imageCount) warpTo(k);
+    } else if (gameState.IsKeyTyped(KeyUp)) {
+        std::int16_t k = static_cast<std::int16_t>(std::max(menu.keyIndex - 1, 0));
+        if (shortMenu && k == 2) k = 1;
+        warpTo(k);
+    }
+
+    std::int16_t under = -1;
+    for (std::int16_t i = 0; i < menu.imageCount; ++i) {
+        if (panelManager.HitTest(menu.panel, menu.backImages[i], static_cast<std::int16_t>(mx),
+                                 static_cast<std::int16_t>(my)) &&
+            panelManager.IsImageShown(menu.panel, menu.backImages[i])) {
+            under = i;
+            break;
+        }
+    }
+    if (under != -1 && under != menu.hovered) {
+        menu.keyIndex = under;
+        if (ItemRefused(m, under)) {
+            under = -1;
+        } else {
+            gameState.PlaySe(SeCursor);
+            SetBackCell(menu.panel, menu.backImages[under], menuSlot, CellHovered);
+            if (menu.hovered >= 0)
+                SetBackCell(menu.panel, menu.backImages[menu.hovered], menuSlot, CellNormal);
+            menu.hovered = under;
+        }
+    }
+
+    if (frameCount > 5 && gameState.IsButtonClicked(RightButton)) {
+        gameState.PlaySe(SeCancel);
+        CloseMenu(m);
+        switch (m) {
+            case MenuMain:
+            case MenuBattle:
+            case MenuSquad:
+                Close();
+                break;
+            case MenuBase:
+                ChangeState(0, 0, 0);
+                break;
+            case MenuSystem:
+                menuMode = gameState.ForcedBattle() ? MenuBattle : MenuMain;
+                break;
+            default:
+                menuMode = MenuMain;
+                break;
+        }
+        return;
+    }
+
+    if (under == -1) {
+        if (menu.hovered >= 0)
+            SetBackCell(menu.panel, menu.backImages[menu.hovered], menuSlot, CellNormal);
+        menu.hovered = menu.keyIndex = -1;
+        if (m == MenuSquad && frameCount > 1 && strategyMap && hoveredSquad >= 0 &&
+            hoveredSquad < MapSquad::PlayerCount && gameState.SquadActed(hoveredSquad) == 0 &&
+            gameState.IsButtonClicked(LeftButton)) {
+            float point[2] = {};
+            strategyMap->CursorMapPoint(point);
+            if (strategyMap->SquadAtPoint(point[0], point[1]) == hoveredSquad) {
+                gameState.PlaySe(SePick);
+                CloseMenu(MenuSquad);
+                Close();
+                strategyMap->StartPlayerMove(hoveredSquad);
+            }
+        }
+        return;
+    }
+    if (frameCount > 5 &&
+        (gameState.IsButtonClicked(LeftButton) || gameState.IsKeyReleased(KeyEnter))) {
+        gameState.PlaySe(SePick);
+        RunMenuItem(m, under);
+    }
+}
+
+void MapCommandMenu::RunMenuItem(std::int16_t m, std::int16_t item) {
+    switch (m) {
+        case MenuMain:
+            RunMainMenuItem(item);
+            break;
+        case MenuBattle:
+            RunBattleMenuItem(item);
+            break;
+        case MenuFacilities:
+            RunFacilitiesMenuItem(item);
+            break;
+        case MenuUnits:
+            RunUnitsMenuItem(item);
+            break;
+        case MenuInformation:
+            RunInformationMenuItem(item);
+            break;
+        case MenuSystem:
+            RunSystemMenuItem(item);
+            break;
+        case MenuBase:
+            RunBaseMenuItem(item);
+            break;
+        case MenuSquad:
+            RunSquadMenuItem(item);
+            break;
+        default:
+            break;
+    }
+}
+
+namespace {
+
+// Leaves the map for the squad formation screen, with the squads and the queue stored.
+void LeaveForSquadFormation(StrategyMap* map) {
+    if (map == nullptr) return;
+    map->StoreSquads();
+    gameState.SetScreenEntry(0);
+    gameState.SetReturnScene(SceneStrategyMap);
+    map->ClearEventQueue();
+    map->SaveEventQueue();
+    map->RequestMode(MAP_MODE_LEAVE, SceneSquadFormation, -1, -1, -1);
+}
+
+}  // namespace
+
+void MapCommandMenu::RunMainMenuItem(std::int16_t item) {
+    switch (item) {
+        case 0:
+            OpenMenu(MenuFacilities);
+            menuMode = MenuFacilities;
+            break;
+        case 1:
+            OpenMenu(MenuUnits);
+            menuMode = MenuUnits;
+            break;
+        case 2:
+            if (OpenScreen(11)) transferStep = 1;
+            break;
+        case 3:
+            CloseMenu(MenuMain);
+            Close();
+            LeaveForSquadFormation(strategyMap);
+            break;
+        case 4:
+            OpenMenu(MenuInformation);
+            menuMode = MenuInformation;
+            break;
+        case 5:
+            popupDialog = DialogEndPhase;
+            confirmDialog.Open(ConfirmEndPhase, 0);
+            break;
+        case 6:
+            OpenMenu(MenuSystem);
+            menuMode = MenuSystem;
+            break;
+        case 7:
+            CloseMenu(MenuMain);
+            Close();
+            break;
+        default:
+            break;
+    }
+}
+
+void MapCommandMenu::RunBattleMenuItem(std::int16_t item) {
+    switch (item) {
+        case 0:
+            CloseMenu(MenuMain);
+            Close();
+            if (strategyMap) strategyMap->RequestMode(MAP_MODE_BATTLE_SETUP, -1, -1, -1, -1);
+            break;
+        case 1:
+            CloseMenu(MenuMain);
+            Close();
+            LeaveForSquadFormation(strategyMap);
+            break;
+        case 2:
+            OpenMenu(MenuSystem);
+            menuMode = MenuSystem;
+            break;
+        case 3:
+            CloseMenu(MenuMain);
+            Close();
+            break;
+        default:
+            break;
+    }
+}
+
+bool MapCommandMenu::OpenScreen(std::int16_t state) {
+    if (!ScreenBuilt(state)) {
+        if (state >= 0 && state < StateCount && reportedMissing[state] == 0) {
+            reportedMissing[state] = 1;
+            DebugTrace("MapCommandMenu: menu state %d has no screen; the popup menu stays\n",
+                       state);
+        }
+        return false;
+    }
+    ChangeState(state, 0, 0);
+    return true;
+}
+
+void MapCommandMenu::RunFacilitiesMenuItem(std::int16_t item) {
+    switch (item) {
+        case 0:
+            OpenScreen(5);
+            break;
+        case 1:
+            if (ScreenBuilt(5)) menuMode = MenuDemolish;
+            OpenScreen(5);
+            break;
+        case 2:
+            CloseMenu(menuMode);
+            menuMode = MenuMain;
+            break;
+        default:
+            break;
+    }
+}
+
+void MapCommandMenu::RunUnitsMenuItem(std::int16_t item) {
+    switch (item) {
+        case 0:
+            OpenScreen(7);
+            break;
+        case 1:
+            OpenScreen(9);
+            break;
+        case 2:
+            CloseMenu(menuMode);
+            menuMode = MenuMain;
+            break;
+        default:
+            break;
+    }
+}
+
+void MapCommandMenu::RunInformationMenuItem(std::int16_t item) {
+    switch (item) {
+        case 0:
+            OpenScreen(15);
+            break;
+        case 1:
+            OpenScreen(7);
+            break;
+        case 2:
+            if (ScreenBuilt(2)) {
+                selectedCrew = 0;
+                selectedBase = -1;
+            }
+            OpenScreen(2);
+            break;
+        case 3:
+            OpenScreen(3);
+            break;
+        case 4:
+            OpenScreen(4);
+            break;
+        case 5:
+            if (strategyMap) {
+                const std::int16_t stage = gameState.StageNumber();
+                strategyMap->PushEvent(MAP_MODE_PICTURE, static_cast<std::int16_t>(stage + 1), -1,
+                                       -1, -1);
+                strategyMap->PushEvent(MAP_MODE_PICTURE, static_cast<std::int16_t>(stage + 101), -1,
+                                       -1, -1);
+                strategyMap->PushEvent(MAP_MODE_TURN, -1, -1, -1, -1);
+            }
+            CloseMenu(MenuMain);
+            Close();
+            if (strategyMap) strategyMap->RunNextEvent();
+            break;
+        case 6:
+            OpenScreen(16);
+            break;
+        case 7:
+            CloseMenu(menuMode);
+            menuMode = MenuMain;
+            break;
+        default:
+            break;
+    }
+}
+
+void MapCommandMenu::RunSystemMenuItem(std::int16_t item) {
+    switch (item) {
+        case 0:
+            StartSaveLoad(true);
+            break;
+        case 1:
+            StartSaveLoad(false);
+            break;
+        case 2:
+            CloseMenu(MenuMain);
+            Close();
+            if (strategyMap) {
+                strategyMap->StoreSquads();
+                gameState.SetReturnScene(SceneStrategyMap);
+                strategyMap->ClearEventQueue();
+                strategyMap->SaveEventQueue();
+                strategyMap->RequestMode(MAP_MODE_LEAVE, SceneOptions, -2, -1, -1);
+            }
+            break;
+        case 3:
+            application.PostToggleRequest();
+            break;
+        case 4:
+            if (strategyMap) strategyMap->ToggleView();
+            CloseMenu(MenuMain);
+            Close();
+            break;
+        case 5:
+            popupDialog = DialogTitle;
+            confirmDialog.Open(ConfirmTitle, 0);
+            break;
+        case 6:
+            gameState.OpenQuitDialog();
+            break;
+        case 7:
+            CloseMenu(menuMode);
+            menuMode = MenuMain;
+            break;
+        default:
+            break;
+    }
+}
+
+void MapCommandMenu::RunBaseMenuItem(std::int16_t item) {
+    static constexpr std::int16_t Screens[3] = {3, 8, 10};
+    if (item >= 0 && item < 3) {
+        if (!ScreenBuilt(Screens[item])) {
+            OpenScreen(Screens[item]);
+            return;
+        }
+        menuMode = MenuBase;
+        // (The location panel is hidden here once it is built.)
+        OpenScreen(Screens[item]);
+    } else if (item == 3) {
+        CloseMenu(MenuBase);
+        Close();
+    }
+}
+
+void MapCommandMenu::RunSquadMenuItem(std::int16_t item) {
+    switch (item) {
+        case 0:
+            CloseMenu(MenuSquad);
+            Close();
+            if (strategyMap) strategyMap->StartPlayerMove(hoveredSquad);
+            break;
+        case 1:
+            if (ScreenBuilt(7)) menuMode = MenuSquad;
+            OpenScreen(7);
+            break;
+        case 2:
+            CloseMenu(MenuSquad);
+            Close();
+            break;
+        default:
+            break;
+    }
+}
+
+void MapCommandMenu::PlaceMenus(std::int32_t x, std::int32_t y) {
+    const auto lowered = [](std::int32_t y0, int rows) {
+        const std::int32_t limit = 480 - static_cast<std::int32_t>(MenuHeight(rows));
+        return y0 < limit ? y0 : limit - 1;
+    };
+    const std::int32_t x1 = std::min<std::int32_t>(x, 499);
+    const std::int32_t y1 = lowered(y, 9);
+    panelManager.MovePanel(menus[MenuMain].panel, static_cast<float>(x1), static_cast<float>(y1));
+    menuX = x;
+    menuY = y;
+    const std::int32_t subX = x1 + 64 >= 500 ? x1 - 64 : x1 + 64;
+    for (std::int16_t m = MenuFacilities; m <= MenuSystem; ++m)
+        panelManager.MovePanel(menus[m].panel, static_cast<float>(subX),
+                               static_cast<float>(lowered(y1 + 64, RowCounts[m])));
+    for (std::int16_t m : {MenuBase, MenuSquad, MenuBattle})
+        panelManager.MovePanel(menus[m].panel, static_cast<float>(x1),
+                               static_cast<float>(lowered(y, RowCounts[m])));
+}

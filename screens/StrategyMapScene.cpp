@@ -1,0 +1,29 @@
+#include "screens/StrategyMapScene.h"
+
+#include <new>
+
+#include "engine/TaskScheduler.h"
+#include "scenario/MapScriptRunner.h"
+#include "scenario/MessageWindow.h"
+#include "screens/MapCommandMenu.h"
+#include "strategy/StrategyMap.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/SaveLoadScreen.h"
+
+void StartStrategyMapScene() {
+    const std::int16_t mapTask = taskScheduler.Create(StrategyMapTaskProc, sizeof(StrategyMap));
+    if (mapTask < 0) return;
+    auto* map = new (taskScheduler.GetData(mapTask)) StrategyMap();
+    map->Init();
+    map->runnerTask =
+        MapScriptRunner::CreateTask(mapTask, map->portraitNodes[0], map->portraitNodes[1]);
+    map->BuildResultScreen();
+    messageWindow.Create(32, 400, 576, 3);
+    map->PlaceMessageFrame(map->savedFrameX, map->savedFrameY);
+    messageWindow.SetSpeed(0);
+    map->commandMenu = MapCommandMenu::FromTask(MapCommandMenu::CreateTask(map));
+    // The frame and its text wait below the screen until a map script slides them in.
+    map->PlaceMessageFrame(0, 512);
+    map->saveScreen = SaveLoadScreen::CreateTask(-1);
+    confirmDialog.Start();
+}

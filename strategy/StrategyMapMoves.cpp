@@ -1,0 +1,430 @@
+// Squads moving over the map and the short displays around them: the walk along a road, the
+// warp between bases, the node highlight, the spinning squad pointer, squads appearing and
+// leaving, and the flash over a set of squads.
+#include <cstdint>
+
+#include "engine/render/Camera.h"
+#include "engine/render/MeshManager.h"
+#include "engine/render/ModelLayer.h"
+#include "game/GameState.h"
+#include "strategy/MapPanelHost.h"
+#include "strategy/RoadTable.h"
+#include "strategy/StrategyMap.h"
+
+namespace {
+
+constexpr std::int32_t WalkFrames = 54;
+constexpr std::int16_t SeWalk = 251, SeWarp = 247, SeAppear = 10, SeFlash = 7;
+constexpr std::int16_t WarpVoice = 44;
+constexpr float ArrivalZoom = 200;
+constexpr std::int16_t ArrivalZoomFrames = 32;
+constexpr float StretchX = 1.25f;
+constexpr int LinkWordRoad = 11;  // the node record's road of link i is word 11 + i
+constexpr int WorldVertexBytes = 24;
+// Where the squad's node goes when it leaves the map.
+constexpr std::int16_t LeftMapNode = 9;
+
+bool IsSquad(std::int16_t squad) {
+    return squad >= 0 && squad < MapSquad::Count;
+}
+
+// Rewrites the four texture coordinates of a world quad in place.
+void SetQuadUv(std::int16_t node, float u0, float u1, float vTop, float vBottom) {
+    const std::int16_t mesh = modelLayer.GetVertexBuffer(node);
+    if (meshManager.VertexCount(mesh) < 4) return;
+    auto* vertices = static_cast<char*>(meshManager.Lock(mesh));
+    if (vertices == nullptr) return;
+    MeshManager::SetWorldVertexUv(vertices, u0, vTop);
+    MeshManager::SetWorldVertexUv(vertices + WorldVertexBytes, u0, vBottom);
+    MeshManager::SetWorldVertexUv(vertices + 2 * WorldVertexBytes, u1, vTop);
+    MeshManager::SetWorldVertexUv(vertices + 3 * WorldVertexBytes, u1, vBottom);
+    meshManager.Unlock(mesh);
+}
+
+}  // namespace
+
+// ---- the walk ----
+
+void StrategyMap::WalkSquad() {
+    const std::int32_t f = modeFrame;
+    if (!IsSquad(movingSquad)) {
+        movePending = 0;
+        return;
+    }
+    MapSquad& s = squads[movingSquad];
+    if (f == 0) {
+        gameState.PlaySeLoop(SeWalk);
+        PlaceMarkerAtNode(movingSquad);
+        std::int16_t links[5];
+        const std::int16_t count = NodeLinks(s.node, links);
+        std::int16_t link = -1;
+        for (std::int16_t i = 0; i < count; ++i)
+            if (links[i] == stepNode) link = i;
+        if (link < 0) {
+            // No road leads there: the walk ends at once and the squad stays.
+            gameState.StopSe(SeWalk);
+            ReleaseSquadPointer();
+            movePending = 0;
+            roadSegments = 0;
+            return;
+        }
+        const MapNode* record = gameState.Tables().Node(s.node);
+        const std::int32_t road = record ? record->words[LinkWordRoad + link] : 0;
+        const bool backwards = s.node > stepNode;
+        std::int32_t here[2], there[2];
+        NodePosition(s.node, here);
+        NodePosition(stepNode, there);
+        const int points =
+            RoadWalkPoints(road, backwards ? there : here, backwards ? here : there, roadPoints);
+        roadSegments = static_cast<std::int16_t>(points - 1);
+        roadIndex = backwards ? static_cast<std::int16_t>(points - 1) : 0;
+        roadDirection = backwards ? -1 : 1;
+        walkX = static_cast<float>(s.x);
+        walkY = static_cast<float>(s.y);
+        walkDx = walkDy = 0;
+    }
+    if (f < WalkFrames) {
+        if (roadSegments <= 0) return;
+        const std::int32_t framesPerSegment = WalkFrames / roadSegments;
+        if (framesPerSegment > 0 && f % framesPerSegment == 0) {
+            const std::int16_t next = static_cast<std::int16_t>(roadIndex + roadDirection);
+            if (next >= 0 && next <= roadSegments) {
+                walkDx = static_cast<float>(roadPoints[next][0] - roadPoints[roadIndex][0]) /
+                         static_cast<float>(framesPerSegment);
+                walkDy = static_cast<float>(roadPoints[next][1] - roadPoints[roadIndex][1]) /
+                         static_cast<float>(framesPerSegment);
+                roadIndex = next;
+            }
+        }
+        modelLayer.MoveBy(s.markerNode, StretchX * walkDx, -walkDy, 0);
+        walkX += walkDx;
+        walkY += walkDy;
+        s.x = static_cast<std::int32_t>(walkX);
+        s.y = static_cast<std::int32_t>(walkY);
+        SetCameraPoint(walkX, walkY, 0);
+        return;
+    }
+    gameState.StopSe(SeWalk);
+    ReleaseSquadPointer();
+    modeFrame = -1;
+    movePending = 0;
+    const std::int16_t squad = movingSquad;
+    const std::int16_t target = stepNode;
+    const std::int16_t e = EnemySquadAtNode(target);
+    if (e >= 0) {
+        StoreSquads();
+        gameState.SetBattleRequest(e, squad, NodeType(target), 0);
+        if (squads[e].deployed == 0) {
+            gameState.SetBattlePending(1);
+            InsertEvent(MAP_MODE_SQUAD_APPEARS, e, -1, -1, -1, -1);
+        }
+        if (panelHost) panelHost->HideLocationPanel();
+        locationPanelShown = 0;
+        HideLocationHighlight();
+        battleFlag = 1;
+    } else {
+        MarkSquadActed(squad);
+        camera.ZoomBy(ArrivalZoom, ArrivalZoomFrames);
+        previousNode = s.node;
+        s.node = target;
+        LayoutSquadMarkers();
+        StoreSquads();
+        ReachLocation(gameState.BaseAtNode(target), squad);
+        gameState.SetActiveSquad(squad);
+    }
+    PushEvent(MAP_MODE_EVALUATE_RULES);
+    RunNextEvent();
+}
+
+// ---- the warp ----
+
+void StrategyMap::WarpSquad() {
+    const std::int32_t f = modeFrame;
+    if (!IsSquad(warpSquad)) {
+        movePending = 0;
+        return;
+    }
+    MapSquad& s = squads[warpSquad];
+    const std::int16_t m = s.markerNode;
+    if (f == 0) {
+        gameState.PlaySeLoop(SeWarp);
+        FocusSquad(warpSquad);
+        modelLayer.SetScale(m, 1, 1, 0);
+        gameState.PlaySystemVoice(WarpVoice);
+    }
+    if (f < 60) {
+        modelLayer.SetAlpha(m, 128);
+        modelLayer.ScaleBy(m, -0.01666f, 0.1f, 0);
+    }
+    if (f == 60) {
+        const std::int16_t node = gameState.BaseNode(static_cast<std::int16_t>(warpTarget - 1));
+        if (node > 0) s.node = node;
+        modelLayer.SetScale(m, 0.0004f, 7.0f, 0);
+        SetSquadPositionFromNode(warpSquad);
+        StoreSquads();
+        PlaceMarker(warpSquad);
+        FocusSquad(warpSquad);
+    }
+    if (f >= 70 && f < 130) {
+        modelLayer.SetAlpha(m, 128);
+        modelLayer.ScaleBy(m, 0.01666f, -0.1f, 0);
+    }
+    if (f >= 130) {
+        gameState.StopSe(SeWarp);
+        modeFrame = -1;
+        movePending = 0;
+        modelLayer.SetScale(m, 1, 1, 0);
+        modelLayer.SetAlpha(m, 255);
+        MarkSquadActed(warpSquad);
+        LayoutSquadMarkers();
+        StoreSquads();
+    }
+}
+
+// ---- the squad pointer and the node highlight ----
+
+void StrategyMap::SetSquadPointer(std::int16_t squad, std::int16_t startMode, std::int16_t hold) {
+    if (!IsSquad(squad)) return;
+    pointerSquad = squad;
+    pointerHold = hold;
+    pointerStartMode = startMode;
+    if (startMode != 1) {
+        pointerActive = 1;
+        pointerAge = 0;
+    }
+}
+
+void StrategyMap::ReleaseSquadPointer() {
+    pointerHold = 0;
+    pointerAge = 120;
+}
+
+void StrategyMap::UpdateSquadPointer() {
+    if (pointerActive == 0 || !IsSquad(pointerSquad)) return;
+    const std::int16_t sprite = mapView.squadPointerSprite;
+    if (pointerAge == 0) {
+        modelLayer.Show(sprite);
+        modelLayer.SetAlpha(sprite, 255);
+        modelLayer.MoveToFront(sprite);
+    }
+    float p[3] = {0, 0, 0};
+    modelLayer.GetPosition(p, squads[pointerSquad].markerNode);
+    modelLayer.SetPosition(sprite, p[0], p[1], 0);
+    modelLayer.RotateBy(sprite, 0, static_cast<float>(pointerAge % 8), 0);
+    if (pointerHold == 0 && pointerAge >= 120) {
+        modelLayer.Hide(sprite);
+        pointerActive = 0;
+    }
+    pointerAge = static_cast<std::int16_t>(pointerAge + 1);
+}
+
+void StrategyMap::UpdateNodeHighlight() {
+    if (highlightActive == 0) return;
+    const std::int16_t sprite = mapView.nodeHighlightSprite;
+    const std::int16_t a = highlightAge;
+    if (a == 0) {
+        std::int32_t p[2];
+        NodePagePosition(highlightNode, p);
+        modelLayer.SetPosition(sprite, StretchX * static_cast<float>(p[0]),
+                               -static_cast<float>(p[1]), -1);
+        modelLayer.Show(sprite);
+        modelLayer.SetAlpha(sprite, 128);
+    }
+    if (a < 64)
+        modelLayer.SetAlpha(sprite, 4 * a);
+    else if (a == 64)
+        modelLayer.SetAlpha(sprite, 255);
+    else if (a >= 121 && a <= 183)
+        modelLayer.SetAlpha(sprite, 735 - 4 * a);
+    if (a == 190) {
+        modelLayer.Hide(sprite);
+        highlightActive = 0;
+    }
+    highlightAge = static_cast<std::int16_t>(a + 1);
+}
+
+void StrategyMap::HighlightNodeStep() {
+    if (modeFrame == 0) {
+        highlightNode = params[0];
+        highlightActive = 1;
+        highlightAge = 0;
+    }
+    if (modeFrame == 191) RunNextEvent();
+}
+
+void StrategyMap::SquadPointerStep() {
+    if (modeFrame == 0 && IsSquad(pointerSquad)) {
+        pointerActive = 1;
+        pointerAge = 0;
+    }
+    if (modeFrame == 121) RunNextEvent();
+}
+
+// ---- squads appearing and leaving ----
+
+std::int16_t StrategyMap::PlaceEnemySquad(std::int16_t definition, std::int16_t node,
+                                          std::int16_t shown) {
+    const std::int16_t e = gameState.CreateEnemySquad(definition);
+    // A full squad table makes no squad.
+    if (e < MapSquad::PlayerCount || e >= MapSquad::Count) return -1;
+    MapSquad& s = squads[e];
+    for (std::int16_t k = 0; k < 3; ++k) s.members[k] = gameState.SquadMember(e, k);
+    s.node = node;
+    gameState.SetSquadNode(e, node);
+    s.exists = 1;
+    s.deployed = shown;
+    gameState.SetSquadDeployed(e, shown);
+    SetEnemyMarkerKind(e, gameState.IsBoss(s.members[1]) ? 2 : gameState.SquadFightsOn(e) ? 1 : 0);
+    return e;
+}
+
+void StrategyMap::SquadAppearsStep() {
+    const std::int32_t f = modeFrame;
+    if (f == 0) {
+        actingSquad = params[0];
+        if (params[0] == -1) {
+            if (params[1] > -2) {
+                actingSquad = PlaceEnemySquad(params[1], params[2], 1);
+            } else {
+                actingSquad =
+                    gameState.CreatePlayerSquad(static_cast<std::int16_t>(-params[1] - 2));
+                if (IsSquad(actingSquad)) {
+                    MapSquad& s = squads[actingSquad];
+                    for (std::int16_t k = 0; k < 3; ++k) {
+                        s.members[k] = gameState.SquadMember(actingSquad, k);
+                        if (s.members[k] > 0) gameState.JoinArmy(s.members[k]);
+                    }
+                    s.node = params[2];
+                    gameState.SetSquadNode(actingSquad, params[2]);
+                    s.exists = 1;
+                    s.deployed = 1;
+                    gameState.SetSquadDeployed(actingSquad, 1);
+                }
+            }
+        }
+        gameState.PlaySe(SeAppear);
+    }
+    if (!IsSquad(actingSquad)) {
+        // Nothing could enter the map (no squad, or the squad table is full).
+        RunNextEvent();
+        return;
+    }
+    MapSquad& s = squads[actingSquad];
+    const std::int16_t glow = mapView.appearGlowSprite;
+    UnmarkSquadActed(actingSquad);
+    SetSquadPositionFromNode(actingSquad);
+    if (f == 0) {
+        std::int32_t p[2];
+        MarkerPagePosition(actingSquad, p);
+        modelLayer.SetPosition(glow, StretchX * static_cast<float>(p[0]), -static_cast<float>(p[1]),
+                               0);
+        modelLayer.Show(glow);
+        modelLayer.SetAlpha(glow, 128);
+        PlaceMarker(actingSquad);
+        modelLayer.Show(s.markerNode);
+        modelLayer.SetScale(s.markerNode, 0.01f, 0.1f, 1);
+    }
+    const float u0 = 0.05f * static_cast<float>(f) + 0.001f;
+    SetQuadUv(glow, u0, u0 + 1, 0.999f, 0.001f);
+    if (f < 10) {
+        modelLayer.ScaleBy(s.markerNode, 0.02f, 0.18f, 0);
+        modelLayer.ScaleBy(glow, 0, 0.1f, 0);
+    } else if (f <= 20) {
+        modelLayer.ScaleBy(s.markerNode, 0.079f, -0.09f, 0);
+        modelLayer.ScaleBy(glow, 0, -0.1f, 0);
+    }
+    if (f != 20) return;
+    modelLayer.Hide(glow);
+    modelLayer.SetScale(s.markerNode, 1, 1, 1);
+    modelLayer.SetScale(glow, 1, 1, 1);
+    s.deployed = 1;
+    if (params[3] == 1 && actingSquad >= MapSquad::PlayerCount) {
+        if (gameState.IsNodeOccupied(s.node, 0)) InsertEvent(MAP_MODE_BATTLE_REQUEST, s.node, 1);
+    } else {
+        LayoutSquadMarkers();
+        RefreshSquadMarkers();
+    }
+    RunNextEvent();
+}
+
+void StrategyMap::SquadLeavesStep() {
+    if (modeFrame == 0) {
+        actingSquad = params[0] == -1 ? gameState.FindEnemySquad(params[1]) : params[0];
+        if (!IsSquad(actingSquad)) {
+            RunNextEvent();
+            return;
+        }
+        if (gameState.SquadDeployed(actingSquad))
+            gameState.PlaySe(SeAppear);
+        else
+            modeFrame = 10;
+    }
+    if (!IsSquad(actingSquad)) return;
+    MapSquad& s = squads[actingSquad];
+    if (modeFrame < 10) {
+        modelLayer.ScaleBy(s.markerNode, -0.01f, 0.1f, 0);
+        return;
+    }
+    if (modeFrame != 10) return;
+    modelLayer.Hide(s.markerNode);
+    modelLayer.SetScale(s.markerNode, 1, 1, 1);
+    for (std::int16_t& member : s.members) member = 0;
+    s.node = LeftMapNode;
+    s.deployed = 0;
+    s.exists = 0;
+    if (actingSquad >= MapSquad::PlayerCount) gameState.ClearSquad(actingSquad);
+    LayoutSquadMarkers();
+    RefreshSquadMarkers();
+    RunNextEvent();
+}
+
+// ---- the flash ----
+
+void StrategyMap::FlashSquadsStep() {
+    const std::int32_t f = modeFrame;
+    std::uint64_t mask = 0;
+    for (int part = 0; part < 4; ++part)
+        mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(params[part])) << (16 * part);
+    for (std::int16_t n = 0; n < MapSquad::Count; ++n) {
+        if ((mask >> n & 1) == 0) continue;
+        const std::int16_t sprite = mapView.flashSprites[n];
+        if (f == 0) {
+            std::int32_t p[2];
+            MarkerPagePosition(n, p);
+            modelLayer.SetPosition(sprite, StretchX * static_cast<float>(p[0]),
+                                   -static_cast<float>(p[1]), 0);
+            modelLayer.Show(sprite);
+            modelLayer.SetScale(sprite, 1, 1, 1);
+            modelLayer.SetAlpha(sprite, 255);
+            gameState.PlaySe(SeFlash);
+        }
+        if (f < 40) {
+            modelLayer.MoveBy(sprite, 0, 0.2f, 0);
+            const float sx = f % 2 == 0 ? 2.0f : (f / 2) % 2 == 0 ? -2.04f : -2.0f;
+            modelLayer.SetScale(sprite, sx, 2.0f, 1.0f);
+            modelLayer.AddAlpha(sprite, -4);
+        }
+        if (f == 40) modelLayer.Hide(sprite);
+    }
+    if (f == 40) RunNextEvent();
+}
+
+// ---- arrival marks and popups ----
+
+void StrategyMap::ClearArrivalMarks() {
+    for (std::int16_t& mark : arrivalMarks) mark = 0;
+}
+
+void StrategyMap::SetArrivalMark(std::int16_t base, std::int16_t value) {
+    if (base < 0 || base >= ArrivalMarkCount) return;
+    arrivalMarks[base] = value;
+}
+
+std::int16_t StrategyMap::ArrivalMark(std::int16_t base) const {
+    return base >= 0 && base < ArrivalMarkCount ? arrivalMarks[base] : 0;
+}
+
+void StrategyMap::QueueInfoPopup(std::int16_t type, std::int16_t a, std::int16_t b, std::int16_t c,
+                                 std::int16_t d) {
+    InsertEvent(MAP_MODE_INFO_POPUP, type, a, b, c, d);
+}
