@@ -29,6 +29,7 @@
 #include "scenario/MessageWindow.h"
 #include "support/DrawingLayer.h"
 #include "support/TestData.h"
+#include "support/ProcessState.h"
 
 namespace animtest {
 
@@ -92,7 +93,7 @@ class CountingDevice : public GraphicsDevice {
     }
 };
 
-class AnimTest : public ::testing::Test {
+class AnimTest : public CleanProcessTest {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -109,6 +110,8 @@ class AnimTest : public ::testing::Test {
         savedSound_ = soundManager;
         cwd_ = host::WorkingFolder();
         ASSERT_EQ(archive_.Open(data_->Folder().c_str()), 0);
+        // Opening moved into the shared data folder; what the test writes stays its own.
+        host::SetWorkingFolder(ScratchFolder().c_str());
         archiveManager = &archive_;
         graphicsDevice = &device_;
         soundManager = &sound_;

@@ -18,12 +18,13 @@
 #include "host/os/MessageBox.h"
 #include "support/GameHarness.h"
 #include "support/TestData.h"
+#include "support/ProcessState.h"
 
 namespace {
 
 constexpr std::uint8_t KeyL = 38;
 
-class BattleSceneTest : public ::testing::Test {
+class BattleSceneTest : public CleanProcessTest {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -38,6 +39,8 @@ class BattleSceneTest : public ::testing::Test {
         savedArchive_ = archiveManager;
         savedSound_ = soundManager;
         ASSERT_EQ(archive_.Open(data_->Folder().c_str()), 0);
+        // Opening moved into the shared data folder; what the test writes stays its own.
+        host::SetWorkingFolder(ScratchFolder().c_str());
         archiveManager = &archive_;
         soundManager = &sound_;
         game_ = std::make_unique<GameHarness>();

@@ -19,12 +19,13 @@
 #include "ui/PanelManager.h"
 #include "ui/SaveLoadScreen.h"
 #include "ui/UiServices.h"
+#include "support/ProcessState.h"
 
 namespace {
 
 constexpr std::uint8_t KeyEscape = 1;
 
-class MapCommandMenuTest : public ::testing::Test {
+class MapCommandMenuTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
