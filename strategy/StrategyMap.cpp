@@ -92,6 +92,18 @@ void ModeResult(StrategyMap& map) {
     map.ResultStep();
 }
 
+void ModeEvaluateRules(StrategyMap& map) {
+    map.EvaluateRulesStep();
+}
+
+void ModeChoice(StrategyMap& map) {
+    map.ChoiceStep();
+}
+
+void ModeSwitchStage(StrategyMap& map) {
+    map.SwitchStageStep();
+}
+
 void ModeHighlightNode(StrategyMap& map) {
     map.HighlightNodeStep();
 }
@@ -131,15 +143,15 @@ constexpr ModeHandler MapModeHandlers[MapModeCount] = {
     ModeSquadLeaves,     // 9
     ModeWithoutHandler,  // 10 battle set-up
     ModeWithoutHandler,  // 11 info popup
-    ModeWithoutHandler,  // 12 rule evaluation
-    ModeWithoutHandler,  // 13 choice
+    ModeEvaluateRules,   // 12
+    ModeChoice,          // 13
     ModeWithoutHandler,  // 14 picture
     ModeWithoutHandler,  // 15 cleared
     ModeResult,          // 16
     ModeBrightness,      // 17
     ModeFlashSquads,     // 18
     ModeCamera,          // 19
-    ModeWithoutHandler,  // 20 stage switch
+    ModeSwitchStage,     // 20
     ModeWithoutHandler,  // 21 save prompt
     ModeEffect,          // 22
     ModeSquadValue,      // 23
@@ -184,6 +196,7 @@ void StrategyMap::Init() {
     BuildNodeHighlights();
     BuildEnemyMarkers();
     BuildPlayerMarkers();
+    LoadRuleTables();
     LoadSquads();
     BuildMoveCursor();
     BuildNodeHighlightSprite();
@@ -192,7 +205,6 @@ void StrategyMap::Init() {
     BuildFlashSprites();
     BuildCloudLayers();
     BuildTargetOverlay();
-    // (The phase banners come with their own part.)
     BuildPortraitQuads();
     BuildMessageFrame();
     std::int32_t viewX = 0, viewY = 0;

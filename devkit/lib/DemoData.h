@@ -68,6 +68,9 @@ bool BuildDemoGalleryPictures(ArchivePacker& packer, std::string* error);
 bool BuildDemoMusicRoomPictures(ArchivePacker& packer, std::string* error);
 // The stage result screen's sheet and the best characters' faces.
 bool BuildDemoStageResultPictures(ArchivePacker& packer, std::string* error);
+// The battle HUD, overlay and portrait pictures, and the battle speech sets.
+bool BuildDemoBattleHudPictures(ArchivePacker& packer, std::string* error);
+bool BuildDemoBattleSpeech(ArchivePacker& packer, std::string* error);
 // The same pictures by number as PNG files; empty when the font cannot be opened.
 std::map<int, Bytes> DemoStageResultPictures();
 Bytes AdvInterfaceSheet();

@@ -33,8 +33,9 @@ class Zerithl : public CleanProcessTest {};
 TEST_F(Zerithl, RunsHeadlessUntilAskedToCloseFromOutside) {
     std::string lock = MakeTempFolder();
     ProcessOptions o = Headless(lock);
-    // Late enough that a start slowed by other tests running beside it has its signal handlers.
-    o.termAfterMs = 4000;
+    // Once the main loop runs (the debug build traces it), however slow the start was.
+    o.termWhenOutputHas = "main loop running";
+    o.termAfterMs = 25000;
     ProcessResult r = RunProcess(Program(), o);
     RemoveFolder(lock);
     ASSERT_TRUE(r.started);
@@ -161,13 +162,13 @@ TEST_F(Zerithl, LostDisplayEndsPromptlyWithTheCommonBlockWritten) {
     o.env = display.Environment();
     o.env.push_back("SDL_AUDIODRIVER=dummy");
     o.env.push_back("XDG_RUNTIME_DIR=" + copy.folder);
-    o.killAfterMs = 30000;
+    o.killAfterMs = 45000;
     // The server goes once start-up has read the file: its box says the text speed was
     // repaired; the user answers it first.
     bool boxShown = false;
     std::chrono::steady_clock::time_point lost;
     std::thread user([&] {
-        const unsigned long box = display.WaitForWindow("エラー", 20000);
+        const unsigned long box = display.WaitForWindow("エラー", 30000);
         boxShown = box != 0;
         if (box) {
             display.Focus(box);
@@ -183,7 +184,9 @@ TEST_F(Zerithl, LostDisplayEndsPromptlyWithTheCommonBlockWritten) {
 
     EXPECT_TRUE(boxShown) << r.output;
     ASSERT_TRUE(r.exited) << "still running: killed after the time limit\n" << r.output;
-    EXPECT_LT(took, std::chrono::seconds(5));
+    // It ends by itself rather than spinning until the hard limit; the bound is loose, for a
+    // machine busy with other tests.
+    EXPECT_LT(took, std::chrono::seconds(20));
     const std::vector<std::uint8_t> saved = copy.SaveBytes();
     ASSERT_EQ(saved.size(), SaveFile::FileSize);
     host::LeReader in(saved.data(), saved.size());

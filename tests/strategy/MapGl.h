@@ -71,7 +71,7 @@ class MapGlTest : public CleanProcessTest {
         gameState.SetMapBackdropOff(0);
         gameState.SetMapViewMode(0);
         std::int32_t town[2];
-        gameState.MapNodePosition(Town, town);
+        gameState.MapNodePosition(viewNode_, town);
         gameState.SetMapViewPosition(static_cast<std::int16_t>(town[0]),
                                      static_cast<std::int16_t>(town[1]));
         const std::int16_t id = taskScheduler.Create(StrategyMapTaskProc, sizeof(StrategyMap));
@@ -89,6 +89,30 @@ class MapGlTest : public CleanProcessTest {
         host::TakeRecordedBoxes();
     }
 
+    // Where a map point is on the screen now: the screen point whose map point under the
+    // pointer, as the map's hover reads it from the last frame drawn, comes nearest.
+    void ScreenOf(std::int32_t mapX, std::int32_t mapY, int& x, int& y) {
+        std::int16_t page[2];
+        map_->BackdropPage(page);
+        const float px = static_cast<float>(mapX - 256 * page[0]);
+        const float py = static_cast<float>(mapY - 240 * page[1]);
+        float best = 1e9f;
+        x = y = -1;
+        for (int sy = 2; sy < 478; sy += 2)
+            for (int sx = 2; sx < 638; sx += 2) {
+                float p[3];
+                if (!map_->ScreenToMap(map_->mapView.tileNodes[0], static_cast<std::int16_t>(sx),
+                                       static_cast<std::int16_t>(sy), p))
+                    continue;
+                // The tile's own coordinates put the page's corner at (-256, 240).
+                const float dx = p[0] + 256 - px, dy = 240 - p[1] - py;
+                if (dx * dx + dy * dy < best) {
+                    best = dx * dx + dy * dy;
+                    x = sx;
+                    y = sy;
+                }
+            }
+    }
     void Render(const char* png) {
         modelLayer.RenderFrame();
         frame_.assign(640 * 480, 0);
@@ -100,5 +124,6 @@ class MapGlTest : public CleanProcessTest {
     std::unique_ptr<host::gpu::Driver> driver_;
     std::unique_ptr<host::gpu::Device> gl_;
     StrategyMap* map_ = nullptr;
+    std::int16_t viewNode_ = Town;  // the place the view opens on
     std::vector<std::uint32_t> frame_;
 };

@@ -67,7 +67,19 @@ END_SCRIPT
 
 SCRIPT 9
 SET_FLAG 101, 1
+JOIN_OR_LEAVE 3, 1      ; the three who held the village join the army in the first squad
+JOIN_OR_LEAVE 7, 1
+JOIN_OR_LEAVE 5, 1
+SET_SQUAD_NODE 0, 40    ; and set out from the castle on the plain
+CENTRE_MAP_ON_NODE 40   ; where the map opens
 MESSAGE
 "村を襲った者たちは、夜の闇に消えていった。"
 WINDOW 2
 END_SCRIPT
+
+SCRIPT 10
+; The demo stage is cleared.
+MESSAGE
+"東の砦は落ちた。街道はふたたび静かになった。"
+WINDOW 2
+TO_TITLE
