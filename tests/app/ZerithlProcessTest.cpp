@@ -153,6 +153,23 @@ TEST_F(Zerithl, OutsideCloseWritesTheCommonBlock) {
     }
 }
 
+// Answers every box the program shows on `display` (Enter), up to and including the first one
+// captioned `last`; false when that one did not come within `timeoutMs`.
+bool AnswerBoxesUntil(VirtualDisplay& display, const std::string& last, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+        for (const std::string caption : {last, std::string("初期化エラー")}) {
+            if (const unsigned long box = display.WaitForWindow(caption, 0)) {
+                display.Focus(box);
+                display.Press("Return");
+                display.WaitForNoWindow(caption, 5000);
+                if (caption == last) return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
 // The X server going away ends the game at once, with the common block written.
 TEST_F(Zerithl, LostDisplayEndsPromptlyWithTheCommonBlockWritten) {
     VirtualDisplay display;
@@ -164,17 +181,12 @@ TEST_F(Zerithl, LostDisplayEndsPromptlyWithTheCommonBlockWritten) {
     o.env.push_back("XDG_RUNTIME_DIR=" + copy.folder);
     o.killAfterMs = 45000;
     // The server goes once start-up has read the file: its box says the text speed was
-    // repaired; the user answers it first.
+    // repaired; the user answers it, and the start-up boxes before it (the machine has no
+    // mixer device).
     bool boxShown = false;
     std::chrono::steady_clock::time_point lost;
     std::thread user([&] {
-        const unsigned long box = display.WaitForWindow("エラー", 30000);
-        boxShown = box != 0;
-        if (box) {
-            display.Focus(box);
-            display.Press("Return");
-            display.WaitForNoWindow("エラー", 5000);
-        }
+        boxShown = AnswerBoxesUntil(display, "エラー", 30000);
         lost = std::chrono::steady_clock::now();
         display.Stop();
     });
