@@ -109,9 +109,7 @@ class AnimTest : public CleanProcessTest {
         savedDevice_ = graphicsDevice;
         savedSound_ = soundManager;
         cwd_ = host::WorkingFolder();
-        ASSERT_EQ(archive_.Open(data_->Folder().c_str()), 0);
-        // Opening moved into the shared data folder; what the test writes stays its own.
-        host::SetWorkingFolder(ScratchFolder().c_str());
+        ASSERT_EQ(OpenArchives(archive_, data_->Folder()), 0);
         archiveManager = &archive_;
         graphicsDevice = &device_;
         soundManager = &sound_;

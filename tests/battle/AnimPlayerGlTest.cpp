@@ -118,7 +118,7 @@ TEST_F(AnimPlayerGl, AMovedSpriteIsDrawnWhereItWent) {
 // slash raising its effect while the mage waits to be hit.
 TEST_F(AnimPlayerGl, TheDemoFightersStandOnTheStage) {
     ArchiveManager demo;
-    ASSERT_EQ(demo.Open(BuildFolder().c_str()), 0);
+    ASSERT_EQ(OpenArchives(demo, BuildFolder()), 0);
     archiveManager = &demo;
     const std::int16_t background = BattleStageBackground::CreateTask(0);
     animationManager.StopAll();

@@ -38,9 +38,7 @@ class BattleSceneTest : public CleanProcessTest {
         StartDrawingLayer(&recorder_);
         savedArchive_ = archiveManager;
         savedSound_ = soundManager;
-        ASSERT_EQ(archive_.Open(data_->Folder().c_str()), 0);
-        // Opening moved into the shared data folder; what the test writes stays its own.
-        host::SetWorkingFolder(ScratchFolder().c_str());
+        ASSERT_EQ(OpenArchives(archive_, data_->Folder()), 0);
         archiveManager = &archive_;
         soundManager = &sound_;
         game_ = std::make_unique<GameHarness>();

@@ -468,7 +468,7 @@ TEST_F(EndingSequenceTest, TheDemoSetCarriesTheEndingsPicturesAtWorkTextureSizes
     const std::string data = folder.Folder() + "/DATA";
     ASSERT_TRUE(packer.Write(data + "/data01.gd", data + "/data01.dll", &error)) << error;
     ArchiveManager demo;
-    ASSERT_EQ(demo.Open(folder.Folder().c_str()), 0);
+    ASSERT_EQ(OpenArchives(demo, folder.Folder()), 0);
     archiveManager = &demo;
 
     // A picture of another size could not be copied into a work texture.

@@ -27,7 +27,7 @@ class FrontendGlTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
-        ASSERT_EQ(archives.Open(BuildFolder().c_str()), 0)
+        ASSERT_EQ(OpenArchives(archives, BuildFolder()), 0)
             << "the demo data set next to the program";
         archiveManager = &archives;
         ASSERT_TRUE(window.Create("front end", 640, 480, false, true));

@@ -91,10 +91,8 @@ class AdvSceneTest : public CleanProcessTest {
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
         ASSERT_EQ(gameWindow.CreateFont(), 0) << "no game font";
-        ASSERT_EQ(archive.Open(data_->Folder().c_str()), 0);
+        ASSERT_EQ(OpenArchives(archive, data_->Folder()), 0);
         archiveManager = &archive;
-        // Opening moved into the shared data folder; the save file stays the test's own.
-        host::SetWorkingFolder(ScratchFolder().c_str());
         host::TakeRecordedBoxes();
         host::UseManualClock(5000);
         host::ReleaseAllTestKeys();

@@ -192,6 +192,12 @@ CleanProcessTest::CleanProcessTest() {
     host::SetWorkingFolder(scratch_.c_str());
 }
 
+int CleanProcessTest::OpenArchives(ArchiveManager& archives, const std::string& folder) {
+    const int result = archives.Open(folder.c_str());
+    host::SetWorkingFolder(scratch_.c_str());
+    return result;
+}
+
 CleanProcessTest::~CleanProcessTest() {
     ResetProcessState();
     RemoveFolder(scratch_);

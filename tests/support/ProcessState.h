@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+class ArchiveManager;
+
 // The program keeps much of its state process-wide: the game object, the scheduler, the
 // display nodes, the caches, the platform objects and their pointers, input, the clock, the
 // message-box recorder, the working folder and the environment. A test binary runs all its
@@ -31,6 +33,10 @@ class CleanProcessTest : public ::testing::Test {
     CleanProcessTest();
     ~CleanProcessTest() override;
     const std::string& ScratchFolder() const { return scratch_; }
+    // Opens archives from `folder` as the program does, which makes it the working folder, and
+    // comes back to the test's own: the data folder may be shared with other tests and
+    // processes, and the files the game writes belong in the test's folder. As Open returns.
+    int OpenArchives(ArchiveManager& archives, const std::string& folder);
 
   private:
     std::string scratch_;
