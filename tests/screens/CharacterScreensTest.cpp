@@ -15,6 +15,7 @@
 #include "screens/SquadFormationScreen.h"
 #include "support/GameHarness.h"
 #include "ui/UiServices.h"
+#include "support/ProcessState.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ T* FindScreen(TaskProc proc) {
     return nullptr;
 }
 
-class CharacterScreensTest : public ::testing::Test {
+class CharacterScreensTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

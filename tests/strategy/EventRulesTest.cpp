@@ -20,6 +20,7 @@
 #include "strategy/EventRules.h"
 #include "strategy/StrategyMap.h"
 #include "support/DrawingLayer.h"
+#include "support/ProcessState.h"
 
 namespace {
 
@@ -87,7 +88,7 @@ std::ostream& operator<<(std::ostream& os, const Event& e) {
     return os << ")";
 }
 
-class EventRulesTest : public ::testing::Test {
+class EventRulesTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

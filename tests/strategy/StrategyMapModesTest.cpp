@@ -17,13 +17,14 @@
 #include "host/os/MessageBox.h"
 #include "strategy/StrategyMap.h"
 #include "support/DrawingLayer.h"
+#include "support/ProcessState.h"
 
 namespace {
 
 // Modes whose handlers come with other parts of the map: they trace and hand over.
 constexpr int TracedModes[] = {3, 11, 14, 15, 21, 25};
 
-class StrategyMapModesTest : public ::testing::Test {
+class StrategyMapModesTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
