@@ -34,7 +34,7 @@ constexpr std::int32_t HomeBase = 1, Outpost = 14, EnemyFortNode = 20, EnemyDefi
 // Map scripts: the opening, the outpost reached, the supplies of the extra table.
 constexpr std::int32_t OpeningScript = 0, OutpostScript = 3, SuppliesScript = 4;
 // The story script that follows the cleared stage.
-constexpr std::int32_t NextStory = 10;
+constexpr std::int32_t NextStory = 14;
 // The demo's flags: each rule that fires once sets its own.
 constexpr std::int32_t FlagOpening = 310, FlagOutpost = 311, FlagEnemy = 312, FlagAsked = 313,
                        FlagYes = 314, FlagTableOn = 316, FlagSupplies = 317, FlagResult = 318,

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/platform/ArchiveManager.h"
 #include "support/ProcessState.h"
 #include "devkit/lib/ArchivePacker.h"
 #include "devkit/lib/DemoData.h"

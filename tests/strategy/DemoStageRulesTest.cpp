@@ -30,7 +30,7 @@ namespace {
 constexpr std::int16_t Members[] = {3, 7, 5};
 constexpr std::int16_t HomeNode = 9, OutpostNode = 15, EnemyFortNode = 20;
 constexpr std::int16_t HomeBase = 1, OutpostBase = 14, EnemyDefinition = 5;
-constexpr std::int16_t OpeningScript = 0, OutpostScript = 3, SuppliesScript = 4, NextStory = 10;
+constexpr std::int16_t OpeningScript = 0, OutpostScript = 3, SuppliesScript = 4, NextStory = 14;
 constexpr std::int32_t FlagYes = 314;
 
 // The pointer on the dialog's yes button with the left button clicked.

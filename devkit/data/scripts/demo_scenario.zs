@@ -126,7 +126,7 @@ WINDOW 2
 TO_TITLE
 END_SCRIPT
 
-SCRIPT 10
+SCRIPT 14
 ; The demo stage is cleared.
 MESSAGE
 "東の砦は落ちた。街道はふたたび静かになった。"
