@@ -7,7 +7,7 @@ FUZZ_DIR := build/fuzz
 FUZZ_SMOKE_SECONDS ?= 5
 FUZZ_SECONDS ?= 600
 
-.PHONY: run test deps build build-test bench clean shots build-fuzz fuzz-smoke fuzz
+.PHONY: run test deps build build-test bench clean shots build-fuzz fuzz-smoke fuzz format-check
 
 deps:
 	@bash scripts/install-deps.sh
@@ -27,7 +27,11 @@ run: build
 build-test: deps $(TEST_DIR)/build.ninja
 	cmake --build $(TEST_DIR) -j $(JOBS)
 
-test: build-test
+# Unformatted code fails the tests (clang-format with the repository's .clang-format).
+format-check: deps
+	@bash scripts/check-format.sh
+
+test: format-check build-test
 	cd $(TEST_DIR) && SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy \
 		ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-smoke

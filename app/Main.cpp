@@ -17,7 +17,9 @@
 
 namespace {
 
-void OpenQuitDialogFromWindow() { gameState.OpenQuitDialog(); }
+void OpenQuitDialogFromWindow() {
+    gameState.OpenQuitDialog();
+}
 
 // Set once the game object has read the save file's common block.
 bool gameStarted = false;
@@ -49,7 +51,9 @@ int main(int argc, char** argv) {
     graphicsResetHooks.suspendMovie = [] {
         if (moviePlayer) moviePlayer->SuspendForReset();
     };
-    graphicsResetHooks.resumeMovie = [] { return moviePlayer ? moviePlayer->ResumeAfterReset() : 0; };
+    graphicsResetHooks.resumeMovie = [] {
+        return moviePlayer ? moviePlayer->ResumeAfterReset() : 0;
+    };
     graphicsResetHooks.releaseVideoTextures = [] { pictureCache.ReleaseVram(); };
     graphicsResetHooks.restoreTextures = [] { pictureCache.RestoreAll(); };
 

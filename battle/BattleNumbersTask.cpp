@@ -21,7 +21,8 @@ void BattleNumbersTask::Init() {
     next = 0;
 }
 
-std::int16_t BattleNumbersTask::Request(std::int32_t value, float x, float y, std::uint32_t colour) {
+std::int16_t BattleNumbersTask::Request(std::int32_t value, float x, float y,
+                                        std::uint32_t colour) {
     // A full queue drops the number rather than writing past it.
     if (count < 0 || count >= Capacity) return -1;
     requests[count] = NumberRequest{value,
@@ -38,13 +39,15 @@ void BattleNumbersTask::Update() {
     if (count <= 0 || next < 0 || next >= count) return;
     const NumberRequest& r = requests[next];
     const std::int32_t colour = r.red | r.green << 8 | r.blue << 16;
-    panelManager.PopUpNumber(r.value, static_cast<std::int32_t>(r.x), static_cast<std::int32_t>(r.y),
-                             HopHeight, HopFrames, HopInterval, HoldFrames, colour);
+    panelManager.PopUpNumber(r.value, static_cast<std::int32_t>(r.x),
+                             static_cast<std::int32_t>(r.y), HopHeight, HopFrames, HopInterval,
+                             HoldFrames, colour);
     if (++next >= count) next = count = 0;
 }
 
 void BattleNumbersTaskProc() {
-    if (auto* task = static_cast<BattleNumbersTask*>(taskScheduler.GetCurrentData())) task->Update();
+    if (auto* task = static_cast<BattleNumbersTask*>(taskScheduler.GetCurrentData()))
+        task->Update();
 }
 
 void StartBattleNumbersScene() {

@@ -1,8 +1,8 @@
 #include "battle/BattleRules.h"
-#include "battle/BattleUnits.h"
 
 #include <algorithm>
 
+#include "battle/BattleUnits.h"
 #include "game/GameState.h"
 
 namespace {

@@ -203,7 +203,8 @@ int BattleStageBackground::Setup(std::int16_t s) {
             modelLayer.SetPosition(strip1, 0, 0, -2);
             modelLayer.SetPosition(strip0, 0, 0, -2);
         }
-        for (int i = 0; i < PropSlots; ++i) modelLayer.SetBlendMode(nodes[FirstPropNode + i], host::gpu::BlendAlpha);
+        for (int i = 0; i < PropSlots; ++i)
+            modelLayer.SetBlendMode(nodes[FirstPropNode + i], host::gpu::BlendAlpha);
         modelLayer.SetBlendMode(strip0, host::gpu::BlendAlpha);
         modelLayer.SetBlendMode(strip1, host::gpu::BlendAlpha);
     }

@@ -3,11 +3,11 @@
 #include <cstdint>
 
 #include "engine/platform/Platform.h"
-#include "host/gpu/GpuTypes.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "frontend/EndingSequence.h"
+#include "host/gpu/GpuTypes.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "frontend/GalleryScreen.h"
-#include "engine/KeyCode.h"
-#include "engine/SceneId.h"
 
 #include <iterator>
 #include <new>
 #include <utility>
 
+#include "engine/KeyCode.h"
+#include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/render/PictureCache.h"
 #include "frontend/ScreenSheet.h"

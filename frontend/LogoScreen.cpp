@@ -1,14 +1,14 @@
 #include "frontend/LogoScreen.h"
-#include "host/gpu/GpuTypes.h"
-#include "engine/SceneId.h"
 
 #include <new>
 
+#include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "frontend/ScreenSheet.h"
 #include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
 
 namespace {
 

@@ -9,8 +9,7 @@ const std::int16_t MusicPlayerAnimation::OpeningPictures[OpeningFrameCount] = {
 const std::int16_t MusicPlayerAnimation::PlayingPictures[PlayingFrameCount] = {
     9799, 9800, 9801, 9802, 9803, 9804, 9805};
 const std::int16_t MusicPlayerAnimation::LeftPictures[SideFrameCount] = {9822, 9823, 9824, 9825};
-const std::int16_t MusicPlayerAnimation::RightPictures[SideFrameCount] = {9826, 9827, 9828,
-                                                                          9829};
+const std::int16_t MusicPlayerAnimation::RightPictures[SideFrameCount] = {9826, 9827, 9828, 9829};
 const std::int16_t MusicPlayerAnimation::NotePictures[NoteCount] = {9762, 9763, 9764, 9765};
 
 namespace {

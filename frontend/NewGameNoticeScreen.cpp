@@ -1,16 +1,16 @@
 #include "frontend/NewGameNoticeScreen.h"
-#include "game/InterfaceSound.h"
-#include "engine/SceneId.h"
 
 #include <algorithm>
 #include <iterator>
 #include <new>
 
+#include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "frontend/ScreenSheet.h"
 #include "game/GameState.h"
+#include "game/InterfaceSound.h"
 #include "ui/SaveLoadScreen.h"
 
 namespace {

@@ -1,18 +1,15 @@
 #include "frontend/OpeningMovieScene.h"
-#include "engine/KeyCode.h"
-#include "engine/SceneId.h"
 
 #include <new>
 
+#include "engine/KeyCode.h"
+#include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/MoviePlayer.h"
 #include "engine/platform/Platform.h"
 #include "game/GameState.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void OpeningMovieScene::Init() {
     finished = 0;
@@ -22,7 +19,8 @@ void OpeningMovieScene::Init() {
 
 void OpeningMovieScene::Update() {
     if (finished) return;
-    const bool clicked = gameState.IsButtonClicked(MouseLeft) || gameState.IsButtonClicked(MouseRight);
+    const bool clicked =
+        gameState.IsButtonClicked(MouseLeft) || gameState.IsButtonClicked(MouseRight);
     if (!clicked && gameState.MovieStatus() >= 0) return;
     gameState.StopMovie();
     finished = 1;
@@ -42,7 +40,8 @@ void OpeningMovieSceneTaskProc() {
 }
 
 void StartOpeningMovieScene() {
-    const std::int16_t id = taskScheduler.Create(OpeningMovieSceneTaskProc, sizeof(OpeningMovieScene));
+    const std::int16_t id =
+        taskScheduler.Create(OpeningMovieSceneTaskProc, sizeof(OpeningMovieScene));
     if (id < 0) return;
     auto* scene = new (taskScheduler.GetData(id)) OpeningMovieScene();
     scene->Init();

@@ -1,10 +1,9 @@
 #include "frontend/OptionsScreen.h"
-#include "engine/KeyCode.h"
-#include "game/InterfaceSound.h"
 
 #include <algorithm>
 #include <new>
 
+#include "engine/KeyCode.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ArchiveManager.h"
@@ -14,6 +13,7 @@
 #include "engine/render/PictureCache.h"
 #include "frontend/ScreenSheet.h"
 #include "game/GameState.h"
+#include "game/InterfaceSound.h"
 
 namespace {
 // Sliding elements start this far above their place and come down at 30 pixels a frame,

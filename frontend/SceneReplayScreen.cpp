@@ -1,15 +1,15 @@
 #include "frontend/SceneReplayScreen.h"
-#include "engine/KeyCode.h"
-#include "game/InterfaceSound.h"
-#include "engine/SceneId.h"
 
 #include <iterator>
 #include <new>
 
+#include "engine/KeyCode.h"
+#include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/render/PictureCache.h"
 #include "frontend/ScreenSheet.h"
 #include "game/GameState.h"
+#include "game/InterfaceSound.h"
 
 // Entries in order: variants, script A, script B.
 const SceneReplayScreen::Entry SceneReplayScreen::ReplayTable[EntryCount] = {

@@ -1,8 +1,8 @@
 #include "frontend/TitleLoadScreen.h"
-#include "engine/SceneId.h"
 
 #include <new>
 
+#include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
@@ -10,10 +10,7 @@
 #include "game/GameState.h"
 #include "ui/SaveLoadScreen.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 void TitleLoadScreen::Init() {
     frame = 0;

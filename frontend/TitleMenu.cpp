@@ -1,18 +1,18 @@
 #include "frontend/TitleMenu.h"
-#include "host/gpu/GpuTypes.h"
-#include "engine/KeyCode.h"
-#include "game/InterfaceSound.h"
-#include "engine/SceneId.h"
 
 #include <new>
 
+#include "engine/KeyCode.h"
 #include "engine/Random.h"
+#include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "frontend/ScreenSheet.h"
 #include "game/GameState.h"
+#include "game/InterfaceSound.h"
+#include "host/gpu/GpuTypes.h"
 
 namespace {
 
@@ -26,11 +26,11 @@ struct EntryLook {
     std::int16_t hitWidth, hitHeight;
 };
 constexpr EntryLook MainEntries[TitleMenu::MainEntryCount] = {
-    {88, 0, 88, 64, 100, 32, 61, 269, 100, 32},    // new game
-    {0, 0, 0, 64, 88, 32, 60, 301, 88, 32},        // load
-    {0, 32, 0, 96, 72, 32, 59, 333, 72, 32},       // options
-    {72, 32, 72, 96, 74, 32, 59, 365, 74, 32},     // extra
-    {146, 32, 146, 96, 104, 32, 59, 420, 104, 32}, // quit
+    {88, 0, 88, 64, 100, 32, 61, 269, 100, 32},     // new game
+    {0, 0, 0, 64, 88, 32, 60, 301, 88, 32},         // load
+    {0, 32, 0, 96, 72, 32, 59, 333, 72, 32},        // options
+    {72, 32, 72, 96, 74, 32, 59, 365, 74, 32},      // extra
+    {146, 32, 146, 96, 104, 32, 59, 420, 104, 32},  // quit
 };
 // The extra entries hit-test with the sizes of main entries 0..2, not their sprites' 146.
 constexpr EntryLook ExtraEntries[TitleMenu::ExtraEntryCount] = {
@@ -50,9 +50,9 @@ bool Hit(const EntryLook& e, std::int32_t x, std::int32_t y) {
 std::int16_t NewLook(std::int16_t sheet, float u, float v, const EntryLook& e, bool unitQuad) {
     const FloatPoint texPoint{u, v}, size{e.width, e.height}, texSize{SheetSide, SheetSide};
     const FloatPoint origin{0, 0};
-    const std::int16_t vb = unitQuad
-                                ? meshManager.NewFlippedQuad(texPoint, size, texSize, 0, -1)
-                                : meshManager.NewTexturedQuads(&origin, &texPoint, &size, texSize, 1, -1);
+    const std::int16_t vb =
+        unitQuad ? meshManager.NewFlippedQuad(texPoint, size, texSize, 0, -1)
+                 : meshManager.NewTexturedQuads(&origin, &texPoint, &size, texSize, 1, -1);
     const std::int16_t node = modelLayer.NewQuad(-2, vb, sheet);
     modelLayer.SetAutoQuad(node, 1);
     modelLayer.SetSize(node, e.width, e.height);
@@ -77,8 +77,8 @@ void TitleMenu::Init() {
 
     const std::int16_t main = pictureCache.LoadPictureToVram(MainSheet);
     for (int i = 0; i < MainEntryCount; ++i)
-        mainNormal[i] = NewLook(main, MainEntries[i].normalX, MainEntries[i].normalY,
-                                MainEntries[i], false);
+        mainNormal[i] =
+            NewLook(main, MainEntries[i].normalX, MainEntries[i].normalY, MainEntries[i], false);
     for (int i = 0; i < MainEntryCount; ++i) {
         mainHighlight[i] = NewLook(main, MainEntries[i].highlightX, MainEntries[i].highlightY,
                                    MainEntries[i], false);
@@ -94,7 +94,7 @@ void TitleMenu::Init() {
         modelLayer.Hide(extraSprites[k]);
     }
 
-    const EntryLook frameLook{ExtraFrameU,     0,           ExtraFrameU, 0, ExtraFrameWidth,
+    const EntryLook frameLook{ExtraFrameU,      0,           ExtraFrameU, 0, ExtraFrameWidth,
                               ExtraFrameHeight, ExtraFrameX, ExtraFrameY, 0, 0};
     extraFrame = NewLook(main, ExtraFrameU, 0, frameLook, true);
     modelLayer.SetSize(extraFrame, 0, 0);

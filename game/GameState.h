@@ -2,9 +2,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "engine/SceneId.h"
 #include "game/AdvSaveBlock.h"
 #include "game/Backlog.h"
-#include "engine/SceneId.h"
 #include "game/FlagSet.h"
 #include "game/GameData.h"
 #include "game/QuitDialog.h"
@@ -16,7 +16,7 @@ struct SavedStateRegions;
 // The one game object: start-up and shutdown, the frame step, the scene switch and all game
 // data. Its methods are defined in several source files by topic (GameState*.cpp).
 class GameState {
-public:
+  public:
     // ---- start-up, shutdown, frame step, scenes ----
     // Once, after the platform objects exist.
     void StartUp();
@@ -101,7 +101,7 @@ public:
     // (0 and the client point, or non-zero when unreadable): tests place the pointer.
     int (*cursorHook)(int& x, int& y) = nullptr;
 
-private:
+  private:
     // Renders the frame and marks it presented.
     void RenderScreen();
     // Stands still, handling window events, until the window is active again or closed.
@@ -159,7 +159,7 @@ private:
     std::int16_t fadeDuration_ = 0;
     std::int16_t fadeAlphaStep_ = 0;
 
-public:
+  public:
     // ---- end start-up ----
 
     // ---- input queries ----
@@ -223,14 +223,14 @@ public:
     MapScriptReadSet& MapScriptsRead() { return mapScriptsRead_; }
     StoryState& Story() { return story_; }
 
-private:
+  private:
     GameFlagSet gameFlags_;
     EventPictureSet eventPicturesSeen_;
     ScriptReadSet scriptsRead_;
     MapScriptReadSet mapScriptsRead_;
     StoryState story_;
 
-public:
+  public:
     // ---- end flags ----
 
     // ---- record tables, characters, squads, bases, resources ----
@@ -607,7 +607,7 @@ public:
     void WorldToScreen(std::int32_t out[2], float x, float y, float z);
     HandOverState& HandOver() { return handOver_; }
 
-private:
+  private:
     // The record of c without the guarded check; null outside the table.
     ::CharacterRecord* Rec(std::int16_t c);
     const CharacterDefinition* Definition(std::int16_t c);
@@ -629,7 +629,7 @@ private:
     Resources resources_;
     HandOverState handOver_;
 
-public:
+  public:
     // ---- end record tables ----
 
     // ---- backlog ----
@@ -637,10 +637,10 @@ public:
     Backlog* GetBacklog() { return &backlog_; }
     void ClearBacklog() { backlog_.Clear(); }
 
-private:
+  private:
     Backlog backlog_;
 
-public:
+  public:
     // ---- end backlog ----
 
     // ---- sound ----
@@ -678,7 +678,7 @@ public:
     std::int16_t SeCount() const { return seCount_; }
     const SeListEntry* SeList() const { return seList_; }
 
-private:
+  private:
     void ResetSound();
     // The list entry of SE number n, or null.
     SeListEntry* FindSe(std::int16_t n);
@@ -699,7 +699,7 @@ private:
     std::int32_t seReleaseMark_ = 0;
     std::int16_t soundOff_ = 0;  // non-zero silences the play and stop calls
 
-public:
+  public:
     // ---- end sound ----
 
     // ---- quit dialog ----
@@ -709,10 +709,10 @@ public:
     void UpdateQuitDialog();
     const QuitDialog& GetQuitDialog() const { return quitDialog_; }
 
-private:
+  private:
     QuitDialog quitDialog_;
 
-public:
+  public:
     // ---- end quit dialog ----
 
     // ---- save ----
@@ -773,7 +773,7 @@ public:
     // image waiting, no file open, the save screen's scroll 0.
     void ResetSaveState();
 
-private:
+  private:
     // The saved state block's values where the game object keeps them.
     SavedStateRegions SavedRegions();
     // Device reset, then the error box of a failed save or load.
@@ -796,7 +796,7 @@ private:
     AdvSaveBlock advBlockCopy_;
     std::int16_t advBlockPending_ = 0;
 
-public:
+  public:
     // ---- end save ----
 };
 

@@ -1,8 +1,8 @@
 // The frame step: pacing to one step every 16 ms, play time, input, the game's cursor, the quit
 // dialog, skip mode, the scene switch, the task walk, the fade and rendering with frame
 // skipping after slow renders.
-#include "engine/TaskScheduler.h"
 #include "engine/KeyCode.h"
+#include "engine/TaskScheduler.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/InputManager.h"

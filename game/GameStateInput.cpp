@@ -18,20 +18,36 @@ int TestButton(std::uint8_t button, std::int16_t mode) {
 
 }  // namespace
 
-int GameState::IsKeyTyped(std::uint8_t code) { return TestKey(code, 0); }
-int GameState::IsKeyReleased(std::uint8_t code) { return TestKey(code, 1); }
-int GameState::IsKeyPressed(std::uint8_t code) { return TestKey(code, 2); }
-int GameState::IsKeyHeld(std::uint8_t code) { return TestKey(code, 3); }
-int GameState::IsMouseButtonRepeated(std::uint8_t button) { return TestButton(button, 0); }
-int GameState::IsMouseButtonPressed(std::uint8_t button) { return TestButton(button, 2); }
-int GameState::IsMouseButtonHeld(std::uint8_t button) { return TestButton(button, 3); }
+int GameState::IsKeyTyped(std::uint8_t code) {
+    return TestKey(code, 0);
+}
+int GameState::IsKeyReleased(std::uint8_t code) {
+    return TestKey(code, 1);
+}
+int GameState::IsKeyPressed(std::uint8_t code) {
+    return TestKey(code, 2);
+}
+int GameState::IsKeyHeld(std::uint8_t code) {
+    return TestKey(code, 3);
+}
+int GameState::IsMouseButtonRepeated(std::uint8_t button) {
+    return TestButton(button, 0);
+}
+int GameState::IsMouseButtonPressed(std::uint8_t button) {
+    return TestButton(button, 2);
+}
+int GameState::IsMouseButtonHeld(std::uint8_t button) {
+    return TestButton(button, 3);
+}
 
 int GameState::IsButtonClicked(std::uint8_t button) {
     if (button == RightButton) return TestButton(RightButton, 1) || TestKey(EscapeKey, 0) ? 1 : 0;
     return TestButton(button, 1);
 }
 
-std::int16_t GameState::TakeWheelNotches() { return inputManager ? inputManager->TakeWheel() : 0; }
+std::int16_t GameState::TakeWheelNotches() {
+    return inputManager ? inputManager->TakeWheel() : 0;
+}
 
 std::int16_t GameState::WheelDirection() {
     std::int16_t n = TakeWheelNotches();

@@ -1,8 +1,8 @@
 // Scenes and fades: the scene table, the request that fades to black and counts to the switch,
 // the switch that tears the drawing layer and task tree down and rebuilds them, and the
 // full-screen fades on the fixed overlay node.
-#include "engine/platform/Platform.h"
 #include "engine/SceneId.h"
+#include "engine/platform/Platform.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
 

@@ -1,9 +1,9 @@
 #include "game/QuitDialog.h"
-#include "game/InterfaceSound.h"
-#include "engine/KeyCode.h"
 
+#include "engine/KeyCode.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
+#include "game/InterfaceSound.h"
 
 namespace {
 

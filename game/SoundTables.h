@@ -14,7 +14,9 @@ constexpr std::uint32_t BgmLoopTable[BgmTrackCount] = {
 // Sound-effect numbers 0..389: 0..314 are entries of the effect pair, the rest play entry 0.
 constexpr int SeNumberCount = 390;
 constexpr int SeEntryCount = 315;
-constexpr std::int32_t SeEntryOf(std::int16_t n) { return n >= 0 && n < SeEntryCount ? n : 0; }
+constexpr std::int32_t SeEntryOf(std::int16_t n) {
+    return n >= 0 && n < SeEntryCount ? n : 0;
+}
 
 // Voice ids of the system voices 0..54.
 constexpr int SystemVoiceCount = 55;

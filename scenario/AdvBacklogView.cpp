@@ -3,8 +3,8 @@
 #include <cmath>
 #include <new>
 
-#include "engine/TaskScheduler.h"
 #include "engine/KeyCode.h"
+#include "engine/TaskScheduler.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
 #include "scenario/AdvScene.h"
@@ -164,7 +164,8 @@ void AdvScene::UpdateBacklogRows() {
             break;
         }
     }
-    if (row < 0 || !messageWindow.BacklogRowHasVoice(row) || !gameState.IsButtonClicked(MouseLeft)) return;
+    if (row < 0 || !messageWindow.BacklogRowHasVoice(row) || !gameState.IsButtonClicked(MouseLeft))
+        return;
     if (row == selectedRow) {
         if (!IsVoicePlaying()) messageWindow.ReplayBacklogVoice(row);
         return;
@@ -181,7 +182,8 @@ void AdvScene::UpdateBacklogRows() {
 }
 
 void AdvScene::SetThumbHeight(std::int16_t h) {
-    const std::int16_t middle = std::max<std::int16_t>(static_cast<std::int16_t>(h - 2 * CapHeight), 0);
+    const std::int16_t middle =
+        std::max<std::int16_t>(static_cast<std::int16_t>(h - 2 * CapHeight), 0);
     thumbHeight = static_cast<std::int16_t>(middle + 2 * CapHeight);
     SetThumbTop(thumbTop);
 }
@@ -220,7 +222,8 @@ void AdvScene::UpdateScrollFromThumb() {
     const float fraction = 1.0f - static_cast<float>(thumbTop - TrackTop) / free;
     const int range = wrapped ? WrappedRange : count - ViewRows;
     const int target = static_cast<int>(std::trunc(range * fraction));
-    messageWindow.SetBacklogScroll(static_cast<std::int16_t>(std::clamp(target, 0, std::max(range, 0))));
+    messageWindow.SetBacklogScroll(
+        static_cast<std::int16_t>(std::clamp(target, 0, std::max(range, 0))));
 }
 
 void AdvScene::SelectBacklogRow(std::int16_t row) {

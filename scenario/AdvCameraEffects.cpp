@@ -2,7 +2,6 @@
 // zoom, inset and ghost-offset steps and background fades, and the endless scroll, sway and
 // shake.
 #include "scenario/AdvCameraEffects.h"
-#include "host/gpu/GpuTypes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -14,6 +13,7 @@
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
 #include "scenario/AdvScene.h"
 #include "scenario/AdvTimedEffects.h"
 

@@ -1,7 +1,7 @@
 // The ADV opcodes of music, sound effects, voices, waits and the hand-over to the next scene.
 #include "scenario/AdvOpcodesSound.h"
-#include "engine/SceneId.h"
 
+#include "engine/SceneId.h"
 #include "game/GameState.h"
 #include "scenario/AdvInterpreter.h"
 #include "scenario/AdvScene.h"

@@ -1,7 +1,7 @@
 // The ADV opcodes that prepare battles and change squads, characters, bases and resources.
 #include "scenario/AdvOpcodesStrategy.h"
-#include "engine/SceneId.h"
 
+#include "engine/SceneId.h"
 #include "engine/platform/Platform.h"
 #include "game/GameState.h"
 #include "scenario/AdvInterpreter.h"

@@ -1,7 +1,6 @@
 // The story scene's two colour overlays with their timed alpha changes and endless pulse, and
 // the status popup that shows a change of a character's parameter.
 #include "scenario/AdvOverlays.h"
-#include "host/gpu/GpuTypes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -14,6 +13,7 @@
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
 #include "scenario/AdvScene.h"
 #include "scenario/AdvTimedEffects.h"
 #include "ui/PanelManager.h"

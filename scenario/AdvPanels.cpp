@@ -4,9 +4,9 @@
 #include <iterator>
 
 #include "engine/render/ModelLayer.h"
-#include "host/gpu/GpuTypes.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
 #include "ui/UiServices.h"
@@ -52,16 +52,16 @@ constexpr int FirstBarButton = 12, FirstBarHover = 15;
 
 // The backlog panel relative to its top-left: background, frame and divider (frame sheet).
 constexpr SheetPiece BacklogFramePieces[AdvScene::BacklogFrameNodeCount] = {
-    {0, 0, 0, 0, 4, 4, 633, 473},       // background
-    {0, 0, 18, 18, 0, 0, 18, 18},       // corners
+    {0, 0, 0, 0, 4, 4, 633, 473},  // background
+    {0, 0, 18, 18, 0, 0, 18, 18},  // corners
     {0, 19, 18, 18, 0, 462, 18, 18},
     {19, 0, 18, 18, 622, 0, 18, 18},
     {19, 19, 18, 18, 622, 462, 18, 18},
-    {38, 0, 15, 4, 18, 0, 604, 4},      // top and bottom edges
+    {38, 0, 15, 4, 18, 0, 604, 4},  // top and bottom edges
     {38, 4, 15, 4, 18, 477, 604, 4},
-    {38, 8, 4, 15, 0, 18, 4, 444},      // left and right edges
+    {38, 8, 4, 15, 0, 18, 4, 444},  // left and right edges
     {42, 8, 4, 15, 637, 18, 4, 445},
-    {38, 8, 4, 15, 617, 3, 4, 474},     // divider before the scroll bar
+    {38, 8, 4, 15, 617, 3, 4, 474},  // divider before the scroll bar
 };
 
 // The backlog panel's twelve button images (interface sheet); see AdvScene::BacklogImage.
@@ -82,14 +82,11 @@ constexpr float ThumbU = 146, ThumbX = 621, ThumbWidth = 16, CapHeight = 6;
 
 // The row highlight, 592 x 74, relative to its top-left: a white fill inside a frame.
 constexpr SheetPiece RowHighlightPieces[AdvScene::RowHighlightNodeCount] = {
-    {0, 0, 0, 0, 4, 4, 584, 66},      // fill
-    {0, 0, 19, 19, 0, 0, 19, 19},     // corners
-    {0, 19, 19, 19, 0, 54, 19, 19},
-    {19, 0, 19, 19, 572, 0, 19, 19},
-    {19, 19, 19, 19, 572, 54, 19, 19},
-    {38, 0, 15, 4, 19, 0, 554, 4},    // top and bottom edges
-    {38, 4, 15, 4, 19, 69, 554, 4},
-    {38, 8, 4, 15, 0, 19, 4, 36},     // left and right edges
+    {0, 0, 0, 0, 4, 4, 584, 66},   // fill
+    {0, 0, 19, 19, 0, 0, 19, 19},  // corners
+    {0, 19, 19, 19, 0, 54, 19, 19},    {19, 0, 19, 19, 572, 0, 19, 19},
+    {19, 19, 19, 19, 572, 54, 19, 19}, {38, 0, 15, 4, 19, 0, 554, 4},  // top and bottom edges
+    {38, 4, 15, 4, 19, 69, 554, 4},    {38, 8, 4, 15, 0, 19, 4, 36},   // left and right edges
     {42, 8, 4, 15, 587, 19, 4, 36},
 };
 constexpr float RowHighlightX = 16;
@@ -150,12 +147,13 @@ void AdvScene::CreateBacklogPanel() {
         modelLayer.Hide(backlogFrameNodes[i]);
     }
     for (int i = 0; i < BacklogButtonCount; ++i) {
-        backlogButtons[i] = NewPiece(BacklogButtonPieces[i], interfaceSheet, interfaceSize, nullptr);
+        backlogButtons[i] =
+            NewPiece(BacklogButtonPieces[i], interfaceSheet, interfaceSize, nullptr);
         modelLayer.Hide(backlogButtons[i]);
     }
     for (int i = 0; i < ThumbPartCount; ++i) {
-        const SheetPiece part{ThumbU, ThumbPartV[i], ThumbWidth, CapHeight,
-                              ThumbX, 0, ThumbWidth, CapHeight};
+        const SheetPiece part{ThumbU, ThumbPartV[i], ThumbWidth, CapHeight, ThumbX,
+                              0,      ThumbWidth,    CapHeight};
         thumbNodes[i] = NewPiece(part, interfaceSheet, interfaceSize, nullptr);
         modelLayer.Hide(thumbNodes[i]);
     }
@@ -216,7 +214,8 @@ void AdvScene::ShowRowHighlight(bool on) {
 void AdvScene::PlaceRowHighlight(float y) {
     rowHighlightY = y;
     for (int i = 0; i < RowHighlightNodeCount; ++i)
-        modelLayer.SetPosition(rowHighlightNodes[i], RowHighlightPieces[i].x + RowHighlightX + backlogPanelX,
+        modelLayer.SetPosition(rowHighlightNodes[i],
+                               RowHighlightPieces[i].x + RowHighlightX + backlogPanelX,
                                RowHighlightPieces[i].y + y + backlogPanelY, 0);
 }
 

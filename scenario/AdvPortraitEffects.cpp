@@ -1,7 +1,6 @@
 // The story scene's timed portrait effects: fades, alpha, scale and position steps, the drift,
 // and the camera's glide onto a portrait.
 #include "scenario/AdvPortraitEffects.h"
-#include "host/gpu/GpuTypes.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -9,6 +8,7 @@
 
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
 #include "scenario/AdvScene.h"
 #include "scenario/AdvTimedEffects.h"
 
@@ -42,7 +42,8 @@ void SetEffectAlpha(const PortraitSlot& p, int alpha) {
 }
 
 void SetEffectColorOp(const PortraitSlot& p) {
-    ForEffectNodes(p, [](std::int16_t node) { modelLayer.SetColorOp(node, host::gpu::ColorOpModulate); });
+    ForEffectNodes(
+        p, [](std::int16_t node) { modelLayer.SetColorOp(node, host::gpu::ColorOpModulate); });
 }
 
 bool StepFade(PortraitFadeInTask& t) {

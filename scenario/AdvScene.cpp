@@ -1,20 +1,20 @@
 #include "scenario/AdvScene.h"
-#include "host/gpu/GpuTypes.h"
-#include "engine/SceneId.h"
 
 #include <algorithm>
 #include <iterator>
 
+#include "engine/SceneId.h"
 #include "engine/platform/Application.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
 #include "host/os/MessageBox.h"
 #include "scenario/AdvOpcodeHandlers.h"
 #include "scenario/CharacterParameters.h"
 #include "scenario/MessageWindow.h"
-#include "ui/SaveLoadScreen.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
+#include "ui/SaveLoadScreen.h"
 
 namespace {
 

@@ -55,8 +55,16 @@ class AdvScene final : public AdvServices {
     // The backlog panel's images: 0..2 close, stop, play; 3..5 their hover images; 6 and 9 the
     // upper and lower scroll buttons; 7, 8 older by 5 / 1 and 10, 11 newer by 5 / 1, hover.
     enum BacklogImage : std::int16_t {
-        CloseImage = 0, StopImage = 1, PlayImage = 2, CloseHover = 3, StopHover = 4,
-        PlayHover = 5, Older5Hover = 7, Older1Hover = 8, Newer5Hover = 10, Newer1Hover = 11,
+        CloseImage = 0,
+        StopImage = 1,
+        PlayImage = 2,
+        CloseHover = 3,
+        StopHover = 4,
+        PlayHover = 5,
+        Older5Hover = 7,
+        Older1Hover = 8,
+        Newer5Hover = 10,
+        Newer1Hover = 11,
     };
     // The view's hover images in the order they are hit-tested.
     static constexpr std::int16_t BacklogHoverOrder[7] = {
@@ -361,8 +369,8 @@ class AdvScene final : public AdvServices {
     std::int16_t titleConfirmOpen = 0;
     std::int16_t interfaceSheet = -1, frameSheet = -1;
     // Fills, frame pieces, the bar's buttons and their hover images; they move together.
-    std::int16_t messageFrameNodes[MessageFrameNodeCount] = {
-        -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    std::int16_t messageFrameNodes[MessageFrameNodeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                             -1, -1, -1, -1, -1, -1, -1, -1, -1};
     std::int16_t backlogFrameNodes[BacklogFrameNodeCount] = {-1, -1, -1, -1, -1,
                                                              -1, -1, -1, -1, -1};
     std::int16_t backlogButtons[BacklogButtonCount] = {-1, -1, -1, -1, -1, -1,

@@ -4,11 +4,11 @@
 #include <cstdint>
 
 #include "engine/render/IndexBufferPool.h"
-#include "host/gpu/GpuTypes.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
 #include "scenario/AdvScene.h"
 
 namespace {

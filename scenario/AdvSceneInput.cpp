@@ -1,10 +1,10 @@
 // The player's input in the story scene and the slides of the message frame.
 #include <new>
 
-#include "engine/TaskScheduler.h"
-#include "game/InterfaceSound.h"
 #include "engine/KeyCode.h"
+#include "engine/TaskScheduler.h"
 #include "game/GameState.h"
+#include "game/InterfaceSound.h"
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
 #include "ui/UiServices.h"

@@ -3,12 +3,12 @@
 #include <new>
 
 #include "engine/TaskScheduler.h"
-#include "host/gpu/GpuTypes.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
 

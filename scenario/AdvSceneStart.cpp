@@ -4,8 +4,8 @@
 #include "engine/TaskScheduler.h"
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
-#include "ui/SaveLoadScreen.h"
 #include "ui/ConfirmDialog.h"
+#include "ui/SaveLoadScreen.h"
 
 void StartAdvScene() {
     // The order of creation is the order the tasks run in each frame: the interpreter reads

@@ -3,18 +3,18 @@
 #include <cmath>
 #include <new>
 
-#include "engine/TaskScheduler.h"
-#include "host/gpu/GpuTypes.h"
-#include "game/InterfaceSound.h"
 #include "engine/KeyCode.h"
 #include "engine/SceneId.h"
+#include "engine/TaskScheduler.h"
 #include "engine/platform/Application.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
+#include "game/InterfaceSound.h"
+#include "host/gpu/GpuTypes.h"
 #include "scenario/AdvScene.h"
-#include "ui/SaveLoadScreen.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
+#include "ui/SaveLoadScreen.h"
 #include "ui/UiServices.h"
 
 namespace {
@@ -169,7 +169,8 @@ void AdvScene::UpdateSystemMenu() {
         CloseSystemMenu();
         return;
     }
-    if (entry < 0 || !(gameState.IsButtonClicked(MouseLeft) || gameState.IsKeyReleased(KeyEnter))) return;
+    if (entry < 0 || !(gameState.IsButtonClicked(MouseLeft) || gameState.IsKeyReleased(KeyEnter)))
+        return;
     switch (entry) {
         case EntryHideWindow:
             PlaySe(SePick);

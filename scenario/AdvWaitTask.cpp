@@ -1,8 +1,8 @@
 #include "scenario/AdvWaitTask.h"
-#include "engine/KeyCode.h"
 
 #include <new>
 
+#include "engine/KeyCode.h"
 #include "engine/TaskScheduler.h"
 #include "scenario/AdvInterpreter.h"
 #include "scenario/AdvServices.h"

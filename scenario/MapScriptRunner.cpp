@@ -1,9 +1,9 @@
 #include "scenario/MapScriptRunner.h"
-#include "engine/KeyCode.h"
 
 #include <cstdio>
 #include <new>
 
+#include "engine/KeyCode.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
@@ -13,7 +13,6 @@
 #include "host/os/MessageBox.h"
 #include "scenario/MapScriptHost.h"
 #include "scenario/MessageWindow.h"
-
 
 namespace {
 

@@ -2,18 +2,18 @@
 // other record is passed over with its operands.
 #include <new>
 
-#include "engine/Random.h"
 #include "engine/KeyCode.h"
+#include "engine/Random.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
-#include "scenario/MapScriptRunner.h"
-#include "scenario/MessageWindow.h"
-#include "scenario/MapScriptHost.h"
 #include "scenario/AdvScene.h"
 #include "scenario/CharacterParameters.h"
+#include "scenario/MapScriptHost.h"
+#include "scenario/MapScriptRunner.h"
+#include "scenario/MessageWindow.h"
 
 namespace {
 
@@ -108,7 +108,6 @@ void StartFade(MapScriptRunner& r, const std::int16_t* op, bool fadeIn) {
     modelLayer.SetColorOp(portrait->node, FadeColorOp);
     WaitForEffect(r);
 }
-
 
 // ---- handlers ----
 

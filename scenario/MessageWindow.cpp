@@ -10,7 +10,6 @@
 
 MessageWindow messageWindow;
 
-
 namespace {
 
 // Copies 2 x chars bytes of text into a line (stopping at a NUL byte, never past `length`)

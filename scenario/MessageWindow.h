@@ -12,7 +12,6 @@ struct ChoiceRecord {
     std::int16_t count = 0;
 };
 
-
 // The story's message window, one object for the whole run. It gathers the lines of the next
 // message and of the next choice and hands everything else to the window task that the scene
 // creates with Create; the task does the drawing, typing, choice input and backlog view.
@@ -87,7 +86,6 @@ class MessageWindow {
     std::int16_t PendingLines() const { return pendingLines_; }
     const ChoiceRecord& QueuedChoices() const { return queuedChoices_; }
     std::int16_t PendingChoices() const { return pendingChoices_; }
-
 
   private:
     void ShowQueued(bool toBacklog);

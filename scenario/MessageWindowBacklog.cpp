@@ -3,16 +3,16 @@
 #include <algorithm>
 
 #include "engine/render/IndexBufferPool.h"
-#include "host/gpu/GpuTypes.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
-#include "ui/UiServices.h"
 #include "engine/render/PictureCache.h"
 #include "engine/render/RenderDevice.h"
 #include "game/Backlog.h"
 #include "host/gpu/Device.h"
+#include "host/gpu/GpuTypes.h"
 #include "scenario/MessageWindowQuads.h"
 #include "scenario/MessageWindowTask.h"
+#include "ui/UiServices.h"
 
 namespace {
 

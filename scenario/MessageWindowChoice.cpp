@@ -2,17 +2,17 @@
 // Up, Down and Enter keys, confirmed by a short blink-and-rise animation.
 #include <algorithm>
 
-#include "engine/render/IndexBufferPool.h"
-#include "host/gpu/GpuTypes.h"
-#include "game/InterfaceSound.h"
 #include "engine/KeyCode.h"
+#include "engine/render/IndexBufferPool.h"
 #include "engine/render/ModelLayer.h"
-#include "ui/UiServices.h"
 #include "engine/render/PictureCache.h"
 #include "engine/render/RenderDevice.h"
+#include "game/InterfaceSound.h"
 #include "host/gpu/Device.h"
+#include "host/gpu/GpuTypes.h"
 #include "scenario/MessageWindowQuads.h"
 #include "scenario/MessageWindowTask.h"
+#include "ui/UiServices.h"
 
 namespace {
 // A row: 20 characters a screen line, 22 pixels between its lines, rows 66 apart, the hit box

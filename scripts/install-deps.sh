@@ -13,7 +13,7 @@ packages=(
   libasound2-dev
   libgtk-3-dev
   xvfb xfonts-base libx11-dev libxtst-dev
-  clang libclang-rt-dev
+  clang libclang-rt-dev clang-format git
 )
 
 missing=()

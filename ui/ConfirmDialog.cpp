@@ -1,10 +1,10 @@
 #include "ui/ConfirmDialog.h"
-#include "host/gpu/GpuTypes.h"
-#include "game/InterfaceSound.h"
-#include "engine/KeyCode.h"
 
+#include "engine/KeyCode.h"
 #include "engine/TaskScheduler.h"
 #include "engine/render/PictureCache.h"
+#include "game/InterfaceSound.h"
+#include "host/gpu/GpuTypes.h"
 #include "ui/PanelManager.h"
 #include "ui/UiServices.h"
 

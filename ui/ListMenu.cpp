@@ -1,14 +1,13 @@
 #include "ui/ListMenu.h"
-#include "engine/KeyCode.h"
 
 #include <algorithm>
 #include <cmath>
 
+#include "engine/KeyCode.h"
 #include "engine/TaskScheduler.h"
 #include "game/GameState.h"
 #include "ui/PanelManager.h"
 #include "ui/UiServices.h"
-
 
 namespace {
 constexpr int PlateTemplate = 0, HighlightTemplate = 1;

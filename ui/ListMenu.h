@@ -117,4 +117,3 @@ class ListMenu {
     float titleVelocityX_ = 0, titleVelocityY_ = 0;
     float listVelocityX_ = 0, listVelocityY_ = 0;
 };
-

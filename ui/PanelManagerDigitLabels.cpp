@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include "engine/TaskScheduler.h"
-#include "host/gpu/GpuTypes.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
+#include "host/gpu/GpuTypes.h"
 #include "ui/PanelManager.h"
 
 namespace {

@@ -261,8 +261,7 @@ void PanelManager::ShowImage(std::int16_t p, std::int16_t n, std::int16_t show) 
     PanelImage* image = ImageAt(p, n);
     if (!image) return;
     image->visible = show;
-    if (panels_[p].visible && image->sprite >= 0)
-        modelLayer.SetShown(image->sprite, show);
+    if (panels_[p].visible && image->sprite >= 0) modelLayer.SetShown(image->sprite, show);
 }
 
 std::int32_t PanelManager::IsImageShown(std::int16_t p, std::int16_t n) const {
@@ -352,8 +351,7 @@ void PanelManager::SetOrnamentOffset(std::int16_t p, std::int16_t n, std::int16_
 }
 
 void PanelManager::ShowOrnament(std::int16_t p, std::int16_t n, std::int16_t show) {
-    if (PanelOrnament* ornament = OrnamentAt(p, n))
-        modelLayer.SetShown(ornament->sprite, show);
+    if (PanelOrnament* ornament = OrnamentAt(p, n)) modelLayer.SetShown(ornament->sprite, show);
 }
 
 void PanelManager::PlaceOrnament(const Panel& panel, const PanelOrnament& ornament, float width,

@@ -1,5 +1,4 @@
 #include "ui/PictureElement.h"
-#include "host/gpu/GpuTypes.h"
 
 #include <cmath>
 
@@ -7,6 +6,7 @@
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
+#include "host/gpu/GpuTypes.h"
 #include "ui/PanelManager.h"
 #include "ui/UiElement.h"
 

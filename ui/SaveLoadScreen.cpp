@@ -1,19 +1,18 @@
 #include "ui/SaveLoadScreen.h"
-#include "host/gpu/GpuTypes.h"
-#include "game/InterfaceSound.h"
-#include "engine/KeyCode.h"
-#include "engine/SceneId.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <new>
 
+#include "engine/KeyCode.h"
+#include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "game/GameState.h"
+#include "game/InterfaceSound.h"
+#include "host/gpu/GpuTypes.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
 #include "ui/UiServices.h"
-
 
 namespace {
 
@@ -399,9 +398,7 @@ void SaveLoadScreen::ListStep(std::int32_t mx, std::int32_t my) {
 
     // Key request: -1 none, 0 up, 1 down (a scroll past the first or last row).
     std::int16_t request = -1;
-    auto typed = [](std::uint8_t code) {
-        return uiServices.IsKeyTyped(code);
-    };
+    auto typed = [](std::uint8_t code) { return uiServices.IsKeyTyped(code); };
     std::int16_t keyRow = highlighted_;
     if (typed(KeyDown)) {
         keyRow = static_cast<std::int16_t>(highlighted_ + 1);
@@ -507,8 +504,7 @@ void SaveLoadScreen::ScrollStep(std::int16_t keyRequest, std::int32_t mx, std::i
         const bool stepped = keyRequest >= 0 || w != 0;
         const bool held = uiServices.IsMouseButtonHeld(MouseLeft);
         panelManager.ShowImage(panel_, arrows_[2 + index], held || stepped ? 1 : 0);
-        const bool repeated =
-            uiServices.IsMouseButtonRepeated(MouseLeft);
+        const bool repeated = uiServices.IsMouseButtonRepeated(MouseLeft);
         if (repeated || stepped) {
             uiServices.PlaySe(SeCursor);
             first_ = static_cast<std::int16_t>(first_ + (index == 1 ? 1 : -1));
@@ -591,4 +587,3 @@ std::int16_t SaveLoadScreen::PerformSlotAction(std::int16_t slot) {
 void StartSaveLoadScene() {
     SaveLoadScreen::CreateTask(-1);
 }
-

@@ -1,6 +1,5 @@
 // Building, texturing and placing UI elements.
 #include "ui/UiElement.h"
-#include "host/gpu/GpuTypes.h"
 
 #include <cmath>
 
@@ -8,6 +7,7 @@
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
+#include "host/gpu/GpuTypes.h"
 #include "ui/PanelManager.h"
 
 namespace {

@@ -59,4 +59,3 @@ struct UiServices {
 };
 
 extern UiServices uiServices;
-

@@ -1,5 +1,4 @@
 #include "devkit/lib/AnimScriptAssembler.h"
-#include "devkit/lib/SourceText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -10,6 +9,7 @@
 #include <sstream>
 
 #include "battle/AnimOpcodeTable.h"
+#include "devkit/lib/SourceText.h"
 
 namespace devkit {
 
@@ -78,9 +78,6 @@ constexpr OperandRule OperandRules[] = {
     {AnimOpcode::SE_PLAY_LOOP, 0, 0, Any, "the sound effect"},
     {AnimOpcode::SE_PLAY_STOP, 0, 0, Any, "the sound effect"},
 };
-
-
-
 
 bool ParseNumber(std::string_view token, std::int32_t min, std::int32_t max, std::int32_t& out) {
     const std::string text(Trim(token));

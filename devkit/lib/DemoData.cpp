@@ -1,8 +1,8 @@
 #include "devkit/lib/DemoData.h"
 
-#include "devkit/lib/DemoRecordTables.h"
-
 #include <cstdio>
+
+#include "devkit/lib/DemoRecordTables.h"
 
 namespace devkit {
 
@@ -38,7 +38,8 @@ const std::vector<DemoFile>& DemoFiles() {
     return DemoRecordTableFiles();
 }
 
-bool WriteDemoPairs(const std::string& folder, const std::vector<DemoPair>& pairs, std::string* error) {
+bool WriteDemoPairs(const std::string& folder, const std::vector<DemoPair>& pairs,
+                    std::string* error) {
     for (const DemoPair& pair : pairs) {
         ArchivePacker packer(pair.scrambled);
         if (!pair.build(packer, error)) return false;

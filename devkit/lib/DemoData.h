@@ -103,6 +103,7 @@ bool WriteDemoData(const std::string& folder, std::string* error);
 // Writes the single files (the record tables) into `folder`.
 bool WriteDemoFiles(const std::string& folder, std::string* error);
 // Writes the given pairs into `folder`.
-bool WriteDemoPairs(const std::string& folder, const std::vector<DemoPair>& pairs, std::string* error);
+bool WriteDemoPairs(const std::string& folder, const std::vector<DemoPair>& pairs,
+                    std::string* error);
 
 }  // namespace devkit

@@ -36,7 +36,7 @@ host::image::Picture GallerySheet(bool& ok) {
     for (int y = 0; y < ScreenHeight; ++y) {
         const auto t = static_cast<std::uint32_t>(y * 48 / ScreenHeight);
         FillRect(p, 0, y, ScreenWidth, 1,
-             0xFF000000u | (0x30 + t) << 16 | (0x20 + t / 2) << 8 | (0x28 + t / 2));
+                 0xFF000000u | (0x30 + t) << 16 | (0x20 + t / 2) << 8 | (0x28 + t / 2));
     }
     ok = ok && ShadowedCaption(p, "ギャラリー", 40, 20, 160, 36, 22, LitColour);
     ok = ok && ShadowedCaption(p, "戻る", 54, 388, 58, 34, 18, TextColour);

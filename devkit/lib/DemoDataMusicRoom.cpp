@@ -17,12 +17,11 @@ constexpr float Pi = 3.14159265f;
 
 // Invented titles of the demo's 22 list entries.
 constexpr const char* TrackTitles[22] = {
-    "01 朝霧の街道",   "02 風の通り道",   "03 砦の影",     "04 遠い鐘",
-    "05 進軍",         "06 静かな森",     "07 炎の谷",     "08 語らいの夜",
-    "09 決意",         "10 水辺の小休止", "11 不穏な報せ", "12 灰色の空",
-    "13 誓いの丘",     "14 迫る足音",     "15 星降る夜",   "16 勝利の旗",
-    "17 追憶",         "18 嵐の前",       "19 はじまり",   "20 別れの歌",
-    "21 帰り道",       "22 明日へ",
+    "01 朝霧の街道", "02 風の通り道", "03 砦の影",     "04 遠い鐘",   "05 進軍",
+    "06 静かな森",   "07 炎の谷",     "08 語らいの夜", "09 決意",     "10 水辺の小休止",
+    "11 不穏な報せ", "12 灰色の空",   "13 誓いの丘",   "14 迫る足音", "15 星降る夜",
+    "16 勝利の旗",   "17 追憶",       "18 嵐の前",     "19 はじまり", "20 別れの歌",
+    "21 帰り道",     "22 明日へ",
 };
 
 void Fill(host::image::Picture& p, int x, int y, int w, int h, std::uint32_t argb) {
@@ -43,8 +42,8 @@ void Disc(host::image::Picture& p, float cx, float cy, float r, std::uint32_t ar
           float ring = 0) {
     for (int j = 0; j < p.height; ++j)
         for (int i = 0; i < p.width; ++i) {
-            const float d = std::hypot(static_cast<float>(i) + 0.5f - cx,
-                                       static_cast<float>(j) + 0.5f - cy);
+            const float d =
+                std::hypot(static_cast<float>(i) + 0.5f - cx, static_cast<float>(j) + 0.5f - cy);
             if (d <= r && (ring <= 0 || d >= r - ring))
                 p.argb[static_cast<size_t>(j) * p.width + i] = argb;
         }
@@ -151,7 +150,8 @@ host::image::Picture Note(std::uint32_t argb) {
     host::image::Picture p = BlankPicture(NoteSide, NoteSide, 0);
     for (int j = 0; j < NoteSide; ++j)
         for (int i = 0; i < NoteSide; ++i) {
-            const float dx = (static_cast<float>(i) - 24) / 11, dy = (static_cast<float>(j) - 46) / 7;
+            const float dx = (static_cast<float>(i) - 24) / 11,
+                        dy = (static_cast<float>(j) - 46) / 7;
             if (dx * dx + dy * dy <= 1) p.argb[static_cast<size_t>(j) * NoteSide + i] = argb;
         }
     Fill(p, 33, 12, 3, 34, argb);
@@ -174,13 +174,15 @@ bool BuildDemoMusicRoomPictures(ArchivePacker& packer, std::string* error) {
     bool put = PutPicture(packer, 9761, sheet);
     // Opening: the disc grows, then shows its label.
     for (int k = 0; k < 6 && put; ++k)
-        put = PutPicture(packer, 9794 + k, DiscFrame(16.0f + 8.0f * static_cast<float>(k), -1, false));
+        put = PutPicture(packer, 9794 + k,
+                         DiscFrame(16.0f + 8.0f * static_cast<float>(k), -1, false));
     put = put && PutPicture(packer, 9821, DiscFrame(56, -1, true));
     // Playing: the disc turns (9799, the opening's last growing frame, starts it).
     for (int k = 1; k < 7 && put; ++k)
         put = PutPicture(packer, 9799 + k, DiscFrame(56, 2 * Pi * static_cast<float>(k) / 7, true));
     for (int k = 0; k < 13 && put; ++k)
-        put = PutPicture(packer, 9807 + k, DiscFrame(40, 2 * Pi * static_cast<float>(k) / 13, true));
+        put =
+            PutPicture(packer, 9807 + k, DiscFrame(40, 2 * Pi * static_cast<float>(k) / 13, true));
     for (int k = 0; k < 4 && put; ++k)
         put = PutPicture(packer, 9822 + k, SideFrame(k, true)) &&
               PutPicture(packer, 9826 + k, SideFrame(k, false));

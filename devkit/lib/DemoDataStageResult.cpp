@@ -19,8 +19,7 @@ constexpr int SheetPicture = 9197;
 constexpr int FacePictures[22] = {22365, 13886, 9955,  13124, 18777, 13423, 13649, 13294,
                                   22276, 13797, 18307, 18218, 21991, 12453, 12344, 12453,
                                   21559, 21438, 16396, 16287, 18090, 18167};
-constexpr std::uint32_t Panel = 0xE0182238, Edge = 0xFF8898C8, Gold = 0xFFF0D070,
-                        Ink = 0xFFFFFFFF;
+constexpr std::uint32_t Panel = 0xE0182238, Edge = 0xFF8898C8, Gold = 0xFFF0D070, Ink = 0xFFFFFFFF;
 
 void FillBox(Picture& p, int x, int y, int w, int h, std::uint32_t argb, std::uint32_t edge) {
     for (int j = y; j < y + h && j < p.height; ++j)
@@ -87,7 +86,8 @@ bool BuildDemoStageResultPictures(ArchivePacker& packer, std::string* error) {
         if (error) *error = "the font for the stage result pictures cannot be opened";
         return false;
     }
-    for (auto& [number, png] : pictures) packer.Put(static_cast<std::int16_t>(number), std::move(png));
+    for (auto& [number, png] : pictures)
+        packer.Put(static_cast<std::int16_t>(number), std::move(png));
     return true;
 }
 

@@ -16,13 +16,15 @@ constexpr std::uint8_t Digits[10][5] = {
 
 }  // namespace
 
-std::vector<std::uint8_t> PlaceholderPicture(int number, int width, int height, std::uint32_t argb) {
+std::vector<std::uint8_t> PlaceholderPicture(int number, int width, int height,
+                                             std::uint32_t argb) {
     host::image::Picture picture;
     picture.width = width;
     picture.height = height;
     picture.argb.assign(static_cast<size_t>(width) * height, argb);
     auto put = [&](int x, int y, std::uint32_t c) {
-        if (x >= 0 && y >= 0 && x < width && y < height) picture.argb[static_cast<size_t>(y) * width + x] = c;
+        if (x >= 0 && y >= 0 && x < width && y < height)
+            picture.argb[static_cast<size_t>(y) * width + x] = c;
     };
     // A frame, so the picture's edges show.
     for (int x = 0; x < width; ++x) {
@@ -45,8 +47,8 @@ std::vector<std::uint8_t> PlaceholderPicture(int number, int width, int height, 
                 if (!(shape[row] & (4 >> col))) continue;
                 for (int dy = 0; dy < scale; ++dy) {
                     for (int dx = 0; dx < scale; ++dx) {
-                        put(left + (static_cast<int>(i) * 4 + col) * scale + dx, top + row * scale + dy,
-                            0xFF000000u);
+                        put(left + (static_cast<int>(i) * 4 + col) * scale + dx,
+                            top + row * scale + dy, 0xFF000000u);
                     }
                 }
             }

@@ -128,7 +128,9 @@ std::vector<std::int16_t> Notes(const std::vector<double>& frequencies, double n
     return all;
 }
 
-double Semitones(double base, int steps) { return base * std::pow(2.0, steps / 12.0); }
+double Semitones(double base, int steps) {
+    return base * std::pow(2.0, steps / 12.0);
+}
 
 }  // namespace
 
@@ -148,8 +150,8 @@ bool WriteMusicTone(int track, std::uint32_t loopPoint, std::vector<std::uint8_t
     std::vector<double> frequencies;
     for (int i = 0; i < noteCount; ++i) frequencies.push_back(Semitones(root, steps[i % 4]));
     std::vector<std::int16_t> samples = Notes(frequencies, NoteSeconds, 2, Rate, 0.3);
-    return EncodeOggVorbis(samples.data(), static_cast<std::uint32_t>(samples.size() / 2), 2,
-                           Rate, out);
+    return EncodeOggVorbis(samples.data(), static_cast<std::uint32_t>(samples.size() / 2), 2, Rate,
+                           out);
 }
 
 bool WriteVoiceTone(int id, std::vector<std::uint8_t>& out) {

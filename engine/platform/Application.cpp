@@ -74,7 +74,9 @@ std::vector<std::string> TakeDebugTrace() {
     return lines;
 }
 
-int ComUninitializeCount() { return comUninitializeCount; }
+int ComUninitializeCount() {
+    return comUninitializeCount;
+}
 
 WindowHandle Application::Initialize() {
     // 1. A second instance is refused without a box of its own, and so is a start whose lock
@@ -188,7 +190,8 @@ int Application::ToggleFullScreen(WindowHandle window) {
     }
     graphicsDevice->Reset(1);
     gameWindow.ApplyWindowStyle(window, displayMode.windowed);
-    if (archiveManager) archiveManager->SetDisplayConfig(displayMode.colorDepth, displayMode.windowed);
+    if (archiveManager)
+        archiveManager->SetDisplayConfig(displayMode.colorDepth, displayMode.windowed);
     return 1;
 }
 
@@ -273,4 +276,6 @@ void StoreColorDepth(std::int32_t bits) {
     displayMode.requestedColorDepth = bits;
 }
 
-std::int32_t GetColorDepth() { return displayMode.colorDepth; }
+std::int32_t GetColorDepth() {
+    return displayMode.colorDepth;
+}

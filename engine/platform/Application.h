@@ -16,7 +16,7 @@ using WindowHandle = host::Window*;
 // the feature word, shows the engine's error boxes, switches between windowed and full screen,
 // and releases everything at exit.
 class Application {
-public:
+  public:
     virtual ~Application() = default;
 
     virtual WindowHandle Initialize();
@@ -33,7 +33,7 @@ public:
     // The feature word in force; tests may narrow it.
     unsigned subsystemFlags = SubsystemFlags;
 
-private:
+  private:
     host::SingleInstance instance_;
 };
 

@@ -10,7 +10,8 @@ std::uint32_t ArchiveManager::LoadTexture(std::int16_t picture, ImageInfo* info,
     if (LoadEntry(PicturePair, picture, 0, file) == 0) return 0;
     host::image::Picture image;
     if (!host::image::Decode(file.Data(), file.Size(), image)) return 0;
-    host::gpu::TextureHandle texture = renderDevice->CreateTexture(image.width, image.height, format, pool);
+    host::gpu::TextureHandle texture =
+        renderDevice->CreateTexture(image.width, image.height, format, pool);
     if (!texture) return 0;
     if (pool == host::gpu::PoolSystem) {
         int pitch = 0;
@@ -29,7 +30,8 @@ std::uint32_t ArchiveManager::LoadTexture(std::int16_t picture, ImageInfo* info,
         std::uint8_t* pixels = staging ? renderDevice->LockTexture(staging, pitch) : nullptr;
         bool ok = pixels && host::image::Convert(image, format, pixels, pitch);
         if (pixels) renderDevice->UnlockTexture(staging);
-        ok = ok && renderDevice->CopyRect(texture, 0, 0, staging, {0, 0, image.width, image.height});
+        ok =
+            ok && renderDevice->CopyRect(texture, 0, 0, staging, {0, 0, image.width, image.height});
         if (staging) renderDevice->ReleaseTexture(staging);
         if (!ok) {
             renderDevice->ReleaseTexture(texture);

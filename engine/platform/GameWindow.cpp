@@ -93,7 +93,8 @@ void GameWindow::WaitAndHandle(int timeoutMs) {
 
 int GameWindow::ApplyWindowStyle(WindowHandle window, std::int32_t windowed) {
     if (!window) return 0;
-    if (!window->SetFullScreen(windowed == 0)) application.ShowError(window, "ウインドウ作成失敗\n");
+    if (!window->SetFullScreen(windowed == 0))
+        application.ShowError(window, "ウインドウ作成失敗\n");
     cursorShown_ = -1;
     ApplyCursor();
     return 0;
@@ -156,8 +157,8 @@ void GameWindow::WindowProc(const host::WindowEvent& event) {
             break;
         case T::MouseWheel:
             if (inputManager) {
-                auto wParam = static_cast<std::uint32_t>(static_cast<std::uint16_t>(event.wheelDelta))
-                              << 16;
+                auto wParam =
+                    static_cast<std::uint32_t>(static_cast<std::uint16_t>(event.wheelDelta)) << 16;
                 inputManager->OnMouseWheel(wParam, 0);
             }
             break;

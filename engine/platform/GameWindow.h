@@ -8,7 +8,7 @@
 // The game's one top-level window: created windowed or full screen, restyled when the mode
 // changes, pumped without ever waiting, and handling the few events that matter to the game.
 class GameWindow {
-public:
+  public:
     virtual ~GameWindow() = default;
 
     virtual WindowHandle Handle() { return window_.IsOpen() ? &window_ : nullptr; }
@@ -43,7 +43,7 @@ public:
     // The close box's action, filled in by the game object (it opens the quit dialog).
     void (*onCloseBox)() = nullptr;
 
-private:
+  private:
     void Close();
     bool NextEvent(host::WindowEvent& event);
 

@@ -19,31 +19,84 @@ struct TableBuilder {
         };
         t[1] = 0x1B;
         run(2, 10, 0x31);
-        t[11] = 0x30; t[12] = 0x2D; t[13] = 0x3D; t[14] = 0x08; t[15] = 0x09;
-        t[16] = 0x51; t[17] = 0x57; t[18] = 0x45; t[19] = 0x52; t[20] = 0x54;
-        t[21] = 0x59; t[22] = 0x55; t[23] = 0x49; t[24] = 0x4F; t[25] = 0x50;
-        t[28] = 0x0D; t[29] = 0x11; t[30] = 0x41; t[31] = 0x53; t[32] = 0x44;
+        t[11] = 0x30;
+        t[12] = 0x2D;
+        t[13] = 0x3D;
+        t[14] = 0x08;
+        t[15] = 0x09;
+        t[16] = 0x51;
+        t[17] = 0x57;
+        t[18] = 0x45;
+        t[19] = 0x52;
+        t[20] = 0x54;
+        t[21] = 0x59;
+        t[22] = 0x55;
+        t[23] = 0x49;
+        t[24] = 0x4F;
+        t[25] = 0x50;
+        t[28] = 0x0D;
+        t[29] = 0x11;
+        t[30] = 0x41;
+        t[31] = 0x53;
+        t[32] = 0x44;
         run(33, 35, 0x46);
         run(36, 38, 0x4A);
-        t[39] = 0x22; t[42] = 0x10; t[43] = 0x5C; t[44] = 0x5A; t[45] = 0x58;
-        t[46] = 0x43; t[47] = 0x56; t[48] = 0x42; t[49] = 0x4E; t[50] = 0x4D;
-        t[51] = 0x2C; t[52] = 0x2E; t[53] = 0x2F; t[54] = 0x10; t[55] = 0x6A;
-        t[56] = 0xA4; t[57] = 0x20; t[58] = 0x14;
+        t[39] = 0x22;
+        t[42] = 0x10;
+        t[43] = 0x5C;
+        t[44] = 0x5A;
+        t[45] = 0x58;
+        t[46] = 0x43;
+        t[47] = 0x56;
+        t[48] = 0x42;
+        t[49] = 0x4E;
+        t[50] = 0x4D;
+        t[51] = 0x2C;
+        t[52] = 0x2E;
+        t[53] = 0x2F;
+        t[54] = 0x10;
+        t[55] = 0x6A;
+        t[56] = 0xA4;
+        t[57] = 0x20;
+        t[58] = 0x14;
         run(59, 68, 0x70);
-        t[69] = 0x90; t[70] = 0x91;
+        t[69] = 0x90;
+        t[70] = 0x91;
         run(71, 73, 0x67);
         t[74] = 0x6D;
         run(75, 77, 0x64);
         t[78] = 0x6B;
         run(79, 81, 0x61);
-        t[82] = 0x60; t[83] = 0x6E; t[87] = 0x7A; t[88] = 0x7B;
+        t[82] = 0x60;
+        t[83] = 0x6E;
+        t[87] = 0x7A;
+        t[88] = 0x7B;
         run(100, 102, 0x7C);
-        t[112] = 0x15; t[121] = 0x1C; t[125] = 0x5C; t[146] = 0x2E; t[147] = 0x5F;
-        t[148] = 0x19; t[157] = 0x11; t[181] = 0x6F; t[184] = 0xA5; t[197] = 0x13;
-        t[199] = 0x24; t[200] = 0x26; t[201] = 0x21; t[203] = 0x25; t[205] = 0x27;
-        t[207] = 0x23; t[208] = 0x28; t[209] = 0x22; t[210] = 0x2D; t[211] = 0x2E;
+        t[112] = 0x15;
+        t[121] = 0x1C;
+        t[125] = 0x5C;
+        t[146] = 0x2E;
+        t[147] = 0x5F;
+        t[148] = 0x19;
+        t[157] = 0x11;
+        t[181] = 0x6F;
+        t[184] = 0xA5;
+        t[197] = 0x13;
+        t[199] = 0x24;
+        t[200] = 0x26;
+        t[201] = 0x21;
+        t[203] = 0x25;
+        t[205] = 0x27;
+        t[207] = 0x23;
+        t[208] = 0x28;
+        t[209] = 0x22;
+        t[210] = 0x2D;
+        t[211] = 0x2E;
         run(219, 221, 0x5B);
-        t[240] = 0x01; t[241] = 0x02; t[242] = 0x04; t[243] = 0;
+        t[240] = 0x01;
+        t[241] = 0x02;
+        t[242] = 0x04;
+        t[243] = 0;
     }
 };
 
@@ -91,10 +144,18 @@ int InputManager::Update() {
     return 0;
 }
 
-int InputManager::KeyRepeat(std::uint8_t code) { return Lookup(keyRepeat_, code); }
-int InputManager::KeyReleased(std::uint8_t code) { return Lookup(keyReleased_, code); }
-int InputManager::KeyPressed(std::uint8_t code) { return Lookup(keyPressed_, code); }
-int InputManager::KeyHeld(std::uint8_t code) { return Lookup(keyState_, code); }
+int InputManager::KeyRepeat(std::uint8_t code) {
+    return Lookup(keyRepeat_, code);
+}
+int InputManager::KeyReleased(std::uint8_t code) {
+    return Lookup(keyReleased_, code);
+}
+int InputManager::KeyPressed(std::uint8_t code) {
+    return Lookup(keyPressed_, code);
+}
+int InputManager::KeyHeld(std::uint8_t code) {
+    return Lookup(keyState_, code);
+}
 
 int InputManager::TestMouseButton(std::uint8_t button, std::int16_t mode) {
     switch (mode) {
@@ -165,9 +226,13 @@ int InputManager::UpdateKeyboard() {
     return 1;
 }
 
-int InputManager::UpdateMouse() { return keyboardSource_ == 1 ? 1 : 0; }
+int InputManager::UpdateMouse() {
+    return keyboardSource_ == 1 ? 1 : 0;
+}
 
-int InputManager::UpdateJoystick() { return 0; }
+int InputManager::UpdateJoystick() {
+    return 0;
+}
 
 void InputManager::ClearKeyboard() {
     std::memset(keyTimers_, 0, sizeof(keyTimers_));
@@ -186,10 +251,18 @@ int InputManager::Init() {
     return 1;
 }
 
-int InputManager::ReleaseDevices() { return 1; }
+int InputManager::ReleaseDevices() {
+    return 1;
+}
 
-void InputManager::SetKeyboardSource(std::int32_t source) { keyboardSource_ = source; }
+void InputManager::SetKeyboardSource(std::int32_t source) {
+    keyboardSource_ = source;
+}
 
-std::int16_t InputManager::CreateDevices() { return window_ ? 0 : -1; }
+std::int16_t InputManager::CreateDevices() {
+    return window_ ? 0 : -1;
+}
 
-void InputManager::SetWindow(GameWindow* window) { window_ = window; }
+void InputManager::SetWindow(GameWindow* window) {
+    window_ = window;
+}

@@ -10,7 +10,7 @@ extern const std::uint8_t (&DikToVkTable)[244];
 // DirectInput key code in one of four modes: 0 pressed or auto-repeated, 1 released in this
 // frame, 2 pressed in this frame, 3 held.
 class InputManager {
-public:
+  public:
     InputManager() = default;
     virtual ~InputManager() { ReleaseDevices(); }
 
@@ -40,7 +40,7 @@ public:
     virtual std::int16_t CreateDevices();
     virtual void SetWindow(GameWindow* window);
 
-private:
+  private:
     // Index into the key arrays for a key code and mode, with the keyboard-state source.
     int Lookup(const std::uint8_t* array, std::uint8_t code) const;
 

@@ -114,7 +114,9 @@ void Camera::RecomputeAngles() {
     double length = std::sqrt(double(v.x) * v.x + double(v.y) * v.y + double(v.z) * v.z);
     yaw = static_cast<float>(std::atan2(v.z, v.x) * RadToDeg);
     // A zero vector has no direction: pitch stays level rather than NaN.
-    pitch = length > 0 ? static_cast<float>(std::asin(std::clamp(v.y / length, -1.0, 1.0)) * RadToDeg) : 0.0f;
+    pitch = length > 0
+                ? static_cast<float>(std::asin(std::clamp(v.y / length, -1.0, 1.0)) * RadToDeg)
+                : 0.0f;
     anglesStale = 0;
 }
 
@@ -172,7 +174,8 @@ void Camera::ZoomBy(float delta, std::int16_t frames) {
     d->frames = frames;
 }
 
-void Camera::BuildPerspective(host::gpu::Matrix& out, float fovX, float fovY, float nearZ, float farZ) {
+void Camera::BuildPerspective(host::gpu::Matrix& out, float fovX, float fovY, float nearZ,
+                              float farZ) {
     out = host::gpu::Matrix{};
     float q = farZ / (farZ - nearZ);
     out.m[0][0] = static_cast<float>(1.0 / std::tan(fovX / 2 * DegToRad));

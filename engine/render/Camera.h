@@ -6,7 +6,7 @@
 // The one viewpoint of the 3D layer: eye, target and up, the same view as yaw, pitch and
 // distance for orbiting, and a shake offset that moves eye and target together.
 class Camera {
-public:
+  public:
     host::gpu::Vec3 workingEye, workingTarget;
     host::gpu::Vec3 eye, target, up;
     host::gpu::Vec3 presetEyes[4], presetTargets[4], presetUps[4];
@@ -38,7 +38,8 @@ public:
     void ZoomBy(float delta, std::int16_t frames);
 
     // A left-handed perspective projection onto depth 0..1, angles in degrees.
-    static void BuildPerspective(host::gpu::Matrix& out, float fovX, float fovY, float nearZ, float farZ);
+    static void BuildPerspective(host::gpu::Matrix& out, float fovX, float fovY, float nearZ,
+                                 float farZ);
 };
 
 extern Camera camera;

@@ -44,12 +44,12 @@ struct DisplayNode {
     std::int16_t texture = -1;
     std::int16_t indexBuffer = -1;
     std::int16_t vertexBuffer = -1;
-    host::gpu::Matrix scaleMatrix;   // S
-    host::gpu::Matrix localMatrix;   // R
-    host::gpu::Matrix worldMatrix;   // W: what the children build on
-    host::gpu::Matrix finalMatrix;   // F: what a scaled node draws with
+    host::gpu::Matrix scaleMatrix;  // S
+    host::gpu::Matrix localMatrix;  // R
+    host::gpu::Matrix worldMatrix;  // W: what the children build on
+    host::gpu::Matrix finalMatrix;  // F: what a scaled node draws with
     std::int16_t blinkTask = -1;
-    std::uint32_t blinkSerial = 0;   // which blink the task id belongs to
+    std::uint32_t blinkSerial = 0;  // which blink the task id belongs to
 
     void Reset();
     void BuildLocalMatrix();
@@ -63,6 +63,7 @@ struct DisplayNode {
         return positionChanged || rotationChanged || scaleChanged || alphaChanged || colorChanged;
     }
     std::uint32_t Colour() const {
-        return std::uint32_t{alpha} << 24 | std::uint32_t{red} << 16 | std::uint32_t{green} << 8 | blue;
+        return std::uint32_t{alpha} << 24 | std::uint32_t{red} << 16 | std::uint32_t{green} << 8 |
+               blue;
     }
 };

@@ -10,5 +10,9 @@ struct FloatPoint {
     float x = 0, y = 0;
 };
 
-inline void InitRect(FloatRect& r, float x1, float y1, float x2, float y2) { r = {x1, y1, x2, y2}; }
-inline void InitPoint(FloatPoint& p, float x, float y) { p = {x, y}; }
+inline void InitRect(FloatRect& r, float x1, float y1, float x2, float y2) {
+    r = {x1, y1, x2, y2};
+}
+inline void InitPoint(FloatPoint& p, float x, float y) {
+    p = {x, y};
+}

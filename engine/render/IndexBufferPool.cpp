@@ -12,7 +12,8 @@ namespace {
 
 // The fixed buffers: one quad, and three quads side by side.
 constexpr std::uint16_t QuadIndices[] = {0, 1, 2, 3, 1, 2};
-constexpr std::uint16_t QuitBarIndices[] = {0, 1, 2, 3, 1, 2, 4, 5, 6, 7, 5, 6, 8, 9, 10, 11, 9, 10};
+constexpr std::uint16_t QuitBarIndices[] = {0, 1, 2, 3, 1, 2,  4,  5, 6,
+                                            7, 5, 6, 8, 9, 10, 11, 9, 10};
 
 }  // namespace
 

@@ -13,7 +13,7 @@ struct IndexBufferSlot {
 // Owns the index buffers with which display nodes draw their vertex buffers: 256 per scene
 // and two fixed ones, -2 (one quad) and -12 (three quads, the quit dialog's bar).
 class IndexBufferPool {
-public:
+  public:
     static constexpr int Capacity = 256;
     static constexpr std::int16_t QuadId = -2;
     static constexpr std::int16_t QuitBarId = -12;
@@ -28,7 +28,7 @@ public:
     void ClearFixed();
     void ReleaseFixed();
 
-private:
+  private:
     bool CreateIn(IndexBufferSlot& slot, std::int32_t triangles);
     void FreeSlot(IndexBufferSlot& slot);
 

@@ -19,8 +19,12 @@ constexpr std::uint32_t White = 0xFFFFFFFFu;
 constexpr int ScreenRhw = 12, ScreenColour = 16, ScreenU = 20;
 constexpr int WorldColour = 12, WorldU = 16;
 
-void PutFloat(void* v, int at, float f) { std::memcpy(static_cast<char*>(v) + at, &f, 4); }
-void PutU32(void* v, int at, std::uint32_t x) { std::memcpy(static_cast<char*>(v) + at, &x, 4); }
+void PutFloat(void* v, int at, float f) {
+    std::memcpy(static_cast<char*>(v) + at, &f, 4);
+}
+void PutU32(void* v, int at, std::uint32_t x) {
+    std::memcpy(static_cast<char*>(v) + at, &x, 4);
+}
 std::uint32_t GetU32(const void* v, int at) {
     std::uint32_t x;
     std::memcpy(&x, static_cast<const char*>(v) + at, 4);
@@ -49,14 +53,14 @@ struct FixedQuad {
     FloatRect uvs[3];
 };
 const FixedQuad FixedQuads[6] = {
-    {1, {{0, 0, 31, 31}}, {{0, 0, 1, 1}}},      // -10 mouse cursor
-    {1, {{0, 0, 639, 479}}, {{0, 0, 1, 1}}},    // -11 full screen
-    {3,                                         // -12 quit dialog bar
+    {1, {{0, 0, 31, 31}}, {{0, 0, 1, 1}}},    // -10 mouse cursor
+    {1, {{0, 0, 639, 479}}, {{0, 0, 1, 1}}},  // -11 full screen
+    {3,                                       // -12 quit dialog bar
      {{-0.5f, 0, 63.5f, 32}, {63.5f, 0, 607.5f, 32}, {607.5f, 0, 639.5f, 32}},
      {{0, 0, 1, 0.5f}, {0, 0.5f, 0.5f, 1}, {0.5f, 0.5f, 1, 1}}},
-    {1, {{192, 112, 448, 222}}, {{0, 0, 1, 0.42578125f}}},               // -13 dialog panel
-    {1, {{0, 0, 64, 32}}, {{0, 0.4296875f, 0.3046875f, 0.52734375f}}},   // -14 highlight 1
-    {1, {{0, 0, 64, 32}}, {{0, 0.53125f, 0.3046875f, 0.62890625f}}},     // -15 highlight 2
+    {1, {{192, 112, 448, 222}}, {{0, 0, 1, 0.42578125f}}},              // -13 dialog panel
+    {1, {{0, 0, 64, 32}}, {{0, 0.4296875f, 0.3046875f, 0.52734375f}}},  // -14 highlight 1
+    {1, {{0, 0, 64, 32}}, {{0, 0.53125f, 0.3046875f, 0.62890625f}}},    // -15 highlight 2
 };
 
 }  // namespace
@@ -160,7 +164,8 @@ void MeshManager::BuildFixedQuads() {
         if (!slot.buffer) continue;
         void* v = renderDevice->LockVertexBuffer(slot.buffer);
         if (!v) continue;
-        for (int k = 0; k < q.quads; ++k) WriteScreenQuad(VertexAt(v, 4 * k, 28), q.rects[k], q.uvs[k], White);
+        for (int k = 0; k < q.quads; ++k)
+            WriteScreenQuad(VertexAt(v, 4 * k, 28), q.rects[k], q.uvs[k], White);
         renderDevice->UnlockVertexBuffer(slot.buffer);
     }
 }
@@ -181,8 +186,8 @@ void MeshManager::WriteScreenVertex(void* v, float x, float y, float z, float rh
     SetScreenVertexUv(v, u, tv);
 }
 
-void MeshManager::WriteWorldVertex(void* v, float x, float y, float z, std::uint32_t colour, float u,
-                                   float tv) {
+void MeshManager::WriteWorldVertex(void* v, float x, float y, float z, std::uint32_t colour,
+                                   float u, float tv) {
     SetVertexPosition(v, x, y, z);
     PutU32(v, WorldColour, colour);
     SetWorldVertexUv(v, u, tv);
@@ -220,11 +225,14 @@ void MeshManager::SetWorldVertexRgb(void* v, std::uint8_t r, std::uint8_t g, std
     PutU32(v, WorldColour, (GetU32(v, WorldColour) & 0xFF000000u) | r << 16 | g << 8 | b);
 }
 
-void MeshManager::SetScreenVertexColor(void* v, std::uint32_t colour) { PutU32(v, ScreenColour, colour); }
+void MeshManager::SetScreenVertexColor(void* v, std::uint32_t colour) {
+    PutU32(v, ScreenColour, colour);
+}
 
 void* MeshManager::LockFor(std::int16_t id, std::int32_t format, std::int32_t vertices) {
     VertexBufferSlot* slot = SlotOf(id);
-    if (!slot || !slot->buffer || slot->format != format || slot->vertexCount < vertices) return nullptr;
+    if (!slot || !slot->buffer || slot->format != format || slot->vertexCount < vertices)
+        return nullptr;
     return Lock(id);
 }
 
@@ -236,7 +244,8 @@ std::int16_t MeshManager::Target(std::int16_t id, std::int32_t format, std::int3
     return id;
 }
 
-FloatRect MeshManager::TexRect(const FloatPoint& p, const FloatPoint& size, const FloatPoint& texSize) {
+FloatRect MeshManager::TexRect(const FloatPoint& p, const FloatPoint& size,
+                               const FloatPoint& texSize) {
     float tw = texSize.x != 0 ? texSize.x : 1.0f;
     float th = texSize.y != 0 ? texSize.y : 1.0f;
     return {p.x / tw, p.y / th, (p.x + size.x) / tw, (p.y + size.y) / th};
@@ -247,7 +256,8 @@ void MeshManager::WriteScreenQuad(void* vertices, const FloatRect& rect, const F
     Corner c[4];
     QuadCorners(rect, uv, c);
     for (int i = 0; i < 4; ++i)
-        WriteScreenVertex(VertexAt(vertices, i, 28), c[i].x, c[i].y, 0.0f, 1.0f, colour, c[i].u, c[i].v);
+        WriteScreenVertex(VertexAt(vertices, i, 28), c[i].x, c[i].y, 0.0f, 1.0f, colour, c[i].u,
+                          c[i].v);
 }
 
 std::int16_t MeshManager::WriteScreenQuads(const FloatRect* rects, const FloatRect* uvs,
@@ -285,9 +295,11 @@ std::int16_t MeshManager::NewTexturedQuads(const FloatPoint* positions, const Fl
     return NewTexturedQuadsFromRects(rects.data(), texPoints, sizes, texSize, n, id);
 }
 
-std::int16_t MeshManager::NewTexturedQuadsFromRects(const FloatRect* rects, const FloatPoint* texPoints,
-                                                    const FloatPoint* sizes, const FloatPoint& texSize,
-                                                    std::int32_t n, std::int16_t id) {
+std::int16_t MeshManager::NewTexturedQuadsFromRects(const FloatRect* rects,
+                                                    const FloatPoint* texPoints,
+                                                    const FloatPoint* sizes,
+                                                    const FloatPoint& texSize, std::int32_t n,
+                                                    std::int16_t id) {
     if (n <= 0 || !rects || !texPoints || !sizes) return -1;
     id = Target(id, host::gpu::VertexScreen, 4 * n);
     if (id < 0) return -1;
@@ -296,22 +308,25 @@ std::int16_t MeshManager::NewTexturedQuadsFromRects(const FloatRect* rects, cons
     for (std::int32_t i = 0; i < n; ++i) {
         const FloatRect& r = rects[i];
         FloatRect moved{r.x1 - 0.5f, r.y1 - 0.5f, r.x2 + 0.5f, r.y2 + 0.5f};
-        WriteScreenQuad(VertexAt(v, 4 * i, 28), moved, TexRect(texPoints[i], sizes[i], texSize), White);
+        WriteScreenQuad(VertexAt(v, 4 * i, 28), moved, TexRect(texPoints[i], sizes[i], texSize),
+                        White);
     }
     Unlock(id);
     return id;
 }
 
 std::int16_t MeshManager::NewFlippedQuad(const FloatPoint& texPoint, const FloatPoint& size,
-                                         const FloatPoint& texSize, std::int32_t flip, std::int16_t id) {
+                                         const FloatPoint& texSize, std::int32_t flip,
+                                         std::int16_t id) {
     id = Target(id, host::gpu::VertexScreen, 4);
     if (id < 0) return -1;
     RefillFlippedQuad(id, texPoint, size, texSize, flip);
     return id;
 }
 
-void MeshManager::RefillFlippedQuad(std::int16_t id, const FloatPoint& texPoint, const FloatPoint& size,
-                                    const FloatPoint& texSize, std::int32_t flip) {
+void MeshManager::RefillFlippedQuad(std::int16_t id, const FloatPoint& texPoint,
+                                    const FloatPoint& size, const FloatPoint& texSize,
+                                    std::int32_t flip) {
     void* v = LockFor(id, host::gpu::VertexScreen, 4);
     if (!v) return;
     FloatRect uv = TexRect(texPoint, size, texSize);
@@ -382,15 +397,16 @@ std::int16_t MeshManager::NewWorldQuads(const FloatRect* rects, const FloatRect*
         Corner c[4];
         QuadCorners(rects[i], uvs[i], c);
         for (int k = 0; k < 4; ++k)
-            WriteWorldVertex(VertexAt(v, 4 * i + k, 24), c[k].x, c[k].y, 1.0f, colour, c[k].u, c[k].v);
+            WriteWorldVertex(VertexAt(v, 4 * i + k, 24), c[k].x, c[k].y, 1.0f, colour, c[k].u,
+                             c[k].v);
     }
     Unlock(id);
     return id;
 }
 
-std::int16_t MeshManager::NewWorldSpriteQuads(const FloatPoint* positions, const FloatPoint* texPoints,
-                                              const FloatPoint* sizes, const FloatPoint& texSize,
-                                              std::int32_t n) {
+std::int16_t MeshManager::NewWorldSpriteQuads(const FloatPoint* positions,
+                                              const FloatPoint* texPoints, const FloatPoint* sizes,
+                                              const FloatPoint& texSize, std::int32_t n) {
     if (n <= 0 || !positions || !texPoints || !sizes) return -1;
     std::int16_t id = NewBuffer(4 * n, host::gpu::VertexWorld);
     void* v = LockFor(id, host::gpu::VertexWorld, 4 * n);

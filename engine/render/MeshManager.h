@@ -17,7 +17,7 @@ struct VertexBufferSlot {
 // Owns every vertex buffer of the game: 4096 per scene (ids 0..4095) and six fixed quads
 // (ids -10..-15) that live for the whole run; and the quad builders on top of them.
 class MeshManager {
-public:
+  public:
     static constexpr int Capacity = 4096;
     static constexpr std::int16_t FirstFixedId = -10;
     static constexpr std::int16_t LastFixedId = -15;
@@ -38,8 +38,8 @@ public:
     void ReleaseFixed();
 
     // Vertex writers on a locked vertex pointer.
-    static void WriteScreenVertex(void* v, float x, float y, float z, float rhw, std::uint32_t colour,
-                                  float u, float tv);
+    static void WriteScreenVertex(void* v, float x, float y, float z, float rhw,
+                                  std::uint32_t colour, float u, float tv);
     static void WriteWorldVertex(void* v, float x, float y, float z, std::uint32_t colour, float u,
                                  float tv);
     static void SetVertexPosition(void* v, float x, float y, float z);
@@ -52,14 +52,14 @@ public:
     static void SetScreenVertexColor(void* v, std::uint32_t colour);
 
     // Screen quads (format 1).
-    std::int16_t WriteScreenQuads(const FloatRect* rects, const FloatRect* uvs, std::uint32_t colour,
-                                  std::int32_t n, std::int16_t id);
+    std::int16_t WriteScreenQuads(const FloatRect* rects, const FloatRect* uvs,
+                                  std::uint32_t colour, std::int32_t n, std::int16_t id);
     static void WriteScreenQuad(void* vertices, const FloatRect& rect, const FloatRect& uv,
                                 std::uint32_t colour);
     std::int16_t NewRectQuad(float x1, float y1, float x2, float y2);
     std::int16_t NewTexturedQuads(const FloatPoint* positions, const FloatPoint* texPoints,
-                                  const FloatPoint* sizes, const FloatPoint& texSize, std::int32_t n,
-                                  std::int16_t id);
+                                  const FloatPoint* sizes, const FloatPoint& texSize,
+                                  std::int32_t n, std::int16_t id);
     std::int16_t NewTexturedQuadsFromRects(const FloatRect* rects, const FloatPoint* texPoints,
                                            const FloatPoint* sizes, const FloatPoint& texSize,
                                            std::int32_t n, std::int16_t id);
@@ -80,7 +80,7 @@ public:
                                      const FloatPoint* sizes, const FloatPoint& texSize,
                                      std::int32_t n);
 
-private:
+  private:
     bool CreateIn(VertexBufferSlot& slot, std::int32_t vertexCount, std::int32_t format);
     void FreeSlot(VertexBufferSlot& slot);
     // Locks id when it is a buffer of `format` with room for `vertices`; null otherwise.

@@ -47,7 +47,9 @@ void NodeBlinkStep() {
     ++d->frame;
 }
 
-std::uint8_t Clamp255(int v) { return static_cast<std::uint8_t>(std::clamp(v, 0, 255)); }
+std::uint8_t Clamp255(int v) {
+    return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
+}
 
 }  // namespace
 
@@ -197,10 +199,8 @@ void ModelLayer::BuildFixedNodes() {
     };
     // Cursor, fade overlay, quit dialog bar, panel and highlight.
     const Fixed table[5] = {
-        {-2, -10, -10, 1, 32, 32, 1, 255, true},
-        {-2, -11, -1, 1, 640, 480, 2, 128, false},
-        {-12, -12, -12, 0, 0, 0, 1, 255, false},
-        {-2, -13, -14, 0, 0, 0, 1, 255, false},
+        {-2, -10, -10, 1, 32, 32, 1, 255, true},  {-2, -11, -1, 1, 640, 480, 2, 128, false},
+        {-12, -12, -12, 0, 0, 0, 1, 255, false},  {-2, -13, -14, 0, 0, 0, 1, 255, false},
         {-2, -14, -14, 1, 78, 25, 3, 255, false},
     };
     for (int i = 0; i < 5; ++i) {
@@ -246,7 +246,8 @@ std::int16_t ModelLayer::New2DNode() {
     return id;
 }
 
-std::int16_t ModelLayer::NewQuad(std::int16_t indexBuffer, std::int16_t vertexBuffer, std::int16_t texture) {
+std::int16_t ModelLayer::NewQuad(std::int16_t indexBuffer, std::int16_t vertexBuffer,
+                                 std::int16_t texture) {
     std::int16_t id = New2DNode();
     if (id < 0) return -1;
     pool_[id].indexBuffer = indexBuffer;
@@ -274,8 +275,8 @@ std::int16_t ModelLayer::NewSpriteFromPicture(std::int16_t picture) {
 }
 
 std::int16_t ModelLayer::NewSpriteFromRects(const FloatPoint& texturePoint, const FloatPoint& size,
-                                            const FloatPoint& position, const FloatPoint& textureSize,
-                                            std::int16_t texture) {
+                                            const FloatPoint& position,
+                                            const FloatPoint& textureSize, std::int16_t texture) {
     std::int16_t vb = meshManager.NewFlippedQuad(texturePoint, size, textureSize, 0, -1);
     std::int16_t id = NewQuad(-2, vb, texture);
     if (id < 0) return -1;
@@ -454,7 +455,9 @@ std::int16_t ModelLayer::GetVertexBuffer(std::int16_t id) {
 std::int16_t ModelLayer::GetTexture(std::int16_t id) {
     return id >= 0 && id < Capacity ? pool_[id].texture : -1;
 }
-int ModelLayer::GetAlpha(std::int16_t id) { return id >= 0 && id < Capacity ? pool_[id].alpha : 0; }
+int ModelLayer::GetAlpha(std::int16_t id) {
+    return id >= 0 && id < Capacity ? pool_[id].alpha : 0;
+}
 
 float* ModelLayer::GetPosition(float* out, std::int16_t id) {
     const DisplayNode& n = id >= 0 && id < Capacity ? pool_[id] : NoNode();
@@ -519,8 +522,9 @@ void ModelLayer::StopBlink(std::int16_t id) {
     if (!node || node->blinkTask == -1) return;
     // Only the blink this node started: its id may since have gone to another task.
     auto* d = static_cast<NodeBlinkData*>(taskScheduler.GetData(node->blinkTask));
-    if (taskScheduler.InUse(node->blinkTask) && taskScheduler.ProcOf(node->blinkTask) == NodeBlinkStep &&
-        d && d->serial == node->blinkSerial) {
+    if (taskScheduler.InUse(node->blinkTask) &&
+        taskScheduler.ProcOf(node->blinkTask) == NodeBlinkStep && d &&
+        d->serial == node->blinkSerial) {
         taskScheduler.RemoveAt(node->blinkTask);
     }
     node->blinkTask = -1;

@@ -25,7 +25,7 @@ constexpr std::int16_t PassBackground2D = 5;
 // the quit dialog's three) and the 3D and 2D roots. Game code holds node ids and calls the
 // layer's operations with them; an id that names no node is ignored.
 class ModelLayer {
-public:
+  public:
     static constexpr int Capacity = 4096;
     static constexpr std::int16_t Root3D = -2;
     static constexpr std::int16_t Root2D = -3;
@@ -50,7 +50,8 @@ public:
     void Init();
 
     // Factories.
-    std::int16_t NewNodeWith(std::int16_t indexBuffer, std::int16_t vertexBuffer, std::int16_t texture);
+    std::int16_t NewNodeWith(std::int16_t indexBuffer, std::int16_t vertexBuffer,
+                             std::int16_t texture);
     std::int16_t New2DNode();
     std::int16_t NewQuad(std::int16_t indexBuffer, std::int16_t vertexBuffer, std::int16_t texture);
     std::int16_t NewSpriteFromPicture(std::int16_t picture);
@@ -116,7 +117,7 @@ public:
 
     RenderHooks hooks;
 
-private:
+  private:
     void Unlink(DisplayNode* node);
     void Link(DisplayNode* parent, DisplayNode* child);
     void BuildFixedNodes();
@@ -136,7 +137,8 @@ private:
     DisplayNode root3D_;
     DisplayNode root2D_;
     // Binding cache.
-    std::int16_t boundIndexBuffer_ = -1, boundVertexBuffer_ = -1, boundTexture_ = -1, boundFormat_ = -1;
+    std::int16_t boundIndexBuffer_ = -1, boundVertexBuffer_ = -1, boundTexture_ = -1,
+                 boundFormat_ = -1;
     std::int32_t boundVertexCount_ = 0, boundTriangleCount_ = 0;
     DisplayNode* worldOwner_ = nullptr;
     std::uint32_t blinkSerial_ = 0;

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/platform/GraphicsDevice.h"
 #include "engine/SceneId.h"
+#include "engine/platform/GraphicsDevice.h"
 #include "engine/render/Camera.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
@@ -29,7 +29,9 @@ const host::gpu::Viewport BattleView{0, 88, 640, 304, 0.0f, 1.0f};
 constexpr int ScreenColourOffset = 16;
 constexpr int WorldColourOffset = 12;
 
-void PutU32(void* p, int at, std::uint32_t v) { std::memcpy(static_cast<char*>(p) + at, &v, 4); }
+void PutU32(void* p, int at, std::uint32_t v) {
+    std::memcpy(static_cast<char*>(p) + at, &v, 4);
+}
 std::uint32_t GetU32(const void* p, int at) {
     std::uint32_t v;
     std::memcpy(&v, static_cast<const char*>(p) + at, 4);
@@ -39,7 +41,8 @@ std::uint32_t GetU32(const void* p, int at) {
 }  // namespace
 
 void ModelLayer::BuildBillboardMatrix() {
-    host::gpu::Matrix view = renderDevice ? renderDevice->GetTransform(host::gpu::Transform::View) : viewMatrix_;
+    host::gpu::Matrix view =
+        renderDevice ? renderDevice->GetTransform(host::gpu::Transform::View) : viewMatrix_;
     billboardMatrix_ = host::gpu::Matrix{};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c) billboardMatrix_.m[r][c] = view.m[c][r];
@@ -145,8 +148,9 @@ void ModelLayer::Update3DNode(DisplayNode* node, bool& changed) {
         if (self || changed) {
             bool scaled = node->hasScale || node->originChanged;
             node->UpdateWorldMatrix(billboardMatrix_);
-            node->finalMatrix = scaled ? host::gpu::MatrixMultiply(node->scaleMatrix, node->worldMatrix)
-                                       : node->worldMatrix;
+            node->finalMatrix =
+                scaled ? host::gpu::MatrixMultiply(node->scaleMatrix, node->worldMatrix)
+                       : node->worldMatrix;
             node->originChanged = 0;
         }
         changed = changed || self;
@@ -161,9 +165,9 @@ void ModelLayer::WriteNodeColours(DisplayNode* node, bool writeAlpha, bool write
     // Only buffers whose vertices carry a colour: the screen and world layouts.
     VertexBufferSlot* slot = meshManager.SlotOf(node->vertexBuffer);
     if (!slot || !slot->buffer) return;
-    int offset = slot->format == host::gpu::VertexScreen ? ScreenColourOffset
+    int offset = slot->format == host::gpu::VertexScreen  ? ScreenColourOffset
                  : slot->format == host::gpu::VertexWorld ? WorldColourOffset
-                                                           : -1;
+                                                          : -1;
     if (offset < 0) return;
     int stride = host::gpu::VertexStride(slot->format);
     void* v = meshManager.Lock(node->vertexBuffer);
@@ -173,8 +177,8 @@ void ModelLayer::WriteNodeColours(DisplayNode* node, bool writeAlpha, bool write
         std::uint32_t c = GetU32(vertex, offset);
         if (writeAlpha) c = (c & 0x00FFFFFFu) | std::uint32_t{node->alpha} << 24;
         if (writeColour) {
-            c = (c & 0xFF000000u) | std::uint32_t{node->red} << 16 | std::uint32_t{node->green} << 8 |
-                node->blue;
+            c = (c & 0xFF000000u) | std::uint32_t{node->red} << 16 |
+                std::uint32_t{node->green} << 8 | node->blue;
         }
         PutU32(vertex, offset, c);
     }
@@ -249,18 +253,20 @@ void ModelLayer::BuildQuadVertices(DisplayNode* node) {
         double t = node->rotZ * DegToRad;
         float c = static_cast<float>(std::cos(t)), s = static_cast<float>(std::sin(t));
         for (int i = 0; i < 4; ++i) {
-            MeshManager::SetVertexPosition(static_cast<char*>(v) + i * 28,
-                                           node->posX + c * cornersX[i] - s * cornersY[i],
-                                           node->posY + s * cornersX[i] + c * cornersY[i], node->posZ);
+            MeshManager::SetVertexPosition(
+                static_cast<char*>(v) + i * 28, node->posX + c * cornersX[i] - s * cornersY[i],
+                node->posY + s * cornersX[i] + c * cornersY[i], node->posZ);
         }
-    } else if (node->positionChanged || node->alphaChanged || node->colorChanged || node->hasScale) {
+    } else if (node->positionChanged || node->alphaChanged || node->colorChanged ||
+               node->hasScale) {
         for (int i = 0; i < 4; ++i) {
             MeshManager::SetVertexPosition(static_cast<char*>(v) + i * 28, node->posX + cornersX[i],
                                            node->posY + cornersY[i], node->posZ);
         }
     }
     if (node->alphaChanged || node->colorChanged) {
-        for (int i = 0; i < 4; ++i) MeshManager::SetScreenVertexColor(static_cast<char*>(v) + i * 28, node->Colour());
+        for (int i = 0; i < 4; ++i)
+            MeshManager::SetScreenVertexColor(static_cast<char*>(v) + i * 28, node->Colour());
     }
     node->positionChanged = node->rotationChanged = node->scaleChanged = 0;
     node->alphaChanged = node->colorChanged = node->originChanged = 0;

@@ -84,8 +84,8 @@ void PictureCache::FreeSlot(TextureSlot& slot) {
     slot.shared = false;
 }
 
-std::int16_t PictureCache::CreateTexture(std::int32_t format, std::int32_t width, std::int32_t height,
-                                         std::int32_t pool) {
+std::int16_t PictureCache::CreateTexture(std::int32_t format, std::int32_t width,
+                                         std::int32_t height, std::int32_t pool) {
     std::int16_t id = AllocSlot();
     if (id < 0) return -1;
     TextureSlot& slot = slots_[id];
@@ -97,11 +97,13 @@ std::int16_t PictureCache::CreateTexture(std::int32_t format, std::int32_t width
     return id;
 }
 
-std::int16_t PictureCache::CreateTextureDefault(std::int32_t width, std::int32_t height, std::int32_t pool) {
+std::int16_t PictureCache::CreateTextureDefault(std::int32_t width, std::int32_t height,
+                                                std::int32_t pool) {
     return CreateTexture(gameFormat_, width, height, pool);
 }
 
-std::int16_t PictureCache::CreateBlank(std::int32_t width, std::int32_t height, std::int32_t format) {
+std::int16_t PictureCache::CreateBlank(std::int32_t width, std::int32_t height,
+                                       std::int32_t format) {
     std::int16_t id = CreateTexture(format, width, height, host::gpu::PoolSystem);
     if (id < 0) return -1;
     TextureSlot& slot = slots_[id];
@@ -118,7 +120,8 @@ std::int16_t PictureCache::CreateBlank(std::int32_t width, std::int32_t height, 
     return id;
 }
 
-std::int16_t PictureCache::CreateBlankVram(std::int32_t width, std::int32_t height, std::int32_t format) {
+std::int16_t PictureCache::CreateBlankVram(std::int32_t width, std::int32_t height,
+                                           std::int32_t format) {
     std::int16_t blank = CreateBlank(width, height, format);
     if (blank < 0) return -1;
     return MakeVramCopy(blank);
@@ -151,7 +154,8 @@ std::int16_t PictureCache::LoadPicture(std::int16_t picture, std::int32_t format
     WaitForUsableDevice();
     ImageInfo info;
     host::gpu::TextureHandle texture =
-        archiveManager ? archiveManager->LoadTexture(picture, &info, host::gpu::PoolSystem, format) : 0;
+        archiveManager ? archiveManager->LoadTexture(picture, &info, host::gpu::PoolSystem, format)
+                       : 0;
     if (!texture) {
         slot = TextureSlot{};
         slot.slotId = id;
@@ -351,9 +355,9 @@ void PictureCache::ReleaseVram() {
 
 void PictureCache::Recreate(TextureSlot& slot) {
     // At the texture's real size: the recorded one may have been changed by SetWidth/SetHeight.
-    slot.texture = renderDevice
-                       ? renderDevice->CreateTexture(slot.realWidth, slot.realHeight, slot.format, slot.pool)
-                       : 0;
+    slot.texture = renderDevice ? renderDevice->CreateTexture(slot.realWidth, slot.realHeight,
+                                                              slot.format, slot.pool)
+                                : 0;
     if (!slot.texture) {
         DebugTrace("CreateTexture Failed !! ");
         return;
@@ -381,6 +385,6 @@ void PictureCache::DrawGlyph(std::uint16_t character, int cellSize, std::uint32_
                              std::int16_t texture, int x, int y) {
     TextureSlot* slot = SlotOf(texture);
     if (!slot || !slot->texture || !renderDevice) return;
-    glyphRenderer_.DrawGlyph(gameWindow.Font(), character, cellSize, colour, *renderDevice, slot->texture,
-                             slot->format, x, y, glyphAntialias_);
+    glyphRenderer_.DrawGlyph(gameWindow.Font(), character, cellSize, colour, *renderDevice,
+                             slot->texture, slot->format, x, y, glyphAntialias_);
 }

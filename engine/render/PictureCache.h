@@ -7,13 +7,13 @@
 // One texture of the cache.
 struct TextureSlot {
     std::int16_t slotId = 0;
-    std::int16_t picture = -1;          // archive picture held by a shared system texture
+    std::int16_t picture = -1;  // archive picture held by a shared system texture
     std::int16_t referenceCount = 0;
     host::gpu::TextureHandle texture = 0;
     std::int32_t format = 0;
-    std::int16_t restoreSource = -1;    // system texture a video texture is refilled from
+    std::int16_t restoreSource = -1;  // system texture a video texture is refilled from
     std::int32_t pool = host::gpu::PoolSystem;
-    std::int16_t width = 0;             // recorded size (SetWidth / SetHeight may change it)
+    std::int16_t width = 0;  // recorded size (SetWidth / SetHeight may change it)
     std::int16_t height = 0;
     std::int16_t used = 0;
     // Kept beside the record: the texture's real size, and whether the slot was ever shared
@@ -28,7 +28,7 @@ struct TextureSlot {
 // textures; what is drawn are video-memory copies that remember their system-memory source,
 // so that they come back after a device reset.
 class PictureCache {
-public:
+  public:
     static constexpr int Capacity = 2048;
 
     TextureSlot* SlotOf(std::int16_t id);
@@ -49,12 +49,13 @@ public:
     std::int16_t GetRestoreSource(std::int16_t id);
     void SetRestoreSource(std::int16_t dst, std::int16_t src);
     void CopyTexture(std::int16_t dst, std::int16_t src);
-    void CopyRect(std::int16_t dst, int dstX, int dstY, std::int16_t src, const host::gpu::Rect& srcRect);
+    void CopyRect(std::int16_t dst, int dstX, int dstY, std::int16_t src,
+                  const host::gpu::Rect& srcRect);
     std::uint8_t* LockTexture(std::int16_t id, int* pitch = nullptr);
     void UnlockTexture(std::int16_t id);
     // Draws one glyph of the game font into a cell of a system-memory texture.
-    void DrawGlyph(std::uint16_t character, int cellSize, std::uint32_t colour, std::int16_t texture,
-                   int x, int y);
+    void DrawGlyph(std::uint16_t character, int cellSize, std::uint32_t colour,
+                   std::int16_t texture, int x, int y);
     void SetGlyphAntialias(std::int32_t on) { glyphAntialias_ = on; }
     std::int32_t GlyphAntialias() const { return glyphAntialias_; }
     void Init();
@@ -71,15 +72,18 @@ public:
     // The device texture behind an id (the renderer binds it); 0 for none.
     host::gpu::TextureHandle TextureOf(std::int16_t id);
 
-private:
+  private:
     std::int16_t AllocSlot();
     bool CreateIn(TextureSlot& slot, std::int32_t format, std::int32_t width, std::int32_t height,
                   std::int32_t pool);
     void FreeSlot(TextureSlot& slot);
     void Recreate(TextureSlot& slot);
     bool CopyWhole(TextureSlot& dst, TextureSlot& src);
-    std::int32_t ResolveFormat(std::int32_t format) const { return format == -1 ? gameFormat_ : format; }
-    void BuildFixed(std::int16_t vram, std::int16_t sys, int size, std::int16_t picture, bool wholeCopy);
+    std::int32_t ResolveFormat(std::int32_t format) const {
+        return format == -1 ? gameFormat_ : format;
+    }
+    void BuildFixed(std::int16_t vram, std::int16_t sys, int size, std::int16_t picture,
+                    bool wholeCopy);
 
     TextureSlot slots_[Capacity];
     TextureSlot fixed_[6];

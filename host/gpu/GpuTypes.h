@@ -38,15 +38,15 @@ constexpr int BlendAdditive = 3;  // SRCALPHA, ONE
 constexpr int FilterPoint = 1;
 constexpr int FilterLinear = 2;
 // Colour operations 1..9 of texture stage 0 (T texture, D diffuse; colour / alpha).
-constexpr int ColorOpTexture = 1;               // T / T
-constexpr int ColorOpDiffuse = 2;               // D / D, drawn with no texture bound
-constexpr int ColorOpModulate = 3;              // T*D / T*D
-constexpr int ColorOpDiffuseColor = 4;          // D / T*D
-constexpr int ColorOpModulateAlike = 5;         // as 3
-constexpr int ColorOpModulateColor = 6;         // T*D / T
-constexpr int ColorOpDiffuseMinusTexture = 7;   // sat(D-T) / T*D
-constexpr int ColorOpAdd = 8;                   // sat(T+D) / T*D
-constexpr int ColorOpTextureMinusDiffuse = 9;   // sat(T-D) / T*D
+constexpr int ColorOpTexture = 1;              // T / T
+constexpr int ColorOpDiffuse = 2;              // D / D, drawn with no texture bound
+constexpr int ColorOpModulate = 3;             // T*D / T*D
+constexpr int ColorOpDiffuseColor = 4;         // D / T*D
+constexpr int ColorOpModulateAlike = 5;        // as 3
+constexpr int ColorOpModulateColor = 6;        // T*D / T
+constexpr int ColorOpDiffuseMinusTexture = 7;  // sat(D-T) / T*D
+constexpr int ColorOpAdd = 8;                  // sat(T+D) / T*D
+constexpr int ColorOpTextureMinusDiffuse = 9;  // sat(T-D) / T*D
 // The device's state after creation and reset.
 constexpr int ColorOpDefault = ColorOpModulateColor;
 

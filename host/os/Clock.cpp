@@ -28,13 +28,21 @@ void UseManualClock(std::uint32_t startMs) {
     manual.store(true);
 }
 
-void UseRealClock() { manual.store(false); }
+void UseRealClock() {
+    manual.store(false);
+}
 
-bool IsManualClock() { return manual.load(); }
+bool IsManualClock() {
+    return manual.load();
+}
 
-void AdvanceManualClock(std::uint32_t ms) { manualNow.fetch_add(ms); }
+void AdvanceManualClock(std::uint32_t ms) {
+    manualNow.fetch_add(ms);
+}
 
-void SleepMs(std::uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+void SleepMs(std::uint32_t ms) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(ms));
+}
 
 void YieldToNextTick() {
     auto now = std::chrono::steady_clock::now();

@@ -159,7 +159,8 @@ int File::Sync() {
 int RenameFile(const char* fromGamePath, const char* toGamePath, bool replace) {
     const std::string from = NativePath(fromGamePath);
     const std::string to = NativePath(toGamePath);
-    if (replace) return ::rename(from.c_str(), to.c_str()) == 0 ? FileOk : FileErrorFromErrno(errno);
+    if (replace)
+        return ::rename(from.c_str(), to.c_str()) == 0 ? FileOk : FileErrorFromErrno(errno);
     if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return FileOk;
     if (errno != EINVAL && errno != ENOSYS) return FileErrorFromErrno(errno);

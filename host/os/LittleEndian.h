@@ -8,7 +8,7 @@ namespace host {
 // Reads little-endian fields at stated offsets of a byte buffer. A read past the end yields 0
 // and marks the reader as failed, so a short record is noticed instead of read wild.
 class LeReader {
-public:
+  public:
     LeReader(const void* data, std::size_t size)
         : data_(static_cast<const std::uint8_t*>(data)), size_(size) {}
 
@@ -23,7 +23,8 @@ public:
     std::int16_t I16(std::size_t at) { return static_cast<std::int16_t>(U16(at)); }
     std::uint32_t U32(std::size_t at) {
         if (!Fits(at, 4)) return 0;
-        return static_cast<std::uint32_t>(data_[at]) | static_cast<std::uint32_t>(data_[at + 1]) << 8 |
+        return static_cast<std::uint32_t>(data_[at]) |
+               static_cast<std::uint32_t>(data_[at + 1]) << 8 |
                static_cast<std::uint32_t>(data_[at + 2]) << 16 |
                static_cast<std::uint32_t>(data_[at + 3]) << 24;
     }
@@ -40,7 +41,7 @@ public:
         return true;
     }
 
-private:
+  private:
     bool Fits(std::size_t at, std::size_t n) {
         if (at > size_ || n > size_ - at) {
             ok_ = false;
@@ -57,7 +58,7 @@ private:
 // Writes little-endian fields at stated offsets of a byte buffer; writes past the end are
 // dropped and mark the writer as failed.
 class LeWriter {
-public:
+  public:
     LeWriter(void* data, std::size_t size) : data_(static_cast<std::uint8_t*>(data)), size_(size) {}
 
     bool Ok() const { return ok_; }
@@ -86,7 +87,7 @@ public:
         if (Fits(at, n)) std::memcpy(data_ + at, in, n);
     }
 
-private:
+  private:
     bool Fits(std::size_t at, std::size_t n) {
         if (at > size_ || n > size_ - at) {
             ok_ = false;

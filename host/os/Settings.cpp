@@ -149,7 +149,8 @@ bool WriteSetting(SettingsRoot root, const std::string& key, const std::string& 
             return false;
         }
     }
-    return std::rename(NativePath(temporary.c_str()).c_str(), NativePath(path.c_str()).c_str()) == 0;
+    return std::rename(NativePath(temporary.c_str()).c_str(), NativePath(path.c_str()).c_str()) ==
+           0;
 }
 
 }  // namespace host

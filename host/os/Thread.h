@@ -9,7 +9,7 @@ namespace host {
 
 // A thread that joins itself when it goes away.
 class Thread {
-public:
+  public:
     Thread() = default;
     ~Thread() { Join(); }
     Thread(const Thread&) = delete;
@@ -19,40 +19,40 @@ public:
     void Join();
     bool IsRunning() const { return thread_.joinable(); }
 
-private:
+  private:
     std::thread thread_;
 };
 
 // A lock that the owning thread may take again (the game's critical sections nest on one
 // thread in a few places of the sound code).
 class Lock {
-public:
+  public:
     void Enter() { mutex_.lock(); }
     void Leave() { mutex_.unlock(); }
 
-private:
+  private:
     std::recursive_mutex mutex_;
 };
 
 class LockGuard {
-public:
+  public:
     explicit LockGuard(Lock& lock) : lock_(lock) { lock_.Enter(); }
     ~LockGuard() { lock_.Leave(); }
     LockGuard(const LockGuard&) = delete;
     LockGuard& operator=(const LockGuard&) = delete;
 
-private:
+  private:
     Lock& lock_;
 };
 
 // An auto-reset event: Set wakes one waiter, which clears it.
 class Event {
-public:
+  public:
     void Set();
     void Reset();
     bool IsSet() const;
 
-private:
+  private:
     friend int WaitForAnyEvent(Event* const* events, int count, std::uint32_t timeoutMs);
     bool signalled_ = false;
 };

@@ -13,7 +13,7 @@ enum class WindowEventType {
     AltEnterReleased,
     Maximised,
     MouseWheel,
-    ToggleRequest,      // the private full-screen toggle request
+    ToggleRequest,  // the private full-screen toggle request
     PointerInside,
     PointerOutside,
     KeyDown,
@@ -29,7 +29,7 @@ struct WindowEvent {
 // in full screen the image is scaled to fit and letter-boxed, and mouse positions are mapped
 // back to the logical size.
 class Window {
-public:
+  public:
     Window() = default;
     ~Window() { Destroy(); }
     Window(const Window&) = delete;
@@ -69,7 +69,7 @@ public:
     // For host/ only: the SDL window behind this object.
     void* Native() const { return native_; }
 
-private:
+  private:
     void* native_ = nullptr;
     std::uint32_t userEventType_ = 0;
     int width_ = 640;

@@ -15,7 +15,9 @@
 
 namespace {
 
-std::string Program() { return BuildFolder() + "/Zerithl"; }
+std::string Program() {
+    return BuildFolder() + "/Zerithl";
+}
 
 ProcessOptions Headless(const std::string& lockFolder) {
     ProcessOptions o;

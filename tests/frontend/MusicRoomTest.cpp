@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/TaskScheduler.h"
 #include "engine/SceneId.h"
+#include "engine/TaskScheduler.h"
 #include "engine/platform/InputManager.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/DisplayNode.h"

@@ -5,18 +5,17 @@
 #include <string>
 #include <vector>
 
-#include "engine/TaskScheduler.h"
 #include "engine/SceneId.h"
+#include "engine/TaskScheduler.h"
 #include "frontend/NewGameNoticeScreen.h"
 #include "game/GameState.h"
 #include "game/SaveCommonBlock.h"
 #include "host/os/MessageBox.h"
-#include "ui/SaveLoadScreen.h"
 #include "support/GameHarness.h"
 #include "ui/PanelManager.h"
+#include "ui/SaveLoadScreen.h"
 
 namespace {
-
 
 class NewGameNoticeTest : public ::testing::Test {
   protected:

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/TaskScheduler.h"
 #include "engine/SceneId.h"
+#include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
 #include "engine/platform/DisplayMode.h"
 #include "engine/platform/GraphicsDevice.h"
@@ -24,7 +24,6 @@
 #include "support/GameHarness.h"
 
 namespace {
-
 
 // A mixer that keeps the master volume in a variable.
 class FakeMixer : public VolumeMixer {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "FrontendGl.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
 #include "engine/platform/Platform.h"
@@ -23,10 +24,8 @@
 #include "support/DrawingLayer.h"
 #include "support/PngWriter.h"
 #include "support/Process.h"
-#include "FrontendGl.h"
 
 namespace {
-
 
 TEST_F(FrontendGlTest, TheReplayShowsOpenAndLockedEntries) {
     gameState.ScriptsRead().ClearAll();

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/TaskScheduler.h"
 #include "engine/SceneId.h"
+#include "engine/TaskScheduler.h"
 #include "engine/render/DisplayNode.h"
 #include "engine/render/ModelLayer.h"
 #include "frontend/SceneReplayScreen.h"
@@ -17,7 +17,6 @@
 #include "ui/PanelManager.h"
 
 namespace {
-
 
 const DisplayNode& Node(std::int16_t id) {
     return *modelLayer.NodeFromId(id);

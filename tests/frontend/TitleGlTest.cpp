@@ -21,7 +21,6 @@ TEST_F(FrontendGlTest, TheTitleShowsItsBackdropAndMenu) {
         for (int x = 59; x < 165; ++x)
             if ((frame[static_cast<size_t>(y) * 640 + x] & 0xFF) > 0xC0) ++bright;
     EXPECT_GT(bright, 200) << "the entries' captions";
-
 }
 
 }  // namespace

@@ -4,8 +4,8 @@
 
 #include <vector>
 
-#include "engine/TaskScheduler.h"
 #include "engine/SceneId.h"
+#include "engine/TaskScheduler.h"
 #include "engine/render/DisplayNode.h"
 #include "engine/render/ModelLayer.h"
 #include "frontend/LogoScreen.h"
@@ -15,11 +15,10 @@
 #include "game/GameState.h"
 #include "game/RecordingSoundManager.h"
 #include "host/os/MessageBox.h"
-#include "ui/SaveLoadScreen.h"
 #include "support/GameHarness.h"
+#include "ui/SaveLoadScreen.h"
 
 namespace {
-
 
 const DisplayNode& Node(std::int16_t id) {
     return *modelLayer.NodeFromId(id);
@@ -96,7 +95,8 @@ TEST_F(TitleTest, EntriesRequestTheirScenesAfterThirtyTwoFramesOfFlashing) {
     struct Case {
         int x, y;
         std::int16_t clearCount, scene;
-    } cases[] = {{70, 280, 0, SceneAdv}, {70, 280, 1, SceneNewGameNotice}, {70, 310, 2, SceneTitleLoad}};
+    } cases[] = {
+        {70, 280, 0, SceneAdv}, {70, 280, 1, SceneNewGameNotice}, {70, 310, 2, SceneTitleLoad}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.scene);
         taskScheduler.RemoveAll();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "engine/TaskScheduler.h"
 #include "engine/KeyCode.h"
+#include "engine/TaskScheduler.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/InputManager.h"
 #include "engine/platform/Platform.h"

@@ -2,15 +2,14 @@
 
 #include <vector>
 
-#include "engine/TaskScheduler.h"
 #include "engine/SceneId.h"
+#include "engine/TaskScheduler.h"
 #include "engine/render/DisplayNode.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
 #include "support/GameHarness.h"
 
 namespace {
-
 
 int oldSceneRuns = 0;
 int newSceneRuns = 0;

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "RecordingSoundManager.h"
-#include "engine/TaskScheduler.h"
 #include "engine/KeyCode.h"
+#include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/DisplayNode.h"
 #include "engine/render/ModelLayer.h"

@@ -60,10 +60,12 @@ TEST(Image, SixteenBitFormatsKeepTheTopBits) {
         std::int32_t format;
         std::uint16_t expect;
     } cases[] = {
-        {host::gpu::FormatR5G6B5, static_cast<std::uint16_t>((0xC3 >> 3) << 11 | (0xA5 >> 2) << 5 | (0x5F >> 3))},
+        {host::gpu::FormatR5G6B5,
+         static_cast<std::uint16_t>((0xC3 >> 3) << 11 | (0xA5 >> 2) << 5 | (0x5F >> 3))},
         {host::gpu::FormatA1R5G5B5,
          static_cast<std::uint16_t>(1 << 15 | (0xC3 >> 3) << 10 | (0xA5 >> 3) << 5 | (0x5F >> 3))},
-        {host::gpu::FormatA4R4G4B4, static_cast<std::uint16_t>(0x9 << 12 | 0xC << 8 | 0xA << 4 | 0x5)},
+        {host::gpu::FormatA4R4G4B4,
+         static_cast<std::uint16_t>(0x9 << 12 | 0xC << 8 | 0xA << 4 | 0x5)},
     };
     for (const auto& c : cases) {
         std::uint8_t px[2] = {};

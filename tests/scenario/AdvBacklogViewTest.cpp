@@ -68,7 +68,8 @@ TEST_F(AdvBacklogViewTest, TheWheelScrollsAndTheThumbFollows) {
     EXPECT_EQ(s.thumbTop, 433 - height) << "the newest page puts the thumb at the bottom";
     WheelOlder(2);
     ASSERT_EQ(Scroll(), 2);
-    EXPECT_EQ(s.thumbTop, static_cast<int>(std::trunc((386.0f - height) * (1.0f - 2.0f / range) + 47)));
+    EXPECT_EQ(s.thumbTop,
+              static_cast<int>(std::trunc((386.0f - height) * (1.0f - 2.0f / range) + 47)));
     WheelOlder(100);
     EXPECT_EQ(Scroll(), range);
     EXPECT_EQ(s.thumbTop, 47) << "the oldest page puts the thumb at the top";
@@ -164,7 +165,9 @@ TEST_F(AdvBacklogViewTest, DraggingTheThumbScrollsAndOffTheTrackPutsItBack) {
 TEST_F(AdvBacklogViewTest, TheViewsButtonsScrollAndClose) {
     AdvScene& s = StartWithLines(12);
     Open();
-    const struct { int x, y, scroll; } scrolls[] = {
+    const struct {
+        int x, y, scroll;
+    } scrolls[] = {
         {628, 22, 5}, {628, 38, 6}, {628, 453, 1}, {628, 438, 0}};  // older 5, 1, newer 5, 1
     for (const auto& c : scrolls) {
         pointerX = c.x;
@@ -239,12 +242,17 @@ TEST_F(AdvBacklogViewTest, ClickingVoicedRowsSelectsGlidesAndReplays) {
 TEST_F(AdvBacklogViewTest, HoverImagesLightUnderThePointer) {
     AdvScene& s = StartWithLines(3);
     Open();
-    const struct { int x, y; std::int16_t lit; } cases[] = {
-        {560, 460, AdvScene::CloseHover}, {628, 22, AdvScene::Older5Hover},
-        {628, 38, AdvScene::Older1Hover}, {628, 453, AdvScene::Newer5Hover},
-        {628, 438, AdvScene::Newer1Hover}, {100, 460, AdvScene::PlayHover},
-        {30, 460, -1},  // stop: only while a voice plays
-        {300, 200, -1}};
+    const struct {
+        int x, y;
+        std::int16_t lit;
+    } cases[] = {{560, 460, AdvScene::CloseHover},
+                 {628, 22, AdvScene::Older5Hover},
+                 {628, 38, AdvScene::Older1Hover},
+                 {628, 453, AdvScene::Newer5Hover},
+                 {628, 438, AdvScene::Newer1Hover},
+                 {100, 460, AdvScene::PlayHover},
+                 {30, 460, -1},  // stop: only while a voice plays
+                 {300, 200, -1}};
     for (const auto& c : cases) {
         pointerX = c.x;
         pointerY = c.y;

@@ -103,9 +103,13 @@ TEST_F(AdvInputTest, MiddleClickHidesTheWindowAndAnyClickBringsItBackWithoutAdva
 TEST_F(AdvInputTest, TheFrameIsBuiltAtItsPlacesAndFollowsItsShake) {
     AdvScene& s = StartMessages(1);
     // Fill, tab top-right corner, the top edge stretched, the log button and its hover image.
-    const struct { int node; float x, y, w, h; bool visible; } pieces[] = {
-        {0, 4, 396, 632, 80, true},     {4, 621, 374, 19, 19, true}, {6, 19, 392, 621, 4, true},
-        {14, 589, 378, 33, 15, true},   {17, 589, 378, 33, 15, false},
+    const struct {
+        int node;
+        float x, y, w, h;
+        bool visible;
+    } pieces[] = {
+        {0, 4, 396, 632, 80, true},   {4, 621, 374, 19, 19, true},   {6, 19, 392, 621, 4, true},
+        {14, 589, 378, 33, 15, true}, {17, 589, 378, 33, 15, false},
     };
     for (const auto& p : pieces) {
         const DisplayNode& n = Node(s.messageFrameNodes[p.node]);

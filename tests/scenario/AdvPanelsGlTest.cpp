@@ -41,7 +41,9 @@ class AdvPanelsGl : public AdvSceneTest {
         renderDevice->ReadBackBuffer(frame_.data());
         WriteFramePng(std::string("/tmp/zerithl-") + png + ".png", 640, 480, frame_.data());
     }
-    std::uint32_t Pixel(int x, int y) const { return frame_[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF; }
+    std::uint32_t Pixel(int x, int y) const {
+        return frame_[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF;
+    }
     // Red, green, blue of a pixel.
     int Channel(int x, int y, int shift) const { return (Pixel(x, y) >> shift) & 0xFF; }
     // Pixels of a box with every channel above `level`.
@@ -49,7 +51,8 @@ class AdvPanelsGl : public AdvSceneTest {
         int n = 0;
         for (int y = y1; y < y2; ++y)
             for (int x = x1; x < x2; ++x)
-                if (Channel(x, y, 16) > level && Channel(x, y, 8) > level && Channel(x, y, 0) > level)
+                if (Channel(x, y, 16) > level && Channel(x, y, 8) > level &&
+                    Channel(x, y, 0) > level)
                     ++n;
         return n;
     }

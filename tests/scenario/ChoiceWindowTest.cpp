@@ -1,5 +1,5 @@
-#include "tests/scenario/MessageWindowFixture.h"
 #include "engine/KeyCode.h"
+#include "tests/scenario/MessageWindowFixture.h"
 
 namespace {
 

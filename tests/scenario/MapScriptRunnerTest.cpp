@@ -285,9 +285,8 @@ TEST_F(MapScriptRunnerTest, AStepOfAlphaDoesNotCutAWaitShort) {
 TEST_F(MapScriptRunnerTest, TheDemoMapScriptsPlayToTheirEnd) {
     std::vector<devkit::AssembledScript> scripts;
     std::string error;
-    ASSERT_TRUE(
-        devkit::ScriptAssembler(devkit::ScriptKind::Map)
-            .AssembleFile(devkit::DemoScriptSource("demo_map.zs"), scripts, &error))
+    ASSERT_TRUE(devkit::ScriptAssembler(devkit::ScriptKind::Map)
+                    .AssembleFile(devkit::DemoScriptSource("demo_map.zs"), scripts, &error))
         << error;
     for (const auto& script : scripts) archive_.scripts[script.number] = script.bytes;
     gameState.SetSkipFlag(1);

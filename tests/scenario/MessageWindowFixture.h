@@ -24,10 +24,10 @@
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/MessageBox.h"
 #include "scenario/MessageWindow.h"
-#include "ui/UiServices.h"
 #include "scenario/MessageWindowTask.h"
-#include "support/TestData.h"
 #include "support/DrawingLayer.h"
+#include "support/TestData.h"
+#include "ui/UiServices.h"
 
 // Scripted input and recorded sound for the window's calls.
 struct ScriptedInput {

@@ -20,11 +20,11 @@
 #include "host/os/MessageBox.h"
 #include "host/window/Window.h"
 #include "scenario/MessageWindow.h"
-#include "ui/UiServices.h"
 #include "scenario/MessageWindowTask.h"
+#include "support/DrawingLayer.h"
 #include "support/PngWriter.h"
 #include "support/TestData.h"
-#include "support/DrawingLayer.h"
+#include "ui/UiServices.h"
 
 namespace {
 

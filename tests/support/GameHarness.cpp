@@ -7,8 +7,8 @@
 #include "game/GameState.h"
 #include "host/os/Clock.h"
 #include "host/os/File.h"
-#include "support/Process.h"
 #include "host/window/Keyboard.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -33,7 +33,8 @@ GameHarness::GameHarness(std::uint32_t startMs) {
     // The program's calls into the higher layers and its scene table, where the test has not
     // put its own.
     savedUpperLayer_ = gameState.upperLayer;
-    for (std::int16_t s = 0; s < GameState::SceneCount; ++s) savedStarts_[s] = gameState.SceneStartOf(s);
+    for (std::int16_t s = 0; s < GameState::SceneCount; ++s)
+        savedStarts_[s] = gameState.SceneStartOf(s);
     WireUpperLayers();
     GameState::UpperLayerCalls& up = gameState.upperLayer;
     const GameState::UpperLayerCalls& test = savedUpperLayer_;
@@ -57,7 +58,8 @@ GameHarness::~GameHarness() {
     gameState.renderHook = nullptr;
     gameState.cursorHook = nullptr;
     gameState.upperLayer = savedUpperLayer_;
-    for (std::int16_t s = 0; s < GameState::SceneCount; ++s) gameState.SetSceneStart(s, savedStarts_[s]);
+    for (std::int16_t s = 0; s < GameState::SceneCount; ++s)
+        gameState.SetSceneStart(s, savedStarts_[s]);
     inputManager = nullptr;
     host::ReleaseAllTestKeys();
     host::UseRealClock();

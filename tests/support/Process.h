@@ -6,15 +6,15 @@
 // Runs a program of the build as a child process, for tests of the whole program.
 struct ProcessResult {
     bool started = false;
-    bool exited = false;   // ended by itself (not killed by the test's time limit)
+    bool exited = false;  // ended by itself (not killed by the test's time limit)
     int exitCode = -1;
     int signal = 0;
-    std::string output;    // stdout and stderr together
+    std::string output;  // stdout and stderr together
 };
 
 struct ProcessOptions {
     std::vector<std::string> args;
-    std::vector<std::string> env;   // "NAME=value" added to (or replacing in) the environment
+    std::vector<std::string> env;  // "NAME=value" added to (or replacing in) the environment
     std::string workingFolder;
     // When >= 0: termSignal is sent after this many milliseconds, or as soon as the output
     // contains `termWhenOutputHas` (when that is set).

@@ -27,10 +27,12 @@ TestData::TestData(const std::map<int, Solid>& pictures,
     std::vector<devkit::DemoPair> pairs;
     for (const devkit::DemoPair& pair : devkit::DemoPairs())
         if (pair.number != 1) pairs.push_back(pair);
-    if (!devkit::WriteDemoPairs(data, pairs, &error_) || !devkit::WriteDemoFiles(data, &error_)) return;
+    if (!devkit::WriteDemoPairs(data, pairs, &error_) || !devkit::WriteDemoFiles(data, &error_))
+        return;
     devkit::ArchivePacker packer;
     for (const auto& [number, solid] : pictures)
-        packer.Put(static_cast<std::int16_t>(number), SolidPicture(solid.width, solid.height, solid.argb));
+        packer.Put(static_cast<std::int16_t>(number),
+                   SolidPicture(solid.width, solid.height, solid.argb));
     for (const auto& [number, file] : encoded) packer.Put(static_cast<std::int16_t>(number), file);
     if (!packer.Write(data + "/data01.gd", data + "/data01.dll", &error_)) return;
     archives_ = std::make_unique<ArchiveManager>();

@@ -11,7 +11,7 @@ class ArchiveManager;
 // real archive manager that is published as the global one. The working folder is restored
 // and the folder removed when it goes.
 class TestData {
-public:
+  public:
     // Pictures by number: a solid colour of a size, as PNG entries.
     struct Solid {
         int width, height;
@@ -28,7 +28,7 @@ public:
     const std::string& Error() const { return error_; }
     const std::string& Folder() const { return folder_; }
 
-private:
+  private:
     std::string cwd_, folder_, error_;
     std::unique_ptr<ArchiveManager> archives_;
     bool ok_ = false;

@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "UiFixture.h"
-#include "ui/ListMenu.h"
 #include "engine/KeyCode.h"
+#include "ui/ListMenu.h"
 #include "ui/UiServices.h"
 
 namespace {

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/TaskScheduler.h"
 #include "engine/KeyCode.h"
+#include "engine/TaskScheduler.h"
 #include "engine/render/Camera.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
@@ -21,12 +21,12 @@
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/File.h"
 #include "host/os/MessageBox.h"
-#include "ui/SaveLoadScreen.h"
 #include "support/DrawingLayer.h"
 #include "support/Process.h"
 #include "support/TestData.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
+#include "ui/SaveLoadScreen.h"
 #include "ui/UiServices.h"
 
 namespace {

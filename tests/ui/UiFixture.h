@@ -16,9 +16,9 @@
 #include "host/gpu/PixelFormat.h"
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/MessageBox.h"
+#include "support/DrawingLayer.h"
 #include "support/TestData.h"
 #include "ui/PanelManager.h"
-#include "support/DrawingLayer.h"
 
 // The pictures the UI loads by number, as solid colours, in one data folder for the whole run.
 inline TestData& UiTestData() {
@@ -51,7 +51,8 @@ class UiTest : public ::testing::Test {
     }
     void TearDown() override {
         StopDrawingLayer();
-        for (const auto& box : host::TakeRecordedBoxes()) ADD_FAILURE() << "message box: " << box.text;
+        for (const auto& box : host::TakeRecordedBoxes())
+            ADD_FAILURE() << "message box: " << box.text;
     }
     // Screen vertex i of a node's quad after the last render: x, y (vertex order left-bottom,
     // left-top, right-bottom, right-top).

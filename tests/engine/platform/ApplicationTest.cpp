@@ -4,8 +4,8 @@
 
 #include "engine/platform/Application.h"
 #include "engine/platform/GameWindow.h"
-#include "host/os/SingleInstance.h"
 #include "host/os/MessageBox.h"
+#include "host/os/SingleInstance.h"
 #include "support/Process.h"
 
 namespace {
@@ -13,7 +13,7 @@ namespace {
 // Each test gets its own lock folder so that other test processes do not count as a first
 // instance.
 class ApplicationTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folder_ = MakeTempFolder();
         setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);

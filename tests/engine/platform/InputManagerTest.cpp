@@ -11,7 +11,7 @@ constexpr std::uint8_t Escape = 1, Enter = 28, Ctrl = 29, RightCtrl = 157, Shift
                        RightShift = 54, Unmapped = 26;
 
 class InputManagerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host::UseManualClock(5000);
         host::ReleaseAllTestKeys();
@@ -72,7 +72,9 @@ TEST_F(InputManagerTest, CodesThatShareAKeyAnswerAlike) {
     struct Case {
         int heldVk;
         std::uint8_t a, b;
-    } cases[] = {{0xA3, Ctrl, RightCtrl}, {0xA2, RightCtrl, Ctrl}, {0xA1, Shift, RightShift},
+    } cases[] = {{0xA3, Ctrl, RightCtrl},
+                 {0xA2, RightCtrl, Ctrl},
+                 {0xA1, Shift, RightShift},
                  {0x30, Unmapped, 128}};
     for (const auto& c : cases) {
         host::ReleaseAllTestKeys();

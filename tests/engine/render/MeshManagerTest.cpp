@@ -17,7 +17,7 @@ struct Vertex {
 };
 
 class MeshTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         renderDevice = &device;
         meshes.ClearFixed();
@@ -81,8 +81,10 @@ TEST_F(MeshTest, FlippedQuadSwapsTextureEdges) {
     struct Case {
         int flags;
         float uLeft, uRight, vTop, vBottom;
-    } cases[] = {{0, 0.5f, 1.0f, 0.0f, 0.5f}, {1, 1.0f, 0.5f, 0.0f, 0.5f},
-                 {2, 0.5f, 1.0f, 0.5f, 0.0f}, {3, 1.0f, 0.5f, 0.5f, 0.0f}};
+    } cases[] = {{0, 0.5f, 1.0f, 0.0f, 0.5f},
+                 {1, 1.0f, 0.5f, 0.0f, 0.5f},
+                 {2, 0.5f, 1.0f, 0.5f, 0.0f},
+                 {3, 1.0f, 0.5f, 0.5f, 0.0f}};
     for (const auto& c : cases) {
         std::int16_t id = meshes.NewFlippedQuad(tp, size, tex, c.flags, -1);
         Vertex leftTop = ScreenVertex(id, 1), rightBottom = ScreenVertex(id, 2);

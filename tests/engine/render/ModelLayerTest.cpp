@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "engine/TaskScheduler.h"
-#include "host/gpu/GpuTypes.h"
 #include "engine/render/Camera.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "engine/render/RenderDevice.h"
+#include "host/gpu/GpuTypes.h"
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/MessageBox.h"
 #include "support/DrawingLayer.h"
@@ -18,7 +18,7 @@
 namespace {
 
 class ModelLayerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
         host::TakeRecordedBoxes();
@@ -103,7 +103,9 @@ TEST_F(ModelLayerTest, PassesDrawOpaqueBeforeBlendedAndBackgroundFirst) {
     // background, opaque, blended, child (under its hidden parent), then the cursor.
     const auto& draws = device.Draws();
     ASSERT_EQ(draws.size(), 5u);
-    auto vbOf = [](std::int16_t node) { return meshManager.SlotOf(modelLayer.GetVertexBuffer(node))->buffer; };
+    auto vbOf = [](std::int16_t node) {
+        return meshManager.SlotOf(modelLayer.GetVertexBuffer(node))->buffer;
+    };
     EXPECT_EQ(draws[0].state.vertexBuffer, vbOf(background));
     EXPECT_EQ(draws[1].state.vertexBuffer, vbOf(opaque));
     EXPECT_EQ(draws[1].state.blendMode, 1);
@@ -152,7 +154,8 @@ TEST_F(ModelLayerTest, ScaledNodesDrawScaledWhileTheirChildrenBuildOnTheUnscaled
     std::memcpy(before.data(), meshManager.Lock(modelLayer.GetVertexBuffer(lit)), 128);
     modelLayer.SetColor(lit, 1, 2, 3);
     modelLayer.RenderFrame();
-    EXPECT_EQ(std::memcmp(before.data(), meshManager.Lock(modelLayer.GetVertexBuffer(lit)), 128), 0);
+    EXPECT_EQ(std::memcmp(before.data(), meshManager.Lock(modelLayer.GetVertexBuffer(lit)), 128),
+              0);
 }
 
 TEST_F(ModelLayerTest, AChainOfNodesOnTheirParentsMatrixDrawsWithTheFirstOwnMatrix) {
@@ -171,7 +174,8 @@ TEST_F(ModelLayerTest, AChainOfNodesOnTheirParentsMatrixDrawsWithTheFirstOwnMatr
     ASSERT_GE(draws.size(), 3u);
     // Both nodes under the owner draw with its matrix, not with an uncomputed one.
     for (size_t i = draws.size() - 2; i < draws.size(); ++i) {
-        const auto& world = draws[i].state.transforms[static_cast<int>(host::gpu::Transform::World)].m;
+        const auto& world =
+            draws[i].state.transforms[static_cast<int>(host::gpu::Transform::World)].m;
         EXPECT_FLOAT_EQ(world[3][0], 7) << i;
         EXPECT_FLOAT_EQ(world[0][0], 1) << i;
     }
@@ -196,7 +200,8 @@ TEST_F(ModelLayerTest, TreeOperationsKeepTheSiblingOrder) {
     for (auto id : {a, b, c}) modelLayer.Attach(parent, id);
     auto order = [&] {
         std::vector<std::int16_t> ids;
-        for (DisplayNode* n = modelLayer.NodeFromId(parent)->firstChild; n; n = n->nextSibling) ids.push_back(n->id);
+        for (DisplayNode* n = modelLayer.NodeFromId(parent)->firstChild; n; n = n->nextSibling)
+            ids.push_back(n->id);
         return ids;
     };
     modelLayer.MoveToFront(a);

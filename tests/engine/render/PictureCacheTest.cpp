@@ -17,7 +17,7 @@ constexpr std::int32_t Argb1555 = host::gpu::FormatA1R5G5B5;
 // A demo data folder whose picture archive holds a few known pictures, opened by a real
 // archive manager on the recording device.
 class PictureCacheTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
         host::TakeRecordedBoxes();
@@ -36,15 +36,16 @@ protected:
         const auto* pixels = device_.TexturePixels(cache.TextureOf(id));
         if (!pixels) return 0;
         int bpp = host::gpu::BytesPerPixel(cache.SlotOf(id)->format);
-        return host::gpu::ReadPixel(cache.SlotOf(id)->format,
-                                    pixels->data() + (static_cast<size_t>(y) * cache.SlotOf(id)->realWidth + x) * bpp);
+        return host::gpu::ReadPixel(
+            cache.SlotOf(id)->format,
+            pixels->data() + (static_cast<size_t>(y) * cache.SlotOf(id)->realWidth + x) * bpp);
     }
 
     TestData data_{{{42, {16, 8, 0xFF102030u}},
-                     {43, {32, 32, 0x80FF0000u}},
-                     {138, {256, 110, 0xFF00FF00u}},
-                     {5997, {32, 32, 0xFFFFFFFFu}},
-                     {23237, {64, 64, 0xFF0000FFu}}}};
+                    {43, {32, 32, 0x80FF0000u}},
+                    {138, {256, 110, 0xFF00FF00u}},
+                    {5997, {32, 32, 0xFFFFFFFFu}},
+                    {23237, {64, 64, 0xFF0000FFu}}}};
     host::gpu::RecordingDevice device_;
     PictureCache cache;
 };

@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "engine/TaskScheduler.h"
-#include "host/gpu/GpuTypes.h"
 #include "engine/render/Camera.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
@@ -13,6 +12,7 @@
 #include "engine/render/RenderDevice.h"
 #include "host/gpu/Driver.h"
 #include "host/gpu/GlDriver.h"
+#include "host/gpu/GpuTypes.h"
 #include "host/os/MessageBox.h"
 #include "host/window/Window.h"
 #include "support/DrawingLayer.h"
@@ -31,7 +31,7 @@ bool Near(std::uint32_t a, std::uint32_t b, int tolerance = 2) {
 
 // The drawing layer on a real GL device in a headless window, with a few demo pictures.
 class RenderFrameGl : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
         ASSERT_TRUE(data_.Ok()) << data_.Error();
