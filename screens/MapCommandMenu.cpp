@@ -99,6 +99,7 @@ void MapCommandMenu::Init(StrategyMap* map) {
     CreateLocationPanel();
     CreateFacilityNamePlate();
     CreateStatusPanel();
+    CreateInfoPopup();
     for (const StateScreen& s : StateScreens)
         if (s.leave) (this->*s.leave)();
 }

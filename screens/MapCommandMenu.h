@@ -5,6 +5,7 @@
 #include "screens/ScrollList.h"
 #include "strategy/MapBattleSetupHost.h"
 #include "strategy/MapCommandLayer.h"
+#include "strategy/MapInfoPopupHost.h"
 #include "strategy/MapPanelHost.h"
 
 class StrategyMap;
@@ -28,7 +29,8 @@ struct PopupMenu {
 // start; afterwards it is only shown, moved and refilled.
 class MapCommandMenu final : public MapCommandLayer,
                              public MapPanelHost,
-                             public MapBattleSetupHost {
+                             public MapBattleSetupHost,
+                             public MapInfoPopupHost {
   public:
     static constexpr int StateCount = 17;
     static constexpr int MenuCount = 8;
@@ -84,7 +86,7 @@ class MapCommandMenu final : public MapCommandLayer,
     // Whether the state has its screen in this program.
     bool ScreenBuilt(std::int16_t state) const;
     // The save / load screen opened by the map's keys or the system menu.
-    void StartSaveLoad(bool save);
+    void StartSaveLoad(bool save) override;
 
     // ---- the list ----
     std::int16_t UpdateList(const std::int16_t* images, const std::int16_t* ids,
@@ -169,7 +171,7 @@ class MapCommandMenu final : public MapCommandLayer,
     void HideSquadPanel() override;
     void PlaceSquadPanel(std::int32_t x, std::int32_t y) override;
     void MoveSquadPanel(std::int32_t x, std::int32_t y);
-    void SquadPanelPosition(std::int32_t& x, std::int32_t& y) const;
+    void SquadPanelPosition(std::int32_t& x, std::int32_t& y) const override;
     void FillSquadPanel(std::int16_t squad) { FillSquadPanelAt(squad, 0, 0); }
     void FillSquadPanelAt(std::int16_t squad, std::int16_t dx, std::int16_t dy);
     void LayoutSquadPanel() { LayoutSquadPanelAt(0, 0); }
@@ -192,7 +194,7 @@ class MapCommandMenu final : public MapCommandLayer,
     void HideLocationPanel() override;
     void PlaceLocationPanel(std::int32_t x, std::int32_t y) override;
     void MoveLocationPanel(std::int32_t x, std::int32_t y);
-    void LocationPanelPosition(std::int32_t& x, std::int32_t& y) const;
+    void LocationPanelPosition(std::int32_t& x, std::int32_t& y) const override;
     void UpdateLocationIcons();
     // Whether base b takes the squad being transferred.
     bool AcceptsTransfer(std::int16_t base) const;
@@ -203,6 +205,23 @@ class MapCommandMenu final : public MapCommandLayer,
     void MoveFacilityNamePlate(std::int32_t x, std::int32_t y);
     void PlaceNamePlateAtKindIcon(std::int16_t k);
     void CopyNameCell(std::int16_t type, std::int16_t i);
+
+    // ---- the info popup (InfoPopup.cpp) ----
+    void CreateInfoPopup();
+    void ShowInfoPopup() override;
+    void FillInfoPopup(std::int16_t type, std::int16_t a, std::int16_t b, std::int16_t c,
+                       std::int16_t index) override;
+    // The part that depends on the popup's type; i is the character or facility entry from 0.
+    void SetInfoPopupContent(std::int16_t type, std::int16_t i, std::int16_t b);
+    void HideInfoPopup() override;
+    void MoveInfoPopup(float x, float y) override;
+    void SetInfoPopupPivot(float x, float y) override;
+    void SetInfoPopupRotation(float degrees) override;
+    void SetInfoPopupScale(float sx, float sy) override;
+    void MoveInfoPopupPicture(float x, float y) override;
+    // The characters' name pictures into three name sheets and their portraits loaded, once
+    // for the scene.
+    void ComposeNameSheets();
 
     // ---- the status panel (StatusPanel.cpp) ----
     void CreateStatusPanel();
@@ -328,6 +347,18 @@ class MapCommandMenu final : public MapCommandLayer,
     // The status panel.
     std::int16_t statusPanel = -1;
     std::int16_t statusLabels[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+
+    // The info popup.
+    std::int16_t infoPanel = -1, infoSlot = -1, infoTexture = -1, infoSheet = -1;
+    std::int16_t infoMainPlate = -1, infoCaptions[3] = {-1, -1, -1};
+    std::int16_t infoBaseName = -1, infoName = -1, infoSquadPlate = -1, infoPicture = -1;
+    std::int16_t infoValue = -1, infoOldValue = -1, infoArrow = -1;
+    std::int16_t infoBand = -1;
+    // The name sheets and portraits of ComposeNameSheets.
+    std::int16_t nameSheets[3] = {-1, -1, -1};
+    std::int16_t portraits[22] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
+                                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
+    std::int16_t nameSheetsComposed = 0;
 
     std::int16_t menuState = 0;
 };

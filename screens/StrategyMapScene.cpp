@@ -18,6 +18,7 @@ void StartStrategyMapScene() {
     map->runnerTask =
         MapScriptRunner::CreateTask(mapTask, map->portraitNodes[0], map->portraitNodes[1]);
     map->BuildResultScreen();
+    map->BuildPictureNode();
     messageWindow.Create(32, 400, 576, 3);
     map->PlaceMessageFrame(map->savedFrameX, map->savedFrameY);
     messageWindow.SetSpeed(0);
@@ -25,6 +26,7 @@ void StartStrategyMapScene() {
     map->commandMenu = menu;
     map->SetPanelHost(menu);
     map->SetSetupHost(menu);
+    map->SetInfoPopupHost(menu);
     // The frame and its text wait below the screen until a map script slides them in.
     map->PlaceMessageFrame(0, 512);
     map->saveScreen = SaveLoadScreen::CreateTask(-1);

@@ -11,6 +11,9 @@ class MapCommandLayer {
     // The popup menus' anchor, the click point as the map adjusted it.
     virtual void PlaceMenus(std::int32_t x, std::int32_t y) = 0;
     virtual void OpenTopMenu() = 0;
+    // The save (or load) screen over the map, the menu waiting in its save / load state until
+    // it has closed.
+    virtual void StartSaveLoad(bool save) = 0;
 
   protected:
     ~MapCommandLayer() = default;

@@ -14,6 +14,9 @@ class MapPanelHost {
     virtual void ShowSquadPanel(std::int16_t squad) = 0;
     virtual void PlaceSquadPanel(std::int32_t mouseX, std::int32_t mouseY) = 0;
     virtual void HideSquadPanel() = 0;
+    // The panels' screen positions, for placing the command menu beside them.
+    virtual void LocationPanelPosition(std::int32_t& x, std::int32_t& y) const = 0;
+    virtual void SquadPanelPosition(std::int32_t& x, std::int32_t& y) const = 0;
 
   protected:
     ~MapPanelHost() = default;

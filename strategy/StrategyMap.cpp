@@ -132,13 +132,31 @@ void ModeSquadValue(StrategyMap& map) {
 void ModeBattleRequest(StrategyMap& map) {
     map.BattleRequestStep();
 }
+void ModePhaseBanner(StrategyMap& map) {
+    map.PhaseBannerStep();
+}
+void ModeInfoPopup(StrategyMap& map) {
+    map.InfoPopupStep();
+}
+void ModePicture(StrategyMap& map) {
+    map.PictureStep();
+}
+void ModeCleared(StrategyMap& map) {
+    map.ClearedStep();
+}
+void ModeSavePrompt(StrategyMap& map) {
+    map.SavePromptStep();
+}
+void ModeRestPrompt(StrategyMap& map) {
+    map.RestPromptStep();
+}
 
 // The handler of each mode; 0 is no mode.
 constexpr ModeHandler MapModeHandlers[MapModeCount] = {
     ModeWithoutHandler,  // 0
     ModeRunScript,       // 1
     ModeTurn,            // 2
-    ModeWithoutHandler,  // 3 phase banner
+    ModePhaseBanner,     // 3
     ModeEndMap,          // 4
     ModeLeave,           // 5
     ModeHighlightNode,   // 6
@@ -146,21 +164,21 @@ constexpr ModeHandler MapModeHandlers[MapModeCount] = {
     ModeSquadAppears,    // 8
     ModeSquadLeaves,     // 9
     ModeBattleSetup,     // 10
-    ModeWithoutHandler,  // 11 info popup
+    ModeInfoPopup,       // 11
     ModeEvaluateRules,   // 12
     ModeChoice,          // 13
-    ModeWithoutHandler,  // 14 picture
-    ModeWithoutHandler,  // 15 cleared
+    ModePicture,         // 14
+    ModeCleared,         // 15
     ModeResult,          // 16
     ModeBrightness,      // 17
     ModeFlashSquads,     // 18
     ModeCamera,          // 19
     ModeSwitchStage,     // 20
-    ModeWithoutHandler,  // 21 save prompt
+    ModeSavePrompt,      // 21
     ModeEffect,          // 22
     ModeSquadValue,      // 23
     ModeBattleRequest,   // 24
-    ModeWithoutHandler,  // 25 rest prompt
+    ModeRestPrompt,      // 25
 };
 
 }  // namespace
@@ -188,6 +206,7 @@ void StrategyMap::Init() {
     // The turn is current from the start, not requested; the waiting events come back.
     mode = MAP_MODE_TURN;
     RestoreEventQueue();
+    ClearPopupRecords();
     modeFrame = 0;
     pending = 0;
     phase = 0;
@@ -215,6 +234,7 @@ void StrategyMap::Init() {
     BuildTargetOverlay();
     BuildPortraitQuads();
     BuildMessageFrame();
+    BuildPhaseBanners();
     std::int32_t viewX = 0, viewY = 0;
     gameState.GetMapViewPosition(&viewX, &viewY);
     SetCameraPoint(static_cast<float>(viewX), static_cast<float>(viewY), 0);

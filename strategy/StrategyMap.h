@@ -6,6 +6,7 @@
 #include "strategy/EventRules.h"
 #include "strategy/MapBattleSetupHost.h"
 #include "strategy/MapCommandLayer.h"
+#include "strategy/MapInfoPopupHost.h"
 #include "strategy/MapPanelHost.h"
 #include "strategy/MapSquad.h"
 #include "strategy/MapView.h"
@@ -273,8 +274,43 @@ class StrategyMap final : public MapScriptHost {
     // Each frame of the player's phase while no move is in progress: while the menu is open it
     // waits for the menu to close; a click opens the command menu at the pointer.
     void HandleMapClick();
+    // The map's keys and the both-buttons gesture; 1 when one acted this frame.
+    std::int16_t HandleShortcutKeys();
     // The command menu of the scene, set by the scene start; none outside the scene.
     MapCommandLayer* commandMenu = nullptr;
+
+    // ---- banners, pictures and prompts (StrategyMapBanners.cpp, StrategyMapPrompts.cpp) ----
+    // The banner quads of kinds 0..5 and the two phase banners, hidden; built by Init.
+    void BuildPhaseBanners();
+    // The full-screen picture's sprite; built by the scene start once the script runner exists,
+    // whose portrait texture 0 it draws into.
+    void BuildPictureNode();
+    // Map modes 3, 14, 15, 21 and 25.
+    void PhaseBannerStep();
+    void PictureStep();
+    void ClearedStep();
+    void SavePromptStep();
+    void RestPromptStep();
+    static constexpr int BannerKindCount = 7;
+    std::int16_t bannerTexture = -1;
+    // The banner picture pair now in the banner texture, -1 none.
+    std::int16_t bannerPair = -1;
+    std::int16_t bannerNodes[6] = {-1, -1, -1, -1, -1, -1};
+    std::int16_t phaseBannerNodes[2] = {-1, -1};
+    std::int16_t bannerKind = 0;
+    std::int16_t pictureNode = -1;
+
+    // ---- the info popup (StrategyMapInfoPopup.cpp) ----
+    // Map mode 11.
+    void InfoPopupStep();
+    void ClearPopupRecords();
+    void SetInfoPopupHost(MapInfoPopupHost* host) { infoPopupHost = host; }
+    // The command menu's info popup; none outside the scene.
+    MapInfoPopupHost* infoPopupHost = nullptr;
+    static constexpr int PopupRecordCount = 64;
+    std::int16_t popupCount = 0;
+    std::int16_t popupRecords[PopupRecordCount][5] = {};
+    std::int16_t popupRecordCounter = 0;
 
     // ---- the battle set-up (StrategyMapPanels.cpp) ----
     void SetSetupHost(MapBattleSetupHost* host) { setupHost = host; }

@@ -423,8 +423,3 @@ void StrategyMap::SetArrivalMark(std::int16_t base, std::int16_t value) {
 std::int16_t StrategyMap::ArrivalMark(std::int16_t base) const {
     return base >= 0 && base < ArrivalMarkCount ? arrivalMarks[base] : 0;
 }
-
-void StrategyMap::QueueInfoPopup(std::int16_t type, std::int16_t a, std::int16_t b, std::int16_t c,
-                                 std::int16_t d) {
-    InsertEvent(MAP_MODE_INFO_POPUP, type, a, b, c, d);
-}

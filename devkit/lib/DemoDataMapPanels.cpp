@@ -1,6 +1,8 @@
 // The pictures of the panels over the demo map: the battle set-up and squad panel sheets, the
 // squad buttons, the name, class and skill plates, the facility icon sheet, the owner plate
-// sheet of the location panel and the facility and base name sheets.
+// sheet of the location panel, the facility and base name sheets, the map's banners and event
+// pictures, the info popup's sheet with the crews' and courses' names, the facilities'
+// pictures and the characters' portraits.
 #include <map>
 #include <string>
 
@@ -116,6 +118,85 @@ Picture OwnerSheet(bool& ok) {
     return p;
 }
 
+// Pictures 9222..9224: the turning banners, two to a picture (top half the even kind, bottom
+// half the odd one), bright on black for their additive blend.
+constexpr const char* BannerTexts[6] = {"作戦開始", "拠点陥落", "戦闘開始",
+                                        "拠点制圧", "援軍到着", "撤退"};
+Picture BannerPair(int pair, bool& ok) {
+    Picture p = BlankPicture(256, 256, 0xFF000000u);
+    for (int half = 0; half < 2; ++half) {
+        const int top = 128 * half;
+        const std::uint32_t band = pair == 0 && half == 1 ? 0xFF802020u : 0xFF204080u;
+        FillRect(p, 0, top + 36, 256, 56, band);
+        FillRect(p, 0, top + 34, 256, 2, Gold);
+        FillRect(p, 0, top + 92, 256, 2, Gold);
+        ok = ok && DrawTextCentred(p, BannerTexts[2 * pair + half], 36, 0, top + 36, 256, 56, Ink);
+    }
+    return p;
+}
+
+// Pictures 9116 and 9106: the banners of the player's and the enemy's phase.
+Picture PhaseBanner(bool enemy, bool& ok) {
+    Picture p = BlankPicture(256, 256, 0xFF000000u);
+    const std::uint32_t band = enemy ? 0xFF902818u : 0xFF1848A0u;
+    FillRect(p, 0, 96, 256, 64, band);
+    FillRect(p, 0, 92, 256, 3, Gold);
+    FillRect(p, 0, 161, 256, 3, Gold);
+    ok = ok && DrawTextCentred(p, enemy ? "敵軍フェイズ" : "味方フェイズ", 32, 0, 96, 256, 64, Ink);
+    return p;
+}
+
+// Event pictures on a 512 x 512 canvas: the map shows the 480 x 256 cell at (16, 100).
+Picture EventPicture(const std::string& title, const std::string& line, std::uint32_t top,
+                     std::uint32_t bottom, bool& ok) {
+    Picture p = BlankPicture(512, 512, 0);
+    for (int y = 0; y < 256; ++y)
+        FillRect(p, 16, 100 + y, 480, 1, MixColour(top, bottom, static_cast<float>(y) / 255.0f));
+    BorderedBox(p, 24, 108, 464, 240, 0, Gold);
+    ok = ok && DrawTextCentred(p, title, 48, 16, 150, 480, 64, Ink);
+    ok = ok && DrawTextCentred(p, line, 18, 16, 260, 480, 30, Ink);
+    return p;
+}
+
+// Picture 9190: the info popup's sheet: the main plate, the captions, the squad plates, room
+// for the base and crew names drawn at run time (y 186), and the title band at y 223.
+Picture PopupSheet(bool& ok) {
+    Picture p = BlankPicture(256, 256, 0);
+    ShadedBox(p, 0, 0, 224, 92, PlateLook);
+    const struct {
+        int x, y;
+        const char* text;
+    } captions[] = {{0, 92, "完了"},   {70, 92, "拠点"},   {140, 92, "士気"}, {0, 117, "工兵隊"},
+                    {70, 117, "訓練"}, {140, 117, "部隊"}, {176, 142, "魔力"}};
+    for (const auto& c : captions)
+        ok = ok && LabelledBox(p, c.x, c.y, 69, 25, c.text, 13, PlateLook);
+    const int plates[4][2] = {{0, 142}, {88, 142}, {0, 167}, {88, 167}};
+    for (int s = 0; s < 4; ++s)
+        ok = ok && LabelledBox(p, plates[s][0], plates[s][1], 88, 25,
+                               "第" + std::to_string(s + 1) + "部隊", 13, ButtonLook);
+    ShadedBox(p, 0, 223, 256, 33, LitButtonLook);
+    ok = ok && DrawTextCentred(p, "報告", 20, 0, 223, 256, 33, Gold);
+    return p;
+}
+
+// Pictures 23262 and 23277: the build crews' and the training courses' names, 126 x 22 cells
+// in two columns of eight.
+Picture NameColumns(const std::string& stem, bool& ok) {
+    Picture p = BlankPicture(256, 256, 0);
+    for (int n = 0; n < 16; ++n)
+        ok = ok && DrawText(p, stem + std::to_string(n + 1), 14, 126 * (n / 8) + 4,
+                            22 * (n % 8) + 4, Ink);
+    return p;
+}
+
+// Pictures 23264..23274 (kinds 1..11) and 23275 (mana): the facilities' 128 x 128 pictures.
+Picture FacilityPicture(const std::string& name, std::uint32_t colour, bool& ok) {
+    Picture p = BlankPicture(128, 128, 0xFF182030u);
+    ShadedBox(p, 8, 8, 112, 112, BoxLook{colour, MixColour(colour, 0xFF000000u, 0.5f), Ink, Ink});
+    ok = ok && ShadowedCaption(p, name, 8, 40, 112, 48, 24, Ink);
+    return p;
+}
+
 }  // namespace
 
 std::map<int, Bytes> DemoMapPanelPictures(std::string* error) {
@@ -158,6 +239,30 @@ std::map<int, Bytes> DemoMapPanelPictures(std::string* error) {
                             22 * (j % 11) + 4, Ink);
     }
     put(23276, kinds);
+    for (int pair = 0; pair < 3; ++pair) put(9222 + pair, BannerPair(pair, ok));
+    put(9116, PhaseBanner(false, ok));
+    put(9106, PhaseBanner(true, ok));
+    put(8384, EventPicture("敗北", "全部隊を失った……", 0xFF401010u, 0xFF100404u, ok));
+    // The stage's pictures of the information menu (stage n: 9118 + n and 9146 + n).
+    for (int n = 0; n < 3; ++n) {
+        put(9118 + n, EventPicture("作戦" + std::to_string(n + 1), "敵の砦を落とせ", 0xFF204060u,
+                                   0xFF081018u, ok));
+        put(9146 + n, EventPicture("戦況" + std::to_string(n + 1), "拠点を守り抜け", 0xFF304020u,
+                                   0xFF0C1008u, ok));
+    }
+    put(9190, PopupSheet(ok));
+    put(23262, NameColumns("工兵隊", ok));
+    put(23277, NameColumns("訓練課程", ok));
+    for (int k = 0; k < 11; ++k)
+        put(23264 + k,
+            FacilityPicture(FacilityNames[k], MixColour(0xFF305080u, 0xFFB08030u, k / 10.0f), ok));
+    put(23275, FacilityPicture("魔力", 0xFF6040A0u, ok));
+    // The characters' portraits of the unit lists and the info popup.
+    for (int c = 0; c < 22; ++c) {
+        Picture portrait = BlankPicture(128, 128, 0xFF202838u);
+        ok = ok && FigurePicture(portrait, TypeColours[c % 8], "隊員" + std::to_string(c + 1), 0);
+        put(23238 + c, portrait);
+    }
     put(23278, bases[0]);
     put(23279, bases[1]);
     if (!ok) {

@@ -1,5 +1,5 @@
 // Every map mode 1..25 has a handler that ends: it hands over to another mode (or leaves the
-// map), and a mode whose handler is not in this build says so once in the debug trace.
+// map) or waits for the player, and none says in the debug trace that it has no handler.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -17,11 +17,13 @@
 #include "host/os/MessageBox.h"
 #include "strategy/StrategyMap.h"
 #include "support/DrawingLayer.h"
+#include "ui/ConfirmDialog.h"
 
 namespace {
 
-// Modes whose handlers come with other parts of the map: they trace and hand over.
-constexpr int TracedModes[] = {3, 11, 14, 15, 21, 25};
+// Modes that wait for the player: the result screen and the event picture until a click, the
+// save prompt until its question is answered.
+constexpr int WaitingModes[] = {MAP_MODE_PICTURE, MAP_MODE_RESULT, MAP_MODE_SAVE_PROMPT};
 
 class StrategyMapModesTest : public ::testing::Test {
   protected:
@@ -42,6 +44,7 @@ class StrategyMapModesTest : public ::testing::Test {
         gameState.ClearBattleRequest();
         gameState.SetBattlePending(0);
         gameState.EnterScene(19);
+        confirmDialog.Reset();
         host::TakeRecordedBoxes();
     }
     host::gpu::RecordingDevice device_;
@@ -72,6 +75,9 @@ TEST_F(StrategyMapModesTest, EveryModeHasAHandlerThatEnds) {
         if (m == MAP_MODE_SQUAD_VALUE) p1 = -1, p2 = 0;
         if (m == MAP_MODE_BATTLE_REQUEST) p1 = 1, p2 = 0;
         if (m == MAP_MODE_SWITCH_STAGE) p1 = 1;
+        if (m == MAP_MODE_PHASE_BANNER) p1 = 6;
+        if (m == MAP_MODE_INFO_POPUP) p1 = 2, p2 = 1, p3 = 1, p4 = 1;
+        if (m == MAP_MODE_PICTURE) p1 = 0;
         TakeDebugTrace();
         map_->RequestMode(m, p1, p2, p3, p4);
         int frames = 0;
@@ -79,8 +85,9 @@ TEST_F(StrategyMapModesTest, EveryModeHasAHandlerThatEnds) {
             taskScheduler.RunFrame();
             ++frames;
         }
-        if (m == MAP_MODE_RESULT) {
-            // The result screen holds its statistics until the player clicks.
+        const bool waits = std::find(std::begin(WaitingModes), std::end(WaitingModes), m) !=
+                           std::end(WaitingModes);
+        if (waits) {
             EXPECT_GT(map_->ModeFrame(), 0);
         } else {
             EXPECT_TRUE(map_->mode != m || gameState.PendingScene() >= 0)
@@ -90,19 +97,9 @@ TEST_F(StrategyMapModesTest, EveryModeHasAHandlerThatEnds) {
         const std::string line = "map mode " + std::to_string(m) + " has no handler";
         int said = 0;
         for (const std::string& t : trace) said += t.find(line) != std::string::npos;
-        const bool traced =
-            std::find(std::begin(TracedModes), std::end(TracedModes), m) != std::end(TracedModes);
-        EXPECT_EQ(said, traced ? 1 : 0);
+        EXPECT_EQ(said, 0);
+        EXPECT_TRUE(StrategyMap::ModeHasHandler(m));
     }
-}
-
-TEST_F(StrategyMapModesTest, AModeWithoutHandlerFallsBackToTheTurnOnAnEmptyQueue) {
-    map_->leadIn = StrategyMap::LeadInFrames + 1;
-    map_->ClearEventQueue();
-    map_->RequestMode(MAP_MODE_INFO_POPUP, 1);
-    taskScheduler.RunFrame();
-    EXPECT_EQ(map_->mode, MAP_MODE_TURN);
-    EXPECT_EQ(map_->pending, 1);
 }
 
 TEST_F(StrategyMapModesTest, FlashMaskPartsNameTheirSquads) {

@@ -1,0 +1,81 @@
+// The map's yes / no prompts: the save prompt, which opens the save screen on a yes, and the
+// rest prompt of a squad on a node, which gives mana or the members' condition.
+#include <cstdint>
+
+#include "game/GameState.h"
+#include "strategy/StrategyMap.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/SaveLoadScreen.h"
+
+namespace {
+
+// Confirmation messages: save the game now, and rest here.
+constexpr std::int16_t ConfirmSave = 7, ConfirmRest = 8;
+constexpr std::int16_t TwoButtons = 0;
+constexpr std::int16_t Yes = 1, No = -1;
+// The save prompt's state in p1.
+constexpr std::int16_t Asking = 0, Saving = 1;
+// A rest: the mana reserve gains ten times the value; otherwise the members share this many
+// condition points.
+constexpr std::int32_t RestManaFactor = 10;
+constexpr std::int16_t RestCondition = 24;
+// Info popups of a rest: the mana gained, and a member's condition raised.
+constexpr std::int16_t PopupRestMana = 6, PopupRestCondition = 10;
+constexpr std::int16_t ManaPicture = 13;
+
+}  // namespace
+
+void StrategyMap::SavePromptStep() {
+    if (modeFrame == 0) {
+        confirmDialog.Open(ConfirmSave, TwoButtons);
+        params[0] = Asking;
+        return;
+    }
+    if (params[0] == Asking) {
+        const std::int16_t answer = confirmDialog.GetResult();
+        if (answer == Yes) {
+            SaveEventQueue();
+            params[0] = Saving;
+            gameState.SetSaveOrigin(0);
+            if (saveScreen != nullptr) saveScreen->OpenSave();
+        } else if (answer == No) {
+            RunNextEvent();
+        }
+        return;
+    }
+    if (saveScreen == nullptr || saveScreen->State() == SaveLoadScreen::StateClosed) RunNextEvent();
+}
+
+void StrategyMap::RestPromptStep() {
+    const std::int16_t squad = params[0], value = params[1];
+    std::int16_t members[3] = {};
+    std::int16_t count = 0;
+    if (squad >= 0 && squad < MapSquad::Count)
+        for (std::int16_t slot = 0; slot < 3; ++slot) {
+            const std::int16_t c = gameState.SquadMember(squad, slot);
+            if (c != 0) members[count++] = c;
+        }
+    if (modeFrame == 0) {
+        // No squad there, or one without members: nobody to rest, and no prompt.
+        if (count == 0) {
+            RunNextEvent();
+            return;
+        }
+        params[2] = -1;
+        confirmDialog.Open(ConfirmRest, TwoButtons);
+        return;
+    }
+    const std::int16_t answer = confirmDialog.GetResult();
+    if (answer != Yes && answer != No) return;
+    if (answer == Yes) {
+        QueueInfoPopup(PopupRestMana, ManaPicture, value, 1, 1);
+        gameState.AddManaReserve(RestManaFactor * value);
+    } else if (count > 0) {
+        const std::int16_t share = static_cast<std::int16_t>(RestCondition / count);
+        for (std::int16_t i = 0; i < count; ++i) {
+            QueueInfoPopup(PopupRestCondition, members[i], share, 1, squad);
+            gameState.AddCharacterCondition(members[i], share);
+        }
+    }
+    RunNextEvent();
+}
