@@ -1,15 +1,15 @@
 // The ending's scene start, its set-up and its timeline.
 #include "frontend/EndingSequence.h"
-#include "host/gpu/GpuTypes.h"
-#include "engine/SceneId.h"
 
 #include <new>
 
+#include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
 #include "host/os/Clock.h"
 
 namespace {

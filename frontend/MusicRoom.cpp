@@ -1,9 +1,9 @@
 #include "frontend/MusicRoom.h"
-#include "engine/KeyCode.h"
-#include "engine/SceneId.h"
 
 #include <new>
 
+#include "engine/KeyCode.h"
+#include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "frontend/ScreenSheet.h"
 #include "game/GameState.h"
@@ -13,7 +13,6 @@ const std::int16_t MusicRoom::MusicTrackTable[TrackCount] = {
 };
 
 namespace {
-
 
 // Where the sheet's pieces lie (x, y, width, height) and where they stand on screen.
 struct Piece {
