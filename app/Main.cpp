@@ -69,6 +69,7 @@ int main(int argc, char** argv) {
 
     int running = 1;
     int pumping = 1;
+    DebugTrace("main loop running\n");
     while (running && pumping) {
         if (!gameState.SteppedLastFrame()) host::YieldToNextTick();
         running = gameState.RunFrame();

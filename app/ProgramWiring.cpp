@@ -1,6 +1,7 @@
 #include "app/ProgramWiring.h"
 
 #include "battle/BattleNumbersTask.h"
+#include "battle/BattleOverlay.h"
 #include "battle/BattleScene.h"
 #include "battle/BattleServices.h"
 #include "engine/SceneId.h"
@@ -44,6 +45,7 @@ constexpr SceneEntry SceneStarts[] = {
     {SceneTitle, &StartTitleScene},
     {SceneMusicRoom, &StartMusicRoomScene},
     {SceneGallery, &StartGalleryScene},
+    {SceneBattleOverlay, &StartBattleOverlayScene},
     {SceneBattleNumbers, &StartBattleNumbersScene},
     {SceneSaveLoad, &StartSaveLoadScene},
     {SceneLogo, &StartLogoScene},

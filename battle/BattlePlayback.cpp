@@ -24,10 +24,6 @@ constexpr std::int16_t ModeResolvedAfterIntercept = 3;
 
 // Where units stand apart in a three-unit list, in world units.
 constexpr float UnitSpacing = 128.0f;
-// Floating numbers: above the battle view's middle, damage white and heals green.
-constexpr float NumberY = 200.0f;
-constexpr std::uint32_t DamageColour = 0xFFFFFF;
-constexpr std::uint32_t HealColour = 0x40FF40;
 // The HUD's fall mark: kind 2 held 10 frames.
 constexpr std::int16_t HudFall = 2, HudFallHold = 10, HudFallAmount = 2000;
 
@@ -269,27 +265,7 @@ void BattleScene::HandleHit(int acting, const AnimVector& at) {
     hitPositions[acting] = at;
     RepositionTargets();
     ++hitCounter;
-    // The shown amount is split into the action's hits; the last hit carries the rest. An
-    // action without a hit count shows its amount at once.
-    if (a->power == 0) return;
-    auto* numbers =
-        static_cast<BattleNumbersTask*>(taskScheduler.ProcOf(numbersTask) == BattleNumbersTaskProc
-                                            ? taskScheduler.GetData(numbersTask)
-                                            : nullptr);
-    if (!numbers) return;
-    const std::int32_t hits = a->hitCount > 0 ? a->hitCount : 1;
-    if (hitCounter > hits) return;
-    for (int i = 0; i < targetCount; ++i) {
-        const int u = targetUnits[i];
-        if (u < 0 || a->fellAtStart[u]) continue;
-        const std::int32_t total = a->amount[i];
-        const std::int32_t share = total / hits;
-        const std::int32_t value = hitCounter == hits ? total - share * (hits - 1) : share;
-        const float x = u < 3 ? 160.0f + 100.0f * static_cast<float>(u)
-                              : 380.0f + 100.0f * static_cast<float>(u - 3);
-        numbers->Request(value < 0 ? -value : value, x, NumberY,
-                         value < 0 ? HealColour : DamageColour);
-    }
+    PresentHit(acting);
 }
 
 void BattleScene::StepAction() {
@@ -307,27 +283,39 @@ void BattleScene::StepAction() {
                 playbackState = StateHits;
             } else {
                 StartActingStage(0);
+                ActingSpeech(0);
+                ShowActionBanner();
                 playbackState = StateActingStage0;
             }
             break;
         case StateActingStage0:
-            if (!a || !ActingStageDone(0)) break;
+            if (!a) break;
+            ClickStopsVoice(true);
+            if (!ActingStageDone(0) || VoiceHolds()) break;
+            noFollowUp = 0;
             if (a->phase == 1) {
                 NextAction();
                 break;
             }
             StartActingStage(1);
+            if (a->motion == MotionPhysical || a->motion == MotionOther) ActingSpeech(1);
             actingDone = targetDone = hitCounter = 0;
             playbackState = StateActingStage1;
             break;
         case StateActingStage1:
-            if (!a || !ActingStageDone(1)) break;
+            if (!a) break;
+            ClickStopsVoice(true);
+            if (!ActingStageDone(1)) break;
+            noFollowUp = 0;
             if (a->mode == ModeShownOnly || a->mode == ModeInterceptorFailed) {
+                if (a->motion == MotionPhysical || a->motion == MotionOther)
+                    HideSkillBanner(static_cast<std::int16_t>(a->side == 1 ? 1 : 0));
                 NextAction();
                 break;
             }
             StartActingStage(2);
             StartTargetStage(0);
+            ShowCounterBanner();
             actingDone = targetDone = hitCounter = bannerHidden = 0;
             playbackState = StateHits;
             break;
@@ -336,9 +324,15 @@ void BattleScene::StepAction() {
             for (int i = 0; i < actingCount; ++i) {
                 AnimVector at{};
                 if (!animationManager.PollChannelEffect(actingChannels[2][i], &at)) continue;
-                if (targetCount > 0) HandleHit(i, at);
+                if (targetCount > 0)
+                    HandleHit(i, at);
+                else
+                    PresentFieldSkill();
             }
-            if (!ActingStageDone(2)) break;
+            ClickStopsVoice(false);
+            if (!ActingStageDone(2) || VoiceHolds()) break;
+            if (!bannerHidden && (a->motion == MotionPhysical || a->motion == MotionOther))
+                HideSkillBanner(static_cast<std::int16_t>(a->side == 1 ? 1 : 0));
             bannerHidden = 1;
             for (int i = 0; i < targetCount; ++i) {
                 AnimVector base{};
@@ -349,12 +343,16 @@ void BattleScene::StepAction() {
                 targetChannels[1][i] = -1;
             }
             StartTargetStage(2);
+            if (targetCount > 0 && a->targetMotion[0] == MotionCounter)
+                HideSkillBanner(a->targetSide);
             actingDone = targetDone = hitCounter = 0;
             playbackState = StateTargetsLast;
             break;
         }
         case StateTargetsLast:
-            if (!a || !TargetStageDone(2)) break;
+            if (!a) break;
+            ClickStopsVoice(false);
+            if (!TargetStageDone(2)) break;
             for (int i = 0; i < targetCount; ++i) {
                 const int u = targetUnits[i];
                 if (u >= 0 && a->fellHere[u])

@@ -3,7 +3,9 @@
 #include <new>
 
 #include "battle/AnimationManager.h"
+#include "battle/BattleHud.h"
 #include "battle/BattleNumbersTask.h"
+#include "battle/BattleOverlay.h"
 #include "battle/BattleStageBackground.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
@@ -43,17 +45,6 @@ std::int16_t PanelOfUnit(int u) {
     return static_cast<std::int16_t>(u < 3 ? 2 - u : u);
 }
 
-// The battle HUD and overlay are drawn by tasks of their own that this build does not have
-// yet; their requests are said once in the debug trace.
-void TraceOnce(bool& said, const char* what) {
-    if (said) return;
-    said = true;
-    DebugTrace("battle: %s is not built; its requests are dropped\n", what);
-}
-bool hudSaid = false;
-bool overlaySaid = false;
-bool portraitSaid = false;
-
 }  // namespace
 
 BattleScene::BattleScene() : rules(gameState) {
@@ -79,12 +70,23 @@ void StartBattleScene() {
     scene->battleTask = id;
     scene->Setup();
 
-    // The HUD's panels, with the empty slots' panels greyed out.
-    hudSaid = overlaySaid = portraitSaid = false;
-    scene->hudTask = -1;
-    TraceOnce(hudSaid, "the battle HUD");
+    // The HUD's panels in panel order, with the empty slots' panels greyed out.
+    scene->hudTask = BattleHud::CreateTask();
+    if (BattleHud* hud = taskScheduler.Data<BattleHud>(scene->hudTask)) {
+        std::int32_t values[BattleHud::Panels], maxima[BattleHud::Panels];
+        std::int16_t characters[BattleHud::Panels];
+        for (int p = 0; p < BattleHud::Panels; ++p) {
+            const int u = BattleHud::UnitOfPanel(p);
+            values[p] = scene->rules.startHp[u];
+            maxima[p] = scene->rules.maxHp[u];
+            characters[p] = scene->rules.unitCharacter[u];
+        }
+        hud->Setup(values, maxima, characters, scene->rules.locationModifiers,
+                   scene->rules.eventBattle);
+    }
     for (int u = 0; u < BattleScene::UnitCount; ++u)
-        if (scene->rules.unitCharacter[u] == 0) scene->HudChange(PanelOfUnit(u), 4, 0, 0);
+        if (scene->rules.unitCharacter[u] == 0)
+            scene->HudChange(PanelOfUnit(u), BattleHud::KindEmpty, 0, 0);
 
     animationManager.Init(scene->stageBackgroundTask, id);
     animationManager.SetPortraitCall(&BattleScene::PortraitCall);
@@ -95,8 +97,7 @@ void StartBattleScene() {
     if (numbers >= 0) (new (taskScheduler.GetData(numbers)) BattleNumbersTask())->Init();
     scene->numbersTask = numbers;
 
-    scene->overlayTask = -1;
-    TraceOnce(overlaySaid, "the battle overlay");
+    scene->overlayTask = BattleOverlay::CreateTask();
     animationManager.SetPreloadHold(1);
 }
 
@@ -111,6 +112,8 @@ void BattleScene::Setup() {
 
     rules.SetupUnits();
     CreateStageBackground(rules.stage);
+    BuildPortraitPanel();
+    BuildBottomFrame();
     ShowPortrait(-1);
 
     queueBuilt = 0;
@@ -141,17 +144,6 @@ void BattleScene::ChooseMusic() {
 std::int16_t BattleScene::CreateStageBackground(std::int16_t stage) {
     stageBackgroundTask = BattleStageBackground::CreateTask(stage);
     return stageBackgroundTask;
-}
-
-void BattleScene::HudChange(std::int16_t panel, std::int16_t kind, std::int16_t hold,
-                            std::int32_t amount) {
-    (void)panel, (void)kind, (void)hold, (void)amount;
-    TraceOnce(hudSaid, "the battle HUD");
-}
-
-void BattleScene::ShowPortrait(std::int16_t unit) {
-    (void)unit;
-    TraceOnce(portraitSaid, "the portrait panel");
 }
 
 void BattleScene::PortraitCall(std::int16_t battleTask, std::int16_t unit) {

@@ -6,6 +6,8 @@
 #include "battle/BattleAnimationSets.h"
 #include "battle/BattleRules.h"
 
+class BattleOverlay;
+
 // The battle, scene 0: the data block of the battle task. At set-up it fills the rules from the
 // battle request or the pending event battle and computes the whole battle into the rules'
 // action queue; each frame after that it plays the queue back one action at a time on the
@@ -41,6 +43,32 @@ class BattleScene {
     std::int16_t CreateStageBackground(std::int16_t stage);
     // Shows a unit's portrait in the portrait panel (-1 the blank one).
     void ShowPortrait(std::int16_t unit);
+    void BuildPortraitPanel();
+    void BuildBottomFrame();
+
+    // ---- presentation ----
+    // The speech line of a motion (0 none); variants are drawn with rand(). SpeechLineOf takes
+    // the skill position that SpeechLine reads from the current action.
+    static std::int16_t SpeechLineOf(std::int16_t motion, std::int16_t character, std::int32_t fell,
+                                     std::int16_t bit, std::int16_t stage, std::int16_t position);
+    std::int16_t SpeechLine(std::int16_t motion, std::int16_t character, std::int32_t fell,
+                            std::int16_t bit, std::int16_t stage) const;
+    // The status indicators of a modifier vector: their count, ids and lowering flags.
+    static std::int16_t IndicatorList(const StatModifiers& m, std::int16_t ids[7],
+                                      std::int16_t lowering[7]);
+    // The phase word of a skill banner; -1 none.
+    static std::int16_t BannerPhaseWord(std::int16_t phase, std::int16_t counter);
+    void ShowSkillBanner(std::int16_t icon, std::int16_t targetWord, std::int16_t phaseWord,
+                         std::int16_t side);
+    void HideSkillBanner(std::int16_t side);
+    void ShowBanner(float x, float y, std::int16_t failed);
+    void ShowPopWord(float x, float y);
+    void DropPlates(std::int16_t side);
+    void ShowStampWord(float x, float y);
+    void ShowIconLabel(std::int16_t index, float x, float y);
+    void ShowFloatingLabel(std::int16_t slot, std::int16_t id, float x, float y);
+    // A floating number: colour 0 white, 1 green, 2 red; none in an event battle.
+    void ShowNumber(std::int32_t value, std::int32_t x, std::int32_t y, std::int16_t colour);
     // The animation manager's portrait call: the battle task's object shows the portrait.
     static void PortraitCall(std::int16_t battleTask, std::int16_t unit);
     // The object of a battle task; none for any other id.
@@ -96,11 +124,31 @@ class BattleScene {
     // The battle's table of animation sets, filled at set-up.
     const BattleAnimationSet* animationSets[BattleAnimationSetEntries] = {};
 
+    // Portrait panel and lower frame.
+    std::int16_t portraitTextures[UnitCount] = {-1, -1, -1, -1, -1, -1};
+    std::int16_t blankPortrait = -1;
+    std::int16_t portraitRender = -1;
+    std::int16_t portraitNode = -1;
+    std::int16_t bottomFrameNode = -1;
+
     // The rules and the computed battle.
     BattleRules rules;
 
   private:
     const BattleAction* Current() const;
+    BattleOverlay* Overlay() const;
+    void ActingSpeech(std::int16_t stage);
+    void Speak(std::int16_t unit, std::int16_t speaker, std::int16_t line);
+    void ShowActionBanner();
+    void ShowCounterBanner();
+    void ShowIndicators(const BattleAction& a, float x, float raisingY, float loweringY,
+                        std::int16_t row);
+    void PresentHit(int acting);
+    void TargetSpeech();
+    void PresentFieldSkill();
+    // True while a voice plays and no click stopped it.
+    bool VoiceHolds();
+    void ClickStopsVoice(bool acting);
     void EndBattle();
     void EndEventBattle();
     void WriteBackSquadBattle();

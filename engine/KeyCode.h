@@ -6,6 +6,9 @@ enum KeyCode : std::uint8_t {
     KeyEscape = 1,
     KeyEnter = 28,
     KeyCtrl = 29,  // reads either Ctrl key
+    KeyZ = 44,
+    KeyX = 45,
+    KeyC = 46,
     KeyShowAll = 128,
     KeyUp = 200,
     KeyLeft = 203,

@@ -59,41 +59,35 @@ void GameState::StartUp() {
     modelLayer.hooks.pollMovie = &PollPlayingMovie;
     modelLayer.hooks.currentScene = &CurrentSceneNumber;
 
-    // 1.
     ResetSaveState();
     ClearRendering();
 
-    // 2.
+    // The record tables.
     LoadGrowthTables();
     for (std::int16_t t = 0; t < RecordTableFileCount; ++t) OpenRecordTables(t);
     LoadSkillLists();
     LoadSkillRecords();
     LoadMapNodes();
 
-    // 3. The slot-image-loaded flag comes with the save image.
     framePresented_ = 1;
     SetBattlePending(0);
     story_.route = 0;
 
-    // 4.
     NewGame();
 
-    // 5.
     handOver_.moviePlaying = 0;
     handOver_.movieStatus = 0;
     BuildNodeList();
 
-    // 6.
+    // Nothing seen or read yet until the common block says otherwise.
     eventPicturesSeen_.ClearAll();
     scriptsRead_.ClearAll();
 
-    // 7.
     forceRender_ = 0;
     SetSlotImagePending(0);
 
-    // 8. Option defaults. The sound front end's defaults (3. the SE-release mark, 7. the
-    //    sound-off word, the three volumes and the BGM volume offset, 9. the SE count, 10. the
-    //    SE list and 16. its tracks and streams) come before the common block is read.
+    // Option defaults; the sound front end's own (the SE-release mark, the sound-off word, the
+    // volumes, the SE list and its tracks and streams) come before the common block is read.
     ResetSound();
     SetTextSpeed(4);
     SetGlyphAntialias(1);
@@ -101,7 +95,6 @@ void GameState::StartUp() {
     SetTextShadow(1);
     frameSkipOff_ = 0;
 
-    // 9. The save-file handle comes with the save file.
     noRenderNextStep_ = 0;
     quitDialog_.Reset();
     mouseTargetX_ = 0;
@@ -111,17 +104,15 @@ void GameState::StartUp() {
     framesToSkip_ = 0;
     skipRenderCounter_ = 0;
 
-    // 11. The save screen's remembered slot and row come with the save screen.
     story_.clearCount = 0;
     story_.routesCleared = 0;
 
-    // 12. The save file's common block is read over these defaults (the file is opened or
-    //     created first).
+    // The save file's common block is read over these defaults (the file is opened or created
+    // first).
     ReadCommonBlock();
-    // 13.
     SetSeVolume(seVolume_);
 
-    // 14. The texture format: the configuration's texture depth, probed on the device (no
+    // The texture format: the configuration's texture depth, probed on the device (no
     //     device counts as a failed probe).
     DisplayConfig config;
     config.windowed = 1;
@@ -129,14 +120,13 @@ void GameState::StartUp() {
     if (archiveManager) archiveManager->GetDisplayConfig(config);
     ChooseTextureFormat(graphicsDevice ? graphicsDevice->ProbeTextureDepth(config.textureBits) : 0);
 
-    // 15. The fixed engine objects start out as not yet built.
+    // The fixed engine objects start out as not yet built.
     taskScheduler.Init();
     modelLayer.ResetIds();
     indexBufferPool.ClearFixed();
     meshManager.ClearFixed();
     pictureCache.ClearFixed();
 
-    // 16.
     skipFlag_ = 0;
     fadeState_ = 0;
     fadeCount_ = 0;
@@ -157,30 +147,27 @@ void GameState::ChooseTextureFormat(std::int32_t probedBits) {
 }
 
 void GameState::NewGame() {
-    // 1.
     LoadStageRecords();
     LoadBuildCrews();
     LoadTrainingCourses();
     BuildBases();
 
-    // 2. (The lost and dismissed units are cleared with the other counters in step 10.)
+    // The lost and dismissed units are cleared with the other counters below.
     story_.defeatReason = 0;
     story_.clearCountCopy = static_cast<std::int16_t>(story_.clearCount);
     handOver_.battleRoundCount = 0;
     playMinutes_ = 0;
 
-    // 3.
     ClearBacklog();
     ClearFlags();
     ClearEventQueue();
     ClearStageCounters();
     SetBattleHpFloor(0);
 
-    // 4.
     ClearSquadLineup();
     ClearEventBattleRecord(0);
 
-    // 5.
+    // Rule tables 0 and 1 alone are on.
     for (std::int16_t n = 0; n < static_cast<std::int16_t>(RuleTableCount); ++n)
         SetRuleTableEnabled(n, 0);
     SetRuleTableEnabled(0, 1);
@@ -188,7 +175,7 @@ void GameState::NewGame() {
     for (std::int16_t owner = 0; owner < static_cast<std::int16_t>(OwnerCount); ++owner)
         SetOwnerFlag(owner, 0);
 
-    // 6. The first play-through and the second one are told apart by two flags.
+    // The first play-through and the second one are told apart by two flags.
     if (story_.clearCount <= 0) {
         gameFlags_.Set(2);
     } else {
@@ -200,18 +187,15 @@ void GameState::NewGame() {
         gameFlags_.Clear(50);
     }
 
-    // 7. The save image's head word is cleared here once the save image exists.
     ClearClassChangeResults();
 
-    // 8.
     ResetBattleSeries();
 
-    // 9.
     for (std::int16_t i = 0; i < 4; ++i) SetBattleBgm(i, NewGameBattleBgm[i]);
     SetResumeBattleSetup(0);
     SetForcedBattle(0);
 
-    // 10.
+    // Map, formation and story counters.
     for (std::int16_t n = 0; n < MapNodeValueCount; ++n) SetNodeValue(n, 0);
     StoreMapCamera(0, 0);
     SetMapBackdropOff(0);
@@ -230,10 +214,8 @@ void GameState::NewGame() {
     SetCurrentScript(0);
     story_.chapter = 0;
 
-    // 11.
     ClearCharacterQueue();
 
-    // 12.
     story_.scriptAfterMovie = -1;
     story_.endingNumber = -1;
     RequestPhaseStart();
@@ -243,21 +225,19 @@ void GameState::NewGame() {
     SetAdvScript(0);
     SetResumeTextBlock(0);
 
-    // 13.
+    // The map's view starts over the starting node.
     SetMapViewMode(0);
     const MapNode* start = tables_.Node(StartNode);
     SetMapViewPosition(start ? start->Field(NodeXOffset) : 0,
                        start ? start->Field(NodeYOffset) : 0);
 
-    // 14.-16.
     ClearBattleRequest();
     ResetCharacters();
     ResetStrategyLayer();
 
-    // 17. The player's first squad at its starting node.
+    // The player's first squad at its starting node.
     if (upperLayer.setStartingSquad) upperLayer.setStartingSquad();
 
-    // 18.
     story_.replayMode = 0;
 }
 
@@ -273,8 +253,7 @@ void GameState::ClearEventQueue() {
 }
 
 void GameState::InitEngine() {
-    // 1. The host clock always ticks in whole milliseconds: there is no timer period to raise.
-    // 2.
+    // The host clock always ticks in whole milliseconds: there is no timer period to raise.
     taskScheduler.Reset();
     modelLayer.Init();
     indexBufferPool.Init();
@@ -283,15 +262,14 @@ void GameState::InitEngine() {
     camera.Reset();
     if (upperLayer.initSceneServices) upperLayer.initSceneServices();
 
-    // 3. With both step times 0 the next step counts no play time.
+    // With both step times 0 the next step counts no play time.
     scenePending_ = 0;
     SetAdvSaveBlock(nullptr);
     stepTime_ = 0;
     lastStepTime_ = 0;
 
-    // 4.
     IgnoreBgmCommand(0);
-    // 5. The game draws its own cursor over the window.
+    // The game draws its own cursor over the window.
     application.SetCursorFlags(CursorHidden);
 }
 
@@ -307,17 +285,12 @@ void GameState::ReleaseEngine() {
 }
 
 void GameState::Shutdown() {
-    // 1.
     ReleaseEngine();
-    // 2.
     pictureCache.ReleaseFixed();
     meshManager.ReleaseFixed();
     indexBufferPool.ReleaseFixed();
-    // 3.
     FreeAllSe();
-    // 4.
     CloseSaveFile();
-    // 5.
     for (std::int16_t t = 0; t < RecordTableFileCount; ++t) CloseRecordTables(t);
     FreeGrowthTables();
 }

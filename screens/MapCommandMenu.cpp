@@ -94,6 +94,11 @@ void MapCommandMenu::Init(StrategyMap* map) {
     CreateWorkPanels();
     for (const StateScreen& s : StateScreens)
         if (s.create) (this->*s.create)();
+    CreateBattleSetup();
+    CreateSquadButtons();
+    CreateLocationPanel();
+    CreateFacilityNamePlate();
+    CreateStatusPanel();
     for (const StateScreen& s : StateScreens)
         if (s.leave) (this->*s.leave)();
 }
@@ -369,9 +374,9 @@ void MapCommandMenu::CreateWorkPanels() {
     workTextureA = pictureCache.CreateTextureDefault(256, 256, WorkPool);
     workTextureB = pictureCache.CreateTextureDefault(256, 256, WorkPool);
     smallWorkTexture = pictureCache.CreateTextureDefault(128, 128, WorkPool);
-    workSlotA = panelManager.AddPictureSlot(pictureCache.GetRestoreSource(workTextureA), 2);
-    workSlotB = panelManager.AddPictureSlot(pictureCache.GetRestoreSource(workTextureB), 2);
-    smallWorkSlot = panelManager.AddPictureSlot(pictureCache.GetRestoreSource(smallWorkTexture), 2);
+    workSlotA = panelManager.AddPictureSlot(workTextureA, 2);
+    workSlotB = panelManager.AddPictureSlot(workTextureB, 2);
+    smallWorkSlot = panelManager.AddPictureSlot(smallWorkTexture, 2);
 
     struct Ornament {
         std::int16_t anchor, x, y;

@@ -1,8 +1,11 @@
 #pragma once
 #include <cstdint>
 
+#include "screens/BattleSetupSide.h"
 #include "screens/ScrollList.h"
+#include "strategy/MapBattleSetupHost.h"
 #include "strategy/MapCommandLayer.h"
+#include "strategy/MapPanelHost.h"
 
 class StrategyMap;
 
@@ -23,7 +26,9 @@ struct PopupMenu {
 // with its caption, corner plate and work panels, the cancel rules, the yes / no confirmation
 // and the wait for the save / load screen. Everything it shows is made hidden at the scene
 // start; afterwards it is only shown, moved and refilled.
-class MapCommandMenu final : public MapCommandLayer {
+class MapCommandMenu final : public MapCommandLayer,
+                             public MapPanelHost,
+                             public MapBattleSetupHost {
   public:
     static constexpr int StateCount = 17;
     static constexpr int MenuCount = 8;
@@ -126,6 +131,86 @@ class MapCommandMenu final : public MapCommandLayer {
         return number <= 0 ? -1 : static_cast<std::int16_t>(number - 1);
     }
 
+    // ---- the battle set-up panel (BattleSetup.cpp) ----
+    void CreateBattleSetup();
+    void LoadBattleSetupPictures();
+    void OpenBattleSetup(const std::int16_t* candidates, std::int16_t count,
+                         std::int16_t opposingSquad, std::int16_t sideSwap) override;
+    void SelectSetupCandidate(std::int16_t squad);
+    void FillBattleSetup(std::int16_t squad0, std::int16_t squad1, std::int16_t sideSwap);
+    void LayoutBattleSetup();
+    void ShowSetupMemberRow(std::int16_t side, std::int16_t row, std::int16_t show);
+    void TintSkillPlate(std::int16_t panel, std::int16_t image, std::int16_t character,
+                        std::int16_t skill);
+    // look 0 the acted plate, 1 the fights-on plate, -1 hidden.
+    void SetSideMarker(std::int16_t look, std::int16_t side);
+    std::int16_t UpdateBattleSetupSwap() override;
+    void UpdateBattleSetupPick() override;
+    std::int16_t UpdateBattleSetupButtons() override;
+    std::int16_t BattleSetupSelectedSquad() const override { return selectedSquad; }
+    std::int16_t BattleSetupPickSide() const override { return pickSide; }
+    std::int16_t BattleSetupPickedRow() const override { return pickedRow; }
+    void HideBattleSetup() override;
+    bool SetupCancellable() const;
+    // The member row of the side whose highlight holds the pointer, 3 none.
+    std::int16_t SetupRowUnderPointer(std::int16_t side) const;
+    // Copies a cell of a picture into the plate texture at (x, y).
+    void CopyPlate(std::int16_t picture, std::int16_t x, std::int16_t y, std::int16_t w,
+                   std::int16_t h);
+    void CopySkillPlate(std::int16_t skill, std::int16_t cell);
+    void RefreshPlates();
+    // The skill of group g with its uses on skill row r of the side, and the row's tint.
+    void ShowSkillRow(std::int16_t side, std::int16_t r, std::int16_t character, std::int16_t g,
+                      std::int16_t cell);
+    void SetMemberValues(std::int16_t side, std::int16_t r, std::int16_t character);
+
+    // ---- the squad panel and the squad buttons (SquadPanel.cpp) ----
+    void ShowSquadPanel(std::int16_t squad) override;
+    void HideSquadPanel() override;
+    void PlaceSquadPanel(std::int32_t x, std::int32_t y) override;
+    void MoveSquadPanel(std::int32_t x, std::int32_t y);
+    void SquadPanelPosition(std::int32_t& x, std::int32_t& y) const;
+    void FillSquadPanel(std::int16_t squad) { FillSquadPanelAt(squad, 0, 0); }
+    void FillSquadPanelAt(std::int16_t squad, std::int16_t dx, std::int16_t dy);
+    void LayoutSquadPanel() { LayoutSquadPanelAt(0, 0); }
+    void LayoutSquadPanelAt(std::int16_t dx, std::int16_t dy);
+    // 1 while a member is picked, else 0.
+    std::int16_t UpdateSquadPanelCommands();
+    // Whether the squad may be moved to another base: a player squad standing deployed on a
+    // base with a kind 10 or 11 facility.
+    bool CanTransferSquad(std::int16_t squad) const;
+    void CreateSquadButtons();
+    void ShowSquadButtons();
+    void HideSquadButtons();
+    void PlaceSquadButtons(std::int32_t x, std::int32_t y);
+    std::int16_t UpdateSquadButtons();
+
+    // ---- the location panel and the facility name plate (LocationPanel.cpp) ----
+    void CreateLocationPanel();
+    void OpenLocationPanel() override;
+    void FillLocationPanel(std::int16_t node, std::int16_t mode) override;
+    void HideLocationPanel() override;
+    void PlaceLocationPanel(std::int32_t x, std::int32_t y) override;
+    void MoveLocationPanel(std::int32_t x, std::int32_t y);
+    void LocationPanelPosition(std::int32_t& x, std::int32_t& y) const;
+    void UpdateLocationIcons();
+    // Whether base b takes the squad being transferred.
+    bool AcceptsTransfer(std::int16_t base) const;
+    void CreateFacilityNamePlate();
+    void ShowFacilityNamePlate(std::int16_t kind, std::int16_t level,
+                               std::int16_t underConstruction);
+    void HideFacilityNamePlate();
+    void MoveFacilityNamePlate(std::int32_t x, std::int32_t y);
+    void PlaceNamePlateAtKindIcon(std::int16_t k);
+    void CopyNameCell(std::int16_t type, std::int16_t i);
+
+    // ---- the status panel (StatusPanel.cpp) ----
+    void CreateStatusPanel();
+    void ShowStatusPanel();
+    void HideStatusPanel();
+    void PlaceStatusPanel(std::int32_t x, std::int32_t y);
+    void UpdatePlayTime();
+
     // ---- data ----
     std::int16_t thirdItemsShown = 0;
     std::int16_t releaseAvailable = 0;
@@ -192,6 +277,57 @@ class MapCommandMenu final : public MapCommandLayer {
                                     -1, -1, -1, -1, -1, -1, -1, -1, -1};
     // States whose missing screen has been reported once.
     std::int16_t reportedMissing[StateCount] = {};
+
+    // The battle set-up and the squad panel (side 0 is also the squad panel).
+    BattleSetupSide sides[2];
+    std::int16_t setupSlot87 = -1, setupSlot88 = -1;
+    std::int16_t plateTexture = -1, plateSlot = -1;
+    std::int16_t startButton = -1, startGlow = -1, cancelButton = -1, cancelGlow = -1;
+    std::int16_t squadPageButton = -1, squadPageGlow = -1;
+    struct CandidateSlot {
+        std::int16_t label = -1, selected = -1, back = -1;
+    };
+    CandidateSlot candidateSlots[6];
+    std::int16_t candidates[6] = {};
+    std::int16_t candidateCount = 0;
+    std::int16_t opposingSquad = -1;
+    std::int16_t sideSwap = 0;
+    std::int16_t selectedSquad = -1;
+    std::int16_t hoveredRow[2] = {-1, -1};
+    std::int16_t pickActive = 0, pickedRow = -1, pickSide = -1;
+    std::int16_t setupOpen = 0;
+
+    // The squad shortcut buttons.
+    struct SquadButton {
+        std::int16_t back = -1, backGlow = -1, corner = -1, cornerGlow = -1, label = -1;
+    };
+    std::int16_t squadButtonSlot = -1, squadButtonPanel = -1;
+    SquadButton squadButtons[4];
+
+    // The location panel: its images and labels on the upper work panel.
+    struct LocationIcon {
+        std::int16_t kind = 0, level = 0, underConstruction = 0;
+    };
+    static constexpr int LocationIconCount = 6;
+    LocationIcon locationIcons[LocationIconCount];
+    std::int16_t iconCount = 0, hoveredIcon = -1;
+    std::int16_t locationSlot = -1, iconSheetSlot = -1;
+    std::int16_t locationCaptions[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
+    std::int16_t locationBars[3] = {-1, -1, -1};
+    std::int16_t baseNameImage = -1, ownerImage = -1;
+    std::int16_t attributeLabels[6] = {-1, -1, -1, -1, -1, -1};
+    std::int16_t slashLabel = -1, baseValueLabel = -1, usedLabel = -1, capacityLabel = -1;
+    std::int16_t iconImages[LocationIconCount] = {-1, -1, -1, -1, -1, -1};
+    std::int16_t levelImages[LocationIconCount] = {-1, -1, -1, -1, -1, -1};
+    std::int16_t locationHeight = 188;
+
+    // The facility name plate.
+    std::int16_t namePlatePanel = -1, namePlateSlot = -1, namePlateTexture = -1;
+    std::int16_t nameImage = -1, levelCaption = -1, buildingMark = -1, levelLabel = -1;
+
+    // The status panel.
+    std::int16_t statusPanel = -1;
+    std::int16_t statusLabels[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
     std::int16_t menuState = 0;
 };

@@ -143,7 +143,8 @@ void MapCommandMenu::CloseMenu(std::int16_t m) {
 
 void MapCommandMenu::LeavePopupMenus() {
     for (std::int16_t m = 0; m < MenuCount; ++m) CloseMenu(m);
-    // (The status panel and the squad shortcut buttons are hidden here with their screens.)
+    HideStatusPanel();
+    HideSquadButtons();
 }
 
 void MapCommandMenu::SetMenuItemEnabled(std::int16_t m, std::int16_t item, std::int16_t enabled) {
@@ -223,8 +224,11 @@ void MapCommandMenu::EnterPopupMenus() {
         tintAll(MenuSystem);
         tintAll(MenuMain);
         tintAll(MenuUnits);
-        // (The squad shortcut buttons and the status panel stand beside the main menu once
-        // their screens are built.)
+        const std::int32_t side = menuX >= 320 ? 0 : 1;
+        PlaceSquadButtons(side ? 449 : 0, 383);
+        ShowSquadButtons();
+        PlaceStatusPanel(side ? 500 : 0, 0);
+        ShowStatusPanel();
     } else {
         menuMode = MenuBase;
         OpenMenu(MenuBase);
@@ -238,6 +242,7 @@ void MapCommandMenu::UpdatePopupMenus() {
     PopupMenu& menu = menus[m];
     std::int32_t mx = 0, my = 0;
     gameState.GetMousePosition(mx, my);
+    UpdatePlayTime();
 
     if (popupDialog == DialogEndPhase || popupDialog == DialogTitle) {
         const std::int16_t result = confirmDialog.GetResult();
@@ -296,7 +301,9 @@ void MapCommandMenu::UpdatePopupMenus() {
         }
     }
 
-    if (frameCount > 5 && gameState.IsButtonClicked(RightButton)) {
+    // With a member of the squad panel picked, the right click cancels the pick there.
+    if (frameCount > 5 && gameState.IsButtonClicked(RightButton) &&
+        !(m == MenuSquad && pickActive != 0)) {
         gameState.PlaySe(SeCancel);
         CloseMenu(m);
         switch (m) {
@@ -322,6 +329,14 @@ void MapCommandMenu::UpdatePopupMenus() {
         if (menu.hovered >= 0)
             SetBackCell(menu.panel, menu.backImages[menu.hovered], menuSlot, CellNormal);
         menu.hovered = menu.keyIndex = -1;
+        if (m == MenuMain) {
+            const std::int16_t squad = UpdateSquadButtons();
+            if (squad >= 0 && gameState.IsButtonClicked(LeftButton) && strategyMap) {
+                gameState.PlaySe(SeDone);
+                strategyMap->FocusSquad(squad);
+            }
+        }
+        if (m == MenuBase) UpdateLocationIcons();
         if (m == MenuSquad && frameCount > 1 && strategyMap && hoveredSquad >= 0 &&
             hoveredSquad < MapSquad::PlayerCount && gameState.SquadActed(hoveredSquad) == 0 &&
             gameState.IsButtonClicked(LeftButton)) {
@@ -332,8 +347,10 @@ void MapCommandMenu::UpdatePopupMenus() {
                 CloseMenu(MenuSquad);
                 Close();
                 strategyMap->StartPlayerMove(hoveredSquad);
+                return;
             }
         }
+        if (m == MenuSquad) UpdateSquadPanelCommands();
         return;
     }
     if (frameCount > 5 &&

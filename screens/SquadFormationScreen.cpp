@@ -300,8 +300,9 @@ void SquadFormationScreen::BuildRoster() {
         e.record = gameState.CharacterRecord(c);
         const std::int16_t name = NameStripPicture(gameState.CharacterPicture(c));
         const std::int16_t cls = ClassPictureOf(gameState.CharacterClassPicture(c));
-        e.nameTexture = name >= 0 ? pictureCache.LoadPicture(name, gameState.TextureFormat()) : -1;
-        e.classTexture = cls >= 0 ? pictureCache.LoadPicture(cls, gameState.TextureFormat()) : -1;
+        // The cards draw these textures themselves: a copy in video memory, as for the sheets.
+        e.nameTexture = name >= 0 ? pictureCache.LoadPictureToVram(name) : -1;
+        e.classTexture = cls >= 0 ? pictureCache.LoadPictureToVram(cls) : -1;
         for (std::int16_t s = 0; s < 6 && e.squad < 0; ++s)
             for (std::int16_t k = 0; k < 3; ++k)
                 if (gameState.SquadMember(s, k) == c) {

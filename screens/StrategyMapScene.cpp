@@ -21,7 +21,10 @@ void StartStrategyMapScene() {
     messageWindow.Create(32, 400, 576, 3);
     map->PlaceMessageFrame(map->savedFrameX, map->savedFrameY);
     messageWindow.SetSpeed(0);
-    map->commandMenu = MapCommandMenu::FromTask(MapCommandMenu::CreateTask(map));
+    MapCommandMenu* menu = MapCommandMenu::FromTask(MapCommandMenu::CreateTask(map));
+    map->commandMenu = menu;
+    map->SetPanelHost(menu);
+    map->SetSetupHost(menu);
     // The frame and its text wait below the screen until a map script slides them in.
     map->PlaceMessageFrame(0, 512);
     map->saveScreen = SaveLoadScreen::CreateTask(-1);

@@ -1,7 +1,6 @@
 // The map's effects: per-kind meshes, textures and picture cycling, the effects' own motion,
 // and map mode 22 that plays them at a node.
 #include "strategy/MapEffects.h"
-#include "host/gpu/GpuTypes.h"
 
 #include <new>
 
@@ -12,6 +11,7 @@
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
 #include "strategy/StrategyMap.h"
 
 MapEffectRegistry mapEffectRegistry;

@@ -88,8 +88,24 @@ void ModeEffect(StrategyMap& map) {
     map.EffectStep();
 }
 
+void ModeBattleSetup(StrategyMap& map) {
+    map.BattleSetupStep();
+}
+
 void ModeResult(StrategyMap& map) {
     map.ResultStep();
+}
+
+void ModeEvaluateRules(StrategyMap& map) {
+    map.EvaluateRulesStep();
+}
+
+void ModeChoice(StrategyMap& map) {
+    map.ChoiceStep();
+}
+
+void ModeSwitchStage(StrategyMap& map) {
+    map.SwitchStageStep();
 }
 
 void ModeHighlightNode(StrategyMap& map) {
@@ -129,17 +145,17 @@ constexpr ModeHandler MapModeHandlers[MapModeCount] = {
     ModeSquadMarker,     // 7
     ModeSquadAppears,    // 8
     ModeSquadLeaves,     // 9
-    ModeWithoutHandler,  // 10 battle set-up
+    ModeBattleSetup,     // 10
     ModeWithoutHandler,  // 11 info popup
-    ModeWithoutHandler,  // 12 rule evaluation
-    ModeWithoutHandler,  // 13 choice
+    ModeEvaluateRules,   // 12
+    ModeChoice,          // 13
     ModeWithoutHandler,  // 14 picture
     ModeWithoutHandler,  // 15 cleared
     ModeResult,          // 16
     ModeBrightness,      // 17
     ModeFlashSquads,     // 18
     ModeCamera,          // 19
-    ModeWithoutHandler,  // 20 stage switch
+    ModeSwitchStage,     // 20
     ModeWithoutHandler,  // 21 save prompt
     ModeEffect,          // 22
     ModeSquadValue,      // 23
@@ -148,6 +164,10 @@ constexpr ModeHandler MapModeHandlers[MapModeCount] = {
 };
 
 }  // namespace
+
+bool StrategyMap::ModeHasHandler(std::int16_t m) {
+    return m > MAP_MODE_NONE && m < MapModeCount && MapModeHandlers[m] != ModeWithoutHandler;
+}
 
 StrategyMap* StrategyMap::FromTask(std::int16_t taskId) {
     if (taskScheduler.ProcOf(taskId) != StrategyMapTaskProc) return nullptr;
@@ -184,6 +204,7 @@ void StrategyMap::Init() {
     BuildNodeHighlights();
     BuildEnemyMarkers();
     BuildPlayerMarkers();
+    LoadRuleTables();
     LoadSquads();
     BuildMoveCursor();
     BuildNodeHighlightSprite();
@@ -192,7 +213,6 @@ void StrategyMap::Init() {
     BuildFlashSprites();
     BuildCloudLayers();
     BuildTargetOverlay();
-    // (The phase banners come with their own part.)
     BuildPortraitQuads();
     BuildMessageFrame();
     std::int32_t viewX = 0, viewY = 0;

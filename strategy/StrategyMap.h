@@ -3,7 +3,10 @@
 
 #include "game/GameState.h"
 #include "scenario/MapScriptHost.h"
+#include "strategy/EventRules.h"
+#include "strategy/MapBattleSetupHost.h"
 #include "strategy/MapCommandLayer.h"
+#include "strategy/MapPanelHost.h"
 #include "strategy/MapSquad.h"
 #include "strategy/MapView.h"
 #include "strategy/StageResultScreen.h"
@@ -273,6 +276,47 @@ class StrategyMap final : public MapScriptHost {
     // The command menu of the scene, set by the scene start; none outside the scene.
     MapCommandLayer* commandMenu = nullptr;
 
+    // ---- the battle set-up (StrategyMapPanels.cpp) ----
+    void SetSetupHost(MapBattleSetupHost* host) { setupHost = host; }
+    // Map mode 10: the battle set-up panel opened with the squads that may fight, and its
+    // answer turned into the battle, a member's page or the return to the turn.
+    void BattleSetupStep();
+    // Whether the mode has its handler in this program.
+    static bool ModeHasHandler(std::int16_t mode);
+    // The command menu's battle set-up; none outside the scene.
+    MapBattleSetupHost* setupHost = nullptr;
+    // ---- event rules (StrategyMapRules.cpp, RuleConditions.cpp, RuleActions.cpp) ----
+    // Table 0 from the stage's archive entry, the extra tables that are switched on from theirs.
+    void LoadRuleTables();
+    // The rules of a rule archive entry into the table; their count (0 for a missing entry).
+    std::int16_t LoadRuleTable(std::int16_t entry, MapEventRule* table);
+    // Every rule of table 0, then of each extra table that is on: both conditions tested, and
+    // when both hold, both actions run.
+    void EvaluateRules();
+    // Condition kind 0..38 on the operands, 1 true, 0 false; an unknown kind is false.
+    std::int32_t TestCondition(std::int32_t kind, std::int32_t a, std::int32_t b);
+    // Action kind 0..72 on the operands; an unknown kind does nothing.
+    void RunAction(std::int32_t kind, std::int32_t a, std::int32_t b);
+    // Map modes 12, 13 and 20.
+    void EvaluateRulesStep();
+    void ChoiceStep();
+    void SwitchStageStep();
+    // Inserts a yes / no prompt (map mode 13) of the prompt table; yes sets the flag (none when
+    // negative). An index outside the table queues nothing.
+    void QueueChoicePrompt(std::int16_t index, std::int16_t flag);
+    void QueueMessage(std::int16_t type, std::int16_t oneButton, std::int16_t flag);
+    // The last battle is seen by one evaluation only.
+    void ClearLastBattle();
+    // -1 when the character is not in play, 9 when in play but in no squad, else its squad's node.
+    std::int16_t CharacterNode(std::int16_t c);
+    // The node of a squad (-1: of every existing player squad) on the map and in the game; a
+    // squad that does not exist is left alone.
+    void SetSquadsNode(std::int16_t squad, std::int16_t node);
+    MapEventRule* ruleTables[rules::TableCount] = {};
+    std::int16_t ruleCounts[rules::TableCount] = {};
+    // Set by the actions that lead away from the map for the evaluation that runs them.
+    std::int16_t leaveFlag = 0;
+    std::int16_t leaveFlag2 = 0;
 
     // 0 the map tilted, 1 flat.
     std::int16_t viewMode = 0;

@@ -4,12 +4,12 @@
 #include <new>
 
 #include "engine/TaskScheduler.h"
-#include "host/gpu/GpuTypes.h"
 #include "engine/render/Geometry.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
+#include "host/gpu/GpuTypes.h"
 #include "scenario/MapScriptRunner.h"
 #include "scenario/MessageWindow.h"
 #include "strategy/StrategyMap.h"

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "engine/render/MeshManager.h"
-#include "game/InterfaceSound.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
+#include "game/InterfaceSound.h"
 #include "scenario/MapScriptRunner.h"
 #include "strategy/StrategyMap.h"
 

@@ -4,12 +4,12 @@
 #include <cmath>
 
 #include "engine/render/Camera.h"
-#include "host/gpu/GpuTypes.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
 #include "strategy/StrategyMap.h"
 
 namespace {

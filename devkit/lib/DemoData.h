@@ -64,12 +64,21 @@ bool BuildDemoOptionsPictures(ArchivePacker& packer, std::string* error);
 bool BuildDemoReplayPictures(ArchivePacker& packer, std::string* error);
 // The map command menu's popup sheet, list frame, row marks and captions.
 bool BuildDemoCommandMenuPictures(ArchivePacker& packer, std::string* error);
+// The panels over the map: set-up and squad panel sheets, plates, icons and name sheets.
+bool BuildDemoMapPanelPictures(ArchivePacker& packer, std::string* error);
+// The same pictures by number, encoded; empty (and the error said) when they cannot be drawn.
+std::map<int, Bytes> DemoMapPanelPictures(std::string* error);
 // The gallery's sheet, two thumbnails and its one wide picture.
 bool BuildDemoGalleryPictures(ArchivePacker& packer, std::string* error);
 // The music room's sheet and its little player's frames and notes.
 bool BuildDemoMusicRoomPictures(ArchivePacker& packer, std::string* error);
+// The character status and squad formation screens' pictures.
+bool BuildDemoStatusScreenPictures(ArchivePacker& packer, std::string* error);
 // The stage result screen's sheet and the best characters' faces.
 bool BuildDemoStageResultPictures(ArchivePacker& packer, std::string* error);
+// The battle HUD, overlay and portrait pictures, and the battle speech sets.
+bool BuildDemoBattleHudPictures(ArchivePacker& packer, std::string* error);
+bool BuildDemoBattleSpeech(ArchivePacker& packer, std::string* error);
 // The same pictures by number as PNG files; empty when the font cannot be opened.
 std::map<int, Bytes> DemoStageResultPictures();
 Bytes AdvInterfaceSheet();

@@ -34,6 +34,12 @@ constexpr Cell MenuTexts[] = {
     {140, 80, 90, 20, "画面切替"},    {140, 100, 90, 20, "ステージ"},
     {140, 120, 90, 20, "ゲーム終了"}, {50, 178, 66, 20, "視点"},
 };
+// The status panel's captions in the same sheet.
+constexpr Cell StatusTexts[] = {
+    {206, 0, 50, 17, "総資産"},   {206, 17, 50, 17, "備蓄"},        {50, 144, 72, 17, "魔力"},
+    {50, 161, 72, 17, "変換量"},  {206, 34, 50, 17, "拠点数"},      {122, 161, 50, 17, "総ターン"},
+    {122, 144, 56, 17, "ターン"}, {116, 178, 66, 17, "プレイ時間"},
+};
 
 // Picture 8979: the item texts, and the two item backs (hovered, normal) at y 200.
 host::image::Picture MenuSheet(bool& ok) {
@@ -42,6 +48,9 @@ host::image::Picture MenuSheet(bool& ok) {
     BorderedBox(p, 100, 200, 100, 28, BackFill, BackRim);
     for (const Cell& c : MenuTexts)
         ok = ok && DrawTextCentred(p, c.text, 14, c.x, c.y, c.w, c.h, TextColour);
+    for (const Cell& c : StatusTexts)
+        ok = ok && DrawTextCentred(p, c.text, 12, c.x, c.y, c.w, c.h, TextColour);
+    FillRect(p, 102, 140, 26, 4, BackRim);
     return p;
 }
 

@@ -1,14 +1,120 @@
+#include <cstdint>
+#include <initializer_list>
+
 #include "devkit/lib/DemoData.h"
 
 namespace devkit {
 
+namespace {
+
 // Entries 0..25 are the rule tables of the stages, 26..40 the extra tables 1 to 15.
 constexpr int DemoRuleTables = 41;
+// Extra table 2 (tables 0 and 1 are on from a new game).
+constexpr int ExtraTable2Entry = 27;
 
-// data09: map rule tables of 48-byte rules after a 4-byte prefix. The demo tables hold no
-// rules yet.
+// One condition or action: kind and two operands.
+struct Term {
+    std::int32_t kind, a, b;
+};
+struct Rule {
+    Term c1, c2, a1, a2;
+};
+
+// Condition kinds.
+constexpr std::int32_t Always = 0, FlagIs = 1, ArrivedAtBase = 3, BattleWiped = 5;
+// Action kinds.
+constexpr std::int32_t SetFlag = 1, EnemyEnters = 2, AddMana = 8, RunMapScript = 11,
+                       StageCleared = 12, Prompt = 21, StageResult = 35, GameOver = 38,
+                       TableOn = 64;
+constexpr std::int32_t PlayerSide = -1, EnemySide = -2;
+
+// The demo stage: the home fort (base 1 on node 9), the outpost (base 14 on node 15), the
+// enemy's fort on node 20, and the enemy squad built from definition 5.
+constexpr std::int32_t HomeBase = 1, Outpost = 14, EnemyFortNode = 20, EnemyDefinition = 5;
+// Map scripts: the opening, the outpost reached, the supplies of the extra table.
+constexpr std::int32_t OpeningScript = 0, OutpostScript = 3, SuppliesScript = 4;
+// The story script that follows the cleared stage.
+constexpr std::int32_t NextStory = 14;
+// The demo's flags: each rule that fires once sets its own.
+constexpr std::int32_t FlagOpening = 310, FlagOutpost = 311, FlagEnemy = 312, FlagAsked = 313,
+                       FlagYes = 314, FlagTableOn = 316, FlagSupplies = 317, FlagResult = 318,
+                       FlagCleared = 319, FlagLost = 320, FlagMana = 321;
+// The yes / no prompt of the prompt table.
+constexpr std::int32_t YesNoPrompt = 0;
+// The operand that switches extra table 2 on.
+constexpr std::int32_t ExtraTable2 = 61;
+
+constexpr Term Once(std::int32_t flag) {
+    return {FlagIs, flag, 0};
+}
+constexpr Term After(std::int32_t flag) {
+    return {FlagIs, flag, 1};
+}
+constexpr Term Mark(std::int32_t flag) {
+    return {SetFlag, flag, 1};
+}
+
+Bytes Encode(std::initializer_list<Rule> rules) {
+    Bytes out;
+    auto put = [&out](std::int32_t v) {
+        const auto u = static_cast<std::uint32_t>(v);
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+    };
+    for (const Rule& r : rules)
+        for (const Term& t : {r.c1, r.c2, r.a1, r.a2}) {
+            put(t.kind);
+            put(t.a);
+            put(t.b);
+        }
+    return out;
+}
+
+// Stage 1 of the demo: the opening script; the outpost reached plays its script and brings the
+// enemy out of its fort; a yes / no question whose yes switches on extra table 2; the enemy
+// beaten shows the result and clears the stage to the next story; the enemy at the home fort
+// loses the game.
+Bytes DemoStageRules() {
+    return Encode({
+        {Once(FlagOpening), {Always, 0, 0}, {RunMapScript, OpeningScript, 0}, Mark(FlagOpening)},
+        {{ArrivedAtBase, HomeBase, EnemySide}, Once(FlagLost), {GameOver, 0, 0}, Mark(FlagLost)},
+        {{BattleWiped, PlayerSide, EnemyDefinition},
+         Once(FlagResult),
+         {StageResult, 0, 0},
+         Mark(FlagResult)},
+        {After(FlagResult), Once(FlagCleared), {StageCleared, NextStory, 0}, Mark(FlagCleared)},
+        {{ArrivedAtBase, Outpost, PlayerSide},
+         Once(FlagOutpost),
+         {RunMapScript, OutpostScript, 0},
+         Mark(FlagOutpost)},
+        {After(FlagOutpost),
+         Once(FlagEnemy),
+         {EnemyEnters, EnemyDefinition, EnemyFortNode},
+         Mark(FlagEnemy)},
+        {After(FlagEnemy), Once(FlagAsked), {Prompt, YesNoPrompt, FlagYes}, Mark(FlagAsked)},
+        {After(FlagYes), Once(FlagTableOn), {TableOn, ExtraTable2, 0}, Mark(FlagTableOn)},
+    });
+}
+
+// Extra table 2: the villagers' supplies, once the question was answered yes.
+Bytes DemoExtraTable2() {
+    return Encode({
+        {Once(FlagSupplies), {Always, 0, 0}, {RunMapScript, SuppliesScript, 0}, Mark(FlagSupplies)},
+        {After(FlagSupplies), Once(FlagMana), {AddMana, 500, 0}, Mark(FlagMana)},
+    });
+}
+
+}  // namespace
+
+// data09: map rule tables of 48-byte rules after a 4-byte prefix.
 bool BuildDemoMapRules(ArchivePacker& packer, std::string*) {
-    for (int i = 0; i < DemoRuleTables; ++i) packer.Add(WithPrefix({}));
+    for (int i = 0; i < DemoRuleTables; ++i) {
+        if (i == 0)
+            packer.Add(WithPrefix(DemoStageRules()));
+        else if (i == ExtraTable2Entry)
+            packer.Add(WithPrefix(DemoExtraTable2()));
+        else
+            packer.Add(WithPrefix({}));
+    }
     return true;
 }
 

@@ -29,6 +29,7 @@
 #include "scenario/MessageWindow.h"
 #include "support/DrawingLayer.h"
 #include "support/TestData.h"
+#include "support/ProcessState.h"
 
 namespace animtest {
 
@@ -92,7 +93,7 @@ class CountingDevice : public GraphicsDevice {
     }
 };
 
-class AnimTest : public ::testing::Test {
+class AnimTest : public CleanProcessTest {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -108,7 +109,7 @@ class AnimTest : public ::testing::Test {
         savedDevice_ = graphicsDevice;
         savedSound_ = soundManager;
         cwd_ = host::WorkingFolder();
-        ASSERT_EQ(archive_.Open(data_->Folder().c_str()), 0);
+        ASSERT_EQ(OpenArchives(archive_, data_->Folder()), 0);
         archiveManager = &archive_;
         graphicsDevice = &device_;
         soundManager = &sound_;

@@ -1,6 +1,7 @@
 // The battle's floating numbers: queued, then started one a frame as pop-up numbers.
 #include <gtest/gtest.h>
 
+#include "support/ProcessState.h"
 #include "battle/BattleNumbersTask.h"
 #include "engine/TaskScheduler.h"
 #include "host/gpu/RecordingDevice.h"
@@ -10,7 +11,7 @@
 
 namespace {
 
-class BattleNumbersTest : public ::testing::Test {
+class BattleNumbersTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "battle/BattleStageBackground.h"
 #include "devkit/lib/DemoData.h"
 #include "engine/TaskScheduler.h"
@@ -27,6 +28,7 @@
 #include "support/DrawingLayer.h"
 #include "support/PngWriter.h"
 #include "support/TestData.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -44,7 +46,7 @@ struct Uv {
     float u, v;
 };
 
-class StageBackgroundTest : public ::testing::Test {
+class StageBackgroundTest : public CleanProcessTest {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -54,6 +56,7 @@ class StageBackgroundTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
+        data_->Publish();
         host::TakeRecordedBoxes();
         StartDrawingLayer(Device());
     }
@@ -441,7 +444,7 @@ class StageBackgroundGl : public StageBackgroundTest {
         modelLayer.RenderFrame();
         frame_.assign(640 * 480, 0);
         renderDevice->ReadBackBuffer(frame_.data());
-        WriteFramePng(std::string("/tmp/zerithl-") + png + ".png", 640, 480, frame_.data());
+        WriteFramePng(TestPicturePath(std::string(png) + ".png"), 640, 480, frame_.data());
     }
     int Channel(int x, int y, int shift) const {
         return (frame_[static_cast<size_t>(y) * 640 + x] >> shift) & 0xFF;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "engine/Random.h"
 #include "engine/TaskScheduler.h"
 #include "host/os/MessageBox.h"
@@ -43,7 +44,7 @@ std::int16_t Spawn(std::size_t size = 0) {
     return taskScheduler.Create(&ScriptedProc, size);
 }
 
-class TaskSchedulerTest : public ::testing::Test {
+class TaskSchedulerTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

@@ -5,6 +5,10 @@
 #include <memory>
 #include <vector>
 
+#include "engine/platform/ArchiveManager.h"
+#include "support/ProcessState.h"
+#include "devkit/lib/ArchivePacker.h"
+#include "devkit/lib/DemoData.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/ModelLayer.h"
@@ -24,7 +28,7 @@ namespace {
 constexpr std::uint32_t Card1Colour = 0xFF112233u, Large1Colour = 0xFF445566u,
                         Large2Colour = 0xFF778899u;
 
-class EndingSequenceTest : public ::testing::Test {
+class EndingSequenceTest : public CleanProcessTest {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -41,6 +45,7 @@ class EndingSequenceTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
+        data_->Publish();
         StartDrawingLayer(&device_);
         gameState.EnterScene(SceneNone);  // no scene left pending by an earlier test
         pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
@@ -286,6 +291,7 @@ TEST_F(EndingSequenceTest, SpritesShowingOnePictureLoadItOnceAndShareOneWorkText
     EXPECT_EQ(pictureCache.GetRestoreSource(e.workTextures[0].texture),
               e.workTextures[0].restoreSource);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
+    archiveManager = nullptr;  // `demo` goes before the tear-down
 }
 
 TEST_F(EndingSequenceTest, AFullSizeClassFailsTheLoadWithoutEvictingAnyPicture) {
@@ -451,6 +457,48 @@ TEST_F(EndingSequenceTest, TheRunningEndingDrawsItsTelopFromAWorkTexture) {
     EXPECT_EQ(OwnedSlots(e), 1);
     EXPECT_EQ(Node(telop.node).alpha, 0);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
+    archiveManager = nullptr;  // `demo` goes before the tear-down
+}
+
+TEST_F(EndingSequenceTest, TheDemoSetCarriesTheEndingsPicturesAtWorkTextureSizes) {
+    // The demo set's ending pictures in place of the test's own, in a data folder of its own:
+    // the shared one stays as the other tests expect it.
+    TestData folder({});
+    ASSERT_TRUE(folder.Ok()) << folder.Error();
+    devkit::ArchivePacker packer;
+    std::string error;
+    ASSERT_TRUE(devkit::PutDemoEndingPictures(packer, &error)) << error;
+    const std::string data = folder.Folder() + "/DATA";
+    ASSERT_TRUE(packer.Write(data + "/data01.gd", data + "/data01.dll", &error)) << error;
+    ArchiveManager demo;
+    ASSERT_EQ(OpenArchives(demo, folder.Folder()), 0);
+    archiveManager = &demo;
+
+    // A picture of another size could not be copied into a work texture.
+    int found = 0;
+    for (int n = 6014; n <= 6085; ++n) {
+        const std::int16_t texture = pictureCache.LoadPicture(static_cast<std::int16_t>(n), -1);
+        if (texture < 0) continue;
+        ++found;
+        const int w = pictureCache.Width(texture), h = pictureCache.Height(texture);
+        EXPECT_TRUE(w == h && (w == 512 || w == 1024)) << n << ": " << w << " x " << h;
+        pictureCache.Release(texture);
+    }
+    EXPECT_GE(found, 4);
+    host::TakeRecordedBoxes();
+
+    // The whole timeline runs on it and hands over.
+    EndingSequence& e = Start();
+    for (const EndingTimelineEntry& entry : EndingSequence::Timeline) {
+        if (entry.state == 10) break;
+        At(static_cast<std::int32_t>(entry.time) + 500);
+        EXPECT_EQ(e.state, entry.state);
+        EXPECT_NE(e.sprites[2].workSlot, nullptr) << entry.name;
+    }
+    At(334000);
+    EXPECT_EQ(gameState.PendingScene(), 3);
+    EXPECT_TRUE(host::TakeRecordedBoxes().empty());
+    archiveManager = nullptr;  // `demo` goes before the tear-down
 }
 
 }  // namespace

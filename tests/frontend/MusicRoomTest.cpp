@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "engine/SceneId.h"
 #include "engine/platform/InputManager.h"
@@ -46,7 +47,7 @@ int Opened(const soundtest::Calls& calls) {
     }));
 }
 
-class MusicRoomTest : public ::testing::Test {
+class MusicRoomTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

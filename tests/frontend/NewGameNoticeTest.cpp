@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "engine/SceneId.h"
 #include "frontend/NewGameNoticeScreen.h"
@@ -18,7 +19,7 @@
 namespace {
 
 
-class NewGameNoticeTest : public ::testing::Test {
+class NewGameNoticeTest : public CleanProcessTest {
   protected:
     void SetUp() override { host::RecordMessageBoxes(true); }
     void TearDown() override { host::TakeRecordedBoxes(); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "engine/SceneId.h"
 #include "engine/platform/ArchiveManager.h"
@@ -62,7 +63,7 @@ bool Shown(const UiElement& e) {
     return modelLayer.NodeFromId(e.id)->visible != 0;
 }
 
-class OptionsScreenTest : public ::testing::Test {
+class OptionsScreenTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "engine/SceneId.h"
 #include "engine/render/DisplayNode.h"
@@ -25,7 +26,7 @@ const DisplayNode& Node(std::int16_t id) {
     return *modelLayer.NodeFromId(id);
 }
 
-class TitleTest : public ::testing::Test {
+class TitleTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

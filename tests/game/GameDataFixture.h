@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "engine/platform/ArchiveManager.h"
 #include "engine/platform/Platform.h"
 #include "game/GameState.h"
@@ -51,7 +52,7 @@ inline std::vector<std::uint8_t> MakeGrowthTable(int records,
 
 // A fresh game object in a temporary working folder with a DATA folder; message boxes are
 // recorded. Tables are written by the tests that need them.
-class GameDataTest : public ::testing::Test {
+class GameDataTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

@@ -8,6 +8,7 @@
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
 #include "support/GameHarness.h"
+#include "support/ProcessState.h"
 
 namespace {
 
@@ -46,7 +47,9 @@ struct StepRecord {
 
 }  // namespace
 
-TEST(GameStateScenes, SwitchStepAndFirstRenderedFrameAfterARequest) {
+class GameStateScenes : public CleanProcessTest {};
+
+TEST_F(GameStateScenes, SwitchStepAndFirstRenderedFrameAfterARequest) {
     struct Case {
         std::int16_t startCount;
         int switchStep;  // counted from the request
@@ -100,7 +103,7 @@ TEST(GameStateScenes, SwitchStepAndFirstRenderedFrameAfterARequest) {
     }
 }
 
-TEST(GameStateScenes, FadeInEndsHiddenAndFadeOutStaysBlack) {
+TEST_F(GameStateScenes, FadeInEndsHiddenAndFadeOutStaysBlack) {
     GameHarness game;
     game.RunFrame();
     // The new scene's fade-in: gone from step 17 on.
@@ -128,7 +131,7 @@ TEST(GameStateScenes, FadeInEndsHiddenAndFadeOutStaysBlack) {
     EXPECT_EQ(FadeNode().alpha, 255);
 }
 
-TEST(GameStateScenes, FadeOfNoStepsCompletesInOneStep) {
+TEST_F(GameStateScenes, FadeOfNoStepsCompletesInOneStep) {
     GameHarness game;
     game.RunFrame();
     gameState.FadeOut(10, 20, 30, 0);
@@ -141,7 +144,7 @@ TEST(GameStateScenes, FadeOfNoStepsCompletesInOneStep) {
     EXPECT_EQ(FadeNode().visible, 0);
 }
 
-TEST(GameStateScenes, SceneNumbersOutsideTheTableAreRejected) {
+TEST_F(GameStateScenes, SceneNumbersOutsideTheTableAreRejected) {
     SceneStartsReset reset;
     GameHarness game;
     game.RunFrame();
@@ -161,7 +164,7 @@ TEST(GameStateScenes, SceneNumbersOutsideTheTableAreRejected) {
     EXPECT_EQ(FadeNode().visible, 0);
 }
 
-TEST(GameStateScenes, SecondRequestReplacesTheSceneAndRestartsTheCount) {
+TEST_F(GameStateScenes, SecondRequestReplacesTheSceneAndRestartsTheCount) {
     SceneStartsReset reset;
     GameHarness game;
     game.RunFrame();
@@ -180,7 +183,7 @@ TEST(GameStateScenes, SecondRequestReplacesTheSceneAndRestartsTheCount) {
     EXPECT_EQ(scenesStarted, 1);
 }
 
-TEST(GameStateScenes, EnteringASceneRebuildsTheTaskTree) {
+TEST_F(GameStateScenes, EnteringASceneRebuildsTheTaskTree) {
     SceneStartsReset reset;
     GameHarness game;
     game.RunFrame();

@@ -4,6 +4,7 @@
 #include "engine/platform/DisplayMode.h"
 #include "game/GameState.h"
 #include "support/GameHarness.h"
+#include "support/ProcessState.h"
 
 namespace {
 
@@ -19,7 +20,9 @@ void IdleTask() {}
 
 }  // namespace
 
-TEST(GameStateStartUp, NewGameSetsTheFirstPlayThroughFlagsFromTheClearCount) {
+class GameStateStartUp : public CleanProcessTest {};
+
+TEST_F(GameStateStartUp, NewGameSetsTheFirstPlayThroughFlagsFromTheClearCount) {
     GameHarness game;
     struct Case {
         std::int32_t clearCount;
@@ -39,7 +42,7 @@ TEST(GameStateStartUp, NewGameSetsTheFirstPlayThroughFlagsFromTheClearCount) {
     }
 }
 
-TEST(GameStateStartUp, ASecondNewGameKeepsTheInstallationsMarksAndPlayMilliseconds) {
+TEST_F(GameStateStartUp, ASecondNewGameKeepsTheInstallationsMarksAndPlayMilliseconds) {
     GameHarness game;
     game.RunFrame();
     game.Step(60000 + 700);
@@ -60,7 +63,7 @@ TEST(GameStateStartUp, ASecondNewGameKeepsTheInstallationsMarksAndPlayMillisecon
     EXPECT_EQ(gameState.EndingNumber(), -1);
 }
 
-TEST(GameStateStartUp, TextureFormatFollowsTheProbedDepth) {
+TEST_F(GameStateStartUp, TextureFormatFollowsTheProbedDepth) {
     struct Case {
         std::int32_t probed;
         std::int32_t format;
@@ -73,7 +76,7 @@ TEST(GameStateStartUp, TextureFormatFollowsTheProbedDepth) {
     }
 }
 
-TEST(GameStateStartUp, EngineSetUpAndReleaseDropTheTasksAndCallTheUpperLayers) {
+TEST_F(GameStateStartUp, EngineSetUpAndReleaseDropTheTasksAndCallTheUpperLayers) {
     startingSquadCalls = 0;
     animationStops = 0;
     gameState.upperLayer.setStartingSquad = &CountStartingSquad;
@@ -94,7 +97,7 @@ TEST(GameStateStartUp, EngineSetUpAndReleaseDropTheTasksAndCallTheUpperLayers) {
     gameState.upperLayer = {};
 }
 
-TEST(GameStateStartUp, ANewGameStartsWithTheFirstSquadOnItsNode) {
+TEST_F(GameStateStartUp, ANewGameStartsWithTheFirstSquadOnItsNode) {
     GameHarness game;
     const std::int16_t members[3] = {3, 7, 5};
     for (std::int16_t slot = 0; slot < 3; ++slot) {

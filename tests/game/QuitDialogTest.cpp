@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "support/ProcessState.h"
 #include "RecordingSoundManager.h"
 #include "engine/TaskScheduler.h"
 #include "engine/KeyCode.h"
@@ -32,7 +33,7 @@ const DisplayNode& Node(std::int16_t id) {
     return *modelLayer.NodeFromId(id);
 }
 
-class QuitDialogs : public ::testing::Test {
+class QuitDialogs : public CleanProcessTest {
   protected:
     void SetUp() override {
         sound_ = std::make_unique<RecordingSoundManager>();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "RecordingSoundManager.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SoundManager.h"
@@ -18,7 +19,7 @@ using soundtest::Calls;
 using soundtest::RecordingSoundManager;
 
 // The game object started on the manual clock with the recording sound manager in place.
-class SoundFrontEnd : public ::testing::Test {
+class SoundFrontEnd : public CleanProcessTest {
   protected:
     void SetUp() override {
         sound_ = std::make_unique<RecordingSoundManager>();

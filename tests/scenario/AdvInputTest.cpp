@@ -250,8 +250,9 @@ namespace {
 // button clicks it took; the scene has ended unless `limit` frames ran out.
 class AdvDemoStoryTest : public AdvInputTest {
   protected:
-    int PlayWithButton(int buttonX, int limit = 6000) {
-        int clicks = 0;
+    // The first choice takes row 0, later ones `laterRow`.
+    int PlayWithButton(int buttonX, int laterRow = 0, int limit = 6000) {
+        int clicks = 0, choices = 0;
         for (int frames = 0; !scene->ended && frames < limit; ++frames) {
             const AdvInterpreter& in = scene->interpreter;
             // The game's frame step keeps the skip flag only while the read-skip runs.
@@ -263,7 +264,7 @@ class AdvDemoStoryTest : public AdvInputTest {
                 PointAt(300, 200);
                 ++clicks;
             } else if (ChoiceOpen()) {
-                AnswerChoice(0);
+                AnswerChoice(choices++ > 0 ? laterRow : 0);
             } else {
                 Frame();
             }
@@ -284,7 +285,7 @@ TEST_F(AdvDemoStoryTest, AutoModeReadsTheStoryWithoutClicksApartFromTheChoice) {
 
 TEST_F(AdvDemoStoryTest, TheReadSkipRunsThroughTheStoryOnceItWasRead) {
     LoadDemoScripts();
-    for (int n = 2; n <= 7; ++n) gameState.ScriptsRead().Set(n);
+    for (int n : {2, 3, 4, 5, 6, 7, 20, 23}) gameState.ScriptsRead().Set(n);
     AdvScene& s = Start(2);
     WaitForClick();
     PointAt(SkipX, BarY);
@@ -300,7 +301,7 @@ TEST_F(AdvDemoStoryTest, TheReadSkipRunsThroughTheStoryOnceItWasRead) {
     }
     ASSERT_EQ(State(), AdvChoiceOpening);
     EXPECT_EQ(s.interpreter.readSkip, 0);
-    EXPECT_EQ(PlayWithButton(SkipX), 1) << "after the choice, one click starts it again";
+    EXPECT_EQ(PlayWithButton(SkipX, GoOnRow), 2) << "after each choice, one click starts it again";
     EXPECT_EQ(s.ended, 1);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
 }

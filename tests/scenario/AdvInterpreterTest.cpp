@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "ScriptBytes.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
@@ -156,7 +157,7 @@ std::array<AdvOpcodeHandler, AdvOpcodeCount> TestHandlers() {
     return table;
 }
 
-class AdvInterpreterTest : public ::testing::Test {
+class AdvInterpreterTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         archiveManager = &archive;

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "ScriptArchives.h"
 #include "ScriptBytes.h"
 #include "devkit/lib/DemoData.h"
@@ -33,6 +34,7 @@
 #include "host/gpu/PixelFormat.h"
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/Clock.h"
+#include "host/os/File.h"
 #include "host/os/MessageBox.h"
 #include "host/window/Keyboard.h"
 #include "scenario/AdvOpcodeHandlers.h"
@@ -40,11 +42,11 @@
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
 #include "scenario/MessageWindowTask.h"
-#include "ui/SaveLoadScreen.h"
 #include "support/DrawingLayer.h"
 #include "support/TestData.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
+#include "ui/SaveLoadScreen.h"
 #include "ui/UiServices.h"
 
 inline constexpr int VkEnter = 0x0D, VkDown = 0x28, VkLeftButton = 0x01;
@@ -55,7 +57,7 @@ inline std::string Sjis(const char* utf8) {
     return out;
 }
 
-class AdvSceneTest : public ::testing::Test {
+class AdvSceneTest : public CleanProcessTest {
   protected:
     static void SetUpTestSuite() { SetUpData(false); }
     // The pictures the scene loads by number; the presentation's large ones only when asked.
@@ -83,14 +85,13 @@ class AdvSceneTest : public ::testing::Test {
             pictures[AdvScene::TwoPictureHalf(2, 0, 1)] = {512, 512, 0xFFFF00FFu};
         }
         data_ = std::make_unique<TestData>(pictures, encoded);
-        fontOk_ = gameWindow.CreateFont() == 0;
     }
     static void TearDownTestSuite() { data_.reset(); }
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
-        ASSERT_TRUE(fontOk_) << "no game font";
-        ASSERT_EQ(archive.Open(data_->Folder().c_str()), 0);
+        ASSERT_EQ(gameWindow.CreateFont(), 0) << "no game font";
+        ASSERT_EQ(OpenArchives(archive, data_->Folder()), 0);
         archiveManager = &archive;
         host::TakeRecordedBoxes();
         host::UseManualClock(5000);
@@ -255,9 +256,13 @@ class AdvSceneTest : public ::testing::Test {
         return frames + 2;
     }
 
-    // Plays the scene to its end: clicks through every click wait and answers every choice
-    // with the given row (0-based) by Down presses and Enter. Returns the frames it took.
-    int PlayToEnd(int row, int limit = 4000) {
+    // The demo story's row "先へ進む" in the village's choice, which goes on with the story.
+    static constexpr int GoOnRow = 2;
+
+    // Plays the scene to its end: clicks through every click wait and answers the first choice
+    // with the given row (0-based) by Down presses and Enter, later ones with `laterRow` where
+    // it is given. Returns the frames it took.
+    int PlayToEnd(int row, int laterRow = -1, int limit = 4000) {
         int frames = 0;
         int choices = 0;
         while (!scene->ended && frames < limit) {
@@ -265,7 +270,7 @@ class AdvSceneTest : public ::testing::Test {
                 Tap(frames % 2 ? VkEnter : VkLeftButton);
                 frames += 2;
             } else if (ChoiceOpen()) {
-                frames += AnswerChoice(row);
+                frames += AnswerChoice(choices > 0 && laterRow >= 0 ? laterRow : row);
                 ++choices;
             } else {
                 Frame();
@@ -291,5 +296,4 @@ class AdvSceneTest : public ::testing::Test {
     int choicesAnswered = 0;
     static inline std::int32_t pointerX = -1, pointerY = -1;
     static inline std::unique_ptr<TestData> data_;
-    static inline bool fontOk_ = false;
 };

@@ -57,10 +57,10 @@ TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
         NewRun();
         LoadDemoScripts();
         Start(2);
-        PlayToEnd(c.row);
+        PlayToEnd(c.row, GoOnRow);  // at the village, on with the story
         EXPECT_EQ(scene->ended, 1);
-        EXPECT_EQ(choicesAnswered, 1);
-        EXPECT_EQ(scene->interpreter.choiceResult, c.row + 1);
+        EXPECT_EQ(choicesAnswered, 2);
+        EXPECT_EQ(scene->interpreter.choiceResult, GoOnRow + 1);
         EXPECT_EQ(gameState.TestFlag(100), c.flag100);
         EXPECT_EQ(scene->nextScene, SceneBattle);  // the village's event battle follows
         const Backlog& log = *gameState.GetBacklog();

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "ScriptArchives.h"
 #include "ScriptBytes.h"
 #include "devkit/lib/DemoData.h"
@@ -30,7 +31,7 @@
 
 namespace {
 
-class MapScriptRunnerTest : public ::testing::Test {
+class MapScriptRunnerTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         // The runner finds the map through the program's wiring.

@@ -15,6 +15,7 @@
 #include "screens/SquadFormationScreen.h"
 #include "support/GameHarness.h"
 #include "ui/UiServices.h"
+#include "support/ProcessState.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ T* FindScreen(TaskProc proc) {
     return nullptr;
 }
 
-class CharacterScreensTest : public ::testing::Test {
+class CharacterScreensTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
@@ -64,9 +65,9 @@ class CharacterScreensTest : public ::testing::Test {
 };
 
 TEST_F(CharacterScreensTest, EveryScenePutsATaskUp) {
-    // Scenes whose screens are still being built on other branches: the battle (0), the skill
-    // set-up (2) and the battle overlay (7).
-    const std::vector<std::int16_t> open = {SceneBattle, SceneSkillSetup, SceneBattleOverlay};
+    // The skill set-up screen (2) has no start function yet; the battle (0) is set up from a
+    // battle request, which its own tests give.
+    const std::vector<std::int16_t> open = {SceneBattle, SceneSkillSetup};
     gameState.SetFocusCharacter(3);
     gameState.SetReturnScene(SceneStrategyMap);
     for (std::int16_t scene = 0; scene < SceneNone; ++scene) {

@@ -6,11 +6,14 @@
 #include <algorithm>
 #include <vector>
 
+#include "devkit/lib/DemoRecordTables.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/RenderDevice.h"
 #include "game/GameState.h"
 #include "game/RecordingSoundManager.h"
+#include "host/gpu/RecordingDriver.h"
 #include "host/os/MessageBox.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/StrategyMapScene.h"
@@ -19,19 +22,49 @@
 #include "ui/PanelManager.h"
 #include "ui/SaveLoadScreen.h"
 #include "ui/UiServices.h"
+#include "support/ProcessState.h"
 
 namespace {
 
 constexpr std::uint8_t KeyEscape = 1;
+constexpr std::int16_t SquadNode = 40;  // a castle in the middle of the demo map
 
-class MapCommandMenuTest : public ::testing::Test {
+class MapCommandMenuTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
+        // A recording device keeps the frame's transforms, from which the map reads the point
+        // under the pointer.
+        host::gpu::PresentParameters parameters;
+        device_ = driver_.CreateDevice(nullptr, parameters, false);
+        ASSERT_NE(device_, nullptr);
+        renderDevice = device_.get();
         soundManager = &sound;
         gameState.FreeAllSe();
         gameState.ClearEventQueue();
         gameState.ClearFlags();
+        // The demo map's places, and one squad of the player's at the town the map opens on.
+        for (int n = 1; n < MapNodeCount; ++n) {
+            const devkit::DemoNodeLayout layout = devkit::DemoMapNodeLayout(n);
+            MapNode record;
+            record.words[1] = static_cast<std::int16_t>(layout.type);
+            record.words[4] = static_cast<std::int16_t>(layout.x);
+            record.words[5] = static_cast<std::int16_t>(layout.y);
+            for (int l = 0; l < 3; ++l)
+                record.words[6 + l] = static_cast<std::int16_t>(layout.links[l]);
+            gameState.Tables().SetNode(n, record);
+        }
+        gameState.ResetSquads();
+        for (std::int16_t c : {3, 5}) gameState.JoinArmy(c);
+        Squad& player = gameState.Squads().squads[0];
+        player.exists = player.deployed = 1;
+        gameState.AssignToSquad(0, 0, 3);
+        gameState.AssignToSquad(0, 1, 5);
+        gameState.SetSquadNode(0, SquadNode);
+        std::int32_t at[2];
+        gameState.MapNodePosition(SquadNode, at);
+        gameState.SetMapViewPosition(static_cast<std::int16_t>(at[0]),
+                                     static_cast<std::int16_t>(at[1]));
         StartStrategyMapScene();
         map = StrategyMap::FromTask(0);
         ASSERT_NE(map, nullptr);
@@ -45,10 +78,13 @@ class MapCommandMenuTest : public ::testing::Test {
         sound.Take();
     }
     void TearDown() override {
+        gameState.ResetSquads();
+        for (std::int16_t c : {3, 5}) gameState.LeaveArmy(c);
         gameState.FreeAllSe();
         gameState.ClearEventQueue();
         soundManager = nullptr;
         host::TakeRecordedBoxes();
+        renderDevice = nullptr;
     }
     void RightClick() { game.Click(600, 20, 1); }
     // Clicks on the map until the menu opens there.
@@ -56,11 +92,37 @@ class MapCommandMenuTest : public ::testing::Test {
         game.Click(x, y);
         game.Step();
     }
+    // The screen point whose map point under the pointer, as the map's hover reads it from the
+    // last frame drawn, comes nearest to a point of the map.
+    void ScreenOf(std::int32_t mapX, std::int32_t mapY, int& x, int& y) const {
+        std::int16_t page[2];
+        map->BackdropPage(page);
+        const float px = static_cast<float>(mapX - 256 * page[0]);
+        const float py = static_cast<float>(mapY - 240 * page[1]);
+        float best = 1e9f;
+        x = y = -1;
+        for (int sy = 40; sy < 440; sy += 2)
+            for (int sx = 40; sx < 600; sx += 2) {
+                float p[3];
+                if (!map->ScreenToMap(map->mapView.tileNodes[0], static_cast<std::int16_t>(sx),
+                                      static_cast<std::int16_t>(sy), p))
+                    continue;
+                // The tile's own coordinates put the page's corner at (-256, 240).
+                const float dx = p[0] + 256 - px, dy = 240 - p[1] - py;
+                if (dx * dx + dy * dy < best) {
+                    best = dx * dx + dy * dy;
+                    x = sx;
+                    y = sy;
+                }
+            }
+    }
     bool MenuShown(std::int16_t m) const {
         const Panel* panel = panelManager.PanelAt(menu->menus[m].panel);
         return panel != nullptr && panel->visible != 0;
     }
 
+    host::gpu::RecordingDriver driver_;
+    std::unique_ptr<host::gpu::Device> device_;
     soundtest::RecordingSoundManager sound;
     GameHarness game;
     StrategyMap* map = nullptr;
@@ -68,34 +130,52 @@ class MapCommandMenuTest : public ::testing::Test {
 };
 
 TEST_F(MapCommandMenuTest, AClickOpensTheMenuThatFitsWhatLiesUnderThePointer) {
-    struct Case {
-        const char* what;
-        std::int16_t locationPanel, squadPanel, location, squad;
-        std::int16_t menuMode;
-    };
     std::int16_t baseNode = 0;
     for (std::int16_t n = 1; n < 250 && baseNode == 0; ++n)
-        if (gameState.BaseAtNode(n) > 0) baseNode = n;
+        if (n != SquadNode && gameState.BaseAtNode(n) > 0) baseNode = n;
+    ASSERT_NE(baseNode, 0) << "the demo map has a base";
+    std::int32_t squadAt[2], baseAt[2];
+    gameState.MapNodePosition(SquadNode, squadAt);
+    gameState.MapNodePosition(baseNode, baseAt);
+    struct Case {
+        const char* what;
+        std::int32_t mapX, mapY;  // the pointer's map point, or none for empty ground
+        bool ground;
+        std::int16_t menuMode;
+    };
     const Case cases[] = {
-        {"empty ground", 0, 0, 0, -1, MapCommandMenu::MenuMain},
-        {"a squad", 0, 1, 0, 0, MapCommandMenu::MenuSquad},
-        {"a base", 1, 0, baseNode, -1, MapCommandMenu::MenuBase},
+        {"a squad", squadAt[0], squadAt[1] - 10, false, MapCommandMenu::MenuSquad},
+        {"a base", baseAt[0], baseAt[1], false, MapCommandMenu::MenuBase},
+        {"empty ground", 0, 0, true, MapCommandMenu::MenuMain},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.menuMode == MapCommandMenu::MenuBase && baseNode == 0) continue;
-        map->locationPanelShown = c.locationPanel;
-        map->squadPanelShown = c.squadPanel;
-        map->hoveredLocation = c.location;
-        map->hoveredSquad = c.squad;
-        OpenAt(200, 150);
+        int x = 0, y = 0;
+        if (c.ground) {
+            // A screen point with neither a squad nor a place under it.
+            for (int sy = 60; sy < 420 && x == 0; sy += 10)
+                for (int sx = 60; sx < 580 && x == 0; sx += 10) {
+                    game.SetPointer(sx, sy);
+                    game.Steps(2);
+                    if (!map->IsSquadPanelShown() && map->locationPanelShown == 0) {
+                        x = sx;
+                        y = sy;
+                    }
+                }
+        } else {
+            ScreenOf(c.mapX, c.mapY, x, y);
+        }
+        ASSERT_GT(x, 0);
+        game.SetPointer(x, y);
+        game.Steps(3);  // the map's hover reads the pointer
+        OpenAt(x, y);
         EXPECT_EQ(menu->CurrentState(), 1);
         EXPECT_EQ(map->menuOpen, 1);
         EXPECT_EQ(menu->GetMenuMode(), c.menuMode);
         EXPECT_TRUE(MenuShown(c.menuMode));
-        std::int32_t x = 0, y = 0;
-        panelManager.GetPanelPosition(menu->menus[c.menuMode].panel, x, y);
-        EXPECT_EQ(x, 200) << "placed at the click";
+        std::int32_t px = 0, py = 0;
+        panelManager.GetPanelPosition(menu->menus[c.menuMode].panel, px, py);
+        EXPECT_EQ(px, x) << "placed at the click";
         const std::vector<int> played = sound.TakeEffects();
         EXPECT_NE(std::find(played.begin(), played.end(), SeOpen), played.end());
         game.Steps(6);

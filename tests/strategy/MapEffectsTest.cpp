@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "MapTask.h"
 #include "engine/Random.h"
 #include "engine/TaskScheduler.h"
@@ -21,7 +22,7 @@ namespace {
 constexpr std::int16_t Node = 7;
 constexpr std::int32_t NodeX = 700, NodeY = 500;
 
-class MapEffectsTest : public ::testing::Test {
+class MapEffectsTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         StartDrawingLayer(&device_);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "devkit/lib/DemoData.h"
 #include "devkit/lib/DemoRecordTables.h"
 #include "engine/TaskScheduler.h"
@@ -27,10 +28,11 @@
 #include "support/DrawingLayer.h"
 #include "support/PngWriter.h"
 #include "support/TestData.h"
+#include "support/Process.h"
 
 inline constexpr std::int16_t Town = 40, Neighbour = 41;  // a castle and the crossing beside it
 
-class MapGlTest : public ::testing::Test {
+class MapGlTest : public CleanProcessTest {
   protected:
     // The demo set's map pictures and the given ones, in a test data folder.
     static void SetUpData(std::map<int, std::vector<std::uint8_t>> pictures = {}) {
@@ -43,6 +45,7 @@ class MapGlTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
+        data_->Publish();
         ASSERT_TRUE(window_.Create("strategy map", 640, 480, false, true));
         driver_ = host::gpu::CreateGlDriver();
         host::gpu::PresentParameters p;
@@ -68,7 +71,7 @@ class MapGlTest : public ::testing::Test {
         gameState.SetMapBackdropOff(0);
         gameState.SetMapViewMode(0);
         std::int32_t town[2];
-        gameState.MapNodePosition(Town, town);
+        gameState.MapNodePosition(viewNode_, town);
         gameState.SetMapViewPosition(static_cast<std::int16_t>(town[0]),
                                      static_cast<std::int16_t>(town[1]));
         const std::int16_t id = taskScheduler.Create(StrategyMapTaskProc, sizeof(StrategyMap));
@@ -86,16 +89,41 @@ class MapGlTest : public ::testing::Test {
         host::TakeRecordedBoxes();
     }
 
+    // Where a map point is on the screen now: the screen point whose map point under the
+    // pointer, as the map's hover reads it from the last frame drawn, comes nearest.
+    void ScreenOf(std::int32_t mapX, std::int32_t mapY, int& x, int& y) {
+        std::int16_t page[2];
+        map_->BackdropPage(page);
+        const float px = static_cast<float>(mapX - 256 * page[0]);
+        const float py = static_cast<float>(mapY - 240 * page[1]);
+        float best = 1e9f;
+        x = y = -1;
+        for (int sy = 2; sy < 478; sy += 2)
+            for (int sx = 2; sx < 638; sx += 2) {
+                float p[3];
+                if (!map_->ScreenToMap(map_->mapView.tileNodes[0], static_cast<std::int16_t>(sx),
+                                       static_cast<std::int16_t>(sy), p))
+                    continue;
+                // The tile's own coordinates put the page's corner at (-256, 240).
+                const float dx = p[0] + 256 - px, dy = 240 - p[1] - py;
+                if (dx * dx + dy * dy < best) {
+                    best = dx * dx + dy * dy;
+                    x = sx;
+                    y = sy;
+                }
+            }
+    }
     void Render(const char* png) {
         modelLayer.RenderFrame();
         frame_.assign(640 * 480, 0);
         renderDevice->ReadBackBuffer(frame_.data());
-        WriteFramePng(std::string("/tmp/zerithl-") + png + ".png", 640, 480, frame_.data());
+        WriteFramePng(TestPicturePath(std::string(png) + ".png"), 640, 480, frame_.data());
     }
     static inline std::unique_ptr<TestData> data_;
     host::Window window_;
     std::unique_ptr<host::gpu::Driver> driver_;
     std::unique_ptr<host::gpu::Device> gl_;
     StrategyMap* map_ = nullptr;
+    std::int16_t viewNode_ = Town;  // the place the view opens on
     std::vector<std::uint32_t> frame_;
 };

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "MapTask.h"
 #include "engine/platform/InputManager.h"
 #include "engine/platform/Platform.h"
@@ -34,7 +35,7 @@ StageRankEntry Entry(std::int16_t r) {
     return StageRankEntry{{1000 + r, 200 + r, 3 + r, 1 + r}};
 }
 
-class StageResultTest : public ::testing::Test {
+class StageResultTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

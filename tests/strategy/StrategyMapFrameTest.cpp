@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 
+#include "support/ProcessState.h"
 #include "MapTask.h"
 #include "engine/TaskScheduler.h"
 #include "engine/render/Camera.h"
@@ -32,7 +33,7 @@ namespace {
 
 constexpr int FrameSheet = 23668;
 
-class StrategyMapFrameTest : public ::testing::Test {
+class StrategyMapFrameTest : public CleanProcessTest {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -43,6 +44,7 @@ class StrategyMapFrameTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
+        data_->Publish();
         StartDrawingLayer(&device_);
         gameState.ClearEventQueue();
         gameState.ClearFlags();

@@ -17,13 +17,14 @@
 #include "host/os/MessageBox.h"
 #include "strategy/StrategyMap.h"
 #include "support/DrawingLayer.h"
+#include "support/ProcessState.h"
 
 namespace {
 
 // Modes whose handlers come with other parts of the map: they trace and hand over.
-constexpr int TracedModes[] = {3, 10, 11, 12, 13, 14, 15, 20, 21, 25};
+constexpr int TracedModes[] = {3, 11, 14, 15, 21, 25};
 
-class StrategyMapModesTest : public ::testing::Test {
+class StrategyMapModesTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
@@ -71,6 +72,7 @@ TEST_F(StrategyMapModesTest, EveryModeHasAHandlerThatEnds) {
         if (m == MAP_MODE_BRIGHTNESS) p1 = 1, p2 = 4;
         if (m == MAP_MODE_SQUAD_VALUE) p1 = -1, p2 = 0;
         if (m == MAP_MODE_BATTLE_REQUEST) p1 = 1, p2 = 0;
+        if (m == MAP_MODE_SWITCH_STAGE) p1 = 1;
         TakeDebugTrace();
         map_->RequestMode(m, p1, p2, p3, p4);
         int frames = 0;
@@ -98,7 +100,7 @@ TEST_F(StrategyMapModesTest, EveryModeHasAHandlerThatEnds) {
 TEST_F(StrategyMapModesTest, AModeWithoutHandlerFallsBackToTheTurnOnAnEmptyQueue) {
     map_->leadIn = StrategyMap::LeadInFrames + 1;
     map_->ClearEventQueue();
-    map_->RequestMode(MAP_MODE_SWITCH_STAGE, 1);
+    map_->RequestMode(MAP_MODE_INFO_POPUP, 1);
     taskScheduler.RunFrame();
     EXPECT_EQ(map_->mode, MAP_MODE_TURN);
     EXPECT_EQ(map_->pending, 1);

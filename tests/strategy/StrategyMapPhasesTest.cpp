@@ -7,6 +7,7 @@
 #include <new>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "MapTask.h"
 #include "engine/TaskScheduler.h"
 #include "game/GameState.h"
@@ -31,7 +32,7 @@ struct Event {
     bool operator==(const Event&) const = default;
 };
 
-class StrategyMapPhasesTest : public ::testing::Test {
+class StrategyMapPhasesTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

@@ -5,6 +5,7 @@
 #include <new>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "MapTask.h"
 #include "engine/TaskScheduler.h"
 #include "game/GameState.h"
@@ -18,7 +19,7 @@
 
 namespace {
 
-class StrategyMapTest : public ::testing::Test {
+class StrategyMapTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         StartDrawingLayer(&device_);

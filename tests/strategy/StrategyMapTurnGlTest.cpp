@@ -62,21 +62,6 @@ class StrategyMapTurnGlTest : public MapGlTest {
         }
         return false;
     }
-    // Where a map point is on the screen now.
-    void ScreenOf(std::int32_t mapX, std::int32_t mapY, int& x, int& y) {
-        const std::int16_t probe = modelLayer.NewNode();
-        modelLayer.Attach(map_->mapView.markerLayer, probe);
-        std::int16_t page[2];
-        map_->BackdropPage(page);
-        modelLayer.SetPosition(probe, 1.25f * static_cast<float>(mapX - 256 * page[0]),
-                               -static_cast<float>(mapY - 240 * page[1]), 0);
-        modelLayer.RenderFrame();
-        std::int32_t s[2];
-        map_->ProjectToScreen(probe, s);
-        modelLayer.FreeNode(probe);
-        x = s[0];
-        y = s[1];
-    }
     void ClickNode(std::int16_t node) {
         std::int32_t p[2];
         gameState.MapNodePosition(node, p);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <new>
 
+#include "support/ProcessState.h"
 #include "MapTask.h"
 #include "engine/TaskScheduler.h"
 #include "host/gpu/GpuTypes.h"
@@ -36,7 +37,7 @@ std::uint32_t TileColour(int column, int row) {
            static_cast<std::uint32_t>(row * 25 + 10) << 8 | 0x55u;
 }
 
-class StrategyMapViewTest : public ::testing::Test {
+class StrategyMapViewTest : public CleanProcessTest {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -52,6 +53,7 @@ class StrategyMapViewTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
+        data_->Publish();
         StartDrawingLayer(&device_);
         // The engine's own fixed pictures are not in this data set.
         host::TakeRecordedBoxes();

@@ -21,3 +21,19 @@ SCRIPT 2
 MESSAGE
 "斥候はまだ戻らない。"
 END_SCRIPT
+
+SCRIPT 3
+; The outpost is reached: the enemy leaves its fort.
+CENTRE_MAP_ON_NODE 20
+MESSAGE
+"東の砦から敵の部隊が出てきた！" STOP
+"村に助けを頼むべきだろうか。"
+WINDOW 2
+JUMP -1
+
+SCRIPT 4
+; The villagers answer the call for help.
+MESSAGE
+"村から物資が届いた。これで戦える。"
+WINDOW 2
+JUMP -1

@@ -41,6 +41,32 @@ SET_EXPRESSION 2, 1
 SHOW_PORTRAIT 2
 MESSAGE
 "夕暮れ、一行は小さな村に着いた。"
+JOIN_OR_LEAVE 3, 1      ; ミナ and two others join the army, each in the first squad with room
+JOIN_OR_LEAVE 5, 1
+JOIN_OR_LEAVE 14, 1
+JUMP 20
+
+SCRIPT 20
+; A rest at the village: the squads and the members can be looked at before going on. Both
+; screens come back here.
+SHOW_BACKGROUND 2
+MESSAGE
+"出発の前に、何をしておこうか。"
+CHOICE
+"部隊を編成する"
+"ステータスを見る"
+"先へ進む"
+JUMP_BY_CHOICE 21, 22, 23, 23
+
+SCRIPT 21
+FORMATION_SCREEN 0, 20  ; back to the story at script 20
+END_SCRIPT
+
+SCRIPT 22
+CHARACTER_SCREEN 3, 20  ; ミナ's status, then back to script 20
+END_SCRIPT
+
+SCRIPT 23
 JUMP_IF_FLAG 100, 6, 7
 
 SCRIPT 6
@@ -67,6 +93,11 @@ END_SCRIPT
 
 SCRIPT 9
 SET_FLAG 101, 1
+JOIN_OR_LEAVE 3, 1      ; the three who held the village join the army in the first squad
+JOIN_OR_LEAVE 7, 1
+JOIN_OR_LEAVE 5, 1
+SET_SQUAD_NODE 0, 40    ; and set out from the castle on the plain
+CENTRE_MAP_ON_NODE 40   ; where the map opens
 MESSAGE
 "村を襲った者たちは、夜の闇に消えていった。"
 JUMP 10
@@ -94,3 +125,10 @@ MESSAGE
 WINDOW 2
 TO_TITLE
 END_SCRIPT
+
+SCRIPT 14
+; The demo stage is cleared.
+MESSAGE
+"東の砦は落ちた。街道はふたたび静かになった。"
+WINDOW 2
+TO_TITLE

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "engine/platform/FileStream.h"
 #include "engine/platform/PathSplitter.h"
 #include "host/os/File.h"
@@ -32,7 +33,7 @@ TEST(FileStreamScramble, LeavesTheFourthByteOfEachWordAndRoundTrips) {
     EXPECT_EQ(FileStream::Scramble(nullptr, 4, key), -1);
 }
 
-class FileStreamTest : public ::testing::Test {
+class FileStreamTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         folder_ = MakeTempFolder();

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "engine/platform/DisplayMode.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/GraphicsDevice.h"
@@ -20,7 +21,7 @@ namespace {
 
 // Each test starts from the display values before start-up and a recording driver whose
 // display the test sets up.
-class GraphicsDeviceTest : public ::testing::Test {
+class GraphicsDeviceTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         saved_ = displayMode;

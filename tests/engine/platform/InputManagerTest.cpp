@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "support/ProcessState.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/InputManager.h"
 #include "host/os/Clock.h"
@@ -10,7 +11,7 @@ namespace {
 constexpr std::uint8_t Escape = 1, Enter = 28, Ctrl = 29, RightCtrl = 157, Shift = 42,
                        RightShift = 54, Unmapped = 26;
 
-class InputManagerTest : public ::testing::Test {
+class InputManagerTest : public CleanProcessTest {
 protected:
     void SetUp() override {
         host::UseManualClock(5000);

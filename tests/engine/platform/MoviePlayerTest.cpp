@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "devkit/lib/DemoMovie.h"
 #include "engine/platform/MoviePlayer.h"
 #include "host/movie/MovieAudio.h"
@@ -67,7 +68,7 @@ class FakeBackBuffer final : public MovieFrameTarget {
     bool locked = false;
 };
 
-class MoviePlayerTest : public ::testing::Test {
+class MoviePlayerTest : public CleanProcessTest {
   protected:
     static void SetUpTestSuite() {
         path_ = (std::filesystem::temp_directory_path() /

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "devkit/lib/ArchivePacker.h"
 #include "devkit/lib/ToneWriter.h"
 #include "engine/platform/SoundManager.h"
@@ -51,7 +52,7 @@ bool WaitUntil(F done, int limitMs = 5000) {
 
 // Runs in a fresh folder holding DATA\data02/03/04/10 built from the given entries; restores
 // the working folder afterwards.
-class SoundFolder : public ::testing::Test {
+class SoundFolder : public CleanProcessTest {
   protected:
     void SetUp() override {
         previous_ = host::WorkingFolder();

@@ -3,6 +3,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/ProcessState.h"
 #include "engine/platform/VolumeMixer.h"
 #include "host/mixer/MasterVolume.h"
 #include "host/os/MessageBox.h"
@@ -53,7 +54,7 @@ class FakeMasterVolume final : public host::MasterVolume {
     FakeCard& card_;
 };
 
-class VolumeMixerTest : public ::testing::Test {
+class VolumeMixerTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "support/ProcessState.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/PictureCache.h"
@@ -16,7 +17,7 @@ struct Vertex {
     float u, v;
 };
 
-class MeshTest : public ::testing::Test {
+class MeshTest : public CleanProcessTest {
 protected:
     void SetUp() override {
         renderDevice = &device;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "host/gpu/GpuTypes.h"
 #include "engine/render/Camera.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-class ModelLayerTest : public ::testing::Test {
+class ModelLayerTest : public CleanProcessTest {
 protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
@@ -250,7 +251,9 @@ TEST_F(ModelLayerTest, BlinkSweepsInIntegerStepsAndEndsAfterItsLimit) {
     EXPECT_TRUE(taskScheduler.InUse(other));
 }
 
-TEST(Camera, OrbitsAndTweensAsSpecified) {
+class CameraTest : public CleanProcessTest {};
+
+TEST_F(CameraTest, OrbitsAndTweensAsSpecified) {
     Camera cam;
     cam.Reset();
     EXPECT_NEAR(cam.eye.z, -600, 1e-3);
@@ -288,7 +291,7 @@ TEST(Camera, OrbitsAndTweensAsSpecified) {
     EXPECT_NEAR(cam.workingEye.x - cam.eye.x, 4.5f, 1e-4);
 }
 
-TEST(Camera, PerspectiveMapsNearAndFarToZeroAndOne) {
+TEST_F(CameraTest, PerspectiveMapsNearAndFarToZeroAndOne) {
     host::gpu::Matrix m;
     Camera::BuildPerspective(m, 90, 90, 200, 1800);
     EXPECT_NEAR(m.m[0][0], 1.0f, 1e-5);

@@ -15,6 +15,7 @@
 #include "support/Process.h"
 #include "tools/config/ConfigDialog.h"
 #include "tools/config/DisplayConfig.h"
+#include "support/ProcessState.h"
 
 using namespace zerithcfg;
 
@@ -23,7 +24,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // A settings file that points the install folder at a fresh temporary folder.
-class ConfigToolTest : public ::testing::Test {
+class ConfigToolTest : public CleanProcessTest {
   protected:
     void SetUp() override {
         folder_ = MakeTempFolder();
@@ -32,10 +33,7 @@ class ConfigToolTest : public ::testing::Test {
         setenv("ZERITHL_SETTINGS", settings_.c_str(), 1);
         SetInstall(folder_);
     }
-    void TearDown() override {
-        unsetenv("ZERITHL_SETTINGS");
-        RemoveFolder(folder_);
-    }
+    void TearDown() override { RemoveFolder(folder_); }
 
     // An empty value leaves the key without "install".
     void SetInstall(const std::string& value) {

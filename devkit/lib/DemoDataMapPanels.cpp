@@ -1,0 +1,181 @@
+// The pictures of the panels over the demo map: the battle set-up and squad panel sheets, the
+// squad buttons, the name, class and skill plates, the facility icon sheet, the owner plate
+// sheet of the location panel and the facility and base name sheets.
+#include <map>
+#include <string>
+
+#include "devkit/lib/ArchivePacker.h"
+#include "devkit/lib/DemoData.h"
+#include "devkit/lib/DemoDrawing.h"
+#include "devkit/lib/TextPicture.h"
+#include "host/image/ImageEncoder.h"
+
+namespace devkit {
+namespace {
+
+using host::image::Picture;
+
+constexpr std::uint32_t Ink = 0xFFF0F0F8u, Rim = 0xFF8090B8u, Back = 0xC0202838u;
+constexpr std::uint32_t Lit = 0xF0485878u, Gold = 0xFFFFE080u;
+// Name plates 3114 + n (71 x 25) for the picture numbers below the class plates, class plates
+// 3265 + n (70 x 16) and skill labels 22658 + n (128 x 20) for the demo tables' 64 values.
+constexpr int NamePlateBase = 3114, NamePlateCount = 3265 - 3114;
+constexpr int ClassPlateBase = 3265, ClassPlateCount = 64;
+constexpr int SkillLabelBase = 22658, SkillLabelCount = 64;
+// The six kinds of characters' type icons.
+constexpr std::uint32_t TypeColours[8] = {0xFFD04040u, 0xFF40A0E0u, 0xFF40C060u, 0xFFE0C040u,
+                                          0xFFA060E0u, 0xFFE08040u, 0xFF80E0E0u, 0xFFE0E0E0u};
+constexpr const char* FacilityNames[11] = {"兵舎", "訓練所", "魔導塔", "市場",   "農園",  "工房",
+                                           "城壁", "神殿",   "倉庫",   "転送門", "集結所"};
+
+bool Caption(Picture& p, const std::string& text, int x, int y, int w, int h, int size = 12) {
+    return DrawTextCentred(p, text, size, x, y, w, h, Ink);
+}
+
+// Picture 9187: the three-row back of a side panel and its one-row back below it.
+Picture SetupBacks() {
+    Picture p = BlankPicture(256, 256, 0);
+    for (int r = 0; r < 3; ++r) BorderedBox(p, 0, 60 * r, 222, 58, Back, Rim);
+    BorderedBox(p, 0, 180, 222, 58, Back, Gold);
+    return p;
+}
+
+// Picture 9188: skill row captions, type icons, titles, markers, candidate slots and labels,
+// the page button and its glow.
+Picture SetupSheet(bool& ok) {
+    Picture p = BlankPicture(256, 256, 0);
+    for (int g = 0; g < 3; ++g) {
+        BorderedBox(p, 169, 20 * g, 50, 20, Back, Rim);
+        ok = ok && Caption(p, "技" + std::to_string(g + 1), 169, 20 * g, 50, 20);
+    }
+    for (int t = 0; t < 8; ++t) BorderedBox(p, 76 + 22 * t, 72, 22, 22, TypeColours[t], Ink);
+    ok = ok && LabelledBox(p, 0, 0, 76, 28, "技能", 14, LitButtonLook);
+    ok = ok && LabelledBox(p, 0, 28, 76, 28, "技能", 14, ButtonLook);
+    ok = ok && LabelledBox(p, 0, 56, 76, 28, "行動済", 14, PlateLook);
+    ok = ok && LabelledBox(p, 76, 94, 92, 28, "連戦", 14, PlateLook);
+    ok = ok && LabelledBox(p, 0, 124, 188, 34, "部隊", 16, PlateLook);
+    ok = ok && LabelledBox(p, 0, 158, 188, 34, "味方", 16, PlateLook);
+    ok = ok && LabelledBox(p, 0, 192, 188, 34, "敵軍", 16, PlateLook);
+    HighlightBar(p, 119, 0, 50, 22, 0x60FFE080u, Gold);
+    BorderedBox(p, 119, 22, 50, 22, Back, Rim);
+    const int labels[6][2] = {{76, 0}, {76, 18}, {76, 36}, {76, 54}, {188, 124}, {188, 142}};
+    for (int c = 0; c < 6; ++c)
+        ok = ok && Caption(p, "第" + std::to_string(c + 1), labels[c][0], labels[c][1], 43, 18);
+    return p;
+}
+
+// Picture 9189: the squad buttons' back and corner, lit and at rest, and the four labels.
+Picture SquadButtonSheet(bool& ok) {
+    Picture p = BlankPicture(128, 128, 0);
+    ShadedBox(p, 0, 0, 66, 20, LitButtonLook);
+    ShadedBox(p, 0, 20, 66, 20, ButtonLook);
+    ShadedBox(p, 66, 0, 22, 20, LitButtonLook);
+    ShadedBox(p, 66, 20, 22, 20, ButtonLook);
+    for (int b = 0; b < 4; ++b)
+        ok = ok && Caption(p, "部隊" + std::to_string(b + 1), 0, 40 + 20 * b, 66, 20);
+    return p;
+}
+
+// Picture 23263: the facility icons of kinds 1..11 and the level marks 1..10 and 0.
+Picture IconSheet(bool& ok) {
+    Picture p = BlankPicture(128, 128, 0);
+    for (int k = 1; k <= 11; ++k) {
+        const int x = 32 * ((k - 1) % 4), y = 32 * ((k - 1) / 4);
+        BorderedBox(p, x + 1, y + 1, 30, 30, MixColour(0xFF305080u, 0xFFB08030u, k / 11.0f), Ink);
+        ok = ok && Caption(p, std::string(FacilityNames[k - 1]).substr(0, 3), x, y + 4, 32, 24);
+    }
+    for (int l = 1; l <= 10; ++l) {
+        const int x = l <= 8 ? 16 * (l - 1) : 16 * (l - 9), y = l <= 8 ? 98 : 110;
+        FillRect(p, x, y, 16, 12, 0xC0000000u);
+        ok = ok && Caption(p, std::to_string(l), x, y, 16, 12, 10);
+    }
+    FillRect(p, 32, 110, 16, 12, 0xC0000000u);
+    ok = ok && Caption(p, "0", 32, 110, 16, 12, 10);
+    return p;
+}
+
+// Picture 23300: the location panel's ornaments, captions and bar, and the owner plates.
+Picture OwnerSheet(bool& ok) {
+    Picture p = BlankPicture(256, 256, 0);
+    ShadedBox(p, 0, 0, 188, 32, PlateLook);
+    ShadedBox(p, 188, 4, 50, 60, PlateLook);
+    ShadedBox(p, 200, 64, 56, 104, PlateLook);
+    const char* captions[8] = {"容量", "価値", "地力", "交易", "工房", "魔力", "守備", "人口"};
+    for (int i = 0; i < 8; ++i)
+        ok = ok && Caption(p, captions[i], 92 * (i / 4), 32 + 16 * (i % 4), 90, 16);
+    FillRect(p, 0, 100, 128, 6, 0xFF8090B8u);
+    const int plates[12][3] = {{0, 131, 54},  {54, 131, 72}, {126, 131, 64}, {0, 151, 88},
+                               {88, 151, 80}, {0, 171, 78},  {78, 171, 80},  {158, 171, 42},
+                               {0, 191, 54},  {54, 191, 68}, {122, 191, 70}, {200, 171, 54}};
+    for (int o = 0; o < 12; ++o) {
+        const int* c = plates[o];
+        ok =
+            ok && LabelledBox(p, c[0], c[1], c[2], 20, o == 0 ? "自軍" : "勢力" + std::to_string(o),
+                              12, o == 0 ? LitButtonLook : PlateLook);
+    }
+    return p;
+}
+
+}  // namespace
+
+std::map<int, Bytes> DemoMapPanelPictures(std::string* error) {
+    std::map<int, Bytes> out;
+    bool ok = true;
+    auto put = [&](int number, const Picture& picture) {
+        out[number] = host::image::Encode(picture, host::image::FileKind::Png);
+    };
+    put(9187, SetupBacks());
+    put(9188, SetupSheet(ok));
+    put(9189, SquadButtonSheet(ok));
+    put(23263, IconSheet(ok));
+    put(23300, OwnerSheet(ok));
+    for (int n = 0; n < NamePlateCount; ++n) {
+        Picture p = BlankPicture(71, 25, 0);
+        ok = ok && LabelledBox(p, 0, 0, 71, 25, "隊員" + std::to_string(n), 12, PlateLook);
+        put(NamePlateBase + n, p);
+    }
+    for (int n = 0; n < ClassPlateCount; ++n) {
+        Picture p = BlankPicture(70, 16, 0);
+        BorderedBox(p, 0, 0, 70, 16, 0xE0303020u, Rim);
+        ok = ok && Caption(p, "兵種" + std::to_string(n), 0, 0, 70, 16, 11);
+        put(ClassPlateBase + n, p);
+    }
+    for (int n = 0; n < SkillLabelCount; ++n) {
+        Picture p = BlankPicture(128, 20, 0);
+        BorderedBox(p, 0, 0, 128, 20, 0xE0203020u, Rim);
+        ok = ok && Caption(p, "技能" + std::to_string(n), 0, 0, 128, 20, 12);
+        put(SkillLabelBase + n, p);
+    }
+    // The facility kinds' names, and the base names of bases 1..22 and 23..44 (two columns of
+    // eleven), 22 pixels a row.
+    Picture kinds = BlankPicture(256, 256, 0);
+    for (int k = 0; k < 11; ++k)
+        ok = ok && DrawText(kinds, FacilityNames[k], 16, 4, 22 * k + 3, Ink);
+    Picture bases[2] = {BlankPicture(256, 256, 0), BlankPicture(256, 256, 0)};
+    for (int b = 0; b < 44; ++b) {
+        const int j = b % 22;
+        ok = ok && DrawText(bases[b / 22], "拠点" + std::to_string(b + 1), 14, 90 * (j / 11) + 4,
+                            22 * (j % 11) + 4, Ink);
+    }
+    put(23276, kinds);
+    put(23278, bases[0]);
+    put(23279, bases[1]);
+    if (!ok) {
+        if (error) *error = "the map panels' pictures (the game font did not open)";
+        out.clear();
+    }
+    return out;
+}
+
+bool BuildDemoMapPanelPictures(ArchivePacker& packer, std::string* error) {
+    std::map<int, Bytes> pictures = DemoMapPanelPictures(error);
+    if (pictures.empty()) return false;
+    for (auto& [number, png] : pictures)
+        if (!packer.Put(static_cast<std::int16_t>(number), std::move(png))) {
+            if (error) *error = "the map panels' pictures";
+            return false;
+        }
+    return true;
+}
+
+}  // namespace devkit

@@ -1,0 +1,407 @@
+// The actions an event rule can run: kind n is entry n of the table. An action changes game
+// data at once or inserts map modes, which run after the evaluation in the order inserted.
+#include <cstdint>
+
+#include "game/GameState.h"
+#include "strategy/EventRules.h"
+#include "strategy/StrategyMap.h"
+
+namespace {
+
+using Action = void (*)(StrategyMap&, std::int32_t, std::int32_t);
+
+constexpr std::int16_t FirstEnemySquad = MapSquad::PlayerCount;
+// Character screens opened from the map, and their entry values.
+constexpr std::int16_t SceneSquadFormation = 4, SceneSkills = 2, SceneStatus = 1, SceneEnding = 13;
+constexpr std::int16_t EntryFromMap = 2, EntryFromStory = 3;
+// The battle banner that leads into an event battle.
+constexpr std::int16_t BannerBattle = 2;
+constexpr std::int16_t GameOverPicture = 1000;
+// Camera modes: focus a node, focus squad 0, store, restore, focus an enemy definition's squad.
+constexpr std::int16_t CameraNode = 0, CameraFirstSquad = 1, CameraStore = 2, CameraRestore = 3,
+                       CameraDefinition = 4;
+constexpr std::int16_t FarZoom = 1;
+// Extra table t is switched by the operand t + 59.
+constexpr std::int32_t TableSwitchBase = 59;
+
+std::int16_t I16(std::int32_t v) {
+    return static_cast<std::int16_t>(v);
+}
+
+std::int16_t EnemySquadOf(std::int32_t d) {
+    return gameState.FindEnemySquad(I16(d));
+}
+
+// Every existing enemy squad leaves the map, one leave mode each, in squad order.
+void AllEnemiesLeave(StrategyMap& map) {
+    for (std::int16_t n = FirstEnemySquad; n < MapSquad::Count; ++n)
+        if (gameState.SquadExists(n))
+            map.InsertEvent(MAP_MODE_SQUAD_LEAVES, -1, gameState.SquadDefinition(n));
+}
+
+void Nothing(StrategyMap&, std::int32_t, std::int32_t) {}
+
+void SetFlag(StrategyMap&, std::int32_t a, std::int32_t b) {
+    if (b != 0)
+        gameState.SetFlag(a);
+    else
+        gameState.ClearFlag(a);
+}
+
+void EnemyEnters(StrategyMap& map, std::int32_t a, std::int32_t b) {
+    map.InsertEvent(MAP_MODE_SQUAD_APPEARS, -1, I16(a), I16(b), 0);
+}
+
+void SquadsLeave(StrategyMap& map, std::int32_t a, std::int32_t) {
+    if (a == -1)
+        AllEnemiesLeave(map);
+    else
+        map.InsertEvent(MAP_MODE_SQUAD_LEAVES, -1, I16(a));
+}
+
+void SetBehaviour(StrategyMap&, std::int32_t a, std::int32_t b) {
+    const std::int16_t squad = EnemySquadOf(a);
+    if (squad != -1) gameState.SetSquadBehaviour(squad, I16(b));
+}
+
+void UnlockCrew(StrategyMap&, std::int32_t a, std::int32_t) {
+    gameState.UnlockBuildCrew(I16(a));
+}
+void UnlockCourse(StrategyMap&, std::int32_t a, std::int32_t) {
+    gameState.UnlockTrainingCourse(I16(a));
+}
+void JoinArmy(StrategyMap&, std::int32_t a, std::int32_t) {
+    gameState.JoinArmy(I16(a));
+}
+void AddMana(StrategyMap&, std::int32_t a, std::int32_t) {
+    gameState.AddMana(a);
+}
+void AddReserve(StrategyMap&, std::int32_t a, std::int32_t) {
+    gameState.AddManaReserve(a);
+}
+void OpenNode(StrategyMap&, std::int32_t a, std::int32_t) {
+    gameState.SetNodeValue(I16(a), 0);
+}
+
+void RunScript(StrategyMap& map, std::int32_t a, std::int32_t b) {
+    map.InsertEvent(MAP_MODE_RUN_SCRIPT, I16(a), I16(b));
+}
+
+void StageCleared(StrategyMap& map, std::int32_t a, std::int32_t) {
+    map.leaveFlag = 1;
+    map.InsertEvent(MAP_MODE_CLEARED, I16(a));
+}
+
+void Battle(StrategyMap& map, std::int32_t a, std::int32_t b) {
+    if (a == -1) {
+        gameState.MarkEventBattle();
+        gameState.SetEventBattleNumber(I16(b));
+        map.InsertEvent(MAP_MODE_PHASE_BANNER, BannerBattle);
+        return;
+    }
+    const std::int16_t player = gameState.PlayerSquadAtNode(I16(a));
+    const std::int16_t enemy = gameState.EnemySquadAtNode(I16(a));
+    // Without both sides on the node there is no battle (and no squad to put back).
+    if (player < 0 || enemy < 0) return;
+    gameState.SetBattleRequest(enemy, player, 0, 1);
+    map.SetSquadsNode(player, map.previousNode);
+    map.InsertEvent(MAP_MODE_BATTLE_SETUP);
+}
+
+void SquadFormation(StrategyMap& map, std::int32_t, std::int32_t) {
+    map.leaveFlag = 1;
+    map.InsertEvent(MAP_MODE_LEAVE, SceneSquadFormation);
+}
+void SkillSetup(StrategyMap& map, std::int32_t a, std::int32_t) {
+    map.leaveFlag = 1;
+    map.InsertEvent(MAP_MODE_LEAVE, SceneSkills, -1, I16(a), EntryFromMap);
+}
+void CharacterStatus(StrategyMap& map, std::int32_t a, std::int32_t) {
+    map.leaveFlag = 1;
+    map.InsertEvent(MAP_MODE_LEAVE, SceneStatus, -1, I16(a), EntryFromStory);
+}
+
+void AddBond(StrategyMap&, std::int32_t a, std::int32_t b) {
+    gameState.AddCharacterBond(I16(a), I16(b));
+}
+void AddCondition(StrategyMap&, std::int32_t a, std::int32_t b) {
+    gameState.AddCharacterCondition(I16(a), I16(b));
+}
+void LevelUp(StrategyMap&, std::int32_t a, std::int32_t) {
+    const std::int16_t level = gameState.CharacterLevel(I16(a));
+    if (level < 0) return;
+    gameState.SetCharacterLevel(I16(a), static_cast<std::int16_t>(level + 1), 0);
+}
+
+void Prompt(StrategyMap& map, std::int32_t a, std::int32_t b) {
+    map.QueueChoicePrompt(I16(a), I16(b));
+}
+
+void StoryBattle(StrategyMap&, std::int32_t a, std::int32_t b) {
+    gameState.MarkEventBattle();
+    gameState.SetEventBattleNumber(I16(a));
+    if (a == -1) gameState.SetAdvScript(I16(b));
+}
+
+void PlayerSquadEnters(StrategyMap& map, std::int32_t a, std::int32_t b) {
+    map.InsertEvent(MAP_MODE_SQUAD_APPEARS, -1, I16(-a - 2), I16(b), 0);
+}
+
+void PointAtSquad(StrategyMap& map, std::int32_t a, std::int32_t b) {
+    const std::int16_t squad = b != 0 ? EnemySquadOf(a) : I16(a);
+    map.SetSquadPointer(squad, 1, 1);
+    map.InsertEvent(MAP_MODE_SQUAD_MARKER);
+}
+
+void ShowNode(StrategyMap& map, std::int32_t a, std::int32_t b) {
+    if (b == 1) map.InsertEvent(MAP_MODE_CAMERA, CameraStore, 0, 1);
+    map.InsertEvent(MAP_MODE_CAMERA, CameraNode, I16(a), FarZoom);
+    map.InsertEvent(MAP_MODE_HIGHLIGHT_NODE, I16(a));
+    if (b == 1) map.InsertEvent(MAP_MODE_CAMERA, CameraRestore, 0, 1);
+}
+
+void StartTimer(StrategyMap&, std::int32_t a, std::int32_t) {
+    gameState.StartTimer(I16(a));
+}
+void LockMember(StrategyMap&, std::int32_t a, std::int32_t b) {
+    gameState.SetMemberLocked(I16(a), I16(b), 1);
+}
+void UnlockMember(StrategyMap&, std::int32_t a, std::int32_t b) {
+    gameState.SetMemberLocked(I16(a), I16(b), 0);
+}
+void SetTarget(StrategyMap&, std::int32_t a, std::int32_t b) {
+    const std::int16_t squad = EnemySquadOf(a);
+    if (squad != -1) gameState.SetSquadTarget(squad, I16(b));
+}
+void MapMusic(StrategyMap&, std::int32_t a, std::int32_t) {
+    gameState.PlayBgm(I16(a), 0, 0);
+    gameState.SetMapBgm(I16(a));
+}
+void Picture(StrategyMap& map, std::int32_t a, std::int32_t) {
+    map.InsertEvent(MAP_MODE_PICTURE, I16(a));
+}
+void GainBase(StrategyMap&, std::int32_t a, std::int32_t) {
+    if (!gameState.IsBaseOwned(I16(a))) gameState.GainBase(I16(a), 0);
+}
+void SetNodeValue(StrategyMap&, std::int32_t a, std::int32_t b) {
+    gameState.SetNodeValue(I16(a), I16(b));
+}
+void StageResult(StrategyMap& map, std::int32_t a, std::int32_t) {
+    map.InsertEvent(MAP_MODE_RESULT);
+    if (a == 1) AllEnemiesLeave(map);
+}
+void BattleMusic(StrategyMap&, std::int32_t a, std::int32_t b) {
+    gameState.SetBattleBgm(I16(a), I16(b));
+}
+void GameOver(StrategyMap& map, std::int32_t, std::int32_t) {
+    map.leaveFlag = 1;
+    map.InsertEvent(MAP_MODE_PICTURE, GameOverPicture);
+}
+void Ending(StrategyMap& map, std::int32_t, std::int32_t) {
+    map.leaveFlag = 1;
+    map.InsertEvent(MAP_MODE_LEAVE, SceneEnding);
+}
+void IgnoredMusic(StrategyMap&, std::int32_t a, std::int32_t) {
+    gameState.IgnoreBgmCommand(a);
+}
+void SetAltTarget(StrategyMap&, std::int32_t a, std::int32_t b) {
+    const std::int16_t squad = EnemySquadOf(a);
+    if (squad != -1) gameState.SetSquadAltTarget(squad, I16(b));
+}
+void SetWaitTurns(StrategyMap&, std::int32_t a, std::int32_t b) {
+    const std::int16_t squad = EnemySquadOf(a);
+    if (squad != -1) gameState.SetSquadWaitTurns(squad, I16(b));
+}
+void BattleAtNode(StrategyMap& map, std::int32_t a, std::int32_t b) {
+    map.InsertEvent(MAP_MODE_BATTLE_REQUEST, I16(b), I16(a));
+}
+void BattleSeries(StrategyMap& map, std::int32_t a, std::int32_t) {
+    gameState.RequestBattleSeries(I16(a));
+    const ::BattleSeries* series = gameState.GetBattleSeries();
+    if (series == nullptr || series->listed == 0) return;
+    const int count = series->count < SeriesBattleCount ? series->count : SeriesBattleCount;
+    for (int i = 0; i < count; ++i)
+        map.InsertEvent(MAP_MODE_SQUAD_APPEARS, -1, series->enemyDefinitions[i], series->nodes[i],
+                        0);
+}
+void SetStage(StrategyMap&, std::int32_t a, std::int32_t) {
+    gameState.SetStageNumber(I16(a));
+}
+void FocusNode(StrategyMap& map, std::int32_t a, std::int32_t) {
+    map.InsertEvent(MAP_MODE_CAMERA, CameraNode, I16(a), FarZoom);
+}
+void FocusSquad(StrategyMap& map, std::int32_t a, std::int32_t) {
+    if (a != 0)
+        map.InsertEvent(MAP_MODE_CAMERA, CameraDefinition, I16(a), FarZoom);
+    else
+        map.InsertEvent(MAP_MODE_CAMERA, CameraFirstSquad, 0, FarZoom);
+}
+void MoveSquads(StrategyMap& map, std::int32_t a, std::int32_t b) {
+    map.SetSquadsNode(I16(a), I16(b));
+}
+void Camera(StrategyMap& map, std::int32_t a, std::int32_t) {
+    if (a == 0) map.InsertEvent(MAP_MODE_CAMERA, CameraStore, 0, 1);
+    if (a == 1) map.InsertEvent(MAP_MODE_CAMERA, CameraRestore, 0, 1);
+}
+void SwitchStage(StrategyMap& map, std::int32_t a, std::int32_t) {
+    map.InsertEvent(MAP_MODE_SWITCH_STAGE, I16(a));
+}
+void MoveActiveSquad(StrategyMap& map, std::int32_t a, std::int32_t) {
+    const std::int16_t active = gameState.ActiveSquad();
+    // No squad has moved yet: -1 here would move every player squad.
+    if (active < 0 || active >= MapSquad::Count) return;
+    map.SetSquadsNode(active, I16(a));
+}
+void HiddenEnemy(StrategyMap& map, std::int32_t a, std::int32_t b) {
+    map.leaveFlag = 1;
+    map.PlaceEnemySquad(I16(a), I16(b), 0);
+}
+void SetCounter(StrategyMap&, std::int32_t a, std::int32_t b) {
+    gameState.SetSquadCounter(I16(a), I16(b));
+}
+void RaiseCounter(StrategyMap&, std::int32_t a, std::int32_t b) {
+    gameState.SetSquadCounter(I16(a), I16(gameState.SquadCounter(I16(a)) + b));
+}
+void LowerCounter(StrategyMap&, std::int32_t a, std::int32_t b) {
+    gameState.SetSquadCounter(I16(a), I16(gameState.SquadCounter(I16(a)) - b));
+}
+void Effect(StrategyMap& map, std::int32_t a, std::int32_t b) {
+    map.InsertEvent(MAP_MODE_EFFECT, I16(a), I16(b));
+}
+void SquadLevel(StrategyMap&, std::int32_t a, std::int32_t b) {
+    const std::int16_t squad = EnemySquadOf(a);
+    if (squad != -1) gameState.SetSquadLevel(squad, I16(b), 0);
+}
+void SquadLevelUp(StrategyMap&, std::int32_t a, std::int32_t b) {
+    const std::int16_t squad = EnemySquadOf(a);
+    if (squad != -1) gameState.SetSquadLevel(squad, I16(b), 1);
+}
+void SavePrompt(StrategyMap& map, std::int32_t, std::int32_t) {
+    map.InsertEvent(MAP_MODE_SAVE_PROMPT);
+}
+void BannerSwitch(StrategyMap& map, std::int32_t a, std::int32_t) {
+    map.bannerSwitch = I16(a);
+}
+void SquadActed(StrategyMap& map, std::int32_t a, std::int32_t b) {
+    map.InsertEvent(MAP_MODE_SQUAD_VALUE, I16(a), I16(b));
+}
+void TableOn(StrategyMap& map, std::int32_t a, std::int32_t) {
+    const std::int32_t t = a - TableSwitchBase;
+    if (t < 1 || t >= rules::TableCount) return;
+    if (map.ruleTables[t] == nullptr) map.ruleTables[t] = rules::Table(t);
+    map.ruleCounts[t] = map.LoadRuleTable(I16(t + rules::ExtraEntryOffset), map.ruleTables[t]);
+    gameState.SetRuleTableEnabled(I16(t), 1);
+}
+void TableOff(StrategyMap& map, std::int32_t a, std::int32_t) {
+    const std::int32_t t = a - TableSwitchBase;
+    if (t < 1 || t >= rules::TableCount) return;
+    map.ruleCounts[t] = 0;
+    gameState.SetRuleTableEnabled(I16(t), 0);
+}
+void LockCharacterSlot(StrategyMap&, std::int32_t a, std::int32_t b) {
+    const std::int16_t squad = gameState.CharacterSquad(I16(a));
+    if (squad < 0) return;
+    gameState.SetMemberLocked(squad, gameState.CharacterSquadSlot(I16(a)), I16(b));
+}
+void LockSquad(StrategyMap&, std::int32_t a, std::int32_t b) {
+    gameState.SetSquadLocked(I16(a), I16(b));
+}
+void SetBaseOwner(StrategyMap&, std::int32_t a, std::int32_t b) {
+    gameState.SetBaseOwner(I16(a), I16(b));
+}
+void SetOwnerFlag(StrategyMap&, std::int32_t a, std::int32_t b) {
+    gameState.SetOwnerFlag(I16(a), I16(b));
+}
+void EnemyEntersAndFights(StrategyMap& map, std::int32_t a, std::int32_t b) {
+    map.InsertEvent(MAP_MODE_SQUAD_APPEARS, -1, I16(a), I16(b), 1);
+}
+void LoseBase(StrategyMap&, std::int32_t a, std::int32_t b) {
+    gameState.LoseBase(I16(a), I16(b));
+}
+void RestPrompt(StrategyMap& map, std::int32_t a, std::int32_t b) {
+    map.InsertEvent(MAP_MODE_REST, gameState.PlayerSquadAtNode(I16(a)), I16(b));
+}
+
+constexpr Action Actions[rules::ActionKinds] = {
+    Nothing,               // 0
+    SetFlag,               // 1
+    EnemyEnters,           // 2
+    SquadsLeave,           // 3
+    SetBehaviour,          // 4
+    UnlockCrew,            // 5
+    UnlockCourse,          // 6
+    JoinArmy,              // 7
+    AddMana,               // 8
+    AddReserve,            // 9
+    OpenNode,              // 10
+    RunScript,             // 11
+    StageCleared,          // 12
+    Battle,                // 13
+    SquadFormation,        // 14
+    SkillSetup,            // 15
+    CharacterStatus,       // 16
+    AddBond,               // 17
+    AddCondition,          // 18
+    LevelUp,               // 19
+    Nothing,               // 20
+    Prompt,                // 21
+    StoryBattle,           // 22
+    PlayerSquadEnters,     // 23
+    PointAtSquad,          // 24
+    ShowNode,              // 25
+    StartTimer,            // 26
+    LockMember,            // 27
+    UnlockMember,          // 28
+    SetBehaviour,          // 29
+    SetTarget,             // 30
+    MapMusic,              // 31
+    Picture,               // 32
+    GainBase,              // 33
+    SetNodeValue,          // 34
+    StageResult,           // 35
+    Nothing,               // 36
+    BattleMusic,           // 37
+    GameOver,              // 38
+    Ending,                // 39
+    IgnoredMusic,          // 40
+    SetAltTarget,          // 41
+    SetWaitTurns,          // 42
+    BattleAtNode,          // 43
+    BattleSeries,          // 44
+    SetStage,              // 45
+    FocusNode,             // 46
+    FocusSquad,            // 47
+    MoveSquads,            // 48
+    Camera,                // 49
+    SwitchStage,           // 50
+    MoveActiveSquad,       // 51
+    HiddenEnemy,           // 52
+    SetCounter,            // 53
+    RaiseCounter,          // 54
+    LowerCounter,          // 55
+    Nothing,               // 56
+    Effect,                // 57
+    SquadLevel,            // 58
+    SquadLevelUp,          // 59
+    Nothing,               // 60
+    SavePrompt,            // 61
+    BannerSwitch,          // 62
+    SquadActed,            // 63
+    TableOn,               // 64
+    TableOff,              // 65
+    LockCharacterSlot,     // 66
+    LockSquad,             // 67
+    SetBaseOwner,          // 68
+    SetOwnerFlag,          // 69
+    EnemyEntersAndFights,  // 70
+    LoseBase,              // 71
+    RestPrompt,            // 72
+};
+
+}  // namespace
+
+void StrategyMap::RunAction(std::int32_t kind, std::int32_t a, std::int32_t b) {
+    // A kind the table does not hold does nothing.
+    if (kind < 0 || kind >= rules::ActionKinds) return;
+    Actions[kind](*this, a, b);
+}

@@ -1,0 +1,152 @@
+// The status and formation screens drawn by the real GL device in a headless window from the
+// demo data set that the build made, on the game object, each written to a PNG to look at.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/SceneId.h"
+#include "engine/TaskScheduler.h"
+#include "engine/platform/ArchiveManager.h"
+#include "engine/render/ModelLayer.h"
+#include "engine/render/PictureCache.h"
+#include "engine/render/RenderDevice.h"
+#include "game/GameState.h"
+#include "game/RecordingSoundManager.h"
+#include "host/gpu/Driver.h"
+#include "host/gpu/GlDriver.h"
+#include "host/gpu/PixelFormat.h"
+#include "host/os/File.h"
+#include "host/os/MessageBox.h"
+#include "host/window/Window.h"
+#include "screens/CharacterStatusScreen.h"
+#include "screens/SquadFormationScreen.h"
+#include "support/DrawingLayer.h"
+#include "support/GameHarness.h"
+#include "support/PngWriter.h"
+#include "support/Process.h"
+
+namespace {
+
+template <class T>
+T* FindTask(TaskProc proc) {
+    for (int id = 0; id < TaskScheduler::Capacity; ++id)
+        if (taskScheduler.InUse(id) && taskScheduler.ProcOf(id) == proc)
+            return static_cast<T*>(taskScheduler.GetData(id));
+    return nullptr;
+}
+
+class CharacterScreensGlTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        host::RecordMessageBoxes(true);
+        // Taken before the harness moves into a folder of its own.
+        std::string build = BuildFolder();
+        if (build.empty() || build[0] != '/') build = host::WorkingFolder() + "/" + build;
+        ASSERT_EQ(archives_.Open(build.c_str()), 0) << "the demo data set next to the program";
+        savedArchive_ = archiveManager;
+        savedSound_ = soundManager;
+        archiveManager = &archives_;
+        soundManager = &sound_;
+        ASSERT_TRUE(window_.Create("status screens", 640, 480, false, true));
+        driver_ = host::gpu::CreateGlDriver();
+        host::gpu::PresentParameters p;
+        device_ = driver_->CreateDevice(&window_, p, false);
+        ASSERT_NE(device_, nullptr);
+        StartDrawingLayer(device_.get());
+        gameState.ChooseTextureFormat(32);
+        pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
+        game_ = std::make_unique<GameHarness>();
+        // The game's own folder gets the demo data, and the game object starts again on it.
+        const std::string data = build + "/DATA";
+        const std::string link = host::WorkingFolder() + "/DATA";
+        ASSERT_EQ(symlink(data.c_str(), link.c_str()), 0);
+        gameState.StartUp();
+        gameState.ChooseTextureFormat(32);
+        gameState.NewGame();
+        host::TakeRecordedBoxes();
+        // As the demo story leaves them at the village.
+        for (std::int16_t c : {3, 5, 14}) gameState.AddCharacterToSquad(c, -1);
+    }
+    void TearDown() override {
+        game_.reset();
+        taskScheduler.RemoveAll();
+        if (device_) StopDrawingLayer();
+        device_.reset();
+        window_.Destroy();
+        archiveManager = savedArchive_;
+        soundManager = savedSound_;
+        for (const auto& box : host::TakeRecordedBoxes())
+            ADD_FAILURE() << box.caption << ": " << box.text;
+    }
+    bool StepUntilScene(std::int16_t scene) {
+        for (int n = 0; n < 200; ++n) {
+            if (gameState.CurrentScene() == scene && gameState.PendingScene() == -1) return true;
+            game_->Step();
+        }
+        return false;
+    }
+    std::vector<std::uint32_t> Render(const char* png) {
+        modelLayer.Hide(ModelLayer::FadeNode);
+        modelLayer.RenderFrame();
+        std::vector<std::uint32_t> frame(640 * 480);
+        renderDevice->ReadBackBuffer(frame.data());
+        WriteFramePng(png, 640, 480, frame.data());
+        return frame;
+    }
+    // Light text pixels in a rectangle of the frame.
+    static int Bright(const std::vector<std::uint32_t>& frame, int x0, int y0, int x1, int y1) {
+        int n = 0;
+        for (int y = y0; y < y1; ++y)
+            for (int x = x0; x < x1; ++x)
+                if ((frame[static_cast<size_t>(y) * 640 + x] & 0xFF) > 0xD0) ++n;
+        return n;
+    }
+
+    ArchiveManager archives_;
+    ArchiveManager* savedArchive_ = nullptr;
+    SoundManager* savedSound_ = nullptr;
+    soundtest::RecordingSoundManager sound_;
+    host::Window window_;
+    std::unique_ptr<host::gpu::Driver> driver_;
+    std::unique_ptr<host::gpu::Device> device_;
+    std::unique_ptr<GameHarness> game_;
+};
+
+TEST_F(CharacterScreensGlTest, TheStatusScreenShowsItsPanelsOverThePortrait) {
+    gameState.SetFocusCharacter(3);
+    gameState.SetScreenEntry(CharacterStatusScreen::EntryFromStory);
+    gameState.SetReturnScene(SceneAdv);
+    gameState.RequestScene(SceneCharacterStatus, 1);
+    ASSERT_TRUE(StepUntilScene(SceneCharacterStatus));
+    auto* s = FindTask<CharacterStatusScreen>(CharacterStatusTaskProc);
+    ASSERT_NE(s, nullptr);
+    for (int i = 0; i < 200 && s->state == 0; ++i) game_->Step();
+    ASSERT_EQ(s->state, 1);
+    const std::vector<std::uint32_t> frame = Render("/tmp/zerithl-status.png");
+    std::set<std::uint32_t> colours(frame.begin(), frame.end());
+    EXPECT_GT(colours.size(), 200u) << "pictures, not a blank frame";
+    EXPECT_GT(Bright(frame, 536, 446, 592, 466), 15) << "the return button's word";
+    EXPECT_GT(Bright(frame, 200, 18, 440, 50), 30) << "the class plate's word";
+}
+
+TEST_F(CharacterScreensGlTest, TheFormationScreenShowsTheSquadsCards) {
+    gameState.SetReturnScene(SceneAdv);
+    gameState.SetScreenEntry(0);
+    gameState.RequestScene(SceneSquadFormation, 1);
+    ASSERT_TRUE(StepUntilScene(SceneSquadFormation));
+    auto* f = FindTask<SquadFormationScreen>(SquadFormationTaskProc);
+    ASSERT_NE(f, nullptr);
+    for (int i = 0; i < 120 && f->mainState == 0; ++i) game_->Step();
+    ASSERT_NE(f->mainState, 0);
+    const std::vector<std::uint32_t> frame = Render("/tmp/zerithl-formation.png");
+    std::set<std::uint32_t> colours(frame.begin(), frame.end());
+    EXPECT_GT(colours.size(), 200u) << "pictures, not a blank frame";
+    // The name strip of squad 0's first card.
+    EXPECT_GT(Bright(frame, 27, 51, 98, 76), 10) << "a member's name";
+}
+
+}  // namespace

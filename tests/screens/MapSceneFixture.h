@@ -1,0 +1,218 @@
+#pragma once
+// The strategy map scene as the program starts it, on the demo record tables and a picture set
+// of plain pictures for the command menu and its panels, waiting in the player's phase.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "devkit/lib/DemoData.h"
+#include "engine/TaskScheduler.h"
+#include "engine/platform/ArchiveManager.h"
+#include "engine/render/ModelLayer.h"
+#include "engine/render/RenderDevice.h"
+#include "game/GameState.h"
+#include "game/RecordingSoundManager.h"
+#include "host/gpu/Driver.h"
+#include "host/gpu/GlDriver.h"
+#include "host/gpu/RecordingDevice.h"
+#include "host/os/File.h"
+#include "host/os/MessageBox.h"
+#include "host/window/Window.h"
+#include "screens/MapCommandMenu.h"
+#include "screens/StrategyMapScene.h"
+#include "strategy/StrategyMap.h"
+#include "support/DrawingLayer.h"
+#include "support/GameHarness.h"
+#include "support/PngWriter.h"
+#include "support/TestData.h"
+#include "ui/PanelManager.h"
+
+class MapSceneFixture : public ::testing::Test {
+  protected:
+    // A node without a base in the map's first view.
+    static constexpr std::int16_t FirstViewNode = 42;
+    // Plain pictures for the panels' sheets and plates; with `drawn`, the demo set's own.
+    static void SetUpData(bool drawn) {
+        host::RecordMessageBoxes(true);
+        std::map<int, TestData::Solid> solid{{8979, {256, 256, 0xFF406080u}},
+                                             {23261, {128, 128, 0xFF806040u}}};
+        std::map<int, std::vector<std::uint8_t>> pictures;
+        if (drawn) {
+            std::string error;
+            pictures = devkit::DemoMapPanelPictures(&error);
+            ASSERT_FALSE(pictures.empty()) << error;
+        } else {
+            for (int n : {9187, 9188, 9189, 23263, 23300, 23276, 23278, 23279})
+                solid[n] = {256, 256, 0xC0304050u};
+            for (int n = 0; n < 64; ++n) {
+                solid[3114 + n] = {71, 25, 0xFF80A040u};
+                solid[3265 + n] = {70, 16, 0xFFA04080u};
+                solid[22658 + n] = {128, 20, 0xFFE0E0E0u};
+            }
+        }
+        data_ = std::make_unique<TestData>(solid, pictures);
+    }
+    static void SetUpTestSuite() { SetUpData(false); }
+    static void TearDownTestSuite() { data_.reset(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(data_->Ok()) << data_->Error();
+        savedArchive_ = archiveManager;
+        ASSERT_EQ(archive_.Open(data_->Folder().c_str()), 0);
+        archiveManager = &archive_;
+        if (UsesGl()) {
+            ASSERT_TRUE(window_.Create("map panels", 640, 480, false, true));
+            driver_ = host::gpu::CreateGlDriver();
+            host::gpu::PresentParameters parameters;
+            gl_ = driver_->CreateDevice(&window_, parameters, false);
+            ASSERT_NE(gl_, nullptr);
+            StartDrawingLayer(gl_.get());
+        } else {
+            StartDrawingLayer(&recorder_);
+        }
+        soundManager = &sound;
+        harness_ = std::make_unique<GameHarness>();
+        // The game's own folder gets the demo data, and the game object starts again on it.
+        const std::string data = data_->Folder() + "/DATA";
+        const std::string link = host::WorkingFolder() + "/DATA";
+        ASSERT_EQ(symlink(data.c_str(), link.c_str()), 0);
+        gameState.StartUp();
+        gameState.FreeAllSe();
+        gameState.ClearEventQueue();
+        gameState.ClearFlags();
+        StartStrategyMapScene();
+        map = StrategyMap::FromTask(0);
+        ASSERT_NE(map, nullptr);
+        menu = static_cast<MapCommandMenu*>(map->commandMenu);
+        ASSERT_NE(menu, nullptr);
+        game().Steps(12);  // past the lead-in
+        // The first player squad stands in the first view, beside two bases.
+        map->MoveSquadToNode(0, FirstViewNode);
+        map->LayoutSquadMarkers();
+        // The player's phase waits for input: the phase start has been taken already.
+        gameState.ClearPhaseStart();
+        map->RequestMode(MAP_MODE_TURN);
+        game().Step();
+        sound.TakeEffects();
+        host::TakeRecordedBoxes();
+    }
+    void TearDown() override {
+        gameState.FreeAllSe();
+        gameState.ClearEventQueue();
+        harness_.reset();
+        StopDrawingLayer();
+        gl_.reset();
+        if (UsesGl()) window_.Destroy();
+        soundManager = nullptr;
+        archiveManager = savedArchive_;
+        archive_.Close();
+        host::TakeRecordedBoxes();
+    }
+    GameHarness& game() { return *harness_; }
+    // A real GL device in a headless window in place of the recording one, for read-backs.
+    virtual bool UsesGl() const { return false; }
+    // Draws a frame and writes it to /tmp/zerithl-<name>.png.
+    std::vector<std::uint32_t> Render(const char* name) {
+        modelLayer.RenderFrame();
+        std::vector<std::uint32_t> frame(640 * 480, 0);
+        renderDevice->ReadBackBuffer(frame.data());
+        WriteFramePng(std::string("/tmp/zerithl-") + name + ".png", 640, 480, frame.data());
+        return frame;
+    }
+
+    enum class Under { Nothing, Squad, Base, Location };
+    // Puts the pointer over what is asked for, as the map's hover sees it after a frame: the
+    // screen points of the nodes (or a coarse grid for empty ground) are tried in turn.
+    bool FindPointer(Under under, int& outX, int& outY) {
+        auto fits = [&] {
+            const std::int16_t squad = map->hoveredSquad, node = map->hoveredLocation;
+            switch (under) {
+                case Under::Nothing:
+                    return squad == -1 && node == 0;
+                case Under::Squad:
+                    return squad >= 0 && squad < MapSquad::PlayerCount;
+                case Under::Base:
+                    return squad == -1 && gameState.BaseAtNode(node) > 0;
+                case Under::Location:
+                    return squad == -1 && node > 0 && gameState.BaseAtNode(node) <= 0;
+            }
+            return false;
+        };
+        auto tryAt = [&](int x, int y) {
+            if (x < 40 || x > 600 || y < 40 || y > 440) return false;
+            game().SetPointer(x, y);
+            game().Step();
+            if (!fits()) return false;
+            outX = x;
+            outY = y;
+            return true;
+        };
+        if (under == Under::Nothing) {
+            for (int y = 60; y < 440; y += 40)
+                for (int x = 60; x < 600; x += 40)
+                    if (tryAt(x, y)) return true;
+            return false;
+        }
+        for (std::int16_t n = 1; n < MapNodeCount; ++n) {
+            std::int32_t target[2];
+            if (under == Under::Squad) {
+                if (n > MapSquad::PlayerCount) break;
+                const MapSquad& squad = map->squads[n - 1];
+                if (!squad.exists || !squad.deployed) continue;
+                // The marker's box stands above its foot.
+                map->MarkerPagePosition(static_cast<std::int16_t>(n - 1), target);
+                target[1] -= 10;
+            } else {
+                if (map->NodeType(n) == 0 || map->PlayerSquadAtNode(n) >= 0 ||
+                    map->EnemySquadAtNode(n) >= 0 ||
+                    (under == Under::Base) != (gameState.BaseAtNode(n) > 0))
+                    continue;
+                map->NodePagePosition(n, target);
+            }
+            int x = 0, y = 0;
+            if (PointAt(target[0], target[1], x, y) && tryAt(x, y)) return true;
+        }
+        return false;
+    }
+    // Moves the pointer until the map's cursor point stands on the point of the backdrop page;
+    // false when the point cannot be reached in the current view.
+    bool PointAt(std::int32_t mapX, std::int32_t mapY, int& outX, int& outY) {
+        int x = 320, y = 240;
+        for (int i = 0; i < 8; ++i) {
+            game().SetPointer(x, y);
+            game().Step();
+            float p[2] = {};
+            map->CursorMapPoint(p);
+            const int dx = mapX - static_cast<int>(p[0]), dy = mapY - static_cast<int>(p[1]);
+            if (dx * dx + dy * dy <= 4) {
+                outX = x;
+                outY = y;
+                return true;
+            }
+            x += dx;
+            y += dy;
+            if (x < 40 || x > 600 || y < 40 || y > 440) return false;
+        }
+        return false;
+    }
+    bool Shown(std::int16_t panel) const {
+        const Panel* p = panelManager.PanelAt(panel);
+        return p != nullptr && p->visible != 0;
+    }
+
+    static inline std::unique_ptr<TestData> data_;
+    ArchiveManager archive_;
+    host::gpu::RecordingDevice recorder_;
+    host::Window window_;
+    std::unique_ptr<host::gpu::Driver> driver_;
+    std::unique_ptr<host::gpu::Device> gl_;
+    ArchiveManager* savedArchive_ = nullptr;
+    soundtest::RecordingSoundManager sound;
+    std::unique_ptr<GameHarness> harness_;
+    StrategyMap* map = nullptr;
+    MapCommandMenu* menu = nullptr;
+};

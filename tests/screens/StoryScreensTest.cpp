@@ -1,0 +1,171 @@
+// The demo story's village choice on the game object: each of its screens is picked with the
+// keys, runs as its scene, is left and gives the hand back to the story where it was.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/KeyCode.h"
+#include "engine/SceneId.h"
+#include "engine/TaskScheduler.h"
+#include "engine/platform/ArchiveManager.h"
+#include "game/GameState.h"
+#include "game/RecordingSoundManager.h"
+#include "host/gpu/RecordingDevice.h"
+#include "host/os/File.h"
+#include "host/os/MessageBox.h"
+#include "scenario/AdvScene.h"
+#include "scenario/MessageWindow.h"
+#include "scenario/MessageWindowTask.h"
+#include "screens/CharacterStatusScreen.h"
+#include "screens/SquadFormationScreen.h"
+#include "support/DrawingLayer.h"
+#include "support/GameHarness.h"
+#include "support/TestData.h"
+
+namespace {
+
+// The village's choice and the script the screens come back to.
+constexpr std::int16_t VillageScript = 20;
+
+template <class T>
+T* FindTask(TaskProc proc) {
+    for (int id = 0; id < TaskScheduler::Capacity; ++id)
+        if (taskScheduler.InUse(id) && taskScheduler.ProcOf(id) == proc)
+            return static_cast<T*>(taskScheduler.GetData(id));
+    return nullptr;
+}
+
+class StoryScreensTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        host::RecordMessageBoxes(true);
+        data_ = std::make_unique<TestData>(std::map<int, TestData::Solid>{});
+    }
+    static void TearDownTestSuite() { data_.reset(); }
+
+    void SetUp() override {
+        ASSERT_TRUE(data_->Ok()) << data_->Error();
+        host::TakeRecordedBoxes();
+        StartDrawingLayer(&recorder_);
+        savedArchive_ = archiveManager;
+        savedSound_ = soundManager;
+        ASSERT_EQ(archive_.Open(data_->Folder().c_str()), 0);
+        archiveManager = &archive_;
+        soundManager = &sound_;
+        game_ = std::make_unique<GameHarness>();
+        // The game's own folder gets the demo data, and the game object starts again on it.
+        const std::string data = data_->Folder() + "/DATA";
+        const std::string link = host::WorkingFolder() + "/DATA";
+        ASSERT_EQ(symlink(data.c_str(), link.c_str()), 0);
+        host::TakeRecordedBoxes();
+        gameState.StartUp();
+        gameState.NewGame();
+    }
+    void TearDown() override {
+        game_.reset();
+        StopDrawingLayer();
+        archiveManager = savedArchive_;
+        soundManager = savedSound_;
+        archive_.Close();
+        for (const auto& box : host::TakeRecordedBoxes())
+            ADD_FAILURE() << box.caption << ": " << box.text;
+    }
+
+    void Tap(std::uint8_t key) {
+        game_->HoldKey(key, true);
+        game_->Step();
+        game_->HoldKey(key, false);
+        game_->Step();
+    }
+    static AdvScene* Story() { return FindTask<AdvScene>(AdvSceneTaskProc); }
+    // Plays the story with Enter on every click wait until its choice takes input.
+    bool PlayToChoice(int limit = 3000) {
+        for (int n = 0; n < limit; ++n) {
+            AdvScene* s = Story();
+            if (s && s->interpreter.State() == AdvChoice &&
+                messageWindow.Task()->choiceState == ChoiceInputting)
+                return true;
+            if (s && s->interpreter.State() == AdvClickWait && !s->interpreter.windowSliding)
+                Tap(KeyEnter);
+            else
+                game_->Step();
+        }
+        return false;
+    }
+    // Points at the row of the open choice and clicks it.
+    void AnswerChoice(int row) {
+        const MessageWindowTask& w = *messageWindow.Task();
+        const int x = w.choiceX + 20, y = w.rowY[row] + 8;
+        game_->SetPointer(x, y);
+        game_->Steps(20);  // the box glides to the pointed row
+        game_->Click(x, y);
+    }
+    bool StepUntilScene(std::int16_t scene, int limit = 600) {
+        for (int n = 0; n < limit; ++n) {
+            if (gameState.CurrentScene() == scene && gameState.PendingScene() == -1) return true;
+            game_->Step();
+        }
+        return false;
+    }
+
+    static inline std::unique_ptr<TestData> data_;
+    host::gpu::RecordingDevice recorder_;
+    ArchiveManager archive_;
+    soundtest::RecordingSoundManager sound_;
+    ArchiveManager* savedArchive_ = nullptr;
+    SoundManager* savedSound_ = nullptr;
+    std::unique_ptr<GameHarness> game_;
+};
+
+TEST_F(StoryScreensTest, EachScreenOfTheVillageChoiceOpensAndGivesBackTheStory) {
+    // The arrival at the village, where members join before the choice.
+    gameState.SetAdvScript(5);
+    gameState.RequestScene(SceneAdv, 0);
+    ASSERT_TRUE(StepUntilScene(SceneAdv));
+    struct Case {
+        int row;
+        std::int16_t scene;
+    } cases[] = {{0, SceneSquadFormation}, {1, SceneCharacterStatus}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scene);
+        ASSERT_TRUE(PlayToChoice());
+        AnswerChoice(c.row);
+        ASSERT_TRUE(StepUntilScene(c.scene));
+        if (c.scene == SceneSquadFormation) {
+            SquadFormationScreen* f = FindTask<SquadFormationScreen>(SquadFormationTaskProc);
+            ASSERT_NE(f, nullptr);
+            EXPECT_GE(f->mainCount, 2) << "the members who joined at the village are there";
+            EXPECT_EQ(f->reserveCount, 1);
+            for (int i = 0; i < 120 && f->mainState == 0; ++i) game_->Step();
+        } else {
+            CharacterStatusScreen* s = FindTask<CharacterStatusScreen>(CharacterStatusTaskProc);
+            ASSERT_NE(s, nullptr);
+            EXPECT_EQ(s->character, 3);
+            for (int i = 0; i < 200 && s->state == 0; ++i) game_->Step();
+            ASSERT_EQ(s->state, 1);
+        }
+        // A right click leaves either screen for the story, at the village's choice again.
+        game_->Click(320, 240, MouseRight);
+        ASSERT_TRUE(StepUntilScene(SceneAdv));
+        EXPECT_EQ(gameState.AdvScript(), VillageScript);
+        EXPECT_EQ(FindTask<CharacterStatusScreen>(CharacterStatusTaskProc), nullptr);
+        EXPECT_EQ(FindTask<SquadFormationScreen>(SquadFormationTaskProc), nullptr);
+    }
+    // And on with the story: the village's battle follows.
+    ASSERT_TRUE(PlayToChoice());
+    AnswerChoice(2);
+    bool battle = false;
+    for (int n = 0; n < 3000 && !battle; ++n) {
+        battle = gameState.CurrentScene() == SceneBattle;
+        AdvScene* s = Story();
+        if (s && s->interpreter.State() == AdvClickWait && !s->interpreter.windowSliding)
+            Tap(KeyEnter);
+        else
+            game_->Step();
+    }
+    EXPECT_TRUE(battle);
+}
+
+}  // namespace

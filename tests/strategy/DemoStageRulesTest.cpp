@@ -1,0 +1,198 @@
+// The demo stage's rules from the demo data set, played on the map: the opening, the outpost
+// reached, the question and the extra table it switches on, the enemy beaten (result screen,
+// then the next story) and the home fort lost.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "MapTask.h"
+#include "engine/TaskScheduler.h"
+#include "engine/platform/ArchiveManager.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/PictureCache.h"
+#include "game/GameState.h"
+#include "host/gpu/PixelFormat.h"
+#include "host/gpu/RecordingDevice.h"
+#include "host/os/MessageBox.h"
+#include "strategy/StrategyMap.h"
+#include "support/DrawingLayer.h"
+#include "support/Process.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/PanelManager.h"
+#include "ui/UiServices.h"
+#include "support/ProcessState.h"
+
+namespace {
+
+// The demo's first squad on the home fort's node; the outpost (base 14) on node 15; the enemy
+// of definition 5 comes out of its fort on node 20.
+constexpr std::int16_t Members[] = {3, 7, 5};
+constexpr std::int16_t HomeNode = 9, OutpostNode = 15, EnemyFortNode = 20;
+constexpr std::int16_t HomeBase = 1, OutpostBase = 14, EnemyDefinition = 5;
+constexpr std::int16_t OpeningScript = 0, OutpostScript = 3, SuppliesScript = 4, NextStory = 14;
+constexpr std::int32_t FlagYes = 314;
+
+// The pointer on the dialog's yes button with the left button clicked.
+bool clickYes = false;
+
+struct Event {
+    int kind, p1, p2, p3;
+    bool operator==(const Event&) const = default;
+};
+
+class DemoStageRulesTest : public CleanProcessTest {
+  protected:
+    void SetUp() override {
+        host::RecordMessageBoxes(true);
+        ASSERT_EQ(OpenArchives(archives_, BuildFolder()), 0) << "the demo data set";
+        archiveManager = &archives_;
+        pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
+        StartDrawingLayer(&device_);
+        ResetGame();
+        gameState.BuildBases();
+        for (std::int16_t slot = 0; slot < 3; ++slot) {
+            gameState.JoinArmy(Members[slot]);
+            gameState.AssignToSquad(0, slot, Members[slot]);
+        }
+        gameState.SetSquadNode(0, HomeNode);
+        gameState.SetSquadDeployed(0, 1);
+        clickYes = false;
+        uiServices.getMousePosition = [](std::int32_t& x, std::int32_t& y) {
+            x = 250;
+            y = 290;
+        };
+        uiServices.isButtonClicked = [](std::uint8_t b) { return clickYes && b == 0 ? 1 : 0; };
+    }
+    void TearDown() override {
+        uiServices = UiServices{};
+        uiServices.UseGameInput();
+        uiServices.UseGameSound();
+        taskScheduler.RemoveAll();
+        confirmDialog.Reset();
+        StopDrawingLayer();
+        for (std::int16_t c : Members) gameState.LeaveArmy(c);
+        ResetGame();
+        gameState.Bases() = BaseTable{};
+        gameState.EnterScene(19);
+        archiveManager = nullptr;
+        archives_.Close();
+        host::TakeRecordedBoxes();
+    }
+    static void ResetGame() {
+        gameState.ResetSquads();
+        gameState.ClearEventQueue();
+        gameState.ClearFlags();
+        gameState.ClearBattleRequest();
+        gameState.SetResumeBattleSetup(0);
+        gameState.SetBattlePending(0);
+        gameState.SetForcedBattle(0);
+        gameState.SetCurrentSide(0);
+        gameState.ClearPhaseStart();
+        gameState.SetRosterChanged(0);
+        gameState.SetActiveSquad(-1);
+        gameState.SetStageNumber(1);
+        for (std::int16_t t = 0; t < 16; ++t) gameState.SetRuleTableEnabled(t, 0);
+    }
+    // The map as the scene start makes it, with the confirmation dialog beside it.
+    void StartMap() {
+        map_ = NewMapTask();
+        ASSERT_NE(map_, nullptr);
+        panelManager.Init();
+        confirmDialog.Reset();
+        confirmDialog.Start();
+    }
+    // Frames of the scene's tasks until the map stands in the mode or has it requested (at most
+    // `limit`).
+    bool RunUntil(std::int16_t mode, int limit = 120) {
+        for (int i = 0; i < limit; ++i) {
+            taskScheduler.RunFrame();
+            if (map_->mode == mode) return true;
+        }
+        return false;
+    }
+    std::vector<Event> Waiting() const {
+        std::vector<Event> out;
+        for (int i = map_->events.readPosition; i < map_->events.count; ++i) {
+            const EventQueueEntry& e = map_->events.entries[i];
+            out.push_back({e.kind, e.params[0], e.params[1], e.params[2]});
+        }
+        return out;
+    }
+    // A squad's walk has ended on a base's node: what the walk leaves for the rules.
+    void Arrive(std::int16_t squad, std::int16_t node, std::int16_t base, std::int16_t mark) {
+        map_->SetSquadsNode(squad, node);
+        map_->SetArrivalMark(base, mark);
+        gameState.SetActiveSquad(squad);
+        map_->RequestMode(MAP_MODE_EVALUATE_RULES);
+    }
+
+    ArchiveManager archives_;
+    host::gpu::RecordingDevice device_;
+    StrategyMap* map_ = nullptr;
+};
+
+TEST_F(DemoStageRulesTest, TheOutpostReachedPlaysItsScriptBringsTheEnemyAndAsks) {
+    StartMap();
+    ASSERT_EQ(map_->ruleCounts[0], 8) << "the demo stage's rules";
+    ASSERT_TRUE(RunUntil(MAP_MODE_RUN_SCRIPT));
+    EXPECT_EQ(map_->params[0], OpeningScript);
+    map_->ClearEventQueue();
+
+    Arrive(0, OutpostNode, OutpostBase, 1);
+    ASSERT_TRUE(RunUntil(MAP_MODE_RUN_SCRIPT));
+    EXPECT_EQ(map_->params[0], OutpostScript);
+    EXPECT_EQ(Waiting(),
+              (std::vector<Event>{{MAP_MODE_SQUAD_APPEARS, -1, EnemyDefinition, EnemyFortNode},
+                                  {MAP_MODE_CHOICE, 0, 0, FlagYes},
+                                  {MAP_MODE_TURN, -1, -1, -1}}));
+
+    // The script ends and the enemy comes out (as the squad's arrival does), then the question.
+    map_->RunNextEvent();
+    map_->PlaceEnemySquad(EnemyDefinition, EnemyFortNode, 1);
+    map_->RunNextEvent();
+    ASSERT_TRUE(RunUntil(MAP_MODE_CHOICE));
+    EXPECT_EQ(gameState.TestFlag(FlagYes), 0);
+    for (int i = 0; i < 20; ++i) taskScheduler.RunFrame();
+    clickYes = true;
+    ASSERT_TRUE(RunUntil(MAP_MODE_RUN_SCRIPT)) << "yes, then the rules again";
+    EXPECT_EQ(gameState.TestFlag(FlagYes), 1);
+    EXPECT_EQ(gameState.IsRuleTableEnabled(2), 1);
+    EXPECT_EQ(map_->params[0], SuppliesScript) << "extra table 2 runs in the same evaluation";
+    EXPECT_EQ(map_->ruleCounts[2], 2);
+}
+
+TEST_F(DemoStageRulesTest, TheEnemyBeatenShowsTheResultAndClearsToTheNextStory) {
+    // The enemy brought out earlier attacked by squad 0 from the outpost and wiped out.
+    for (std::int32_t flag : {310, 311, 312, 313}) gameState.SetFlag(flag);
+    gameState.SetSquadNode(0, OutpostNode);
+    const std::int16_t enemy = gameState.CreateEnemySquad(EnemyDefinition);
+    ASSERT_GE(enemy, 6);
+    for (std::int16_t k = 0; k < 3; ++k) gameState.AssignToSquad(enemy, k, 0);
+    BattleRequest& r = *gameState.GetBattleRequest();
+    r.playerSquad = 0;
+    r.enemySquad = enemy;
+    r.playerNode = OutpostNode;
+    r.enemyNode = EnemyFortNode;
+    r.enemyAttacks = 0;
+    r.enemyWiped = 1;
+    r.ended = 1;
+    StartMap();
+    ASSERT_TRUE(RunUntil(MAP_MODE_RESULT));
+    ASSERT_FALSE(Waiting().empty());
+    EXPECT_EQ(Waiting().front(), (Event{MAP_MODE_CLEARED, NextStory, -1, -1}));
+    EXPECT_EQ(map_->squadWiped, 0) << "the battle is seen by one evaluation";
+}
+
+TEST_F(DemoStageRulesTest, TheEnemyAtTheHomeFortEndsTheGame) {
+    for (std::int32_t flag : {310, 311, 312, 313}) gameState.SetFlag(flag);
+    const std::int16_t enemy = gameState.CreateEnemySquad(EnemyDefinition);
+    ASSERT_GE(enemy, 6);
+    StartMap();
+    ASSERT_TRUE(RunUntil(MAP_MODE_TURN));
+    Arrive(enemy, HomeNode, HomeBase, 2);
+    ASSERT_TRUE(RunUntil(MAP_MODE_PICTURE));
+    EXPECT_EQ(map_->params[0], 1000);
+}
+
+}  // namespace

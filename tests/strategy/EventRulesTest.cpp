@@ -1,0 +1,641 @@
+// The stage's event rules on a map: the rule tables read from the rule archive (also broken
+// ones), the conditions and actions as tables of cases, and the map modes that evaluate the
+// rules, ask their questions and switch the stage.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstdint>
+#include <functional>
+#include <initializer_list>
+#include <map>
+#include <vector>
+
+#include "MapTask.h"
+#include "engine/TaskScheduler.h"
+#include "engine/platform/ArchiveManager.h"
+#include "engine/platform/Platform.h"
+#include "game/GameState.h"
+#include "host/gpu/RecordingDevice.h"
+#include "host/os/MessageBox.h"
+#include "strategy/EventRules.h"
+#include "strategy/StrategyMap.h"
+#include "support/DrawingLayer.h"
+#include "support/ProcessState.h"
+
+namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A rule archive in memory: entry number to the bytes after the archive's prefix.
+class RuleArchive : public ArchiveManager {
+  public:
+    std::map<int, Bytes> entries;
+    std::uint32_t LoadMapRules(std::int16_t entry, ArchiveBuffer& out) override {
+        out.Reset();
+        auto it = entries.find(entry);
+        if (it == entries.end() || it->second.empty()) return 0;
+        if (!out.Allocate(static_cast<std::uint32_t>(it->second.size()))) return 0;
+        std::copy(it->second.begin(), it->second.end(), out.Data());
+        return out.Size();
+    }
+};
+
+struct Term {
+    std::int32_t kind, a, b;
+};
+struct Rule {
+    Term c1, c2, a1, a2;
+};
+constexpr Term Always{0, 0, 0};
+constexpr Term NoAction{0, 0, 0};
+constexpr Term FlagIs(std::int32_t flag, std::int32_t value) {
+    return {1, flag, value};
+}
+constexpr Term SetFlag(std::int32_t flag) {
+    return {1, flag, 1};
+}
+
+Bytes Encode(std::initializer_list<Rule> rules) {
+    Bytes out;
+    auto put = [&out](std::int32_t v) {
+        const auto u = static_cast<std::uint32_t>(v);
+        for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
+    };
+    for (const Rule& r : rules)
+        for (const Term& t : {r.c1, r.c2, r.a1, r.a2}) {
+            put(t.kind);
+            put(t.a);
+            put(t.b);
+        }
+    return out;
+}
+
+// Characters of the cast in squads 0 and 1, one in play without a squad, and enemies.
+constexpr std::int16_t Lead = 3, Second = 7, Spare = 9, Loner = 11;
+constexpr std::int16_t Enemies[] = {100, 101, 102};
+constexpr std::int16_t HomeNode = 9, OutpostNode = 15, EnemyNode = 20, FarNode = 30;
+constexpr std::int16_t HomeBase = 1, OutpostBase = 14;
+constexpr std::int16_t EnemyDefinition = 5, OtherDefinition = 8;
+
+struct Event {
+    int kind;
+    std::vector<int> params;
+    bool operator==(const Event&) const = default;
+};
+std::ostream& operator<<(std::ostream& os, const Event& e) {
+    os << "(" << e.kind;
+    for (int p : e.params) os << ", " << p;
+    return os << ")";
+}
+
+class EventRulesTest : public CleanProcessTest {
+  protected:
+    void SetUp() override {
+        host::RecordMessageBoxes(true);
+        StartDrawingLayer(&device_);
+        previousArchive_ = archiveManager;
+        archiveManager = &archive_;
+        Prepare();
+    }
+    // A fresh drawing layer and game data for the next case of a table.
+    void Restart() {
+        taskScheduler.RemoveAll();
+        StopDrawingLayer();
+        StartDrawingLayer(&device_);
+        Prepare();
+    }
+    // The fixture's characters, bases and squads on a reset game.
+    void Prepare() {
+        ResetGame();
+        for (std::int16_t c : {Lead, Second, Spare, Loner}) {
+            gameState.JoinArmy(c);
+            gameState.SetCharacterCondition(c, 50);
+            gameState.SetCharacterBond(c, 20);
+        }
+        for (std::int16_t c : Enemies) gameState.SetCharacterInPlay(c, c);
+        BaseTable& bases = gameState.Bases();
+        bases.bases[HomeBase].node = HomeNode;
+        bases.bases[HomeBase].owner = 1;
+        bases.owned[HomeBase] = 1;
+        bases.bases[OutpostBase].node = OutpostNode;
+        bases.bases[OutpostBase].owner = 3;
+        PutSquad(0, {Lead}, HomeNode);
+        PutSquad(1, {Second, Spare}, OutpostNode);
+        PutSquad(6, {100}, EnemyNode, EnemyDefinition);
+        PutSquad(7, {101}, FarNode, OtherDefinition);
+    }
+    void TearDown() override {
+        taskScheduler.RemoveAll();
+        StopDrawingLayer();
+        archiveManager = previousArchive_;
+        for (std::int16_t c : {Lead, Second, Spare, Loner}) gameState.LeaveArmy(c);
+        for (std::int16_t c : Enemies) gameState.SetCharacterInPlay(c, 0);
+        ResetGame();
+        gameState.EnterScene(19);
+        host::TakeRecordedBoxes();
+    }
+    static void ResetGame() {
+        gameState.ResetSquads();
+        gameState.Bases() = BaseTable{};
+        gameState.ClearEventQueue();
+        gameState.ClearFlags();
+        gameState.ClearBattleRequest();
+        gameState.SetResumeBattleSetup(0);
+        gameState.SetBattlePending(0);
+        gameState.SetForcedBattle(0);
+        gameState.SetCurrentSide(0);
+        gameState.ClearPhaseStart();
+        gameState.SetRosterChanged(0);
+        gameState.SetActiveSquad(-1);
+        gameState.SetStageNumber(1);
+        for (std::int16_t t = 0; t < rules::TableCount; ++t) gameState.SetRuleTableEnabled(t, 0);
+    }
+    static void PutSquad(std::int16_t n, std::initializer_list<std::int16_t> members,
+                         std::int16_t node, std::int16_t definition = -1) {
+        Squad& s = gameState.Squads().squads[n];
+        int k = 0;
+        for (std::int16_t c : members) {
+            s.members[k] = c;
+            gameState.CharacterRecord(c)->squad = n;
+            gameState.CharacterRecord(c)->squadSlot = static_cast<std::int16_t>(k);
+            ++k;
+        }
+        s.exists = 1;
+        s.node = node;
+        s.deployed = 1;
+        s.definition = definition;
+    }
+    // The map of the fixture's squads, its start evaluation done and the queue emptied, in the
+    // player's turn.
+    void NewMap() {
+        map_ = NewMapTask();
+        ASSERT_NE(map_, nullptr);
+        map_->ClearEventQueue();
+        map_->RequestMode(MAP_MODE_TURN);
+        map_->Update();
+    }
+    // What waits in the queue, whole.
+    std::vector<Event> Waiting() const {
+        std::vector<Event> out;
+        for (int i = map_->events.readPosition; i < map_->events.count; ++i) {
+            const EventQueueEntry& e = map_->events.entries[i];
+            out.push_back({e.kind, std::vector<int>(e.params, e.params + 5)});
+        }
+        return out;
+    }
+    // Steps the map until the lead-in is over and the current mode has run once.
+    void RunMode() {
+        for (int i = 0;
+             i < StrategyMap::LeadInFrames + 2 && map_->leadIn <= StrategyMap::LeadInFrames; ++i)
+            map_->Update();
+        map_->Update();
+    }
+
+    host::gpu::RecordingDevice device_;
+    RuleArchive archive_;
+    ArchiveManager* previousArchive_ = nullptr;
+    StrategyMap* map_ = nullptr;
+};
+
+// ---- the rule tables ----
+
+TEST_F(EventRulesTest, BrokenEntriesLoadTheWholeRulesTheyHoldAndNoMore) {
+    const Bytes one = Encode({{Always, Always, SetFlag(500), NoAction}});
+    Bytes huge;
+    for (int i = 0; i < rules::TableCapacity + 40; ++i)
+        huge.insert(huge.end(), one.begin(), one.end());
+    Bytes oneAndAHalf = one;
+    oneAndAHalf.insert(oneAndAHalf.end(), one.begin(), one.begin() + 30);
+    struct Case {
+        const char* name;
+        Bytes bytes;
+        std::int16_t count;
+    } cases[] = {
+        {"empty", {}, 0},
+        {"shorter than a rule", Bytes(one.begin(), one.begin() + 47), 0},
+        {"a rule and a part", oneAndAHalf, 1},
+        {"more rules than a table holds", huge, rules::TableCapacity},
+    };
+    NewMap();
+    for (const Case& c : cases) {
+        archive_.entries[3] = c.bytes;
+        std::vector<MapEventRule> table(rules::TableCapacity);
+        EXPECT_EQ(map_->LoadRuleTable(3, table.data()), c.count) << c.name;
+        if (c.count > 0) EXPECT_EQ(table[c.count - 1].action[0].a, 500) << c.name;
+    }
+    std::vector<MapEventRule> table(rules::TableCapacity);
+    EXPECT_EQ(map_->LoadRuleTable(17, table.data()), 0) << "a missing entry";
+    EXPECT_EQ(map_->LoadRuleTable(-1, table.data()), 0);
+    EXPECT_EQ(rules::DecodeRuleTable(one.data(), 48, nullptr), 0);
+}
+
+TEST_F(EventRulesTest, UnknownKindsAreFalseOrDoNothingAndTheRestOfTheTableRuns) {
+    archive_.entries[0] = Encode({
+        {{39, 0, 0}, Always, SetFlag(501), NoAction},
+        {{-1, 0, 0}, Always, SetFlag(502), NoAction},
+        {{INT_MIN, 0, 0}, Always, SetFlag(503), NoAction},
+        {Always, Always, {73, 1, 1}, SetFlag(504)},
+        {Always, Always, {INT_MAX, 0, 0}, {-7, 0, 0}},
+        {Always, {1000, 0, 0}, SetFlag(505), NoAction},
+        {Always, Always, SetFlag(506), NoAction},
+    });
+    NewMap();
+    ASSERT_EQ(map_->ruleCounts[0], 7);
+    map_->RequestMode(MAP_MODE_EVALUATE_RULES);
+    RunMode();
+    for (int flag : {501, 502, 503, 505}) EXPECT_EQ(gameState.TestFlag(flag), 0) << flag;
+    EXPECT_EQ(gameState.TestFlag(504), 1);
+    EXPECT_EQ(gameState.TestFlag(506), 1);
+    EXPECT_EQ(map_->mode, MAP_MODE_TURN) << "the evaluation goes on to the turn";
+}
+
+TEST_F(EventRulesTest, TablesLoadAtTheMapStartAndRulesRunInTableOrderWhileTheirFlagsAllow) {
+    gameState.SetStageNumber(3);  // entry 2
+    archive_.entries[2] = Encode({
+        {FlagIs(600, 0), Always, {11, 40, 1}, NoAction},      // every evaluation until 600 is set
+        {FlagIs(601, 0), Always, SetFlag(601), {11, 41, 0}},  // once
+    });
+    archive_.entries[27] = Encode({{Always, Always, {11, 42, 0}, NoAction}});  // extra table 2
+    archive_.entries[28] = Encode({{Always, Always, {11, 43, 0}, NoAction}});  // table 3, off
+    gameState.SetRuleTableEnabled(2, 1);
+    NewMap();
+    EXPECT_EQ(map_->ruleCounts[0], 2);
+    EXPECT_EQ(map_->ruleCounts[2], 1);
+    EXPECT_EQ(map_->ruleCounts[3], 0);
+
+    map_->EvaluateRules();
+    EXPECT_EQ(Waiting(),
+              (std::vector<Event>{
+                  {1, {40, 1, -1, -1, -1}}, {1, {41, 0, -1, -1, -1}}, {1, {42, 0, -1, -1, -1}}}));
+    map_->ClearEventQueue();
+    map_->RequestMode(MAP_MODE_TURN);
+    map_->EvaluateRules();
+    EXPECT_EQ(Waiting(), (std::vector<Event>{{1, {40, 1, -1, -1, -1}}, {1, {42, 0, -1, -1, -1}}}));
+}
+
+// ---- conditions ----
+
+TEST_F(EventRulesTest, Conditions) {
+    struct Case {
+        const char* name;
+        std::int32_t kind, a, b;
+        std::function<void(StrategyMap&)> setup;
+        std::int32_t expected;
+    };
+    auto none = [](StrategyMap&) {};
+    auto activeSquad = [](std::int16_t n) {
+        return [n](StrategyMap&) { gameState.SetActiveSquad(n); };
+    };
+    auto battle = [](std::int16_t player, std::int16_t enemy) {
+        return [player, enemy](StrategyMap&) {
+            BattleRequest& r = *gameState.GetBattleRequest();
+            r.playerSquad = player;
+            r.enemySquad = enemy;
+        };
+    };
+    // Squad 6 (definition 5) wiped out in the last battle against squad 0.
+    auto wiped = [](std::int16_t side, std::int16_t flag) {
+        return [side, flag](StrategyMap& m) {
+            gameState.Squads().squads[6].exists = 0;
+            m.lastBattle.playerSquad = 0;
+            m.lastBattle.enemySquad = 6;
+            m.lastBattle.enemyAttacks = side;
+            m.squadWiped = flag;
+        };
+    };
+    const Case cases[] = {
+        {"0 always", 0, 0, 0, none, 1},
+        {"1 set flag, b 1", 1, 700, 1, [](StrategyMap&) { gameState.SetFlag(700); }, 1},
+        {"1 clear flag, b 0", 1, 700, 0, none, 1},
+        {"1 clear flag, b 1", 1, 700, 1, none, 0},
+        {"2 player moved onto node", 2, OutpostNode, -1, activeSquad(1), 1},
+        {"2 player not the mover", 2, OutpostNode, -1, activeSquad(0), 0},
+        {"2 enemy moved onto node", 2, EnemyNode, -2, activeSquad(6), 1},
+        {"2 character's squad moved", 2, OutpostNode, Spare, activeSquad(1), 1},
+        {"2 character in no squad stands on 9", 2, 9, Loner, activeSquad(1), 0},
+        {"29 character in no squad stands on 9", 29, 9, Loner, none, 1},
+        {"29 any player squad on node", 29, OutpostNode, -1, none, 1},
+        {"29 no enemy on node", 29, OutpostNode, -2, none, 0},
+        {"3 player arrived at base", 3, OutpostBase, -1,
+         [](StrategyMap& m) { m.SetArrivalMark(OutpostBase, 1); }, 1},
+        {"3 enemy mark is not the player's", 3, OutpostBase, -1,
+         [](StrategyMap& m) { m.SetArrivalMark(OutpostBase, 2); }, 0},
+        {"3 character at the marked base", 3, OutpostBase, Second,
+         [](StrategyMap& m) { m.SetArrivalMark(OutpostBase, 1); }, 1},
+        {"3 base outside the marks", 3, 37, -1, none, 0},
+        {"3 negative base", 3, -5, -2, none, 0},
+        {"4 two characters on one node", 4, Second, Spare, none, 1},
+        {"4 characters on other nodes", 4, Lead, Second, none, 0},
+        {"4 player squad on the character's node", 4, Lead, -1, none, 1},
+        {"4 battle of the character's squad", 4, 200, -2, battle(0, 6), 0},
+        {"4 cast and enemy in battle", 4, Lead, 100, battle(0, 6), 1},
+        {"5 enemy of definition wiped", 5, -1, EnemyDefinition, wiped(0, 1), 1},
+        {"5 without the wiped mark", 5, -1, EnemyDefinition, wiped(0, 0), 0},
+        {"5 any battle with a player squad", 5, -1, -2, wiped(1, 1), 1},
+        {"5 the character's squad fought", 5, Lead, EnemyDefinition, wiped(0, 1), 1},
+        {"5 another definition", 5, -1, OtherDefinition, wiped(0, 1), 0},
+        {"37 player attacked", 37, -1, EnemyDefinition, wiped(0, 1), 1},
+        {"37 enemy attacked", 37, -1, EnemyDefinition, wiped(1, 1), 0},
+        {"38 enemy attacked", 38, -1, EnemyDefinition, wiped(1, 1), 1},
+        {"6 defeated = 0", 6, 0, 0, none, 1},
+        {"6 comparison kind 3 is false", 6, 0, 3, none, 0},
+        {"8 mana >= 0", 8, 0, 1, none, 1},
+        {"18 comparison kind -1 is false", 18, 0, -1, none, 0},
+        {"9 bond = 20", 9, Lead, 20, none, 1},
+        {"10 bond >= 21", 10, Lead, 21, none, 0},
+        {"11 bond of a character not in play", 11, 40, 100, none, 0},
+        {"13 condition >= 50", 13, Lead, 50, none, 1},
+        {"14 condition <= 49", 14, Lead, 49, none, 0},
+        {"19 timer running at 0", 19, 4, 0, [](StrategyMap&) { gameState.StartTimer(4); }, 1},
+        {"19 timer not running", 19, 5, -1, none, 0},
+        {"20 mover of definition on node", 20, EnemyNode, EnemyDefinition, activeSquad(6), 1},
+        {"20 other definition", 20, EnemyNode, OtherDefinition, activeSquad(6), 0},
+        {"30 enemy of definition stands there", 30, FarNode, OtherDefinition, none, 1},
+        {"21 any battle", 21, -1, -2, battle(1, 7), 1},
+        {"21 no battle", 21, -1, -2, none, 0},
+        {"21 battle against definition", 21, -1, OtherDefinition, battle(1, 7), 1},
+        {"21 character's squad in battle", 21, Spare, OtherDefinition, battle(1, 7), 1},
+        {"21 other squad in battle", 21, Lead, -2, battle(1, 7), 0},
+        {"22 some enemy exists", 22, -2, 0, none, 1},
+        {"22 no enemy, negated", 22, -2, 1,
+         [](StrategyMap&) {
+             gameState.Squads().squads[6].exists = 0;
+             gameState.Squads().squads[7].exists = 0;
+         },
+         1},
+        {"22 a queued arrival counts", 22, -2, 0,
+         [](StrategyMap& m) {
+             gameState.Squads().squads[6].exists = 0;
+             gameState.Squads().squads[7].exists = 0;
+             m.PushEvent(MAP_MODE_SQUAD_APPEARS, -1, 9, 20, 0);
+         },
+         1},
+        {"22 definition exists", 22, OtherDefinition, 0, none, 1},
+        {"22 unknown definition exists", 22, 300, 0, none, 0},
+        {"24 base owned", 24, HomeBase, 0, none, 1},
+        {"24 base not owned, negated", 24, OutpostBase, 1, none, 1},
+        {"25 counter = 3", 25, 10, 3, [](StrategyMap&) { gameState.SetSquadCounter(10, 3); }, 1},
+        {"26 counter out of range", 26, 60, 0, none, 0},
+        {"28 player's phase", 28, 0, 0, none, 1},
+        {"31 stage 1", 31, 1, 0, none, 1},
+        {"32 character's squad moved onto node", 32, Second, OutpostNode, activeSquad(1), 1},
+        {"32 player battles enemy on node", 32, -1, EnemyNode, battle(0, 6), 1},
+        {"35 owner of home base", 35, HomeBase, 1, none, 1},
+        {"39 unknown kind", 39, 0, 0, none, 0},
+        {"-1 unknown kind", -1, 0, 0, none, 0},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        NewMap();
+        c.setup(*map_);
+        EXPECT_EQ(map_->TestCondition(c.kind, c.a, c.b), c.expected) << c.name;
+    }
+}
+
+// ---- actions ----
+
+TEST_F(EventRulesTest, ActionsQueueTheirModesInOrder) {
+    struct Case {
+        const char* name;
+        std::int32_t kind, a, b;
+        std::vector<Event> expected;
+        std::int16_t leave;
+    };
+    const Case cases[] = {
+        {"0 nothing", 0, 5, 5, {}, 0},
+        {"2 enemy enters", 2, 12, 40, {{8, {-1, 12, 40, 0, -1}}}, 0},
+        {"3 every enemy leaves, in squad order",
+         3,
+         -1,
+         0,
+         {{9, {-1, EnemyDefinition, -1, -1, -1}}, {9, {-1, OtherDefinition, -1, -1, -1}}},
+         0},
+        {"3 one definition leaves", 3, 12, 0, {{9, {-1, 12, -1, -1, -1}}}, 0},
+        {"11 map script", 11, 4, 1, {{1, {4, 1, -1, -1, -1}}}, 0},
+        {"12 cleared to a story script", 12, 10, 0, {{15, {10, -1, -1, -1, -1}}}, 1},
+        {"13 event battle", 13, -1, 3, {{3, {2, -1, -1, -1, -1}}}, 0},
+        {"13 node without a player squad", 13, EnemyNode, 0, {}, 0},
+        {"14 squad formation", 14, 0, 0, {{5, {4, -1, -1, -1, -1}}}, 1},
+        {"15 skill set-up", 15, Lead, 0, {{5, {2, -1, Lead, 2, -1}}}, 1},
+        {"16 character status", 16, Lead, 0, {{5, {1, -1, Lead, 3, -1}}}, 1},
+        {"21 prompt", 21, 1, 800, {{13, {1, 1, 800, -1, -1}}}, 0},
+        {"21 prompt without a flag", 21, 2, -1, {{13, {2, 0, -1, -1, -1}}}, 0},
+        {"21 prompt outside the table", 21, 5, 800, {}, 0},
+        {"23 player squad enters", 23, 3, 12, {{8, {-1, -5, 12, 0, -1}}}, 0},
+        {"25 show node with the camera kept",
+         25,
+         OutpostNode,
+         1,
+         {{19, {2, 0, 1, -1, -1}},
+          {19, {0, OutpostNode, 1, -1, -1}},
+          {6, {OutpostNode, -1, -1, -1, -1}},
+          {19, {3, 0, 1, -1, -1}}},
+         0},
+        {"32 picture", 32, 77, 0, {{14, {77, -1, -1, -1, -1}}}, 0},
+        {"35 result, enemies cleared",
+         35,
+         1,
+         0,
+         {{16, {-1, -1, -1, -1, -1}},
+          {9, {-1, EnemyDefinition, -1, -1, -1}},
+          {9, {-1, OtherDefinition, -1, -1, -1}}},
+         0},
+        {"38 game over", 38, 0, 0, {{14, {1000, -1, -1, -1, -1}}}, 1},
+        {"39 ending", 39, 0, 0, {{5, {13, -1, -1, -1, -1}}}, 1},
+        {"43 battle at a node", 43, 1, EnemyNode, {{24, {EnemyNode, 1, -1, -1, -1}}}, 0},
+        {"47 focus squad 0", 47, 0, 0, {{19, {1, 0, 1, -1, -1}}}, 0},
+        {"47 focus a definition", 47, 9, 0, {{19, {4, 9, 1, -1, -1}}}, 0},
+        {"49 other camera value", 49, 2, 0, {}, 0},
+        {"50 switch stage", 50, 2, 0, {{20, {2, -1, -1, -1, -1}}}, 0},
+        {"57 effects", 57, 1, EnemyNode, {{22, {1, EnemyNode, -1, -1, -1}}}, 0},
+        {"61 save prompt", 61, 0, 0, {{21, {-1, -1, -1, -1, -1}}}, 0},
+        {"63 all player squads acted", 63, -1, 1, {{23, {-1, 1, -1, -1, -1}}}, 0},
+        {"70 enemy enters and fights", 70, 12, 40, {{8, {-1, 12, 40, 1, -1}}}, 0},
+        {"72 rest prompt", 72, OutpostNode, 4, {{25, {1, 4, -1, -1, -1}}}, 0},
+        {"73 unknown kind", 73, 1, 1, {}, 0},
+        {"-3 unknown kind", -3, 1, 1, {}, 0},
+    };
+    for (const Case& c : cases) {
+        Restart();
+        NewMap();
+        map_->leaveFlag = 0;
+        map_->RunAction(c.kind, c.a, c.b);
+        EXPECT_EQ(Waiting(), c.expected) << c.name;
+        EXPECT_EQ(map_->leaveFlag, c.leave) << c.name;
+    }
+}
+
+TEST_F(EventRulesTest, ActionsChangeTheGameData) {
+    struct Case {
+        const char* name;
+        std::int32_t kind, a, b;
+        std::function<void(StrategyMap&)> setup;
+        std::function<bool(StrategyMap&)> check;
+    };
+    auto none = [](StrategyMap&) {};
+    const Case cases[] = {
+        {"1 any non-zero b sets", 1, 710, 2, none,
+         [](StrategyMap&) { return gameState.TestFlag(710) == 1; }},
+        {"1 b 0 clears", 1, 710, 0, [](StrategyMap&) { gameState.SetFlag(710); },
+         [](StrategyMap&) { return gameState.TestFlag(710) == 0; }},
+        {"4 behaviour of a definition's squad", 4, OtherDefinition, 3, none,
+         [](StrategyMap&) { return gameState.SquadBehaviour(7) == 3; }},
+        {"8 mana", 8, 250, 0, none, [](StrategyMap&) { return gameState.Mana() == 250; }},
+        {"17 bond without a limit", 17, Lead, 500, none,
+         [](StrategyMap&) { return gameState.CharacterBond(Lead) == 520; }},
+        {"13 enemy attacks the squad that came, which goes back", 13, EnemyNode, 0,
+         [](StrategyMap& m) {
+             m.SetSquadsNode(1, EnemyNode);
+             m.previousNode = OutpostNode;
+         },
+         [](StrategyMap& m) {
+             const BattleRequest& r = *gameState.GetBattleRequest();
+             return r.playerSquad == 1 && r.enemySquad == 6 && r.enemyAttacks == 1 &&
+                    m.squads[1].node == OutpostNode && gameState.SquadNode(1) == OutpostNode &&
+                    m.squads[0].node == HomeNode;
+         }},
+        {"13 node without a player squad moves nobody", 13, EnemyNode, 0,
+         [](StrategyMap& m) { m.previousNode = FarNode; },
+         [](StrategyMap& m) {
+             return m.squads[0].node == HomeNode && m.squads[1].node == OutpostNode &&
+                    gameState.GetBattleRequest()->playerSquad == -1;
+         }},
+        {"48 every player squad", 48, -1, FarNode, none,
+         [](StrategyMap& m) {
+             return m.squads[0].node == FarNode && m.squads[1].node == FarNode &&
+                    m.squads[6].node == EnemyNode && gameState.SquadNode(1) == FarNode;
+         }},
+        {"48 a squad that does not exist", 48, 3, FarNode, none,
+         [](StrategyMap& m) { return m.squads[3].exists == 0 && m.squads[3].node != FarNode; }},
+        {"51 the moving squad", 51, FarNode, 0, [](StrategyMap&) { gameState.SetActiveSquad(1); },
+         [](StrategyMap& m) {
+             return m.squads[1].node == FarNode && m.squads[0].node == HomeNode;
+         }},
+        {"51 without a moving squad moves nobody", 51, FarNode, 0, none,
+         [](StrategyMap& m) {
+             return m.squads[0].node == HomeNode && m.squads[1].node == OutpostNode;
+         }},
+        {"52 hidden enemy squad", 52, 9, FarNode, none,
+         [](StrategyMap& m) {
+             const std::int16_t n = gameState.FindEnemySquad(9);
+             return n >= 6 && m.squads[n].exists == 1 && m.squads[n].deployed == 0 &&
+                    m.squads[n].node == FarNode && m.leaveFlag == 1;
+         }},
+        {"54 counter raised", 54, 12, 5, [](StrategyMap&) { gameState.SetSquadCounter(12, 2); },
+         [](StrategyMap&) { return gameState.SquadCounter(12) == 7; }},
+        {"55 counter lowered", 55, 12, 5, [](StrategyMap&) { gameState.SetSquadCounter(12, 1); },
+         [](StrategyMap&) { return gameState.SquadCounter(12) == -4; }},
+        {"62 banner switch", 62, 0, 0, none, [](StrategyMap& m) { return m.bannerSwitch == 0; }},
+        {"64 table 1 from 60", 64, 60, 0, none,
+         [](StrategyMap& m) {
+             return gameState.IsRuleTableEnabled(1) == 1 && m.ruleCounts[1] == 2;
+         }},
+        {"64 table 15 from 74", 64, 74, 0, none,
+         [](StrategyMap& m) {
+             return gameState.IsRuleTableEnabled(15) == 1 && m.ruleCounts[15] == 1;
+         }},
+        {"64 outside 60..74", 64, 75, 0, none,
+         [](StrategyMap&) {
+             for (std::int16_t t = 0; t < rules::TableCount; ++t)
+                 if (gameState.IsRuleTableEnabled(t)) return false;
+             return true;
+         }},
+        {"64 table 0 is not switched", 64, 59, 0, none,
+         [](StrategyMap& m) {
+             return gameState.IsRuleTableEnabled(0) == 0 && m.ruleCounts[0] == 0;
+         }},
+        {"65 switched off", 65, 60, 0, [](StrategyMap& m) { m.RunAction(64, 60, 0); },
+         [](StrategyMap& m) {
+             return gameState.IsRuleTableEnabled(1) == 0 && m.ruleCounts[1] == 0;
+         }},
+        {"65 below 60", 65, 10, 0, none, [](StrategyMap&) { return true; }},
+        {"66 character's member slot", 66, Spare, 1, none,
+         [](StrategyMap&) { return gameState.MemberLocked(1, 1) == 1; }},
+        {"68 base owner", 68, OutpostBase, 6, none,
+         [](StrategyMap&) { return gameState.BaseOwner(OutpostBase) == 6; }},
+    };
+    archive_.entries[26] =
+        Encode({{Always, Always, NoAction, NoAction}, {Always, Always, NoAction, NoAction}});
+    archive_.entries[40] = Encode({{Always, Always, NoAction, NoAction}});
+    for (const Case& c : cases) {
+        Restart();
+        NewMap();
+        c.setup(*map_);
+        map_->RunAction(c.kind, c.a, c.b);
+        EXPECT_TRUE(c.check(*map_)) << c.name;
+    }
+}
+
+// ---- the modes ----
+
+TEST_F(EventRulesTest, AfterTheEvaluationComeTheInsertedEventsThenTheBattleSetUpThenTheTurn) {
+    archive_.entries[0] = Encode({
+        {Always, Always, {11, 5, 0}, {32, 60, 0}},
+    });
+    NewMap();
+    map_->battleFlag = 1;
+    map_->RequestMode(MAP_MODE_EVALUATE_RULES);
+    RunMode();
+    EXPECT_EQ(map_->mode, MAP_MODE_RUN_SCRIPT);
+    EXPECT_EQ(map_->params[0], 5);
+    ASSERT_EQ(Waiting().size(), 3u);
+    EXPECT_EQ(Waiting()[0].kind, MAP_MODE_PICTURE);
+    EXPECT_EQ(Waiting()[1].kind, MAP_MODE_BATTLE_SETUP);
+    EXPECT_EQ(Waiting()[2].kind, MAP_MODE_TURN);
+    EXPECT_EQ(map_->battleFlag, 0);
+    EXPECT_EQ(gameState.ResumeBattleSetup(), 0);
+}
+
+TEST_F(EventRulesTest, ALeavingActionKeepsTheBattleSetUpForTheNextMapStart) {
+    archive_.entries[0] = Encode({{Always, Always, {14, 0, 0}, NoAction}});
+    NewMap();
+    map_->battleFlag = 1;
+    map_->squadWiped = 1;
+    map_->RequestMode(MAP_MODE_EVALUATE_RULES);
+    RunMode();
+    EXPECT_EQ(map_->mode, MAP_MODE_LEAVE);
+    EXPECT_EQ(Waiting().size(), 1u) << "only the turn waits";
+    EXPECT_EQ(gameState.ResumeBattleSetup(), 1);
+    EXPECT_EQ(map_->battleFlag, 0);
+    EXPECT_EQ(map_->squadWiped, 0) << "the last battle is seen once";
+    EXPECT_EQ(map_->lastBattle.playerSquad, -1);
+}
+
+TEST_F(EventRulesTest, ALostStageShowsItsReasonThenTheGameOverPicture) {
+    archive_.entries[0] = Encode({{Always, Always, SetFlag(720), NoAction}});
+    NewMap();
+    gameState.SetFlag(0);
+    gameState.SetDefeatReason(2);
+    map_->RequestMode(MAP_MODE_EVALUATE_RULES);
+    RunMode();
+    EXPECT_EQ(gameState.TestFlag(720), 0) << "no rule is evaluated";
+    EXPECT_EQ(map_->mode, MAP_MODE_CHOICE);
+    EXPECT_EQ(map_->params[0], 10);
+    EXPECT_EQ(map_->params[1], 1);
+    EXPECT_EQ(map_->params[2], -1);
+    ASSERT_FALSE(Waiting().empty());
+    EXPECT_EQ(Waiting()[0], (Event{MAP_MODE_PICTURE, {1000, -1, -1, -1, -1}}));
+    gameState.SetDefeatReason(0);
+}
+
+TEST_F(EventRulesTest, SwitchingTheStageReplacesTableZeroAndKeepsTheExtraTables) {
+    archive_.entries[0] = Encode({{Always, Always, NoAction, NoAction}});
+    archive_.entries[3] = Encode({{Always, Always, SetFlag(730), NoAction},
+                                  {Always, Always, SetFlag(731), NoAction},
+                                  {Always, Always, NoAction, NoAction}});
+    archive_.entries[26] = Encode({{Always, Always, NoAction, NoAction}});
+    gameState.SetRuleTableEnabled(1, 1);
+    NewMap();
+    ASSERT_EQ(map_->ruleCounts[0], 1);
+    gameState.CountEnemySquadDefeated();
+    map_->PushEvent(MAP_MODE_TURN);
+    map_->RequestMode(MAP_MODE_SWITCH_STAGE, 4);
+    RunMode();
+    EXPECT_EQ(gameState.StageNumber(), 3);
+    EXPECT_EQ(map_->ruleCounts[0], 3);
+    EXPECT_EQ(map_->ruleCounts[1], 1);
+    EXPECT_EQ(gameState.StageEnemySquadsDefeated(), 0);
+    EXPECT_EQ(map_->mode, MAP_MODE_TURN) << "the queue goes on";
+}
+
+}  // namespace
