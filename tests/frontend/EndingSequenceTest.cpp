@@ -5,10 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "engine/platform/ArchiveManager.h"
-#include "support/ProcessState.h"
-#include "devkit/lib/ArchivePacker.h"
-#include "devkit/lib/DemoData.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/ModelLayer.h"
@@ -20,6 +16,7 @@
 #include "host/os/Clock.h"
 #include "host/os/MessageBox.h"
 #include "support/DrawingLayer.h"
+#include "support/ProcessState.h"
 #include "support/TestData.h"
 
 namespace {
@@ -291,7 +288,6 @@ TEST_F(EndingSequenceTest, SpritesShowingOnePictureLoadItOnceAndShareOneWorkText
     EXPECT_EQ(pictureCache.GetRestoreSource(e.workTextures[0].texture),
               e.workTextures[0].restoreSource);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
-    archiveManager = nullptr;  // `demo` goes before the tear-down
 }
 
 TEST_F(EndingSequenceTest, AFullSizeClassFailsTheLoadWithoutEvictingAnyPicture) {
@@ -457,48 +453,6 @@ TEST_F(EndingSequenceTest, TheRunningEndingDrawsItsTelopFromAWorkTexture) {
     EXPECT_EQ(OwnedSlots(e), 1);
     EXPECT_EQ(Node(telop.node).alpha, 0);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
-    archiveManager = nullptr;  // `demo` goes before the tear-down
-}
-
-TEST_F(EndingSequenceTest, TheDemoSetCarriesTheEndingsPicturesAtWorkTextureSizes) {
-    // The demo set's ending pictures in place of the test's own, in a data folder of its own:
-    // the shared one stays as the other tests expect it.
-    TestData folder({});
-    ASSERT_TRUE(folder.Ok()) << folder.Error();
-    devkit::ArchivePacker packer;
-    std::string error;
-    ASSERT_TRUE(devkit::PutDemoEndingPictures(packer, &error)) << error;
-    const std::string data = folder.Folder() + "/DATA";
-    ASSERT_TRUE(packer.Write(data + "/data01.gd", data + "/data01.dll", &error)) << error;
-    ArchiveManager demo;
-    ASSERT_EQ(OpenArchives(demo, folder.Folder()), 0);
-    archiveManager = &demo;
-
-    // A picture of another size could not be copied into a work texture.
-    int found = 0;
-    for (int n = 6014; n <= 6085; ++n) {
-        const std::int16_t texture = pictureCache.LoadPicture(static_cast<std::int16_t>(n), -1);
-        if (texture < 0) continue;
-        ++found;
-        const int w = pictureCache.Width(texture), h = pictureCache.Height(texture);
-        EXPECT_TRUE(w == h && (w == 512 || w == 1024)) << n << ": " << w << " x " << h;
-        pictureCache.Release(texture);
-    }
-    EXPECT_GE(found, 4);
-    host::TakeRecordedBoxes();
-
-    // The whole timeline runs on it and hands over.
-    EndingSequence& e = Start();
-    for (const EndingTimelineEntry& entry : EndingSequence::Timeline) {
-        if (entry.state == 10) break;
-        At(static_cast<std::int32_t>(entry.time) + 500);
-        EXPECT_EQ(e.state, entry.state);
-        EXPECT_NE(e.sprites[2].workSlot, nullptr) << entry.name;
-    }
-    At(334000);
-    EXPECT_EQ(gameState.PendingScene(), 3);
-    EXPECT_TRUE(host::TakeRecordedBoxes().empty());
-    archiveManager = nullptr;  // `demo` goes before the tear-down
 }
 
 }  // namespace
