@@ -11,7 +11,12 @@ namespace host {
 namespace {
 
 std::mutex boxMutex;
-bool recorderOn = false;
+bool RecorderAsked() {
+    const char* value = std::getenv("ZERITHL_TEST");
+    return value && *value;
+}
+
+bool recorderOn = RecorderAsked();
 MessageBoxPresenter presenter = nullptr;
 std::vector<RecordedBox> recorded;
 std::deque<BoxAnswer> answers;

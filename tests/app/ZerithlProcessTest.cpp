@@ -6,15 +6,12 @@
 
 #include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "game/SaveFile.h"
 #include "host/os/File.h"
 #include "host/os/LittleEndian.h"
 #include "host/os/SingleInstance.h"
 #include "support/Process.h"
-#include "support/ProcessState.h"
-#include "support/VirtualDisplay.h"
 
 namespace {
 
@@ -28,9 +25,7 @@ ProcessOptions Headless(const std::string& lockFolder) {
 
 }  // namespace
 
-class Zerithl : public CleanProcessTest {};
-
-TEST_F(Zerithl, RunsHeadlessUntilAskedToCloseFromOutside) {
+TEST(Zerithl, RunsHeadlessUntilAskedToCloseFromOutside) {
     std::string lock = MakeTempFolder();
     ProcessOptions o = Headless(lock);
     // Once the main loop runs (the debug build traces it), however slow the start was.
@@ -44,7 +39,7 @@ TEST_F(Zerithl, RunsHeadlessUntilAskedToCloseFromOutside) {
     EXPECT_EQ(r.output.find("システムの初期化に失敗しました"), std::string::npos) << r.output;
 }
 
-TEST_F(Zerithl, SecondStartIsRefused) {
+TEST(Zerithl, SecondStartIsRefused) {
     std::string lock = MakeTempFolder();
     host::SingleInstance first;
     setenv("XDG_RUNTIME_DIR", lock.c_str(), 1);
@@ -59,7 +54,7 @@ TEST_F(Zerithl, SecondStartIsRefused) {
         << r.output;
 }
 
-TEST_F(Zerithl, StartedWithoutItsDataShowsTheStartUpFailures) {
+TEST(Zerithl, StartedWithoutItsDataShowsTheStartUpFailures) {
     std::string folder = MakeTempFolder();
     std::string program = folder + "/Zerithl";
     std::filesystem::copy_file(Program(), program);
@@ -132,7 +127,7 @@ class ProgramCopy {
 
 // A close from outside (a signal, the session ending) writes the common block as the quit
 // dialog does, so option changes and read marks since the last save are kept.
-TEST_F(Zerithl, OutsideCloseWritesTheCommonBlock) {
+TEST(Zerithl, OutsideCloseWritesTheCommonBlock) {
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
         ProgramCopy copy;
@@ -153,52 +148,45 @@ TEST_F(Zerithl, OutsideCloseWritesTheCommonBlock) {
     }
 }
 
-// Answers every box the program shows on `display` (Enter), up to and including the first one
-// captioned `last`; false when that one did not come within `timeoutMs`.
-bool AnswerBoxesUntil(VirtualDisplay& display, const std::string& last, int timeoutMs) {
-    for (int waited = 0; waited < timeoutMs; waited += 100) {
-        for (const std::string caption : {last, std::string("初期化エラー")}) {
-            if (const unsigned long box = display.WaitForWindow(caption, 0)) {
-                display.Focus(box);
-                display.Press("Return");
-                display.WaitForNoWindow(caption, 5000);
-                if (caption == last) return true;
-            }
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
-}
-
 // The X server going away ends the game at once, with the common block written.
-TEST_F(Zerithl, LostDisplayEndsPromptlyWithTheCommonBlockWritten) {
-    VirtualDisplay display;
-    if (!display.Ok()) GTEST_SKIP() << "no virtual display: " << display.WhyNot();
+TEST(Zerithl, LostDisplayEndsPromptlyWithTheCommonBlockWritten) {
+    if (!std::filesystem::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
     ProgramCopy copy;
+    const std::string display = ":" + std::to_string(90 + getpid() % 1000);
+    const pid_t server = fork();
+    ASSERT_GE(server, 0);
+    if (server == 0) {
+        const int devNull = open("/dev/null", O_WRONLY);
+        dup2(devNull, 1);
+        dup2(devNull, 2);
+        execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "800x600x24", "-nolisten",
+              "tcp", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+
     ProcessOptions o;
-    o.env = display.Environment();
-    o.env.push_back("SDL_AUDIODRIVER=dummy");
-    o.env.push_back("XDG_RUNTIME_DIR=" + copy.folder);
+    // Boxes are printed, not shown: none waits for a click.
+    o.env = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
+             "XDG_RUNTIME_DIR=" + copy.folder, "ZERITHL_TEST=1"};
     o.killAfterMs = 45000;
-    // The server goes once start-up has read the file: its box says the text speed was
-    // repaired; the user answers it, and the start-up boxes before it (the machine has no
-    // mixer device).
-    bool boxShown = false;
+    // The server goes once start-up has read the file (and repaired its text speed).
+    o.termWhenOutputHas = "初期値に戻しました";
+    o.termAfterMs = 20000;
     std::chrono::steady_clock::time_point lost;
-    std::thread user([&] {
-        boxShown = AnswerBoxesUntil(display, "エラー", 30000);
+    o.termAction = [&] {
         lost = std::chrono::steady_clock::now();
-        display.Stop();
-    });
+        kill(server, SIGTERM);
+        waitpid(server, nullptr, 0);
+    };
     const ProcessResult r = RunProcess(copy.Path(), o);
-    user.join();
     const auto took = std::chrono::steady_clock::now() - lost;
 
-    EXPECT_TRUE(boxShown) << r.output;
     ASSERT_TRUE(r.exited) << "still running: killed after the time limit\n" << r.output;
     // It ends by itself rather than spinning until the hard limit; the bound is loose, for a
     // machine busy with other tests.
     EXPECT_LT(took, std::chrono::seconds(20));
+    EXPECT_NE(r.output.find("初期値に戻しました"), std::string::npos) << r.output;
     const std::vector<std::uint8_t> saved = copy.SaveBytes();
     ASSERT_EQ(saved.size(), SaveFile::FileSize);
     host::LeReader in(saved.data(), saved.size());

@@ -29,7 +29,6 @@
 #include "scenario/MessageWindow.h"
 #include "support/DrawingLayer.h"
 #include "support/TestData.h"
-#include "support/ProcessState.h"
 
 namespace animtest {
 
@@ -93,7 +92,7 @@ class CountingDevice : public GraphicsDevice {
     }
 };
 
-class AnimTest : public CleanProcessTest {
+class AnimTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -109,7 +108,7 @@ class AnimTest : public CleanProcessTest {
         savedDevice_ = graphicsDevice;
         savedSound_ = soundManager;
         cwd_ = host::WorkingFolder();
-        ASSERT_EQ(OpenArchives(archive_, data_->Folder()), 0);
+        ASSERT_EQ(archive_.Open(data_->Folder().c_str()), 0);
         archiveManager = &archive_;
         graphicsDevice = &device_;
         soundManager = &sound_;

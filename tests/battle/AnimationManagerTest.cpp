@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "battle/AnimationManager.h"
 #include "battle/BattleStageBackground.h"
 #include "engine/platform/ArchiveManager.h"
@@ -94,7 +93,7 @@ class CountingDevice : public GraphicsDevice {
     }
 };
 
-class AnimationManagerTest : public CleanProcessTest {
+class AnimationManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
@@ -459,7 +458,7 @@ TEST_F(AnimationManagerTest, SpeechLinesGoToTheWindowUpToTheFirstEmptyRow) {
 TEST_F(AnimationManagerTest, DemoScriptsAndSpeechLinesPlay) {
     const std::string saved = host::WorkingFolder();
     ArchiveManager demo;
-    ASSERT_EQ(OpenArchives(demo, BuildFolder()), 0);
+    ASSERT_EQ(demo.Open(BuildFolder().c_str()), 0);
     archiveManager = &demo;
     StartLoaded();
     for (std::int16_t script = 0; script <= 3; ++script)

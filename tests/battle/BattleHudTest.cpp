@@ -34,7 +34,6 @@
 #include "support/GameHarness.h"
 #include "support/PngWriter.h"
 #include "support/TestData.h"
-#include "support/ProcessState.h"
 
 namespace {
 
@@ -92,7 +91,7 @@ TEST(BattleHudTables, ShakeTableCoversEightOffsetsAndNoneBeyond) {
 
 // A HUD of six filled panels on the recording device; each case changes panel 2 once and
 // steps the task tree until its popup has ended.
-class HudPopupTest : public CleanProcessTest {
+class HudPopupTest : public ::testing::Test {
   protected:
     void SetUp() override { StartDrawingLayer(&recorder_); }
     void TearDown() override { StopDrawingLayer(); }
@@ -204,7 +203,7 @@ TEST(BattlePresentationTables, IndicatorsAndPhaseWords) {
 
 // ---- the demo battles on the game object ----
 
-class BattleHudSceneTest : public CleanProcessTest {
+class BattleHudSceneTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -236,7 +235,7 @@ class BattleHudSceneTest : public CleanProcessTest {
         StartDrawingLayer(Device());
         savedArchive_ = archiveManager;
         savedSound_ = soundManager;
-        ASSERT_EQ(OpenArchives(archive_, data_->Folder()), 0);
+        ASSERT_EQ(archive_.Open(data_->Folder().c_str()), 0);
         archiveManager = &archive_;
         soundManager = &sound_;
         game_ = std::make_unique<GameHarness>();

@@ -1,7 +1,6 @@
 // The battle's floating numbers: queued, then started one a frame as pop-up numbers.
 #include <gtest/gtest.h>
 
-#include "support/ProcessState.h"
 #include "battle/BattleNumbersTask.h"
 #include "engine/TaskScheduler.h"
 #include "host/gpu/RecordingDevice.h"
@@ -11,7 +10,7 @@
 
 namespace {
 
-class BattleNumbersTest : public CleanProcessTest {
+class BattleNumbersTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

@@ -18,13 +18,12 @@
 #include "host/os/MessageBox.h"
 #include "support/GameHarness.h"
 #include "support/TestData.h"
-#include "support/ProcessState.h"
 
 namespace {
 
 constexpr std::uint8_t KeyL = 38;
 
-class BattleSceneTest : public CleanProcessTest {
+class BattleSceneTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -38,7 +37,7 @@ class BattleSceneTest : public CleanProcessTest {
         StartDrawingLayer(&recorder_);
         savedArchive_ = archiveManager;
         savedSound_ = soundManager;
-        ASSERT_EQ(OpenArchives(archive_, data_->Folder()), 0);
+        ASSERT_EQ(archive_.Open(data_->Folder().c_str()), 0);
         archiveManager = &archive_;
         soundManager = &sound_;
         game_ = std::make_unique<GameHarness>();

@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "battle/BattleStageBackground.h"
 #include "devkit/lib/DemoData.h"
 #include "engine/TaskScheduler.h"
@@ -28,7 +27,6 @@
 #include "support/DrawingLayer.h"
 #include "support/PngWriter.h"
 #include "support/TestData.h"
-#include "support/Process.h"
 
 namespace {
 
@@ -46,7 +44,7 @@ struct Uv {
     float u, v;
 };
 
-class StageBackgroundTest : public CleanProcessTest {
+class StageBackgroundTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -56,7 +54,6 @@ class StageBackgroundTest : public CleanProcessTest {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
-        data_->Publish();
         host::TakeRecordedBoxes();
         StartDrawingLayer(Device());
     }
@@ -444,7 +441,7 @@ class StageBackgroundGl : public StageBackgroundTest {
         modelLayer.RenderFrame();
         frame_.assign(640 * 480, 0);
         renderDevice->ReadBackBuffer(frame_.data());
-        WriteFramePng(TestPicturePath(std::string(png) + ".png"), 640, 480, frame_.data());
+        WriteFramePng(std::string("/tmp/zerithl-") + png + ".png", 640, 480, frame_.data());
     }
     int Channel(int x, int y, int shift) const {
         return (frame_[static_cast<size_t>(y) * 640 + x] >> shift) & 0xFF;

@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "engine/Random.h"
 #include "engine/TaskScheduler.h"
 #include "host/os/MessageBox.h"
@@ -44,7 +43,7 @@ std::int16_t Spawn(std::size_t size = 0) {
     return taskScheduler.Create(&ScriptedProc, size);
 }
 
-class TaskSchedulerTest : public CleanProcessTest {
+class TaskSchedulerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

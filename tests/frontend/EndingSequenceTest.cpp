@@ -25,7 +25,7 @@ namespace {
 constexpr std::uint32_t Card1Colour = 0xFF112233u, Large1Colour = 0xFF445566u,
                         Large2Colour = 0xFF778899u;
 
-class EndingSequenceTest : public CleanProcessTest {
+class EndingSequenceTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -42,7 +42,6 @@ class EndingSequenceTest : public CleanProcessTest {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
-        data_->Publish();
         StartDrawingLayer(&device_);
         gameState.EnterScene(SceneNone);  // no scene left pending by an earlier test
         pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);

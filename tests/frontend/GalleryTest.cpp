@@ -6,7 +6,6 @@
 #include <utility>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "engine/SceneId.h"
 #include "engine/render/DisplayNode.h"
@@ -39,7 +38,7 @@ std::pair<int, int> TabPoint(int i) {
 constexpr std::pair<int, int> PreviousPoint{482, 415}, NextPoint{552, 415}, BackPoint{83, 405},
     EmptyPoint{620, 20};
 
-class GalleryTest : public CleanProcessTest {
+class GalleryTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "engine/SceneId.h"
 #include "engine/platform/InputManager.h"
@@ -47,7 +46,7 @@ int Opened(const soundtest::Calls& calls) {
     }));
 }
 
-class MusicRoomTest : public CleanProcessTest {
+class MusicRoomTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

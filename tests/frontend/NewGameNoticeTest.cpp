@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "engine/SceneId.h"
 #include "frontend/NewGameNoticeScreen.h"
@@ -19,7 +18,7 @@
 namespace {
 
 
-class NewGameNoticeTest : public CleanProcessTest {
+class NewGameNoticeTest : public ::testing::Test {
   protected:
     void SetUp() override { host::RecordMessageBoxes(true); }
     void TearDown() override { host::TakeRecordedBoxes(); }

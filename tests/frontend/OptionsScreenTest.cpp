@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "engine/SceneId.h"
 #include "engine/platform/ArchiveManager.h"
@@ -63,7 +62,7 @@ bool Shown(const UiElement& e) {
     return modelLayer.NodeFromId(e.id)->visible != 0;
 }
 
-class OptionsScreenTest : public CleanProcessTest {
+class OptionsScreenTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

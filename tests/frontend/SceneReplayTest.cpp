@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "engine/SceneId.h"
 #include "engine/render/DisplayNode.h"
@@ -24,7 +23,7 @@ const DisplayNode& Node(std::int16_t id) {
     return *modelLayer.NodeFromId(id);
 }
 
-class SceneReplayTest : public CleanProcessTest {
+class SceneReplayTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

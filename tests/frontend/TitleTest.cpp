@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "engine/SceneId.h"
 #include "engine/render/DisplayNode.h"
@@ -26,7 +25,7 @@ const DisplayNode& Node(std::int16_t id) {
     return *modelLayer.NodeFromId(id);
 }
 
-class TitleTest : public CleanProcessTest {
+class TitleTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "engine/platform/ArchiveManager.h"
 #include "engine/platform/Platform.h"
 #include "game/GameState.h"
@@ -52,7 +51,7 @@ inline std::vector<std::uint8_t> MakeGrowthTable(int records,
 
 // A fresh game object in a temporary working folder with a DATA folder; message boxes are
 // recorded. Tables are written by the tests that need them.
-class GameDataTest : public CleanProcessTest {
+class GameDataTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

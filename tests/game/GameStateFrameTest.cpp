@@ -7,7 +7,6 @@
 #include "engine/platform/Platform.h"
 #include "game/GameState.h"
 #include "support/GameHarness.h"
-#include "support/ProcessState.h"
 
 namespace {
 
@@ -18,9 +17,7 @@ void CountingTask() {
 
 }  // namespace
 
-class GameStateFrame : public CleanProcessTest {};
-
-TEST_F(GameStateFrame, PacesToOneStepEvery16Ms) {
+TEST(GameStateFrame, PacesToOneStepEvery16Ms) {
     GameHarness game;
     taskRuns = 0;
     taskScheduler.Create(&CountingTask, 0);
@@ -38,7 +35,7 @@ TEST_F(GameStateFrame, PacesToOneStepEvery16Ms) {
     EXPECT_EQ(taskRuns, 2);
 }
 
-TEST_F(GameStateFrame, SlowRenderSkipsRendersForItsWholeSteps) {
+TEST(GameStateFrame, SlowRenderSkipsRendersForItsWholeSteps) {
     struct Case {
         std::uint32_t renderMs;
         int unpacedStepsWithoutRender;
@@ -71,7 +68,7 @@ TEST_F(GameStateFrame, SlowRenderSkipsRendersForItsWholeSteps) {
     }
 }
 
-TEST_F(GameStateFrame, CtrlRunsStepsUnpacedAndRendersOneIn21) {
+TEST(GameStateFrame, CtrlRunsStepsUnpacedAndRendersOneIn21) {
     GameHarness game;
     game.RunFrame();
     const int rendersBefore = game.Renders();
@@ -95,7 +92,7 @@ TEST_F(GameStateFrame, CtrlRunsStepsUnpacedAndRendersOneIn21) {
     EXPECT_FALSE(game.Stepped());
 }
 
-TEST_F(GameStateFrame, ReadSkipRunsStepsBackToBackWithoutRendering) {
+TEST(GameStateFrame, ReadSkipRunsStepsBackToBackWithoutRendering) {
     GameHarness game;
     game.RunFrame();
     gameState.SetReadSkip(1);
@@ -114,7 +111,7 @@ TEST_F(GameStateFrame, ReadSkipRunsStepsBackToBackWithoutRendering) {
     EXPECT_FALSE(game.Stepped());
 }
 
-TEST_F(GameStateFrame, PlayTimeSkipsTheStepAfterAnEngineSetUpAndCarriesMinutes) {
+TEST(GameStateFrame, PlayTimeSkipsTheStepAfterAnEngineSetUpAndCarriesMinutes) {
     GameHarness game;
     game.RunFrame();
     const std::uint32_t ms = gameState.PlayMilliseconds();
@@ -132,7 +129,7 @@ TEST_F(GameStateFrame, PlayTimeSkipsTheStepAfterAnEngineSetUpAndCarriesMinutes) 
     EXPECT_EQ(gameState.PlayMilliseconds(), ms + 50);
 }
 
-TEST_F(GameStateFrame, StandsStillWhileInactiveAndCountsThatTimeAfterwards) {
+TEST(GameStateFrame, StandsStillWhileInactiveAndCountsThatTimeAfterwards) {
     GameHarness game;
     game.RunFrame();
     const std::uint32_t ms = gameState.PlayMilliseconds();
@@ -152,7 +149,7 @@ TEST_F(GameStateFrame, StandsStillWhileInactiveAndCountsThatTimeAfterwards) {
 
 // The wait for an active window must not outlast the window: a close from outside while the
 // game is inactive ends the wait, and the pump reports the end.
-TEST_F(GameStateFrame, AWindowClosedWhileInactiveEndsTheWait) {
+TEST(GameStateFrame, AWindowClosedWhileInactiveEndsTheWait) {
     GameHarness game;
     game.RunFrame();
     host::WindowEvent lost, close;
@@ -166,7 +163,7 @@ TEST_F(GameStateFrame, AWindowClosedWhileInactiveEndsTheWait) {
     EXPECT_EQ(gameWindow.PumpMessages(), 0);
 }
 
-TEST_F(GameStateFrame, ScriptedButtonsReachTheInputOfTheNextStep) {
+TEST(GameStateFrame, ScriptedButtonsReachTheInputOfTheNextStep) {
     GameHarness game;
     game.RunFrame();
     game.HoldMouseButton(0, true);

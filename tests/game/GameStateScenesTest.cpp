@@ -8,7 +8,6 @@
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
 #include "support/GameHarness.h"
-#include "support/ProcessState.h"
 
 namespace {
 
@@ -47,9 +46,7 @@ struct StepRecord {
 
 }  // namespace
 
-class GameStateScenes : public CleanProcessTest {};
-
-TEST_F(GameStateScenes, SwitchStepAndFirstRenderedFrameAfterARequest) {
+TEST(GameStateScenes, SwitchStepAndFirstRenderedFrameAfterARequest) {
     struct Case {
         std::int16_t startCount;
         int switchStep;  // counted from the request
@@ -103,7 +100,7 @@ TEST_F(GameStateScenes, SwitchStepAndFirstRenderedFrameAfterARequest) {
     }
 }
 
-TEST_F(GameStateScenes, FadeInEndsHiddenAndFadeOutStaysBlack) {
+TEST(GameStateScenes, FadeInEndsHiddenAndFadeOutStaysBlack) {
     GameHarness game;
     game.RunFrame();
     // The new scene's fade-in: gone from step 17 on.
@@ -131,7 +128,7 @@ TEST_F(GameStateScenes, FadeInEndsHiddenAndFadeOutStaysBlack) {
     EXPECT_EQ(FadeNode().alpha, 255);
 }
 
-TEST_F(GameStateScenes, FadeOfNoStepsCompletesInOneStep) {
+TEST(GameStateScenes, FadeOfNoStepsCompletesInOneStep) {
     GameHarness game;
     game.RunFrame();
     gameState.FadeOut(10, 20, 30, 0);
@@ -144,7 +141,7 @@ TEST_F(GameStateScenes, FadeOfNoStepsCompletesInOneStep) {
     EXPECT_EQ(FadeNode().visible, 0);
 }
 
-TEST_F(GameStateScenes, SceneNumbersOutsideTheTableAreRejected) {
+TEST(GameStateScenes, SceneNumbersOutsideTheTableAreRejected) {
     SceneStartsReset reset;
     GameHarness game;
     game.RunFrame();
@@ -164,7 +161,7 @@ TEST_F(GameStateScenes, SceneNumbersOutsideTheTableAreRejected) {
     EXPECT_EQ(FadeNode().visible, 0);
 }
 
-TEST_F(GameStateScenes, SecondRequestReplacesTheSceneAndRestartsTheCount) {
+TEST(GameStateScenes, SecondRequestReplacesTheSceneAndRestartsTheCount) {
     SceneStartsReset reset;
     GameHarness game;
     game.RunFrame();
@@ -183,7 +180,7 @@ TEST_F(GameStateScenes, SecondRequestReplacesTheSceneAndRestartsTheCount) {
     EXPECT_EQ(scenesStarted, 1);
 }
 
-TEST_F(GameStateScenes, EnteringASceneRebuildsTheTaskTree) {
+TEST(GameStateScenes, EnteringASceneRebuildsTheTaskTree) {
     SceneStartsReset reset;
     GameHarness game;
     game.RunFrame();

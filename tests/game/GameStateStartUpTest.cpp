@@ -4,7 +4,6 @@
 #include "engine/platform/DisplayMode.h"
 #include "game/GameState.h"
 #include "support/GameHarness.h"
-#include "support/ProcessState.h"
 
 namespace {
 
@@ -20,9 +19,7 @@ void IdleTask() {}
 
 }  // namespace
 
-class GameStateStartUp : public CleanProcessTest {};
-
-TEST_F(GameStateStartUp, NewGameSetsTheFirstPlayThroughFlagsFromTheClearCount) {
+TEST(GameStateStartUp, NewGameSetsTheFirstPlayThroughFlagsFromTheClearCount) {
     GameHarness game;
     struct Case {
         std::int32_t clearCount;
@@ -42,7 +39,7 @@ TEST_F(GameStateStartUp, NewGameSetsTheFirstPlayThroughFlagsFromTheClearCount) {
     }
 }
 
-TEST_F(GameStateStartUp, ASecondNewGameKeepsTheInstallationsMarksAndPlayMilliseconds) {
+TEST(GameStateStartUp, ASecondNewGameKeepsTheInstallationsMarksAndPlayMilliseconds) {
     GameHarness game;
     game.RunFrame();
     game.Step(60000 + 700);
@@ -63,7 +60,7 @@ TEST_F(GameStateStartUp, ASecondNewGameKeepsTheInstallationsMarksAndPlayMillisec
     EXPECT_EQ(gameState.EndingNumber(), -1);
 }
 
-TEST_F(GameStateStartUp, TextureFormatFollowsTheProbedDepth) {
+TEST(GameStateStartUp, TextureFormatFollowsTheProbedDepth) {
     struct Case {
         std::int32_t probed;
         std::int32_t format;
@@ -76,7 +73,7 @@ TEST_F(GameStateStartUp, TextureFormatFollowsTheProbedDepth) {
     }
 }
 
-TEST_F(GameStateStartUp, EngineSetUpAndReleaseDropTheTasksAndCallTheUpperLayers) {
+TEST(GameStateStartUp, EngineSetUpAndReleaseDropTheTasksAndCallTheUpperLayers) {
     startingSquadCalls = 0;
     animationStops = 0;
     gameState.upperLayer.setStartingSquad = &CountStartingSquad;
@@ -97,7 +94,7 @@ TEST_F(GameStateStartUp, EngineSetUpAndReleaseDropTheTasksAndCallTheUpperLayers)
     gameState.upperLayer = {};
 }
 
-TEST_F(GameStateStartUp, ANewGameStartsWithTheFirstSquadOnItsNode) {
+TEST(GameStateStartUp, ANewGameStartsWithTheFirstSquadOnItsNode) {
     GameHarness game;
     const std::int16_t members[3] = {3, 7, 5};
     for (std::int16_t slot = 0; slot < 3; ++slot) {

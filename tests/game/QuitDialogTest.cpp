@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "support/ProcessState.h"
 #include "RecordingSoundManager.h"
 #include "engine/TaskScheduler.h"
 #include "engine/KeyCode.h"
@@ -33,7 +32,7 @@ const DisplayNode& Node(std::int16_t id) {
     return *modelLayer.NodeFromId(id);
 }
 
-class QuitDialogs : public CleanProcessTest {
+class QuitDialogs : public ::testing::Test {
   protected:
     void SetUp() override {
         sound_ = std::make_unique<RecordingSoundManager>();

@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "RecordingSoundManager.h"
 #include "engine/platform/Platform.h"
 #include "engine/platform/SoundManager.h"
@@ -19,7 +18,7 @@ using soundtest::Calls;
 using soundtest::RecordingSoundManager;
 
 // The game object started on the manual clock with the recording sound manager in place.
-class SoundFrontEnd : public CleanProcessTest {
+class SoundFrontEnd : public ::testing::Test {
   protected:
     void SetUp() override {
         sound_ = std::make_unique<RecordingSoundManager>();

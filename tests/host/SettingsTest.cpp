@@ -7,18 +7,20 @@
 #include "host/os/File.h"
 #include "host/os/Settings.h"
 #include "support/Process.h"
-#include "support/ProcessState.h"
 
 namespace {
 
-class SettingsTest : public CleanProcessTest {
+class SettingsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         folder_ = MakeTempFolder();
         path_ = folder_ + "/sub/settings.ini";
         setenv("ZERITHL_SETTINGS", path_.c_str(), 1);
     }
-    void TearDown() override { RemoveFolder(folder_); }
+    void TearDown() override {
+        unsetenv("ZERITHL_SETTINGS");
+        RemoveFolder(folder_);
+    }
     std::string folder_, path_;
 };
 

@@ -36,6 +36,7 @@ class AdvEffectsTest : public AdvSceneTest {
             {122, {128, 64, FxCyan}},
         };
         data_ = std::make_unique<TestData>(pictures);
+        fontOk_ = gameWindow.CreateFont() == 0;
     }
 
     AdvScene& StartStill() {

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "ScriptBytes.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
@@ -157,7 +156,7 @@ std::array<AdvOpcodeHandler, AdvOpcodeCount> TestHandlers() {
     return table;
 }
 
-class AdvInterpreterTest : public CleanProcessTest {
+class AdvInterpreterTest : public ::testing::Test {
   protected:
     void SetUp() override {
         archiveManager = &archive;

@@ -13,7 +13,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "ScriptArchives.h"
 #include "ScriptBytes.h"
 #include "devkit/lib/DemoData.h"
@@ -34,7 +33,6 @@
 #include "host/gpu/PixelFormat.h"
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/Clock.h"
-#include "host/os/File.h"
 #include "host/os/MessageBox.h"
 #include "host/window/Keyboard.h"
 #include "scenario/AdvOpcodeHandlers.h"
@@ -57,7 +55,7 @@ inline std::string Sjis(const char* utf8) {
     return out;
 }
 
-class AdvSceneTest : public CleanProcessTest {
+class AdvSceneTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() { SetUpData(false); }
     // The pictures the scene loads by number; the presentation's large ones only when asked.
@@ -85,13 +83,14 @@ class AdvSceneTest : public CleanProcessTest {
             pictures[AdvScene::TwoPictureHalf(2, 0, 1)] = {512, 512, 0xFFFF00FFu};
         }
         data_ = std::make_unique<TestData>(pictures, encoded);
+        fontOk_ = gameWindow.CreateFont() == 0;
     }
     static void TearDownTestSuite() { data_.reset(); }
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
-        ASSERT_EQ(gameWindow.CreateFont(), 0) << "no game font";
-        ASSERT_EQ(OpenArchives(archive, data_->Folder()), 0);
+        ASSERT_TRUE(fontOk_) << "no game font";
+        ASSERT_EQ(archive.Open(data_->Folder().c_str()), 0);
         archiveManager = &archive;
         host::TakeRecordedBoxes();
         host::UseManualClock(5000);
@@ -296,4 +295,5 @@ class AdvSceneTest : public CleanProcessTest {
     int choicesAnswered = 0;
     static inline std::int32_t pointerX = -1, pointerY = -1;
     static inline std::unique_ptr<TestData> data_;
+    static inline bool fontOk_ = false;
 };

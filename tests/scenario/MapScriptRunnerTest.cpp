@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "ScriptArchives.h"
 #include "ScriptBytes.h"
 #include "devkit/lib/DemoData.h"
@@ -31,7 +30,7 @@
 
 namespace {
 
-class MapScriptRunnerTest : public CleanProcessTest {
+class MapScriptRunnerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         // The runner finds the map through the program's wiring.

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/render/Camera.h"
@@ -78,20 +77,20 @@ struct ScriptedInput {
     }
 };
 
-class MessageWindowFixture : public CleanProcessTest {
+class MessageWindowFixture : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
         // The wait cursor and the choice box.
         data_ = std::make_unique<TestData>(std::map<int, TestData::Solid>{
             {WaitCursorPicture, {32, 32, 0xFFFFFF00u}}, {ChoiceBoxPicture, {64, 48, 0xC08080FFu}}});
+        fontOk_ = gameWindow.CreateFont() == 0;
     }
     static void TearDownTestSuite() { data_.reset(); }
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
-        data_->Publish();
-        ASSERT_EQ(gameWindow.CreateFont(), 0) << "no game font";
+        ASSERT_TRUE(fontOk_) << "no game font";
         host::TakeRecordedBoxes();
         StartDrawingLayer(&device);
         gameState.ChooseTextureFormat(32);
@@ -188,4 +187,5 @@ class MessageWindowFixture : public CleanProcessTest {
     host::gpu::RecordingDevice device;
     MessageWindowTask* task = nullptr;
     static inline std::unique_ptr<TestData> data_;
+    static inline bool fontOk_ = false;
 };

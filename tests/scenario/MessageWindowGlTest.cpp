@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/render/Camera.h"
@@ -26,13 +25,12 @@
 #include "support/PngWriter.h"
 #include "support/TestData.h"
 #include "support/DrawingLayer.h"
-#include "support/Process.h"
 
 namespace {
 
 constexpr std::int16_t BackdropPicture = 100;
 
-class MessageWindowGl : public CleanProcessTest {
+class MessageWindowGl : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
@@ -128,7 +126,7 @@ TEST_F(MessageWindowGl, TypedMessageAndChoicesAppearOnScreen) {
     taskScheduler.RunFrame();
     taskScheduler.RunFrame();  // the pointer rests on row 1
     Render();
-    WriteFramePng(TestPicturePath("message-window.png"), 640, 480, frame_.data());
+    WriteFramePng("/tmp/zerithl-message-window.png", 640, 480, frame_.data());
 
     EXPECT_GT(BrightPixels(32, 400, 332, 420), 200) << "the first line in full";
     EXPECT_GT(BrightPixels(32, 422, 232, 442), 100) << "the second line";

@@ -15,7 +15,6 @@
 #include "screens/SquadFormationScreen.h"
 #include "support/GameHarness.h"
 #include "ui/UiServices.h"
-#include "support/ProcessState.h"
 
 namespace {
 
@@ -29,7 +28,7 @@ T* FindScreen(TaskProc proc) {
     return nullptr;
 }
 
-class CharacterScreensTest : public CleanProcessTest {
+class CharacterScreensTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

@@ -22,14 +22,13 @@
 #include "ui/PanelManager.h"
 #include "ui/SaveLoadScreen.h"
 #include "ui/UiServices.h"
-#include "support/ProcessState.h"
 
 namespace {
 
 constexpr std::uint8_t KeyEscape = 1;
 constexpr std::int16_t SquadNode = 40;  // a castle in the middle of the demo map
 
-class MapCommandMenuTest : public CleanProcessTest {
+class MapCommandMenuTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

@@ -21,7 +21,6 @@
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
 #include "ui/UiServices.h"
-#include "support/ProcessState.h"
 
 namespace {
 
@@ -41,11 +40,11 @@ struct Event {
     bool operator==(const Event&) const = default;
 };
 
-class DemoStageRulesTest : public CleanProcessTest {
+class DemoStageRulesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
-        ASSERT_EQ(OpenArchives(archives_, BuildFolder()), 0) << "the demo data set";
+        ASSERT_EQ(archives_.Open(BuildFolder().c_str()), 0) << "the demo data set";
         archiveManager = &archives_;
         pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
         StartDrawingLayer(&device_);

@@ -20,7 +20,6 @@
 #include "strategy/EventRules.h"
 #include "strategy/StrategyMap.h"
 #include "support/DrawingLayer.h"
-#include "support/ProcessState.h"
 
 namespace {
 
@@ -88,7 +87,7 @@ std::ostream& operator<<(std::ostream& os, const Event& e) {
     return os << ")";
 }
 
-class EventRulesTest : public CleanProcessTest {
+class EventRulesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

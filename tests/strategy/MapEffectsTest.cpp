@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "MapTask.h"
 #include "engine/Random.h"
 #include "engine/TaskScheduler.h"
@@ -22,7 +21,7 @@ namespace {
 constexpr std::int16_t Node = 7;
 constexpr std::int32_t NodeX = 700, NodeY = 500;
 
-class MapEffectsTest : public CleanProcessTest {
+class MapEffectsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         StartDrawingLayer(&device_);

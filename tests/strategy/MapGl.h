@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "devkit/lib/DemoData.h"
 #include "devkit/lib/DemoRecordTables.h"
 #include "engine/TaskScheduler.h"
@@ -28,11 +27,10 @@
 #include "support/DrawingLayer.h"
 #include "support/PngWriter.h"
 #include "support/TestData.h"
-#include "support/Process.h"
 
 inline constexpr std::int16_t Town = 40, Neighbour = 41;  // a castle and the crossing beside it
 
-class MapGlTest : public CleanProcessTest {
+class MapGlTest : public ::testing::Test {
   protected:
     // The demo set's map pictures and the given ones, in a test data folder.
     static void SetUpData(std::map<int, std::vector<std::uint8_t>> pictures = {}) {
@@ -45,7 +43,6 @@ class MapGlTest : public CleanProcessTest {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
-        data_->Publish();
         ASSERT_TRUE(window_.Create("strategy map", 640, 480, false, true));
         driver_ = host::gpu::CreateGlDriver();
         host::gpu::PresentParameters p;
@@ -117,7 +114,7 @@ class MapGlTest : public CleanProcessTest {
         modelLayer.RenderFrame();
         frame_.assign(640 * 480, 0);
         renderDevice->ReadBackBuffer(frame_.data());
-        WriteFramePng(TestPicturePath(std::string(png) + ".png"), 640, 480, frame_.data());
+        WriteFramePng(std::string("/tmp/zerithl-") + png + ".png", 640, 480, frame_.data());
     }
     static inline std::unique_ptr<TestData> data_;
     host::Window window_;

@@ -23,14 +23,10 @@
 #include "support/DrawingLayer.h"
 #include "support/PngWriter.h"
 #include "support/TestData.h"
-#include "support/ProcessState.h"
-#include "support/Process.h"
 
 namespace {
 
-class StageResultGl : public CleanProcessTest {};
-
-TEST_F(StageResultGl, StatisticsRankAndFaceOverTheDimmedMap) {
+TEST(StageResultGl, StatisticsRankAndFaceOverTheDimmedMap) {
     host::RecordMessageBoxes(true);
     std::map<int, std::vector<std::uint8_t>> pictures;
     for (auto& [number, png] : devkit::DemoMapPictures()) pictures[number] = std::move(png);
@@ -75,7 +71,7 @@ TEST_F(StageResultGl, StatisticsRankAndFaceOverTheDimmedMap) {
     modelLayer.RenderFrame();
     std::vector<std::uint32_t> frame(640 * 480, 0);
     renderDevice->ReadBackBuffer(frame.data());
-    WriteFramePng(TestPicturePath("stage-result.png"), 640, 480, frame.data());
+    WriteFramePng("/tmp/zerithl-stage-result.png", 640, 480, frame.data());
     // The gold stamp and the face's panel stand where the screen puts them.
     auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF; };
     int gold = 0;

@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "MapTask.h"
 #include "engine/platform/InputManager.h"
 #include "engine/platform/Platform.h"
@@ -35,7 +34,7 @@ StageRankEntry Entry(std::int16_t r) {
     return StageRankEntry{{1000 + r, 200 + r, 3 + r, 1 + r}};
 }
 
-class StageResultTest : public CleanProcessTest {
+class StageResultTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

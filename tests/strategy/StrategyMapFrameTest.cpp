@@ -11,7 +11,6 @@
 #include <memory>
 #include <new>
 
-#include "support/ProcessState.h"
 #include "MapTask.h"
 #include "engine/TaskScheduler.h"
 #include "engine/render/Camera.h"
@@ -33,7 +32,7 @@ namespace {
 
 constexpr int FrameSheet = 23668;
 
-class StrategyMapFrameTest : public CleanProcessTest {
+class StrategyMapFrameTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -44,7 +43,6 @@ class StrategyMapFrameTest : public CleanProcessTest {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
-        data_->Publish();
         StartDrawingLayer(&device_);
         gameState.ClearEventQueue();
         gameState.ClearFlags();

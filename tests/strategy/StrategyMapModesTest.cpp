@@ -17,14 +17,13 @@
 #include "host/os/MessageBox.h"
 #include "strategy/StrategyMap.h"
 #include "support/DrawingLayer.h"
-#include "support/ProcessState.h"
 
 namespace {
 
 // Modes whose handlers come with other parts of the map: they trace and hand over.
 constexpr int TracedModes[] = {3, 11, 14, 15, 21, 25};
 
-class StrategyMapModesTest : public CleanProcessTest {
+class StrategyMapModesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

@@ -7,7 +7,6 @@
 #include <new>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "MapTask.h"
 #include "engine/TaskScheduler.h"
 #include "game/GameState.h"
@@ -32,7 +31,7 @@ struct Event {
     bool operator==(const Event&) const = default;
 };
 
-class StrategyMapPhasesTest : public CleanProcessTest {
+class StrategyMapPhasesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

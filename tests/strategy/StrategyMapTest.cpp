@@ -5,7 +5,6 @@
 #include <new>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "MapTask.h"
 #include "engine/TaskScheduler.h"
 #include "game/GameState.h"
@@ -19,7 +18,7 @@
 
 namespace {
 
-class StrategyMapTest : public CleanProcessTest {
+class StrategyMapTest : public ::testing::Test {
   protected:
     void SetUp() override {
         StartDrawingLayer(&device_);

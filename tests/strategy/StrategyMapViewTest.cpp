@@ -11,7 +11,6 @@
 #include <memory>
 #include <new>
 
-#include "support/ProcessState.h"
 #include "MapTask.h"
 #include "engine/TaskScheduler.h"
 #include "host/gpu/GpuTypes.h"
@@ -37,7 +36,7 @@ std::uint32_t TileColour(int column, int row) {
            static_cast<std::uint32_t>(row * 25 + 10) << 8 | 0x55u;
 }
 
-class StrategyMapViewTest : public CleanProcessTest {
+class StrategyMapViewTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -53,7 +52,6 @@ class StrategyMapViewTest : public CleanProcessTest {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
-        data_->Publish();
         StartDrawingLayer(&device_);
         // The engine's own fixed pictures are not in this data set.
         host::TakeRecordedBoxes();

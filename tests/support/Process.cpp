@@ -9,10 +9,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
-#include <cstdio>
 #include <filesystem>
-
-#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -120,22 +117,4 @@ std::string MakeTempFolder() {
 void RemoveFolder(const std::string& path) {
     std::error_code ec;
     if (!path.empty() && path.rfind("/tmp/", 0) == 0) std::filesystem::remove_all(path, ec);
-}
-
-std::string TestPicturePath(const std::string& fileName) {
-    static std::string folderOf, folder;
-    const ::testing::TestInfo* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string test = info ? std::string(info->test_suite_name()) + "." + info->name() : "no-test";
-    for (char& c : test)
-        if (c == '/') c = '_';
-    if (test != folderOf || folder.empty()) {
-        const std::string area = BuildFolder() + "/Testing/Temporary/pictures";
-        std::error_code ec;
-        std::filesystem::create_directories(area, ec);
-        std::string templ = area + "/" + test + "-XXXXXX";
-        folder = mkdtemp(templ.data()) ? templ : std::string();
-        folderOf = test;
-        if (!folder.empty()) std::printf("pictures of %s: %s\n", test.c_str(), folder.c_str());
-    }
-    return folder.empty() ? std::string() : folder + "/" + fileName;
 }

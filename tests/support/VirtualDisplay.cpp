@@ -163,16 +163,12 @@ VirtualDisplay::VirtualDisplay() {
     connection_ = std::move(connection);
 }
 
-VirtualDisplay::~VirtualDisplay() { Stop(); }
-
-void VirtualDisplay::Stop() {
-    // Our own connection goes first: Xlib ends a process whose server vanishes under it.
+VirtualDisplay::~VirtualDisplay() {
     connection_.reset();
     if (serverPid_ > 0) {
         kill(serverPid_, SIGTERM);
         int status = 0;
         waitpid(serverPid_, &status, 0);
-        serverPid_ = -1;
     }
 }
 
@@ -180,7 +176,8 @@ std::vector<std::string> VirtualDisplay::Environment() const {
     return {"DISPLAY=" + name_, "WAYLAND_DISPLAY=",
             "GDK_BACKEND=x11",  "SDL_VIDEODRIVER=x11",
             "NO_AT_BRIDGE=1",   "GSETTINGS_BACKEND=memory",
-            "GTK_A11Y=none",    "DBUS_SESSION_BUS_ADDRESS=disabled:"};
+            "GTK_A11Y=none",    "DBUS_SESSION_BUS_ADDRESS=disabled:",
+            "ZERITHL_TEST="};
 }
 
 unsigned long VirtualDisplay::WaitForWindow(const std::string& title, int timeoutMs,

@@ -5,7 +5,6 @@
 #include <map>
 #include <utility>
 
-#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "engine/render/Camera.h"
 #include "engine/render/IndexBufferPool.h"
@@ -23,7 +22,7 @@
 
 // The pictures the UI loads by number, as solid colours, in one data folder for the whole run.
 inline TestData& UiTestData() {
-    static TestData data([] {
+    static TestData* data = [] {
         std::map<int, TestData::Solid> pictures;
         pictures[PanelManager::FramePicture] = {128, 128, 0xFF808080u};
         pictures[PanelManager::BackgroundPicture] = {32, 32, 0xFF202040u};
@@ -33,19 +32,18 @@ inline TestData& UiTestData() {
         pictures[500] = {64, 64, 0xFF00FF00u};
         pictures[501] = {64, 64, 0xFF0000FFu};
         pictures[502] = {128, 128, 0xFFFF0000u};
-        return pictures;
-    }());
-    return data;
+        return new TestData(pictures);
+    }();
+    return *data;
 }
 
 // The drawing layer on the recording device with a fresh panel manager, as at a scene entry.
-class UiTest : public CleanProcessTest {
+class UiTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
         host::TakeRecordedBoxes();
         ASSERT_TRUE(UiTestData().Ok()) << UiTestData().Error();
-        UiTestData().Publish();
         pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
         StartDrawingLayer(&device);
         modelLayer.hooks.currentScene = [] { return std::int16_t{5}; };

@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include "support/ProcessState.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/GameWindow.h"
 #include "host/os/SingleInstance.h"
@@ -13,7 +12,7 @@ namespace {
 
 // Each test gets its own lock folder so that other test processes do not count as a first
 // instance.
-class ApplicationTest : public CleanProcessTest {
+class ApplicationTest : public ::testing::Test {
 protected:
     void SetUp() override {
         folder_ = MakeTempFolder();
@@ -57,8 +56,7 @@ TEST_F(ApplicationTest, SecondInstanceIsRefusedWithoutABox) {
 TEST_F(ApplicationTest, ReleaseSubsystemsTwiceUninitialisesOnce) {
     application.subsystemFlags = 0;  // window only: the platform objects are tested on their own
     ASSERT_NE(application.Initialize(), nullptr);
-    // The stand-in is shut down once per process, whichever test released first.
-    EXPECT_LE(ComUninitializeCount(), 1);
+    EXPECT_EQ(ComUninitializeCount(), 0);
     ReleaseSubsystems();
     ReleaseSubsystems();
     EXPECT_EQ(ComUninitializeCount(), 1);

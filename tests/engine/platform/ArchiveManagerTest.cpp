@@ -5,7 +5,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "devkit/lib/ArchivePacker.h"
 #include "engine/platform/ArchiveManager.h"
 #include "host/os/File.h"
@@ -41,7 +40,7 @@ Bytes RawSpeechBlock(const std::vector<Bytes>& lineTexts) {
 }
 
 // Each test runs in a fresh folder holding all eight pairs; the working folder is put back.
-class ArchiveManagerTest : public CleanProcessTest {
+class ArchiveManagerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         savedFolder_ = host::WorkingFolder();

@@ -4,7 +4,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "engine/platform/FileStream.h"
 #include "engine/platform/PathSplitter.h"
 #include "host/os/File.h"
@@ -33,7 +32,7 @@ TEST(FileStreamScramble, LeavesTheFourthByteOfEachWordAndRoundTrips) {
     EXPECT_EQ(FileStream::Scramble(nullptr, 4, key), -1);
 }
 
-class FileStreamTest : public CleanProcessTest {
+class FileStreamTest : public ::testing::Test {
   protected:
     void SetUp() override {
         folder_ = MakeTempFolder();

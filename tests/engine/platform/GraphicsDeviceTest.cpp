@@ -3,7 +3,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "engine/platform/DisplayMode.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/GraphicsDevice.h"
@@ -21,7 +20,7 @@ namespace {
 
 // Each test starts from the display values before start-up and a recording driver whose
 // display the test sets up.
-class GraphicsDeviceTest : public CleanProcessTest {
+class GraphicsDeviceTest : public ::testing::Test {
   protected:
     void SetUp() override {
         saved_ = displayMode;

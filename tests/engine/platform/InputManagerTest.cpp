@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "support/ProcessState.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/InputManager.h"
 #include "host/os/Clock.h"
@@ -11,7 +10,7 @@ namespace {
 constexpr std::uint8_t Escape = 1, Enter = 28, Ctrl = 29, RightCtrl = 157, Shift = 42,
                        RightShift = 54, Unmapped = 26;
 
-class InputManagerTest : public CleanProcessTest {
+class InputManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         host::UseManualClock(5000);

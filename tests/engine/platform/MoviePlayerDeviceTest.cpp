@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "devkit/lib/DemoMovie.h"
 #include "engine/platform/DisplayMode.h"
 #include "engine/platform/GraphicsDevice.h"
@@ -31,7 +30,7 @@ class SilentAudio final : public host::MovieAudioOutput {
 
 // The movie as the game plays it: into the graphics device's back buffer, with the device's
 // reset letting go of the movie and taking it up again.
-class MoviePlayerDeviceTest : public CleanProcessTest {
+class MoviePlayerDeviceTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         path_ = (std::filesystem::temp_directory_path() /

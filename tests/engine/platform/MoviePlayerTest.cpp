@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "devkit/lib/DemoMovie.h"
 #include "engine/platform/MoviePlayer.h"
 #include "host/movie/MovieAudio.h"
@@ -68,7 +67,7 @@ class FakeBackBuffer final : public MovieFrameTarget {
     bool locked = false;
 };
 
-class MoviePlayerTest : public CleanProcessTest {
+class MoviePlayerTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         path_ = (std::filesystem::temp_directory_path() /

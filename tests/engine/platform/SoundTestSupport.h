@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "devkit/lib/ArchivePacker.h"
 #include "devkit/lib/ToneWriter.h"
 #include "engine/platform/SoundManager.h"
@@ -52,7 +51,7 @@ bool WaitUntil(F done, int limitMs = 5000) {
 
 // Runs in a fresh folder holding DATA\data02/03/04/10 built from the given entries; restores
 // the working folder afterwards.
-class SoundFolder : public CleanProcessTest {
+class SoundFolder : public ::testing::Test {
   protected:
     void SetUp() override {
         previous_ = host::WorkingFolder();

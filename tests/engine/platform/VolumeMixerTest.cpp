@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "engine/platform/VolumeMixer.h"
 #include "host/mixer/MasterVolume.h"
 #include "host/os/MessageBox.h"
@@ -54,7 +53,7 @@ class FakeMasterVolume final : public host::MasterVolume {
     FakeCard& card_;
 };
 
-class VolumeMixerTest : public CleanProcessTest {
+class VolumeMixerTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

@@ -7,14 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "engine/render/GlyphRenderer.h"
 #include "host/font/Font.h"
 #include "host/font/ShiftJis.h"
 #include "host/gpu/GpuTypes.h"
 #include "host/gpu/RecordingDevice.h"
 #include "support/PngWriter.h"
-#include "support/Process.h"
 
 namespace {
 
@@ -42,7 +40,7 @@ struct TestSurface {
     GlyphSurface view;
 };
 
-class GlyphRendererTest : public CleanProcessTest {
+class GlyphRendererTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         font_ = new host::Font;
@@ -285,7 +283,7 @@ TEST_F(GlyphRendererTest, RendersALineOfText) {
             }
         }
     }
-    EXPECT_TRUE(WritePng(TestPicturePath("glyph-line.png"), width, height, rgba.data()));
+    EXPECT_TRUE(WritePng("/tmp/zerithl-glyph-line.png", width, height, rgba.data()));
 }
 
 }  // namespace

@@ -2,7 +2,6 @@
 
 #include <cstring>
 
-#include "support/ProcessState.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/PictureCache.h"
@@ -17,7 +16,7 @@ struct Vertex {
     float u, v;
 };
 
-class MeshTest : public CleanProcessTest {
+class MeshTest : public ::testing::Test {
 protected:
     void SetUp() override {
         renderDevice = &device;

@@ -3,7 +3,6 @@
 #include <cmath>
 #include <cstring>
 
-#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "host/gpu/GpuTypes.h"
 #include "engine/render/Camera.h"
@@ -18,7 +17,7 @@
 
 namespace {
 
-class ModelLayerTest : public CleanProcessTest {
+class ModelLayerTest : public ::testing::Test {
 protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
@@ -251,9 +250,7 @@ TEST_F(ModelLayerTest, BlinkSweepsInIntegerStepsAndEndsAfterItsLimit) {
     EXPECT_TRUE(taskScheduler.InUse(other));
 }
 
-class CameraTest : public CleanProcessTest {};
-
-TEST_F(CameraTest, OrbitsAndTweensAsSpecified) {
+TEST(Camera, OrbitsAndTweensAsSpecified) {
     Camera cam;
     cam.Reset();
     EXPECT_NEAR(cam.eye.z, -600, 1e-3);
@@ -291,7 +288,7 @@ TEST_F(CameraTest, OrbitsAndTweensAsSpecified) {
     EXPECT_NEAR(cam.workingEye.x - cam.eye.x, 4.5f, 1e-4);
 }
 
-TEST_F(CameraTest, PerspectiveMapsNearAndFarToZeroAndOne) {
+TEST(Camera, PerspectiveMapsNearAndFarToZeroAndOne) {
     host::gpu::Matrix m;
     Camera::BuildPerspective(m, 90, 90, 200, 1800);
     EXPECT_NEAR(m.m[0][0], 1.0f, 1e-5);

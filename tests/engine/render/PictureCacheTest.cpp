@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include "support/ProcessState.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ArchiveManager.h"
 #include "engine/render/PictureCache.h"
@@ -17,7 +16,7 @@ constexpr std::int32_t Argb1555 = host::gpu::FormatA1R5G5B5;
 
 // A demo data folder whose picture archive holds a few known pictures, opened by a real
 // archive manager on the recording device.
-class PictureCacheTest : public CleanProcessTest {
+class PictureCacheTest : public ::testing::Test {
 protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);

@@ -3,7 +3,6 @@
 #include <memory>
 #include <vector>
 
-#include "support/ProcessState.h"
 #include "engine/TaskScheduler.h"
 #include "host/gpu/GpuTypes.h"
 #include "engine/render/Camera.h"
@@ -19,7 +18,6 @@
 #include "support/DrawingLayer.h"
 #include "support/PngWriter.h"
 #include "support/TestData.h"
-#include "support/Process.h"
 
 namespace {
 
@@ -32,7 +30,7 @@ bool Near(std::uint32_t a, std::uint32_t b, int tolerance = 2) {
 }
 
 // The drawing layer on a real GL device in a headless window, with a few demo pictures.
-class RenderFrameGl : public CleanProcessTest {
+class RenderFrameGl : public ::testing::Test {
 protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
@@ -84,7 +82,7 @@ TEST_F(RenderFrameGl, SpritesAndAModelLandWhereTheyShould) {
     // The cursor at (400, 300).
     modelLayer.SetPosition(ModelLayer::CursorNode, 400, 300, 0);
     Render();
-    WriteFramePng(TestPicturePath("render-frame.png"), 640, 480, frame_.data());
+    WriteFramePng("/tmp/zerithl-render-frame.png", 640, 480, frame_.data());
 
     EXPECT_TRUE(Near(Pixel(100, 50), 0xE04020)) << std::hex << Pixel(100, 50);
     EXPECT_TRUE(Near(Pixel(163, 81), 0xE04020)) << std::hex << Pixel(163, 81);

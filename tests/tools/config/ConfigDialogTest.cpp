@@ -15,7 +15,6 @@
 #include "support/Process.h"
 #include "tools/config/ConfigDialog.h"
 #include "tools/config/DisplayConfig.h"
-#include "support/ProcessState.h"
 
 using namespace zerithcfg;
 
@@ -24,7 +23,7 @@ namespace {
 using Bytes = std::vector<std::uint8_t>;
 
 // A settings file that points the install folder at a fresh temporary folder.
-class ConfigToolTest : public CleanProcessTest {
+class ConfigToolTest : public ::testing::Test {
   protected:
     void SetUp() override {
         folder_ = MakeTempFolder();
@@ -33,7 +32,10 @@ class ConfigToolTest : public CleanProcessTest {
         setenv("ZERITHL_SETTINGS", settings_.c_str(), 1);
         SetInstall(folder_);
     }
-    void TearDown() override { RemoveFolder(folder_); }
+    void TearDown() override {
+        unsetenv("ZERITHL_SETTINGS");
+        RemoveFolder(folder_);
+    }
 
     // An empty value leaves the key without "install".
     void SetInstall(const std::string& value) {

@@ -13,7 +13,6 @@
 #include "host/os/SingleInstance.h"
 #include "support/Process.h"
 #include "support/VirtualDisplay.h"
-#include "support/ProcessState.h"
 
 namespace {
 
@@ -110,7 +109,7 @@ TEST_F(ConfigToolOnDisplay, KeyboardChoosesAndOkWrites) {
                 display_.Press(key);
                 // To look at: the focus ring on the newly checked button.
                 if (first && &key == &c.keys.front())
-                    display_.Screenshot(TestPicturePath("dialog.png"));
+                    display_.Screenshot(BuildFolder() + "/ZerithCfgDialog.png");
             }
         });
         EXPECT_TRUE(shown_) << r.output;
@@ -152,9 +151,7 @@ TEST_F(ConfigToolOnDisplay, EveryWayOutButOkWritesNothing) {
     EXPECT_EQ(ReadBytes(ConfigFile()), held);
 }
 
-class ConfigToolProgram : public CleanProcessTest {};
-
-TEST_F(ConfigToolProgram, SecondStartAsksTheFirstToTheFrontAndEnds) {
+TEST(ConfigToolProgram, SecondStartAsksTheFirstToTheFrontAndEnds) {
     std::string folder = MakeTempFolder();
     ProcessOptions o = InFolder(folder);
     // This process stands in for the first start.
@@ -171,13 +168,14 @@ TEST_F(ConfigToolProgram, SecondStartAsksTheFirstToTheFrontAndEnds) {
         if (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     first.Release();
+    unsetenv("XDG_RUNTIME_DIR");
     RemoveFolder(folder);
     EXPECT_TRUE(r.exited) << "ended by itself, without a dialog of its own\n" << r.output;
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(asked);
 }
 
-TEST_F(ConfigToolProgram, NoDisplayShowsTheRegistrationFailure) {
+TEST(ConfigToolProgram, NoDisplayShowsTheRegistrationFailure) {
     std::string folder = MakeTempFolder();
     ProcessOptions o = InFolder(folder);
     o.env.push_back("DISPLAY=");

@@ -21,7 +21,6 @@
 #include "support/Process.h"
 #include "support/VirtualDisplay.h"
 #include "tools/patch/PatchRun.h"
-#include "support/ProcessState.h"
 
 namespace {
 
@@ -41,7 +40,7 @@ bool WriteText(const std::string& path, const std::string& text) {
     return devkit::WriteFileBytes(path, devkit::Bytes(text.begin(), text.end()), nullptr);
 }
 
-class PatchToolTest : public CleanProcessTest {
+class PatchToolTest : public ::testing::Test {
   protected:
     void SetUp() override {
         root_ = MakeTempFolder();
@@ -60,6 +59,7 @@ class PatchToolTest : public CleanProcessTest {
     }
     void TearDown() override {
         host::TakeRecordedBoxes();
+        unsetenv("ZERITHL_SETTINGS");
         RemoveFolder(root_);
     }
 
@@ -633,7 +633,7 @@ TEST(PatchToolOnDisplay, BoxesAppearAndTakeTheAnswer) {
             asked = question != 0;
             if (!asked) return;
             display.Focus(question);
-            if (c.copied) display.Screenshot(TestPicturePath("question.png"));
+            if (c.copied) display.Screenshot(BuildFolder() + "/MendlyQuestion.png");
             c.answer(question);
             if (!c.copied) return;
             const unsigned long report = display.WaitForWindow("Mendly", 15000, question);
