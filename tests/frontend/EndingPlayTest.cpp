@@ -24,17 +24,16 @@
 #include "scenario/MessageWindowTask.h"
 #include "support/GameHarness.h"
 #include "support/Process.h"
-#include "support/ProcessState.h"
 
 namespace {
 
-class EndingPlayTest : public CleanProcessTest {
+class EndingPlayTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
         // The ending counts the game as cleared; later tests find the count as it was.
         savedCommon_ = gameState.CommonBlock();
-        ASSERT_EQ(OpenArchives(archives_, BuildFolder()), 0) << "the demo data set the build made";
+        ASSERT_EQ(archives_.Open(BuildFolder().c_str()), 0) << "the demo data set the build made";
         archiveManager = &archives_;
         renderDevice = &device_;
         soundManager = &sound_;

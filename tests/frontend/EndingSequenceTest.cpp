@@ -16,7 +16,6 @@
 #include "host/os/Clock.h"
 #include "host/os/MessageBox.h"
 #include "support/DrawingLayer.h"
-#include "support/ProcessState.h"
 #include "support/TestData.h"
 
 namespace {

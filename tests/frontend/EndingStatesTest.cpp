@@ -24,7 +24,6 @@
 #include "host/os/Clock.h"
 #include "host/os/MessageBox.h"
 #include "support/DrawingLayer.h"
-#include "support/ProcessState.h"
 #include "support/TestData.h"
 
 namespace {
@@ -35,7 +34,7 @@ constexpr std::int32_t TelopAt = 72000, Epilogue1At = 85500, CastTelopAt = 15850
                        PhotoAt = 316000, ExitAt = 334000;
 constexpr int Full = 4, Caption = 5, NameCaption = 6, Detail = 7, Telop = 2;
 
-class EndingStatesTest : public CleanProcessTest {
+class EndingStatesTest : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -54,7 +53,6 @@ class EndingStatesTest : public CleanProcessTest {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
-        data_->Publish();
         StartDrawingLayer(&device_);
         gameState.EnterScene(SceneNone);  // no scene left pending by an earlier test
         pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
