@@ -177,7 +177,8 @@ TEST_F(DemoStageRulesTest, TheEnemyBeatenShowsTheResultAndClearsToTheNextStory) 
     r.enemyWiped = 1;
     r.ended = 1;
     StartMap();
-    ASSERT_TRUE(RunUntil(MAP_MODE_RESULT));
+    // The fort taken on the way: its banner and the members' condition popups come first.
+    ASSERT_TRUE(RunUntil(MAP_MODE_RESULT, 1200));
     ASSERT_FALSE(Waiting().empty());
     EXPECT_EQ(Waiting().front(), (Event{MAP_MODE_CLEARED, NextStory, -1, -1}));
     EXPECT_EQ(map_->squadWiped, 0) << "the battle is seen by one evaluation";
