@@ -63,6 +63,13 @@ class GameOverTest : public ::testing::Test {
     }
     void TearDown() override {
         game_.reset();
+        // The game data this test played with, back to an empty game for the tests after it.
+        gameState.ResetSquads();
+        gameState.ClearEventQueue();
+        gameState.ClearFlags();
+        gameState.ClearBattleRequest();
+        gameState.SetMapViewMode(0);
+        gameState.EnterScene(SceneNone);
         StopDrawingLayer();
         archiveManager = savedArchive_;
         soundManager = savedSound_;

@@ -16,6 +16,12 @@ namespace {
 
 class MapShortcutKeysTest : public MapSceneFixture {
   protected:
+    void TearDown() override {
+        // The view's tilt and the camera point are kept in the game object for the next visit.
+        gameState.SetMapViewMode(0);
+        gameState.SetMapViewPosition(0, 0);
+        MapSceneFixture::TearDown();
+    }
     // A key pressed for one step and let go in the next.
     void Press(std::uint8_t key, bool shift = false) {
         if (shift) game().HoldKey(KeyLeftShift, true);
