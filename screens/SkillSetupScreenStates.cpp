@@ -320,10 +320,22 @@ SkillCard* SkillSetupScreen::PointedCard() {
 void SkillSetupScreen::Update() {
     if (leaving) return;
     gameState.GetMousePosition(mouseX, mouseY);
-    using Handler = void (SkillSetupScreen::*)();
-    static constexpr Handler Handlers[4] = {&SkillSetupScreen::Entrance, &SkillSetupScreen::Grid,
-                                            &SkillSetupScreen::Detail, &SkillSetupScreen::Learn};
-    if (mainState >= 0 && mainState < 4) (this->*Handlers[mainState])();
+    switch (mainState) {
+        case SkillScreenEntrance:
+            Entrance();
+            break;
+        case SkillScreenGrid:
+            Grid();
+            break;
+        case SkillScreenDetail:
+            Detail();
+            break;
+        case SkillScreenLearn:
+            Learn();
+            break;
+        default:
+            break;
+    }
 }
 
 // ---- main state 0: entrance ----

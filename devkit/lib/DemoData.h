@@ -74,6 +74,7 @@ bool BuildDemoGalleryPictures(ArchivePacker& packer, std::string* error);
 bool BuildDemoMusicRoomPictures(ArchivePacker& packer, std::string* error);
 // The character status and squad formation screens' pictures.
 bool BuildDemoStatusScreenPictures(ArchivePacker& packer, std::string* error);
+bool BuildDemoSkillSetupPictures(ArchivePacker& packer, std::string* error);
 // The stage result screen's sheet and the best characters' faces.
 bool BuildDemoStageResultPictures(ArchivePacker& packer, std::string* error);
 // The battle HUD, overlay and portrait pictures, and the battle speech sets.
