@@ -47,6 +47,15 @@ void Arrow(Picture& p, int x, int y, int w, int h, int way, std::uint32_t argb) 
         }
 }
 
+// Corner brackets of a decorative frame, open in the middle.
+void Brackets(Picture& p, int x, int y, int w, int h) {
+    constexpr int Arm = 12, Line = 2;
+    for (int cy : {y, y + h - Line})
+        for (int cx : {x, x + w - Arm}) FillRect(p, cx, cy, Arm, Line, Gold);
+    for (int cx : {x, x + w - Line})
+        for (int cy : {y, y + h - Arm}) FillRect(p, cx, cy, Line, Arm, Gold);
+}
+
 // Picture 22373: the backdrop, 640 x 480 at the top left of a 1024 sheet.
 Picture Backdrop(bool& ok) {
     Picture p = BlankPicture(1024, 1024, 0xFF000000u);
@@ -77,9 +86,10 @@ Picture SheetA(bool& ok) {
              DrawText(p, "/", 12, 200, 228 + 48 * g + 28, DimInk) &&
              DrawText(p, Groups[g], 12, 252, 228 + 48 * g + 4, DimInk);
     }
-    ShadedBox(p, 0, 372, 104, 126, PlateLook);
-    ShadedBox(p, 105, 372, 52, 88, PlateLook);
-    ShadedBox(p, 157, 372, 54, 92, PlateLook);
+    // Frames C, D and E: corner brackets that lie over the panel.
+    Brackets(p, 0, 372, 104, 126);
+    Brackets(p, 105, 372, 52, 88);
+    Brackets(p, 157, 372, 54, 92);
     constexpr const char* Slots[3] = {"先", "中", "後"};
     for (int k = 0; k < 3; ++k)
         ok = ok && LabelledBox(p, 210 + 25 * k, 372, k == 2 ? 30 : 24, 108, Slots[k], 16, MarkLook);
@@ -105,8 +115,8 @@ Picture SheetB(bool& ok) {
     ok = ok && DrawText(p, "スキル詳細", 16, 14, 30, Gold) &&
          DrawText(p, "技名", 12, 20, 66, DimInk) && DrawText(p, "破壊", 12, 20, 96, DimInk) &&
          DrawText(p, "属性", 12, 150, 96, DimInk) && DrawText(p, "威力", 12, 20, 119, DimInk) &&
-         DrawText(p, "回数", 12, 135, 102, DimInk) && DrawText(p, "上限", 12, 185, 102, DimInk) &&
-         DrawText(p, "戦闘", 12, 230, 102, DimInk) && DrawText(p, "種類", 12, 20, 148, DimInk) &&
+         DrawText(p, "回数", 12, 134, 119, DimInk) && DrawText(p, "/", 12, 182, 119, DimInk) &&
+         DrawText(p, "戦闘", 12, 222, 119, DimInk) && DrawText(p, "種類", 12, 20, 148, DimInk) &&
          DrawText(p, "対象", 12, 20, 170, DimInk) && DrawText(p, "守り", 12, 190, 170, DimInk) &&
          DrawText(p, "調子", 12, 20, 192, DimInk) && DrawText(p, "〜", 12, 190, 192, DimInk);
     ok = ok && LabelledBox(p, 0, 469, 92, 26, "同系統1つ", 12, MarkLook);
@@ -160,8 +170,9 @@ Picture MessagePanels(bool& ok) {
 
 // An explanation page of the skills with page-table index `index`, page `page`.
 Picture Page(int index, int page, bool& ok) {
+    // The lower rows stay clear: the window's buttons and page arrows show through.
     Picture p = BlankPicture(256, 256, 0);
-    ShadedBox(p, 0, 0, 256, 256, PlateLook);
+    ShadedBox(p, 0, 0, 256, 164, PlateLook);
     ok = ok && DrawText(p, "説明 " + std::to_string(index + 1) + " - " + std::to_string(page + 1),
                         14, 12, 10, Gold);
     constexpr const char* Lines[4] = {"敵に向けて放つ技。", "調子が良いほど", "よく決まる。",
