@@ -196,7 +196,7 @@ void SkillSetupScreen::Init() {
     for (int i = 0; i < 4; ++i) {
         FromLayout(memberArrows[i], sheetA, 23 + i);
         if (i < 2) {
-            memberArrows[i].SetAlpha(0, 6);
+            memberArrows[i].SetAlpha(0, MemberArrowStep);
         } else {
             memberArrows[i].SetBlendMode(host::gpu::BlendAdditive);
         }

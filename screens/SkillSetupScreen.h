@@ -89,6 +89,8 @@ class SkillSetupScreen {
     static constexpr std::int16_t EntryFromStory = 3;
     // Characters above this number get no select or close buttons in the detail window.
     static constexpr std::int16_t LastSelectableCharacter = 22;
+    // How fast the member arrows pulse.
+    static constexpr std::int16_t MemberArrowStep = 6;
 
     void Init();
     void Update();

@@ -476,8 +476,8 @@ void SkillSetupScreen::Detail() {
 }
 
 void SkillSetupScreen::DetailStepOpen() {
-    memberArrows[0].SetAlpha(0, memberArrows[0].Alpha());
-    memberArrows[1].SetAlpha(0, memberArrows[1].Alpha());
+    memberArrows[0].SetAlpha(0, SkillSetupScreen::MemberArrowStep);
+    memberArrows[1].SetAlpha(0, SkillSetupScreen::MemberArrowStep);
     if (AnimateDetail(false) != -1) return;
     detailStep = DetailInput;
     if (ButtonsOffered()) {

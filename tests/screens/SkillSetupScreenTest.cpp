@@ -9,6 +9,7 @@
 #include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
+#include "engine/render/DisplayNode.h"
 #include "engine/render/ModelLayer.h"
 #include "game/CharacterRecord.h"
 #include "game/GameState.h"
@@ -240,6 +241,80 @@ TEST_F(SkillSetupScreenTest, SelectingASlotChangesTheSkillTheBattleTakes) {
     game.Click(315 + 105 + 20, 4 + 404 + 10);
     ASSERT_TRUE(StepUntil([&] { return s->mainState == SkillScreenGrid; }));
     EXPECT_EQ(Rec().selectedSlot[0], 1);
+}
+
+// A skill with two explanation pages turns between them with the arrows; there is no third.
+TEST_F(SkillSetupScreenTest, TheDetailWindowTurnsItsTwoPages) {
+    SkillRecord r;
+    r.words[6 / 2] = 11;  // two pages
+    r.words[16 / 2] = 5;
+    r.words[22 / 2] = 100;
+    gameState.Tables().SetSkill(SkillAt(3), r);
+    Slots(Hero, 3, 4, -1);
+    SkillSetupScreen* s = Open(SkillSetupScreen::EntrySquadPanel);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return s->mainState == SkillScreenGrid; }));
+    game.Click(CardX(), CardY(0, 0));
+    ASSERT_TRUE(StepUntil([&] { return s->detailStep == DetailInput; }));
+    ASSERT_EQ(s->pageCount, 2);
+    const int previousX = 315 + 194 + 10, nextX = 315 + 248 + 10, arrowY = 4 + 394 + 10;
+    struct Turn {
+        int x;
+        std::int16_t page;
+        bool turns;
+    };
+    for (const Turn& t : {Turn{previousX, 0, false}, Turn{nextX, 1, true}, Turn{nextX, 1, false},
+                          Turn{previousX, 0, true}}) {
+        game.Click(t.x, arrowY);
+        EXPECT_EQ(s->detailStep, t.turns ? DetailPage : DetailInput);
+        ASSERT_TRUE(StepUntil([&] { return s->detailStep == DetailInput; }, 40));
+        EXPECT_EQ(s->page, t.page);
+    }
+    // A skill with one page offers no arrows: the same click selects nothing and turns nothing.
+    game.Click(5, 470, MouseRight);
+    ASSERT_TRUE(StepUntil([&] { return s->mainState == SkillScreenGrid; }));
+    game.Click(CardX(), CardY(0, 1));
+    ASSERT_TRUE(StepUntil([&] { return s->detailStep == DetailInput; }));
+    EXPECT_EQ(s->pageCount, 1);
+    game.Click(nextX, arrowY);
+    EXPECT_EQ(s->detailStep, DetailInput);
+    EXPECT_EQ(s->page, 0);
+}
+
+// A skill record whose icon, pages, kind, target kind and bonus lie outside the screen's tables
+// shows empty cells: nothing is read outside a table.
+TEST_F(SkillSetupScreenTest, ValuesOutsideTheTablesShowEmptyCells) {
+    SkillRecord r;
+    r.words[4 / 2] = 600;  // icon
+    r.words[6 / 2] = 300;  // page-table index
+    r.words[10 / 2] = 9;   // bonus index
+    r.words[12 / 2] = 40;  // kind
+    r.words[16 / 2] = 5;
+    r.words[18 / 2] = -3;  // target kind
+    r.words[48 / 2] = 2;   // plain: the bonus icon is the record's
+    r.words[22 / 2] = 100;
+    gameState.Tables().SetSkill(SkillAt(3), r);
+    Slots(Hero, 3, -1, -1);
+    SkillSetupScreen* s = Open(SkillSetupScreen::EntrySquadPanel);
+    ASSERT_NE(s, nullptr);
+    ASSERT_TRUE(StepUntil([&] { return s->mainState == SkillScreenGrid; }));
+    auto shown = [](const PictureElement& e) {
+        const DisplayNode* n = modelLayer.NodeFromId(e.Id());
+        return n != nullptr && n->visible != 0;
+    };
+    const SkillCard& card = s->groups[0].cards[0];
+    ASSERT_TRUE(card.HoldsSkill());
+    EXPECT_TRUE(shown(card.elements[SkillCard::Frame]));
+    EXPECT_FALSE(shown(card.elements[SkillCard::Label]));
+    EXPECT_FALSE(shown(card.elements[SkillCard::TargetKind]));
+    game.Click(CardX(), CardY(0, 0));
+    ASSERT_TRUE(StepUntil([&] { return s->detailStep == DetailInput; }));
+    EXPECT_EQ(s->pageCount, 0);
+    for (int e : {SkillSetupScreen::DetailLabel, SkillSetupScreen::DetailBonus,
+                  SkillSetupScreen::DetailKind, SkillSetupScreen::DetailTargetKind})
+        EXPECT_FALSE(shown(s->detail[e])) << e;
+    EXPECT_FALSE(shown(s->pages[0]));
+    EXPECT_TRUE(shown(s->detail[SkillSetupScreen::DetailFrame]));
 }
 
 // The way out by entry value and character queue, and to the next member or the status screen.
