@@ -73,7 +73,10 @@ TEST_F(CharacterScreensTest, EveryScenePutsATaskUp) {
         if (std::find(open.begin(), open.end(), scene) != open.end()) continue;
         ASSERT_NE(gameState.SceneStartOf(scene), nullptr);
         gameState.RequestScene(scene, 1);
-        for (int i = 0; i < 40 && gameState.CurrentScene() != scene; ++i) game.Step();
+        // Also when the scene is the one a test before left running: its new start counts.
+        for (int i = 0;
+             i < 40 && (gameState.CurrentScene() != scene || gameState.PendingScene() >= 0); ++i)
+            game.Step();
         ASSERT_EQ(gameState.CurrentScene(), scene);
         int tasks = 0;
         for (int id = 0; id < TaskScheduler::Capacity; ++id) tasks += taskScheduler.InUse(id);
