@@ -26,9 +26,6 @@ constexpr int Dimmed = 128, Bright = 255;
 constexpr float WindowX = 315, WindowY = 4, WindowW = 305, WindowH = 469;
 constexpr float WindowCX = WindowX + WindowW / 2, WindowCY = WindowY + WindowH / 2;
 constexpr float PageX = WindowX + 25, PageY = WindowY + 222, PageSide = 256;
-// Places of the floating cards: rest and start.
-constexpr float NewCardRest[2] = {192, 180}, NewCardStart[2] = {832, 180};
-constexpr float OldCardRest[2] = {192, 240}, OldCardStart[2] = {-292, 240};
 
 std::int16_t Field(std::int16_t skill, int offset) {
     return gameState.Tables().SkillField(skill, offset);
