@@ -40,20 +40,35 @@ constexpr MapCommandMenu::StateScreen StateScreens[MapCommandMenu::StateCount] =
     {},
     {&MapCommandMenu::CreatePopupMenus, &MapCommandMenu::EnterPopupMenus,
      &MapCommandMenu::LeavePopupMenus, &MapCommandMenu::UpdatePopupMenus, nullptr},
+    // 2 facility kinds (its create makes every facility screen's sprites and the screen sheet)
+    {&MapCommandMenu::CreateFacilityScreens, &MapCommandMenu::EnterFacilityKinds,
+     &MapCommandMenu::LeaveFacilityKinds, &MapCommandMenu::UpdateFacilityKinds,
+     &MapCommandMenu::HoverFacilityKind},
+    // 3 build crews
+    {nullptr, &MapCommandMenu::EnterCrewList, &MapCommandMenu::LeaveCrewList,
+     &MapCommandMenu::UpdateCrewList, &MapCommandMenu::ShowCrewDetail},
+    {},
+    // 5 player bases (its create makes the base and crew lists' sprites)
+    {&MapCommandMenu::CreateBaseLists, &MapCommandMenu::EnterBaseList,
+     &MapCommandMenu::LeaveBaseList, &MapCommandMenu::UpdateBaseList, &MapCommandMenu::HoverBase},
+    // 6 level chooser over 2
+    {nullptr, &MapCommandMenu::EnterLevelPanel, &MapCommandMenu::LeaveLevelPanel,
+     &MapCommandMenu::UpdateLevelState, nullptr},
+    {},
+    // 8 demolish list
+    {nullptr, &MapCommandMenu::EnterDemolishList, &MapCommandMenu::LeaveDemolishList,
+     &MapCommandMenu::UpdateDemolishList, &MapCommandMenu::ShowDemolishDetail},
     {},
     {},
     {},
     {},
+    // 13 facility page over 2
+    {nullptr, &MapCommandMenu::EnterFacilityPage, &MapCommandMenu::LeaveFacilityPage,
+     &MapCommandMenu::UpdateFacilityPage, nullptr},
     {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
+    // 15 base overview
+    {&MapCommandMenu::CreateBaseOverview, &MapCommandMenu::EnterBaseOverview,
+     &MapCommandMenu::LeaveBaseOverview, &MapCommandMenu::UpdateBaseOverview, nullptr},
     {},
 };
 
@@ -179,7 +194,8 @@ std::int16_t MapCommandMenu::UpdateList(const std::int16_t* images, const std::i
     if (StateScreens[menuState].hover != nullptr)
         call = [](void* owner, std::int16_t id) {
             auto* self = static_cast<MapCommandMenu*>(owner);
-            (self->*StateScreens[self->menuState].hover)(id);
+            const auto hover = StateScreens[self->menuState].hover;
+            (self->*hover)(id);
         };
     const std::int16_t picked = list.Update(images, ids, count, call, this);
     savedScroll[menuState] = {1, list.top, list.cursor};
