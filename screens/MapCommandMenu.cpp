@@ -1,5 +1,6 @@
 #include "screens/MapCommandMenu.h"
 
+#include <algorithm>
 #include <new>
 
 #include "engine/TaskScheduler.h"
@@ -373,11 +374,12 @@ void MapCommandMenu::Confirm() {
 void MapCommandMenu::CreateListPanel() {
     list.Create();
     listImageTexture = pictureCache.CreateTextureDefault(256, 256, WorkPool);
-    listImageSlot = panelManager.AddPictureSlot(pictureCache.GetRestoreSource(listImageTexture), 2);
+    // The slots hold the work textures themselves: a work texture has no restore source.
+    listImageSlot = panelManager.AddPictureSlot(listImageTexture, 2);
     captionPanel = panelManager.CreatePanel();
     panelManager.SetMargins(captionPanel, 16, 16, 16, 16);
     captionTexture = pictureCache.CreateTextureDefault(256, 256, WorkPool);
-    captionSlot = panelManager.AddPictureSlot(pictureCache.GetRestoreSource(captionTexture), 2);
+    captionSlot = panelManager.AddPictureSlot(captionTexture, 2);
     captionImage = panelManager.AddImage(captionPanel, captionSlot, 0, 0, 216, 42, 0);
     panelManager.SetImageAnchor(captionPanel, captionImage, 0);
     panelManager.SetImagePosition(captionPanel, captionImage, 0, 0);
@@ -439,7 +441,14 @@ void MapCommandMenu::SetCaption(std::int16_t show, std::int16_t index) {
     }
     if (index < 0 || index >= 13) index = 0;
     const std::int16_t picture = pictureCache.LoadPicture(CaptionPictures[index], -1);
-    if (picture >= 0) panelManager.ReplaceSlotPicture(captionSlot, picture);
+    if (picture >= 0) {
+        // The caption takes the slot texture's top-left corner, whatever the picture's size.
+        const int w = std::min<int>(pictureCache.Width(picture), 256);
+        const int h = std::min<int>(pictureCache.Height(picture), 256);
+        pictureCache.CopyRect(captionTexture, 0, 0, picture, host::gpu::Rect{0, 0, w, h});
+        panelManager.ReplaceSlotPicture(captionSlot, captionTexture);
+        pictureCache.Release(picture);
+    }
     panelManager.ShowPanel(captionPanel, 1);
     panelManager.ShowImage(captionPanel, captionImage, index == 12 || menuMode != MenuInformation);
     if (index != 12 && menuMode != MenuInformation) SetCornerPlate(0);

@@ -347,8 +347,8 @@ void MapCommandMenu::EnterBaseList() {
         ShowCaption(menuMode == MenuDemolish ? CaptionDemolishBases : CaptionBuildBases);
     SetCornerPlate(0);
     hoveredFacilityRow = -1;
-    OpenLocationPanel();  // selectedBase -1; the owner plates and the icon sheet
     HideLocationContents(*this);
+    OpenLocationPanel();  // selectedBase -1; the owner plates, the captions and the icon sheet
     ListBases();
     LoadScreenSheet(SheetPicture, true);
     for (std::int16_t i = 0; i < baseCount; ++i) {

@@ -171,6 +171,8 @@ void MapCommandMenu::ShowListTitle(std::int16_t band) {
 void MapCommandMenu::LoadScreenSheet(std::int16_t picture, bool baseNames) {
     LoadPictureSet1();
     LoadPictureSet2();
+    // Work texture A carries the panels' ornaments and the corner plate.
+    CopyIntoSlot(workSlotA, 0, 0, pictureSet2[0], 0, 0, 256, 256);
     const std::int16_t texture = pictureCache.LoadPicture(picture, -1);
     if (texture >= 0) {
         CopyIntoSlot(sheetSlot, 0, 0, texture, 0, 0, 256, BaseNamesY);
