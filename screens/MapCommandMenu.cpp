@@ -224,7 +224,16 @@ void MapCommandMenu::HandleCancel() {
                 break;
             case 3:
             case 8:
-                ReturnTo(locationPanel ? 1 : 5);
+                if (locationPanel) {
+                    // Back to the base's menu with its location panel where it stood.
+                    const std::int32_t x = locationPanelX, y = locationPanelY;
+                    ReturnTo(1);
+                    OpenLocationPanel();
+                    FillLocationPanel(hoveredLocation, -1);
+                    MoveLocationPanel(x, y);
+                } else {
+                    ReturnTo(5);
+                }
                 break;
             case 4:
                 ReturnTo(7);

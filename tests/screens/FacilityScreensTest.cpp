@@ -105,11 +105,14 @@ TEST_F(FacilityScreensTest, ABuildOrderGoesFromTheBaseListToTheQueue) {
         std::int16_t kind, raises;  // the level chooser's up arrow clicks
         std::int32_t mana;          // the mana left before the order
         bool placed;
+        std::int16_t level;
     };
+    // The home fort's magic tower (kind 3) is at level 1: other kinds stop at level 4.
     const Case cases[] = {
-        {"a farm at level 1", 5, 0, 100000, true},
-        {"a market raised to level 2 by the arrow", 4, 1, 100000, true},
-        {"a farm that costs more than the mana", 5, 0, 100, false},
+        {"a farm at level 1", 5, 0, 100000, true, 1},
+        {"a market raised to level 2 by the arrow", 4, 1, 100000, true, 2},
+        {"a market raised past the magic towers' cap", 4, 6, 100000, true, 4},
+        {"a farm that costs more than the mana", 5, 0, 100, false, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -136,7 +139,7 @@ TEST_F(FacilityScreensTest, ABuildOrderGoesFromTheBaseListToTheQueue) {
         ASSERT_EQ(menu->CurrentState(), 6) << "the level chooser over the kinds";
         game().Steps(2);
         for (int i = 0; i < c.raises; ++i) ClickImage(menu->levelPanel, menu->levelArrows[0]);
-        const std::int16_t level = static_cast<std::int16_t>(1 + c.raises);
+        const std::int16_t level = c.level;
         EXPECT_EQ(menu->currentLevel, level);
         const std::int16_t duration = menu->ConstructionDuration(c.kind, 1, level);
         const std::int32_t cost = FacilityLevelOf(c.kind, level)->cost;
@@ -175,6 +178,30 @@ TEST_F(FacilityScreensTest, ABuildOrderGoesFromTheBaseListToTheQueue) {
         game().Step();
     }
     gameState.CancelConstruction(Outpost);
+}
+
+TEST_F(FacilityScreensTest, ACrewsShortfallAddsFourTurnsAPoint) {
+    // Demo crew 2: A 3, B 4, C 5. Requirement 1 is met by B, 2 by A, 3 by C.
+    std::int16_t a = 0, b = 0, c = 0;
+    menu->CrewAbilities(2, a, b, c);
+    ASSERT_EQ(a, 3);
+    ASSERT_EQ(b, 4);
+    ASSERT_EQ(c, 5);
+    const struct {
+        std::int16_t kind, level, turns, highest;
+    } cases[] = {
+        {1, 1, 8, 3},    // requirements 2, 2, 1 met: the base duration; level 4 asks A 4
+        {1, 10, 64, 3},  // 9 vs B 4 and 10 vs A 3: 5 + 7 points short
+        {9, 3, 42, 2},   // 8 vs B 4 and 8 vs C 5: 4 + 3 points short
+        {2, 2, -1, 1},   // the training ground has one level
+        {12, 1, -1, 0},  // no such kind
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << k.kind << " level " << k.level);
+        EXPECT_EQ(menu->ConstructionDuration(k.kind, 1, k.level), k.turns);
+        if (k.kind <= MapCommandMenu::KindCount)
+            EXPECT_EQ(menu->HighestBuildableLevel(k.kind, b, a, c) - 1, k.highest);
+    }
 }
 
 TEST_F(FacilityScreensTest, TheDemolishListRemovesAnActiveFacilityWithItsRefund) {
