@@ -275,6 +275,22 @@ TEST_F(FacilityScreensTest, TheInformationMenusScreensRefuseEveryOrder) {
     EXPECT_EQ(menu->CurrentState(), 2);
     EXPECT_EQ(gameState.BaseHasOrder(Outpost), 0);
     EXPECT_EQ(menu->confirmPending, 0);
+    // The description button opens the highlighted kind's page over the list; its close
+    // button returns.
+    game().Steps(2);
+    PickRow(2);  // no pick follows: the level chooser opens again
+    ASSERT_EQ(menu->CurrentState(), 6);
+    ClickImage(menu->levelPanel, menu->levelCancelButton);
+    game().SetPointer(100, 101 + ScrollList::RowStep * 2 + 12);
+    game().Steps(2);
+    ClickImage(menu->detailPanel, menu->describeButton);
+    ASSERT_EQ(menu->CurrentState(), 13);
+    EXPECT_EQ(menu->selectedKind, menu->kindIds[2] - 1);
+    EXPECT_TRUE(Shown(menu->pagePanel));
+    EXPECT_TRUE(Shown(menu->detailPanel)) << "drawn over the kinds";
+    ClickImage(menu->pagePanel, menu->pageClose);
+    EXPECT_EQ(menu->CurrentState(), 2);
+    EXPECT_FALSE(Shown(menu->pagePanel));
     menu->Close();
     game().Step();
 }
