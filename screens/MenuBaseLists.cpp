@@ -18,7 +18,7 @@ using namespace FacilitySheet;
 constexpr std::int16_t CaptionBuildBases = 2, CaptionCrews = 3, CaptionDemolishBases = 6,
                        CaptionSourceBases = 9, CaptionTargetBases = 11;
 constexpr std::int16_t CrewNamePicture = 23262;
-constexpr std::int16_t StateCrews = 3, StateBases = 5, StateTransferBases = 11;
+constexpr std::int16_t StateBases = 5, StateTransferBases = 11;
 constexpr int CanActCrews = 1, CanActBases = 4;
 constexpr float LowerWidth = 335, LowerHeight = 186, LowerX = 299, LowerY = 263;
 constexpr float UpperWidth = 309, UpperHeight = 188, UpperX = 309, UpperY = 61;

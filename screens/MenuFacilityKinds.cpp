@@ -22,8 +22,9 @@ using namespace FacilitySheet;
 
 constexpr std::uint8_t LeftButton = 0;
 constexpr std::int16_t CaptionKinds = 4, CaptionLevel = 5;
-constexpr std::int16_t KindPictureBase = 23263, PagePictureBase = 23280;
-constexpr std::int16_t StateKinds = 2, StateLevel = 6, StatePage = 13;
+// The kinds' pages are pictures 23281..23291.
+constexpr std::int16_t PagePictureBase = 23280;
+constexpr std::int16_t StateKinds = 2, StatePage = 13;
 constexpr int CanActKinds = 0;
 // Value labels of the detail panel, right-aligned: bonuses, level, space, requirements,
 // duration, cost, mana.
