@@ -68,6 +68,11 @@ bool BuildDemoCommandMenuPictures(ArchivePacker& packer, std::string* error);
 bool BuildDemoMapPanelPictures(ArchivePacker& packer, std::string* error);
 // The same pictures by number, encoded; empty (and the error said) when they cannot be drawn.
 std::map<int, Bytes> DemoMapPanelPictures(std::string* error);
+// The command menu's facility screens: crew names, facility pictures and pages, the screens'
+// sheet, the base overview's sheet and the list titles.
+bool BuildDemoFacilityScreenPictures(ArchivePacker& packer, std::string* error);
+// The same pictures by number, encoded; empty (and the error said) when they cannot be drawn.
+std::map<int, Bytes> DemoFacilityScreenPictures(std::string* error);
 // The gallery's sheet, two thumbnails and its one wide picture.
 bool BuildDemoGalleryPictures(ArchivePacker& packer, std::string* error);
 // The music room's sheet and its little player's frames and notes.
