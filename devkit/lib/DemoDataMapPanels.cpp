@@ -1,8 +1,8 @@
 // The pictures of the panels over the demo map: the battle set-up and squad panel sheets, the
 // squad buttons, the name, class and skill plates, the facility icon sheet, the owner plate
 // sheet of the location panel, the facility and base name sheets, the map's banners and event
-// pictures, the info popup's sheet with the crews' and courses' names, the facilities'
-// pictures and the characters' portraits.
+// pictures, the info popup's sheet with the courses' names, the mana's picture and the
+// characters' portraits.
 #include <map>
 #include <string>
 
@@ -186,8 +186,7 @@ Picture PopupSheet(bool& ok) {
     return p;
 }
 
-// Pictures 23262 and 23277: the build crews' and the training courses' names, 126 x 22 cells
-// in two columns of eight.
+// Picture 23277: the training courses' names, 126 x 22 cells in two columns of eight.
 Picture NameColumns(const std::string& stem, bool& ok) {
     Picture p = BlankPicture(256, 256, 0);
     for (int n = 0; n < 16; ++n)
@@ -196,7 +195,7 @@ Picture NameColumns(const std::string& stem, bool& ok) {
     return p;
 }
 
-// Pictures 23264..23274 (kinds 1..11) and 23275 (mana): the facilities' 128 x 128 pictures.
+// Picture 23275: the mana's 128 x 128 picture beside the facilities' (of the facility screens).
 Picture FacilityPicture(const std::string& name, std::uint32_t colour, bool& ok) {
     Picture p = BlankPicture(128, 128, 0xFF182030u);
     ShadedBox(p, 8, 8, 112, 112, BoxLook{colour, MixColour(colour, 0xFF000000u, 0.5f), Ink, Ink});
@@ -258,11 +257,7 @@ std::map<int, Bytes> DemoMapPanelPictures(std::string* error) {
                                    0xFF0C1008u, ok));
     }
     put(9190, PopupSheet(ok));
-    put(23262, NameColumns("工兵隊", ok));
     put(23277, NameColumns("訓練課程", ok));
-    for (int k = 0; k < 11; ++k)
-        put(23264 + k,
-            FacilityPicture(FacilityNames[k], MixColour(0xFF305080u, 0xFFB08030u, k / 10.0f), ok));
     put(23275, FacilityPicture("魔力", 0xFF6040A0u, ok));
     // The characters' portraits of the unit lists and the info popup.
     for (int c = 0; c < 22; ++c) {
