@@ -118,7 +118,9 @@ TEST_F(MapBannersTest, BannersDimTheMapSpeakAndHandOverAtFrame130) {
             EXPECT_NE(std::find(c.voices.begin(), c.voices.end(), voices[0]), c.voices.end());
         }
         EXPECT_TRUE(Played(245));
-        if (c.kind != 6) EXPECT_EQ(map->bannerPair, c.kind / 2);
+        if (c.kind != 6) {
+            EXPECT_EQ(map->bannerPair, c.kind / 2);
+        }
         Frames(15);  // frames 1..15
         EXPECT_EQ(map->tint[0], 135);
         Frames(84);  // to frame 99
