@@ -309,6 +309,10 @@ void GlDevice::CloseFrame() {
     frameOpen_ = false;
 }
 
+void GlDevice::Finish() {
+    if (MakeCurrent()) glFinish();
+}
+
 void GlDevice::CountPixels(bool on) {
     countPixels_ = on;
     pixelsCounted_ = 0;

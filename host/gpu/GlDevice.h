@@ -74,6 +74,8 @@ class GlDevice : public Device {
     std::uint64_t PixelsCounted() const { return pixelsCounted_; }
     // Whether the frames go straight into the window (tests, benchmarks).
     bool DrawsIntoWindow() const { return direct_; }
+    // Waits until every call so far has been carried out (benchmarks).
+    void Finish();
 
   private:
     GlDevice() = default;
