@@ -54,6 +54,13 @@ std::uint8_t Clamp255(int v) {
 }  // namespace
 
 DisplayNode* ModelLayer::NodeFromId(std::int16_t id) {
+    // Whoever holds the node may change it: the next frame is drawn.
+    DisplayNode* node = Find(id);
+    if (node) changed_ = true;
+    return node;
+}
+
+DisplayNode* ModelLayer::Find(std::int16_t id) {
     if (id >= 0 && id < Capacity) return &pool_[id];
     if (id == Root3D) return &root3D_;
     if (id == Root2D) return &root2D_;
@@ -62,6 +69,7 @@ DisplayNode* ModelLayer::NodeFromId(std::int16_t id) {
 }
 
 std::int16_t ModelLayer::NewNode() {
+    changed_ = true;
     int n = HandOutId(nextId_, wrapped_, pool_, Capacity);
     if (n >= Capacity) {
         ResetDeviceBeforeBox();
@@ -100,8 +108,9 @@ void ModelLayer::Link(DisplayNode* parent, DisplayNode* child) {
 }
 
 int ModelLayer::Attach(std::int16_t parent, std::int16_t child) {
-    DisplayNode* p = NodeFromId(parent);
-    DisplayNode* c = NodeFromId(child);
+    changed_ = true;
+    DisplayNode* p = Find(parent);
+    DisplayNode* c = Find(child);
     if (!p || !c || p == c) return -1;
     // A node under an earlier parent is taken from it first, so no list is left broken.
     if (c->parent) Unlink(c);
@@ -110,14 +119,16 @@ int ModelLayer::Attach(std::int16_t parent, std::int16_t child) {
 }
 
 int ModelLayer::Detach(std::int16_t id) {
-    DisplayNode* node = NodeFromId(id);
+    changed_ = true;
+    DisplayNode* node = Find(id);
     if (!node) return -1;
     if (node->parent) Unlink(node);
     return 0;
 }
 
 void ModelLayer::MoveToFront(std::int16_t id) {
-    DisplayNode* node = NodeFromId(id);
+    changed_ = true;
+    DisplayNode* node = Find(id);
     if (!node || !node->parent) return;
     DisplayNode* parent = node->parent;
     Unlink(node);
@@ -125,15 +136,17 @@ void ModelLayer::MoveToFront(std::int16_t id) {
 }
 
 void ModelLayer::MoveTo2DRoot(std::int16_t id) {
-    DisplayNode* node = NodeFromId(id);
+    changed_ = true;
+    DisplayNode* node = Find(id);
     if (!node || node == &root2D_) return;
     if (node->parent) Unlink(node);
     Link(&root2D_, node);
 }
 
 void ModelLayer::InsertAfter(std::int16_t anchor, std::int16_t id) {
-    DisplayNode* a = NodeFromId(anchor);
-    DisplayNode* node = NodeFromId(id);
+    changed_ = true;
+    DisplayNode* a = Find(anchor);
+    DisplayNode* node = Find(id);
     if (!a || !node || a == node || !a->parent) return;
     if (node->parent) Unlink(node);
     DisplayNode* parent = a->parent;
@@ -149,6 +162,7 @@ void ModelLayer::InsertAfter(std::int16_t anchor, std::int16_t id) {
 }
 
 void ModelLayer::FreeNode(std::int16_t id) {
+    changed_ = true;
     if (id < 0 || id >= Capacity) return;
     DisplayNode& node = pool_[id];
     node.nextSibling = node.prevSibling = node.parent = node.firstChild = node.lastChild = nullptr;
@@ -156,6 +170,7 @@ void ModelLayer::FreeNode(std::int16_t id) {
 }
 
 void ModelLayer::ReleaseAll() {
+    changed_ = true;
     for (int i = 0; i < Capacity; ++i) {
         if (pool_[i].used) FreeNode(static_cast<std::int16_t>(i));
     }
@@ -166,6 +181,7 @@ void ModelLayer::ReleaseAll() {
 }
 
 void ModelLayer::ResetIds() {
+    changed_ = true;
     for (int i = 0; i < Capacity; ++i) pool_[i].id = static_cast<std::int16_t>(i);
     for (int i = 0; i < 5; ++i) {
         fixed_[i].Reset();
@@ -176,6 +192,7 @@ void ModelLayer::ResetIds() {
 }
 
 void ModelLayer::Init() {
+    changed_ = true;
     wrapped_ = 0;
     nextId_ = 0;
     root3D_.worldMatrix = host::gpu::MatrixIdentity();
@@ -297,8 +314,12 @@ std::int16_t ModelLayer::NewSpriteFromRects(const FloatPoint& texturePoint, cons
     return id;
 }
 
+// Each setter keeps the node's own marks as they always were; the frame counts as changed only
+// when a value really changes, so that a step which sets what is already there (the cursor's
+// position every step) leaves an unchanged screen undrawn.
 void ModelLayer::SetOrigin(std::int16_t id, float x, float y) {
-    if (DisplayNode* n = NodeFromId(id)) {
+    if (DisplayNode* n = Find(id)) {
+        Note(n->originX != x || n->originY != y);
         n->originX = x;
         n->originY = y;
         n->positionChanged = n->originChanged = n->hasOrigin = 1;
@@ -306,7 +327,8 @@ void ModelLayer::SetOrigin(std::int16_t id, float x, float y) {
 }
 
 void ModelLayer::SetSize(std::int16_t id, float width, float height) {
-    if (DisplayNode* n = NodeFromId(id)) {
+    if (DisplayNode* n = Find(id)) {
+        Note(n->width != width || n->height != height);
         n->width = width;
         n->height = height;
         n->positionChanged = 1;
@@ -314,39 +336,50 @@ void ModelLayer::SetSize(std::int16_t id, float width, float height) {
 }
 
 void ModelLayer::SetAlpha(std::int16_t id, int alpha) {
-    if (DisplayNode* n = NodeFromId(id)) {
-        n->alpha = static_cast<std::uint8_t>(alpha);
+    if (DisplayNode* n = Find(id)) {
+        const auto value = static_cast<std::uint8_t>(alpha);
+        Note(n->alpha != value);
+        n->alpha = value;
         n->alphaChanged = 1;
     }
 }
 
 void ModelLayer::AddAlpha(std::int16_t id, int delta) {
-    if (DisplayNode* n = NodeFromId(id)) {
-        n->alpha = Clamp255(n->alpha + delta);
+    if (DisplayNode* n = Find(id)) {
+        const std::uint8_t value = Clamp255(n->alpha + delta);
+        Note(n->alpha != value);
+        n->alpha = value;
         n->alphaChanged = 1;
     }
 }
 
 void ModelLayer::SetColor(std::int16_t id, int red, int green, int blue) {
-    if (DisplayNode* n = NodeFromId(id)) {
-        n->red = static_cast<std::uint8_t>(red);
-        n->green = static_cast<std::uint8_t>(green);
-        n->blue = static_cast<std::uint8_t>(blue);
+    if (DisplayNode* n = Find(id)) {
+        const auto r = static_cast<std::uint8_t>(red), g = static_cast<std::uint8_t>(green),
+                   b = static_cast<std::uint8_t>(blue);
+        Note(n->red != r || n->green != g || n->blue != b);
+        n->red = r;
+        n->green = g;
+        n->blue = b;
         n->colorChanged = 1;
     }
 }
 
 void ModelLayer::AddColor(std::int16_t id, int dr, int dg, int db) {
-    if (DisplayNode* n = NodeFromId(id)) {
-        n->red = Clamp255(n->red + dr);
-        n->green = Clamp255(n->green + dg);
-        n->blue = Clamp255(n->blue + db);
+    if (DisplayNode* n = Find(id)) {
+        const std::uint8_t r = Clamp255(n->red + dr), g = Clamp255(n->green + dg),
+                           b = Clamp255(n->blue + db);
+        Note(n->red != r || n->green != g || n->blue != b);
+        n->red = r;
+        n->green = g;
+        n->blue = b;
         n->colorChanged = 1;
     }
 }
 
 void ModelLayer::SetPosition(std::int16_t id, float x, float y, float z) {
-    if (DisplayNode* n = NodeFromId(id)) {
+    if (DisplayNode* n = Find(id)) {
+        Note(n->posX != x || n->posY != y || n->posZ != z);
         n->posX = x;
         n->posY = y;
         n->posZ = z;
@@ -355,7 +388,8 @@ void ModelLayer::SetPosition(std::int16_t id, float x, float y, float z) {
 }
 
 void ModelLayer::MoveBy(std::int16_t id, float dx, float dy, float dz) {
-    if (DisplayNode* n = NodeFromId(id)) {
+    if (DisplayNode* n = Find(id)) {
+        Note(dx != 0 || dy != 0 || dz != 0);
         n->posX += dx;
         n->posY += dy;
         n->posZ += dz;
@@ -364,7 +398,8 @@ void ModelLayer::MoveBy(std::int16_t id, float dx, float dy, float dz) {
 }
 
 void ModelLayer::SetRotation(std::int16_t id, float x, float y, float z) {
-    if (DisplayNode* n = NodeFromId(id)) {
+    if (DisplayNode* n = Find(id)) {
+        Note(n->rotX != x || n->rotY != y || n->rotZ != z || !n->hasRotation);
         n->rotX = x;
         n->rotY = y;
         n->rotZ = z;
@@ -373,7 +408,8 @@ void ModelLayer::SetRotation(std::int16_t id, float x, float y, float z) {
 }
 
 void ModelLayer::RotateBy(std::int16_t id, float dx, float dy, float dz) {
-    if (DisplayNode* n = NodeFromId(id)) {
+    if (DisplayNode* n = Find(id)) {
+        Note(dx != 0 || dy != 0 || dz != 0 || !n->hasRotation);
         n->rotX += dx;
         n->rotY += dy;
         n->rotZ += dz;
@@ -382,7 +418,8 @@ void ModelLayer::RotateBy(std::int16_t id, float dx, float dy, float dz) {
 }
 
 void ModelLayer::SetScale(std::int16_t id, float x, float y, float z) {
-    if (DisplayNode* n = NodeFromId(id)) {
+    if (DisplayNode* n = Find(id)) {
+        Note(n->scaleX != x || n->scaleY != y || n->scaleZ != z || !n->hasScale);
         n->scaleX = x;
         n->scaleY = y;
         n->scaleZ = z;
@@ -391,7 +428,8 @@ void ModelLayer::SetScale(std::int16_t id, float x, float y, float z) {
 }
 
 void ModelLayer::ScaleBy(std::int16_t id, float dx, float dy, float dz) {
-    if (DisplayNode* n = NodeFromId(id)) {
+    if (DisplayNode* n = Find(id)) {
+        Note(dx != 0 || dy != 0 || dz != 0 || !n->hasScale);
         n->scaleX += dx;
         n->scaleY += dy;
         n->scaleZ += dz;
@@ -400,43 +438,43 @@ void ModelLayer::ScaleBy(std::int16_t id, float dx, float dy, float dz) {
 }
 
 void ModelLayer::SetMesh(std::int16_t id, std::int16_t vb) {
-    if (DisplayNode* n = NodeFromId(id)) n->vertexBuffer = vb;
+    if (DisplayNode* n = Find(id)) Set(n->vertexBuffer, vb);
 }
 void ModelLayer::SetIndexBuffer(std::int16_t id, std::int16_t ib) {
-    if (DisplayNode* n = NodeFromId(id)) n->indexBuffer = ib;
+    if (DisplayNode* n = Find(id)) Set(n->indexBuffer, ib);
 }
 void ModelLayer::SetTexture(std::int16_t id, std::int16_t texture) {
-    if (DisplayNode* n = NodeFromId(id)) n->texture = texture;
+    if (DisplayNode* n = Find(id)) Set(n->texture, texture);
 }
 void ModelLayer::SetBlendMode(std::int16_t id, std::int16_t code) {
-    if (DisplayNode* n = NodeFromId(id)) n->blendMode = code;
+    if (DisplayNode* n = Find(id)) Set(n->blendMode, code);
 }
 void ModelLayer::SetColorOp(std::int16_t id, std::int16_t code) {
-    if (DisplayNode* n = NodeFromId(id)) n->colorOp = code;
+    if (DisplayNode* n = Find(id)) Set(n->colorOp, code);
 }
 void ModelLayer::SetFilter(std::int16_t id, std::int16_t code) {
-    if (DisplayNode* n = NodeFromId(id)) n->filterMode = code;
+    if (DisplayNode* n = Find(id)) Set(n->filterMode, code);
 }
 void ModelLayer::SetBackground(std::int16_t id, std::int16_t on) {
-    if (DisplayNode* n = NodeFromId(id)) n->background = on;
+    if (DisplayNode* n = Find(id)) Set(n->background, on);
 }
 void ModelLayer::SetAutoQuad(std::int16_t id, std::int16_t mode) {
-    if (DisplayNode* n = NodeFromId(id)) n->quadMode = mode;
+    if (DisplayNode* n = Find(id)) Set(n->quadMode, mode);
 }
 void ModelLayer::SetBillboard(std::int16_t id, std::int16_t on) {
-    if (DisplayNode* n = NodeFromId(id)) n->billboard = on;
+    if (DisplayNode* n = Find(id)) Set(n->billboard, on);
 }
 void ModelLayer::Show(std::int16_t id) {
-    if (DisplayNode* n = NodeFromId(id)) n->visible = 1;
+    if (DisplayNode* n = Find(id)) Set(n->visible, std::int16_t{1});
 }
 void ModelLayer::Hide(std::int16_t id) {
-    if (DisplayNode* n = NodeFromId(id)) n->visible = 0;
+    if (DisplayNode* n = Find(id)) Set(n->visible, std::int16_t{0});
 }
 void ModelLayer::SetShown(std::int16_t id, bool shown) {
     shown ? Show(id) : Hide(id);
 }
 void ModelLayer::SetMatrixMode(std::int16_t id, std::int16_t mode) {
-    if (id >= 0 && id < Capacity) pool_[id].matrixMode = mode;
+    if (id >= 0 && id < Capacity) Set(pool_[id].matrixMode, mode);
 }
 
 // The accessors take pool ids; anything else answers from a zeroed node rather than reading
@@ -487,7 +525,7 @@ const host::gpu::Matrix& ModelLayer::WorldMatrix(std::int16_t id) {
 }
 
 int ModelLayer::HitTest(std::int16_t id, std::int16_t x, std::int16_t y) {
-    DisplayNode* n = NodeFromId(id);
+    DisplayNode* n = Find(id);
     if (!n || n->kind != Node2D || n->quadMode != 1) return 0;
     float left = n->posX - n->originX;
     float top = n->posY - n->originY;
@@ -495,7 +533,7 @@ int ModelLayer::HitTest(std::int16_t id, std::int16_t x, std::int16_t y) {
 }
 
 void ModelLayer::StartBlink(std::int16_t id, int period, int limit, int alpha1, int alpha2) {
-    DisplayNode* node = NodeFromId(id);
+    DisplayNode* node = Find(id);
     if (!node) return;
     std::int16_t task = taskScheduler.CreateTask<NodeBlinkData>(NodeBlinkStep);
     if (task < 0) return;
@@ -518,7 +556,7 @@ void ModelLayer::StartBlink(std::int16_t id, int period, int limit, int alpha1, 
 }
 
 void ModelLayer::StopBlink(std::int16_t id) {
-    DisplayNode* node = NodeFromId(id);
+    DisplayNode* node = Find(id);
     if (!node || node->blinkTask == -1) return;
     // Only the blink this node started: its id may since have gone to another task.
     auto* d = taskScheduler.Data<NodeBlinkData>(node->blinkTask);
@@ -528,6 +566,7 @@ void ModelLayer::StopBlink(std::int16_t id) {
         taskScheduler.RemoveAt(node->blinkTask);
     }
     node->blinkTask = -1;
+    Note(node->alpha != 255);
     node->alpha = 255;
     node->alphaChanged = 1;
 }

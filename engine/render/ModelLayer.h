@@ -5,6 +5,10 @@
 #include "engine/render/Geometry.h"
 #include "host/gpu/GpuMath.h"
 
+namespace host::gpu {
+class Device;
+}
+
 // What the renderer needs of the game object; the game fills these in at start-up.
 struct RenderHooks {
     std::int16_t (*currentScene)() = nullptr;
@@ -104,8 +108,12 @@ class ModelLayer {
     void StartBlink(std::int16_t id, int period, int limit, int alpha1, int alpha2);
     void StopBlink(std::int16_t id);
 
-    // Rendering.
+    // Rendering. A frame that would show exactly what the last presented one shows (no node,
+    // buffer, texture or camera changed, no movie playing, the window not exposed) is neither
+    // drawn nor presented; the back buffer keeps the last frame and the hooks run as usual.
     void RenderFrame();
+    // Whether the last RenderFrame drew and presented a frame.
+    bool DrewLastFrame() const { return drewLastFrame_; }
     void DrawTree(DisplayNode* node, bool parentChanged);
     // One node for the current pass, without its children and siblings.
     void DrawOne(DisplayNode* node, bool& changed);
@@ -118,6 +126,19 @@ class ModelLayer {
     RenderHooks hooks;
 
   private:
+    // NodeFromId without marking the frame changed, for the layer's own setters.
+    DisplayNode* Find(std::int16_t id);
+    void Note(bool changed) { changed_ = changed_ || changed; }
+    template <class T>
+    void Set(T& field, T value) {
+        Note(field != value);
+        field = value;
+    }
+    bool FrameUnchanged(host::gpu::Device& device, bool battle) const;
+    bool FadeCoversScreen();
+    bool MoviePlaying() const { return hooks.moviePlaying && hooks.moviePlaying(); }
+    // Whether the node, bound and with its marks applied, would leave every pixel as it is.
+    bool DrawsNothing(const DisplayNode* node);
     void Unlink(DisplayNode* node);
     void Link(DisplayNode* parent, DisplayNode* child);
     void BuildFixedNodes();
@@ -142,6 +163,15 @@ class ModelLayer {
     std::int32_t boundVertexCount_ = 0, boundTriangleCount_ = 0;
     DisplayNode* worldOwner_ = nullptr;
     std::uint32_t blinkSerial_ = 0;
+    // What the last presented frame was drawn from, to know when a frame would repeat it.
+    bool changed_ = true;
+    bool covered_ = false;  // an opaque overlay hides what the passes would draw
+    bool drewLastFrame_ = false;
+    const host::gpu::Device* drawnDevice_ = nullptr;
+    std::uint32_t drawnChanges_ = 0;
+    bool drawnBattle_ = false;
+    bool drawnMovie_ = false;
+    host::gpu::Matrix drawnView_;
 };
 
 extern ModelLayer modelLayer;

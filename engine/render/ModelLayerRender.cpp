@@ -1,5 +1,6 @@
 // One frame of the drawing layer: the five passes over the node trees and the fixed overlay
 // nodes on top.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -49,25 +50,41 @@ void ModelLayer::BuildBillboardMatrix() {
     billboardMatrix_.m[3][3] = 1;
 }
 
+bool ModelLayer::FrameUnchanged(host::gpu::Device& device, bool battle) const {
+    if (changed_ || drawnDevice_ != &device || device.ChangeCount() != drawnChanges_) return false;
+    if (battle != drawnBattle_ || std::memcmp(&viewMatrix_, &drawnView_, sizeof(viewMatrix_)) != 0)
+        return false;
+    // A movie frame may be due; and the first frame after a movie no longer shows it.
+    if (MoviePlaying() || drawnMovie_) return false;
+    // A lost device is left to the present, which resets it.
+    return device.TestCooperativeLevel() == 0;
+}
+
 void ModelLayer::RenderFrame() {
     if (!renderDevice) return;
     host::gpu::Device& device = *renderDevice;
     lastBlend_ = lastColorOp_ = lastFilter_ = -1;
     bool battle = hooks.currentScene && hooks.currentScene() == SceneBattle;
+    viewMatrix_ = host::gpu::MatrixLookAtLH(camera.workingEye, camera.workingTarget, camera.up);
+    if (FrameUnchanged(device, battle)) {
+        drewLastFrame_ = false;
+        if (hooks.setRendering) hooks.setRendering();
+        if (hooks.clearRendering) hooks.clearRendering();
+        return;
+    }
 
     device.SetViewport(FullView);
     device.Clear(0xFF000000u);
     device.BeginScene();
     if (hooks.setRendering) hooks.setRendering();
 
-    viewMatrix_ = host::gpu::MatrixLookAtLH(camera.workingEye, camera.workingTarget, camera.up);
     device.SetTransform(host::gpu::Transform::View, viewMatrix_);
     BuildBillboardMatrix();
     float fovY = battle ? FovY * 304.0f / 480.0f : FovY;
     Camera::BuildPerspective(projectionMatrix_, FovY * FovXFactor, fovY, NearZ, FarZ);
     device.SetTransform(host::gpu::Transform::Projection, projectionMatrix_);
 
-    if (hooks.moviePlaying && hooks.moviePlaying() && hooks.pollMovie) hooks.pollMovie();
+    if (MoviePlaying() && hooks.pollMovie) hooks.pollMovie();
 
     // The frame's fixed states: point filtering, opaque blending, the stage's default arguments.
     device.SetFilter(host::gpu::FilterPoint);
@@ -80,6 +97,9 @@ void ModelLayer::RenderFrame() {
     boundVertexCount_ = boundTriangleCount_ = 0;
     device.SetTexture(0);
 
+    // Under an opaque fade nothing of the scene can be seen: its nodes are walked (3D nodes keep
+    // their matrices up to date) but not drawn.
+    covered_ = FadeCoversScreen();
     pass_ = PassBackground2D;
     DrawTree(&root2D_, false);
     pass_ = PassOpaque3D;
@@ -93,19 +113,30 @@ void ModelLayer::RenderFrame() {
     DrawTree(&root2D_, false);
     // The overlay nodes, each alone: quit dialog, fade, then the cursor over everything.
     for (std::int16_t id : {QuitBarNode, QuitPanelNode, QuitHighlightNode, FadeNode, CursorNode}) {
+        if (id == FadeNode) covered_ = false;
         bool changed = false;
-        DrawOne(NodeFromId(id), changed);
+        DrawOne(Find(id), changed);
     }
 
     device.EndScene();
     if (hooks.clearRendering) hooks.clearRendering();
     // The graphics device tests the device, waits for an active window, presents and resets on
     // failure; a bare device (tests, benchmarks) just presents.
+    // The count is taken before presenting: a reset on the way in makes the next frame draw.
+    // What changed while drawing (quads rebuilt from their marks) is in this frame already.
+    drawnChanges_ = device.ChangeCount();
+    bool presented = false;
     if (graphicsDevice && graphicsDevice->Device() == &device) {
-        graphicsDevice->PresentFrame();
+        presented = graphicsDevice->PresentFrame() == 0;
     } else {
-        device.Present();
+        presented = device.Present();
     }
+    changed_ = !presented;
+    drewLastFrame_ = presented;
+    drawnMovie_ = MoviePlaying();
+    drawnDevice_ = &device;
+    drawnBattle_ = battle;
+    drawnView_ = viewMatrix_;
 }
 
 void ModelLayer::DrawOne(DisplayNode* node, bool& changed) {
@@ -273,10 +304,45 @@ void ModelLayer::BuildQuadVertices(DisplayNode* node) {
     meshManager.Unlock(node->vertexBuffer);
 }
 
+bool ModelLayer::FadeCoversScreen() {
+    // The fade overlay as its quad is built from its fields: untextured, opaque, unmoved, over
+    // the whole image.
+    const DisplayNode& fade = *Find(FadeNode);
+    return fade.visible && fade.kind == Node2D && fade.quadMode == 1 && fade.colorOp == 2 &&
+           fade.alpha == 255 && (fade.blendMode == 1 || fade.blendMode == 2) &&
+           fade.vertexBuffer != -1 && fade.indexBuffer != -1 && !fade.hasScale &&
+           !fade.hasRotation && fade.posX == 0 && fade.posY == 0 && fade.originX == 0 &&
+           fade.originY == 0 && fade.width >= 640 && fade.height >= 480;
+}
+
+bool ModelLayer::DrawsNothing(const DisplayNode* node) {
+    // Every fragment fails the alpha test when all vertices carry alpha 0 and the colour
+    // operation takes the diffuse alpha: every operation does but 1 and 6 with a texture bound.
+    // A code outside 1..9 leaves the last operation in force, which is not known here.
+    if (node->colorOp < 1 || node->colorOp > 9) return false;
+    const bool textured =
+        node->colorOp != 2 && node->texture != -1 && pictureCache.TextureOf(node->texture) != 0;
+    if (textured && (node->colorOp == 1 || node->colorOp == 6)) return false;
+    VertexBufferSlot* slot = meshManager.SlotOf(node->vertexBuffer);
+    if (!slot || !slot->data || slot->vertexCount <= 0) return false;
+    const int offset = slot->format == host::gpu::VertexScreen  ? ScreenColourOffset
+                       : slot->format == host::gpu::VertexWorld ? WorldColourOffset
+                                                                : -1;
+    if (offset < 0) return false;
+    const int stride = host::gpu::VertexStride(slot->format);
+    const int count = std::min(slot->vertexCount, boundVertexCount_);
+    for (int i = 0; i < count; ++i) {
+        const char* vertex = static_cast<const char*>(slot->data) + static_cast<size_t>(i) * stride;
+        if (GetU32(vertex, offset) >> 24 != 0) return false;
+    }
+    return true;
+}
+
 void ModelLayer::Submit(DisplayNode* node) {
     host::gpu::Device& device = *renderDevice;
     // A node without an index buffer has nothing to draw with.
     if (node->indexBuffer == -1) return;
+    if (covered_) return;
     if (node->vertexBuffer != boundVertexBuffer_) {
         VertexBufferSlot* slot = meshManager.SlotOf(node->vertexBuffer);
         if (!slot) return;
@@ -300,5 +366,6 @@ void ModelLayer::Submit(DisplayNode* node) {
         device.SetTexture(node->texture == -1 ? 0 : pictureCache.TextureOf(node->texture));
         boundTexture_ = node->texture;
     }
+    if (DrawsNothing(node)) return;
     device.DrawIndexedTriangles(boundVertexCount_, boundTriangleCount_);
 }

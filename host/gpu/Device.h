@@ -79,8 +79,20 @@ class Device {
     virtual bool ReadBackBuffer(std::uint32_t* argb) = 0;
     virtual PresentParameters Parameters() const = 0;
 
+    // Counts every change that can make a frame drawn again with the same calls look different:
+    // buffer and video-texture contents, resources made or released, resets and, for a device
+    // on a window, the window being exposed or resized. Equal counts between two frames mean
+    // that the same calls would draw the same picture.
+    virtual std::uint32_t ChangeCount() const { return changes_; }
+
     static constexpr int MaxTextureSize = 4096;
     static constexpr int MaxBufferElements = 1 << 20;
+
+  protected:
+    void NoteChange() { ++changes_; }
+
+  private:
+    std::uint32_t changes_ = 0;
 };
 
 }  // namespace host::gpu

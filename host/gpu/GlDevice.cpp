@@ -14,7 +14,9 @@ namespace {
 // Screen vertices are back-buffer pixels whose centres lie on whole numbers; GL puts pixel
 // centres on halves, hence the half pixel. World vertices keep the same rule through a half-pixel
 // shift in clip space. Clip z runs 0..w and rows run top to bottom in the target, so y and z are
-// remapped for GL.
+// remapped for GL. The window's own buffer has its rows bottom to top: drawn there, the clip
+// origin goes to the upper left and the viewport is counted from the bottom, so that every pixel
+// lands in the same memory row as in the target, edges on pixel centres included.
 constexpr const char* VertexShader = R"(#version 330 core
 layout(location = 0) in vec4 aPosition;
 layout(location = 1) in vec4 aColor;
@@ -191,6 +193,8 @@ bool GlDevice::Init(Window* window, const PresentParameters& parameters) {
     state_.viewport.width = parameters_.backBufferWidth;
     state_.viewport.height = parameters_.backBufferHeight;
     ForgetBindings();
+    pipelineStatistics_ = epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
+    clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
     return true;
 }
 
@@ -207,6 +211,7 @@ GlDevice::~GlDevice() {
             if (b.native) glDeleteBuffers(1, &b.native);
         });
         DestroyTarget();
+        if (pixelQuery_) glDeleteQueries(1, &pixelQuery_);
         if (samplers_[0]) glDeleteSamplers(2, samplers_);
         if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
         if (program_) glDeleteProgram(program_);
@@ -256,7 +261,65 @@ bool GlDevice::CreateTarget() {
     glEnable(GL_SCISSOR_TEST);
     boundTextureName_ = 0xFFFFFFFFu;
     viewportDirty_ = true;
+    direct_ = false;
+    frameOpen_ = false;
+    if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     return complete;
+}
+
+void GlDevice::OpenFrame() {
+    if (frameOpen_) return;
+    frameOpen_ = true;
+    // Drawn straight into the window when it shows the image at its own size; the target and
+    // its scaled blit are kept for a window of any other size (the letter-boxed full screen).
+    // A back buffer with alpha keeps the target too (the window's buffer may have none), and so
+    // does a driver without clip control, which could not turn the rows over exactly.
+    int bw = parameters_.backBufferWidth;
+    int bh = parameters_.backBufferHeight;
+    int dw = 0, dh = 0, x = 0, y = 0, w = 0, h = 0;
+    window_->DrawableSize(dw, dh);
+    window_->LogicalViewport(x, y, w, h);
+    bool direct = dw == bw && dh == bh && x == 0 && y == 0 && w == bw && h == bh &&
+                  !HasAlpha(parameters_.backBufferFormat) && clipControl_;
+    if (direct != direct_) {
+        direct_ = direct;
+        glBindFramebuffer(GL_FRAMEBUFFER, direct_ ? 0 : targetFramebuffer_);
+        glClipControl(direct_ ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+        viewportDirty_ = true;
+    }
+    if (countPixels_) {
+        if (!pixelQuery_) glGenQueries(1, &pixelQuery_);
+        glBeginQuery(PixelQueryTarget(), pixelQuery_);
+        pixelQueryOpen_ = true;
+    }
+}
+
+std::uint32_t GlDevice::PixelQueryTarget() const {
+    return pipelineStatistics_ ? GL_FRAGMENT_SHADER_INVOCATIONS_ARB : GL_SAMPLES_PASSED;
+}
+
+void GlDevice::CloseFrame() {
+    if (pixelQueryOpen_) {
+        glEndQuery(PixelQueryTarget());
+        GLuint64 count = 0;
+        glGetQueryObjectui64v(pixelQuery_, GL_QUERY_RESULT, &count);
+        pixelsCounted_ += count;
+        pixelQueryOpen_ = false;
+    }
+    frameOpen_ = false;
+}
+
+void GlDevice::Finish() {
+    if (MakeCurrent()) glFinish();
+}
+
+void GlDevice::CountPixels(bool on) {
+    countPixels_ = on;
+    pixelsCounted_ = 0;
+}
+
+std::uint32_t GlDevice::ChangeCount() const {
+    return Device::ChangeCount() + (window_ ? window_->ExposureCount() : 0);
 }
 
 void GlDevice::DestroyTarget() {
@@ -283,6 +346,7 @@ void GlDevice::BindTexture(std::uint32_t name) {
 TextureHandle GlDevice::CreateTexture(int width, int height, std::int32_t format,
                                       std::int32_t pool) {
     TextureHandle handle = store_.CreateTexture(width, height, format, pool, false);
+    NoteChange();
     if (!handle || pool != PoolVideo) return handle;
     TextureRecord* t = store_.Texture(handle);
     GlFormat gl;
@@ -318,6 +382,7 @@ TextureHandle GlDevice::CreateTexture(int width, int height, std::int32_t format
 void GlDevice::ReleaseTexture(TextureHandle texture) {
     TextureRecord* t = store_.Texture(texture);
     if (!t) return;
+    NoteChange();
     if (t->native && MakeCurrent()) {
         if (boundTextureName_ == t->native) boundTextureName_ = 0xFFFFFFFFu;
         glDeleteTextures(1, &t->native);
@@ -356,6 +421,7 @@ bool GlDevice::CopyRect(TextureHandle dst, int dstX, int dstY, TextureHandle src
     TextureRecord* d = nullptr;
     TextureRecord* s = nullptr;
     if (!store_.CheckCopy(dst, dstX, dstY, src, srcRect, d, s)) return false;
+    NoteChange();
     if (d->pool == PoolSystem) {
         ResourceStore::CopyPixels(*d, dstX, dstY, *s, srcRect);
         return true;
@@ -364,12 +430,14 @@ bool GlDevice::CopyRect(TextureHandle dst, int dstX, int dstY, TextureHandle src
 }
 
 VertexBufferHandle GlDevice::CreateVertexBuffer(int vertexCount, std::int32_t vertexFormat) {
+    NoteChange();
     return store_.CreateVertexBuffer(vertexCount, vertexFormat);
 }
 
 void GlDevice::ReleaseVertexBuffer(VertexBufferHandle buffer) {
     VertexBufferRecord* b = store_.VertexBuffer(buffer);
     if (!b) return;
+    NoteChange();
     if (b->native && MakeCurrent()) glDeleteBuffers(1, &b->native);
     if (boundVertexBuffer_ == buffer) boundVertexBuffer_ = 0;
     store_.RemoveVertexBuffer(buffer);
@@ -378,6 +446,7 @@ void GlDevice::ReleaseVertexBuffer(VertexBufferHandle buffer) {
 void* GlDevice::LockVertexBuffer(VertexBufferHandle buffer) {
     VertexBufferRecord* b = store_.VertexBuffer(buffer);
     if (!b) return nullptr;
+    NoteChange();
     b->dirty = true;
     return b->data.data();
 }
@@ -387,12 +456,14 @@ void GlDevice::UnlockVertexBuffer(VertexBufferHandle buffer) {
 }
 
 IndexBufferHandle GlDevice::CreateIndexBuffer(int indexCount) {
+    NoteChange();
     return store_.CreateIndexBuffer(indexCount);
 }
 
 void GlDevice::ReleaseIndexBuffer(IndexBufferHandle buffer) {
     IndexBufferRecord* b = store_.IndexBuffer(buffer);
     if (!b) return;
+    NoteChange();
     if (b->native && MakeCurrent()) glDeleteBuffers(1, &b->native);
     if (boundIndexBuffer_ == buffer) boundIndexBuffer_ = 0;
     store_.RemoveIndexBuffer(buffer);
@@ -401,6 +472,7 @@ void GlDevice::ReleaseIndexBuffer(IndexBufferHandle buffer) {
 std::uint16_t* GlDevice::LockIndexBuffer(IndexBufferHandle buffer) {
     IndexBufferRecord* b = store_.IndexBuffer(buffer);
     if (!b) return nullptr;
+    NoteChange();
     b->dirty = b->rangeDirty = true;
     return b->indices.data();
 }
@@ -439,12 +511,15 @@ void GlDevice::SetViewport(const Viewport& viewport) {
 
 void GlDevice::ApplyViewport() {
     if (!viewportDirty_) return;
-    // Rows run top to bottom in the target, so the viewport's y is used as it stands.
+    // Rows run top to bottom in the target, so the viewport's y is used as it stands; the
+    // window's rows run bottom to top, so there it is counted from the bottom.
     const Viewport& v = state_.viewport;
     int w = std::max(v.width, 1);
     int h = std::max(v.height, 1);
-    glViewport(v.x, v.y, w, h);
-    glScissor(v.x, v.y, std::max(v.width, 0), std::max(v.height, 0));
+    int bh = parameters_.backBufferHeight;
+    glViewport(v.x, direct_ ? bh - (v.y + h) : v.y, w, h);
+    int sh = std::max(v.height, 0);
+    glScissor(v.x, direct_ ? bh - (v.y + sh) : v.y, std::max(v.width, 0), sh);
     glDepthRange(v.minZ, v.maxZ);
     glUniform4f(uniformViewport_, static_cast<float>(v.x), static_cast<float>(v.y),
                 static_cast<float>(w), static_cast<float>(h));
@@ -458,6 +533,7 @@ void GlDevice::DrawIndexedTriangles(int vertexCount, int triangleCount) {
     IndexBufferRecord* ib = store_.IndexBuffer(state_.indexBuffer);
     if (!vb || !ib || !ResourceStore::DrawFits(*vb, *ib, vertexCount, triangleCount)) return;
 
+    OpenFrame();
     ApplyViewport();
     if (blendDirty_) {
         switch (state_.blendMode) {
@@ -555,6 +631,7 @@ void GlDevice::DrawIndexedTriangles(int vertexCount, int triangleCount) {
 
 void GlDevice::Clear(std::uint32_t argb) {
     if (lost_ || !MakeCurrent()) return;
+    OpenFrame();
     ApplyViewport();
     glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f,
                  (argb & 0xFF) / 255.0f, (argb >> 24) / 255.0f);
@@ -563,6 +640,11 @@ void GlDevice::Clear(std::uint32_t argb) {
 
 bool GlDevice::Present() {
     if (lost_ || !MakeCurrent()) return false;
+    CloseFrame();
+    if (direct_) {
+        SDL_GL_SwapWindow(Sdl(window_));
+        return true;
+    }
     int bw = parameters_.backBufferWidth;
     int bh = parameters_.backBufferHeight;
     int dw = 0, dh = 0, x = 0, y = 0, w = 0, h = 0;
@@ -594,11 +676,16 @@ void GlDevice::ReleaseVideoTextures() {
 }
 
 bool GlDevice::Reset(const PresentParameters& parameters) {
+    NoteChange();
     if (!MakeCurrent()) {
         lost_ = true;
         return false;
     }
     ReleaseVideoTextures();
+    if (pixelQueryOpen_) {
+        glEndQuery(PixelQueryTarget());
+        pixelQueryOpen_ = false;
+    }
     DestroyTarget();
     parameters_ = parameters;
     if (!CreateTarget()) {
@@ -635,6 +722,8 @@ void GlDevice::UnlockBackBuffer() {
     int bpp = BytesPerPixel(format);
     size_t count = static_cast<size_t>(w) * h;
     if (backBufferPixels_.size() != count * bpp || !MakeCurrent()) return;
+    NoteChange();
+    OpenFrame();
     scratch_.resize(count);
     for (size_t i = 0; i < count; ++i) scratch_[i] = ReadPixel(format, &backBufferPixels_[i * bpp]);
     BindTexture(uploadTexture_);
@@ -642,9 +731,11 @@ void GlDevice::UnlockBackBuffer() {
                     scratch_.data());
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, uploadFramebuffer_);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, targetFramebuffer_);
-    glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, DrawFramebuffer());
+    // The upload's rows run top to bottom like the target's; into the window they turn over.
+    glBlitFramebuffer(0, 0, w, h, 0, direct_ ? h : 0, w, direct_ ? 0 : h, GL_COLOR_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, DrawFramebuffer());
     glEnable(GL_SCISSOR_TEST);
 }
 
@@ -652,8 +743,17 @@ bool GlDevice::ReadBackBuffer(std::uint32_t* argb) {
     if (!MakeCurrent()) return false;
     int w = parameters_.backBufferWidth;
     int h = parameters_.backBufferHeight;
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFramebuffer_);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, DrawFramebuffer());
+    if (direct_) glReadBuffer(GL_BACK);
     glReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV, argb);
+    if (direct_) {
+        // The window's rows run bottom to top.
+        for (int top = 0, bottom = h - 1; top < bottom; ++top, --bottom) {
+            std::swap_ranges(argb + static_cast<size_t>(top) * w,
+                             argb + static_cast<size_t>(top + 1) * w,
+                             argb + static_cast<size_t>(bottom) * w);
+        }
+    }
     if (!HasAlpha(parameters_.backBufferFormat)) {
         size_t count = static_cast<size_t>(w) * h;
         for (size_t i = 0; i < count; ++i) argb[i] |= 0xFF000000u;

@@ -12,8 +12,10 @@ class Window;
 
 namespace host::gpu {
 
-// The device on OpenGL 3.3 core. Everything is drawn into an off-screen image of the back
-// buffer's size; Present scales it into the window, letter-boxed, and swaps.
+// The device on OpenGL 3.3 core. While the window's drawable is the back buffer's size, a frame
+// is drawn straight into the window's own buffer and Present only swaps; otherwise it is drawn
+// into an off-screen image of the back buffer's size, which Present scales into the window,
+// letter-boxed. The choice is made as each frame begins.
 class GlDevice : public Device {
   public:
     // Null when the window carries no GL 3.3 core context or the shaders do not build.
@@ -64,6 +66,16 @@ class GlDevice : public Device {
     void UnlockBackBuffer() override;
     bool ReadBackBuffer(std::uint32_t* argb) override;
     PresentParameters Parameters() const override { return parameters_; }
+    std::uint32_t ChangeCount() const override;
+
+    // Counts the pixels the frames draw (fragments shaded where the driver counts them, else
+    // those that pass) from now on; off again with false. The count restarts at 0.
+    void CountPixels(bool on);
+    std::uint64_t PixelsCounted() const { return pixelsCounted_; }
+    // Whether the frames go straight into the window (tests, benchmarks).
+    bool DrawsIntoWindow() const { return direct_; }
+    // Waits until every call so far has been carried out (benchmarks).
+    void Finish();
 
   private:
     GlDevice() = default;
@@ -77,6 +89,11 @@ class GlDevice : public Device {
     bool UploadRect(TextureRecord& dst, int dstX, int dstY, const TextureRecord& src,
                     const Rect& rect);
     void BindTexture(std::uint32_t name);
+    // The first drawing call of a frame chooses where the frame goes; Present ends the frame.
+    void OpenFrame();
+    void CloseFrame();
+    std::uint32_t DrawFramebuffer() const { return direct_ ? 0 : targetFramebuffer_; }
+    std::uint32_t PixelQueryTarget() const;
 
     Window* window_ = nullptr;
     void* context_ = nullptr;
@@ -98,6 +115,15 @@ class GlDevice : public Device {
     int uniformViewport_ = -1;
     int uniformHasTexture_ = -1;
     int uniformColorOp_ = -1;
+
+    bool direct_ = false;     // this frame goes into the window's own buffer
+    bool frameOpen_ = false;  // a drawing call has come since the last Present
+    bool pipelineStatistics_ = false;
+    bool clipControl_ = false;
+    bool countPixels_ = false;
+    bool pixelQueryOpen_ = false;
+    std::uint32_t pixelQuery_ = 0;
+    std::uint64_t pixelsCounted_ = 0;
 
     // What GL holds now, so that unchanged states cost nothing.
     bool blendDirty_ = true;

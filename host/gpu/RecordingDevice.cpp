@@ -169,11 +169,13 @@ void RecordingDevice::ClearRecord() {
 TextureHandle RecordingDevice::CreateTexture(int width, int height, std::int32_t format,
                                              std::int32_t pool) {
     Record(Call::CreateTexture, width, height, format, pool);
+    NoteChange();
     return store_.CreateTexture(width, height, format, pool, true);
 }
 
 void RecordingDevice::ReleaseTexture(TextureHandle texture) {
     Record(Call::ReleaseTexture, texture);
+    NoteChange();
     store_.RemoveTexture(texture);
 }
 
@@ -186,6 +188,7 @@ bool RecordingDevice::DescribeTexture(TextureHandle texture, TextureDesc& desc) 
 
 std::uint8_t* RecordingDevice::LockTexture(TextureHandle texture, int& pitch) {
     Record(Call::LockTexture, texture);
+    NoteChange();
     return store_.LockTexture(texture, pitch);
 }
 
@@ -196,6 +199,7 @@ void RecordingDevice::UnlockTexture(TextureHandle texture) {
 bool RecordingDevice::CopyRect(TextureHandle dst, int dstX, int dstY, TextureHandle src,
                                const Rect& srcRect) {
     Record(Call::CopyRect, dst, src, dstX, dstY);
+    NoteChange();
     TextureRecord* d = nullptr;
     TextureRecord* s = nullptr;
     if (!store_.CheckCopy(dst, dstX, dstY, src, srcRect, d, s)) return false;
@@ -205,16 +209,19 @@ bool RecordingDevice::CopyRect(TextureHandle dst, int dstX, int dstY, TextureHan
 
 VertexBufferHandle RecordingDevice::CreateVertexBuffer(int vertexCount, std::int32_t vertexFormat) {
     Record(Call::CreateVertexBuffer, vertexCount, vertexFormat);
+    NoteChange();
     return store_.CreateVertexBuffer(vertexCount, vertexFormat);
 }
 
 void RecordingDevice::ReleaseVertexBuffer(VertexBufferHandle buffer) {
     Record(Call::ReleaseVertexBuffer, buffer);
+    NoteChange();
     store_.RemoveVertexBuffer(buffer);
 }
 
 void* RecordingDevice::LockVertexBuffer(VertexBufferHandle buffer) {
     Record(Call::LockVertexBuffer, buffer);
+    NoteChange();
     VertexBufferRecord* vb = store_.VertexBuffer(buffer);
     return vb ? vb->data.data() : nullptr;
 }
@@ -225,16 +232,19 @@ void RecordingDevice::UnlockVertexBuffer(VertexBufferHandle buffer) {
 
 IndexBufferHandle RecordingDevice::CreateIndexBuffer(int indexCount) {
     Record(Call::CreateIndexBuffer, indexCount);
+    NoteChange();
     return store_.CreateIndexBuffer(indexCount);
 }
 
 void RecordingDevice::ReleaseIndexBuffer(IndexBufferHandle buffer) {
     Record(Call::ReleaseIndexBuffer, buffer);
+    NoteChange();
     store_.RemoveIndexBuffer(buffer);
 }
 
 std::uint16_t* RecordingDevice::LockIndexBuffer(IndexBufferHandle buffer) {
     Record(Call::LockIndexBuffer, buffer);
+    NoteChange();
     IndexBufferRecord* ib = store_.IndexBuffer(buffer);
     if (!ib) return nullptr;
     ib->rangeDirty = true;
@@ -339,6 +349,7 @@ int RecordingDevice::TestCooperativeLevel() {
 
 bool RecordingDevice::Reset(const PresentParameters& parameters) {
     Record(Call::Reset, failResets_ ? 0 : 1);
+    NoteChange();
     ++resetCount_;
     // Video memory goes whether or not the reset succeeds.
     std::vector<TextureHandle> video;
@@ -370,6 +381,7 @@ std::uint8_t* RecordingDevice::LockBackBuffer(BackBufferDesc& desc) {
 
 void RecordingDevice::UnlockBackBuffer() {
     Record(Call::UnlockBackBuffer);
+    NoteChange();
 }
 
 bool RecordingDevice::ReadBackBuffer(std::uint32_t* argb) {

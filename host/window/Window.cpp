@@ -117,7 +117,7 @@ namespace {
 
 // Translates one SDL event; false when the engine does not care about it.
 bool Translate(const SDL_Event& e, Uint32 userType, WindowEvent& out, bool& active,
-               bool& pointerInside) {
+               bool& pointerInside, std::uint32_t& exposures) {
     out = WindowEvent{};
     switch (e.type) {
         case SDL_WINDOWEVENT:
@@ -144,6 +144,12 @@ bool Translate(const SDL_Event& e, Uint32 userType, WindowEvent& out, bool& acti
                     pointerInside = false;
                     out.type = WindowEventType::PointerOutside;
                     return true;
+                case SDL_WINDOWEVENT_EXPOSED:
+                case SDL_WINDOWEVENT_SHOWN:
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    ++exposures;
+                    return false;
                 default:
                     return false;
             }
@@ -194,7 +200,7 @@ bool Window::PollEvent(WindowEvent& event) {
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         NoteKeyboardEvent(e);
-        if (Translate(e, userEventType_, event, active_, pointerInside_)) return true;
+        if (Translate(e, userEventType_, event, active_, pointerInside_, exposures_)) return true;
     }
     return false;
 }
@@ -204,7 +210,7 @@ bool Window::WaitEvent(WindowEvent& event, int timeoutMs) {
     if (!videoStarted) return false;
     SDL_Event e;
     if (SDL_WaitEventTimeout(&e, timeoutMs) && (NoteKeyboardEvent(e), true) &&
-        Translate(e, userEventType_, event, active_, pointerInside_)) {
+        Translate(e, userEventType_, event, active_, pointerInside_, exposures_)) {
         return true;
     }
     return PollEvent(event);
@@ -220,6 +226,7 @@ bool Window::SetFullScreen(bool fullScreen) {
         SDL_SetWindowPosition(Sdl(native_), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
     }
     fullScreen_ = fullScreen;
+    ++exposures_;
     return true;
 }
 

@@ -66,6 +66,10 @@ class Window {
     void DrawableSize(int& w, int& h) const;
     void LogicalViewport(int& x, int& y, int& w, int& h) const;
 
+    // Counts the times the window was exposed, resized, shown or restored: what it showed
+    // must then be drawn again.
+    std::uint32_t ExposureCount() const { return exposures_; }
+
     // For host/ only: the SDL window behind this object.
     void* Native() const { return native_; }
 
@@ -77,6 +81,7 @@ class Window {
     bool fullScreen_ = false;
     bool active_ = true;
     bool pointerInside_ = false;
+    std::uint32_t exposures_ = 0;
 };
 
 // SIGTERM, SIGINT and SIGHUP become an OutsideClose event of the pump; a second one ends the
