@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 
@@ -34,11 +35,15 @@
 
 namespace {
 
+// The data of the scene's task that runs `proc`; its task procedure names its type, where the
+// task was made without one.
 template <class T>
 T* FindTask(TaskProc proc) {
-    for (int id = 0; id < TaskScheduler::Capacity; ++id)
-        if (taskScheduler.InUse(id) && taskScheduler.ProcOf(id) == proc)
-            return static_cast<T*>(taskScheduler.GetData(id));
+    for (int id = 0; id < TaskScheduler::Capacity; ++id) {
+        if (!taskScheduler.InUse(id) || taskScheduler.ProcOf(id) != proc) continue;
+        if (T* typed = taskScheduler.Data<T>(id)) return typed;
+        return static_cast<T*>(taskScheduler.GetData(id));
+    }
     return nullptr;
 }
 
@@ -333,9 +338,13 @@ bool DemoCampaign::PlayMapToPlayerTurn(const char* stage, int budget) {
         }
         if (MapScriptWaits())
             Tap(KeyEnter);
-        else if (map && map->mode == MAP_MODE_CHOICE &&
-                 confirmDialog.State() == ConfirmDialog::StateInput)
-            AnswerConfirm(true);  // the map's questions are answered yes
+        else if (map && confirmDialog.State() == ConfirmDialog::StateInput)
+            // The map's questions are answered yes, but for the offer to save, which the
+            // campaign takes from the system menu where it wants.
+            AnswerConfirm(map->mode != MAP_MODE_SAVE_PROMPT);
+        else if (map && (map->mode == MAP_MODE_INFO_POPUP || map->mode == MAP_MODE_PICTURE) &&
+                 n % 30 == 29)
+            Click(320, 240);  // a popup or picture over the map, clicked away
         else
             game_->Step();
     }
@@ -459,20 +468,26 @@ bool DemoCampaign::ScreenOfMapPoint(std::int32_t mapX, std::int32_t mapY, int& x
     const float py = static_cast<float>(mapY - 240 * page[1]);
     float best = 1e9f;
     x = y = -1;
-    for (int sy = 40; sy < 440; sy += 2)
-        for (int sx = 40; sx < 600; sx += 2) {
-            float p[3];
-            if (!map->ScreenToMap(map->mapView.tileNodes[0], static_cast<std::int16_t>(sx),
-                                  static_cast<std::int16_t>(sy), p))
-                continue;
-            // The tile's own coordinates put the page's corner at (-256, 240).
-            const float dx = p[0] + 256 - px, dy = 240 - p[1] - py;
-            if (dx * dx + dy * dy < best) {
-                best = dx * dx + dy * dy;
-                x = sx;
-                y = sy;
+    // The screen point whose map point lies nearest: a coarse pass over the screen, then a fine
+    // one around the best of it.
+    auto search = [&](int x0, int x1, int y0, int y1, int stride) {
+        for (int sy = std::max(y0, 40); sy < std::min(y1, 440); sy += stride)
+            for (int sx = std::max(x0, 40); sx < std::min(x1, 600); sx += stride) {
+                float p[3];
+                if (!map->ScreenToMap(map->mapView.tileNodes[0], static_cast<std::int16_t>(sx),
+                                      static_cast<std::int16_t>(sy), p))
+                    continue;
+                // The tile's own coordinates put the page's corner at (-256, 240).
+                const float dx = p[0] + 256 - px, dy = 240 - p[1] - py;
+                if (dx * dx + dy * dy < best) {
+                    best = dx * dx + dy * dy;
+                    x = sx;
+                    y = sy;
+                }
             }
-        }
+    };
+    search(40, 600, 40, 440, 8);
+    if (x >= 0) search(x - 8, x + 9, y - 8, y + 9, 1);
     return best < 16.0f;
 }
 
