@@ -165,6 +165,9 @@ std::string DemoCampaign::Where() const {
         out << "; map mode " << m->mode << " (pending " << m->pending << ", frame " << m->modeFrame
             << "), phase " << m->phase << ", script " << m->currentScript << "; squad 0 at node "
             << gameState.SquadNode(0);
+    if (const BattleScene* b = FindTask<BattleScene>(BattleSceneTaskProc))
+        out << "; battle playback " << b->playbackState << ", queue built " << b->queueBuilt
+            << ", frame " << b->frameCounter;
     if (const MapCommandMenu* menu = CommandMenu())
         out << "; command menu state " << menu->menuState << ", menu " << menu->GetMenuMode();
     return out.str();
