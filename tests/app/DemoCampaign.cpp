@@ -25,6 +25,7 @@
 #include "scenario/MessageWindowTask.h"
 #include "screens/CharacterStatusScreen.h"
 #include "screens/MapCommandMenu.h"
+#include "screens/ScrollList.h"
 #include "screens/SquadFormationScreen.h"
 #include "strategy/StrategyMap.h"
 #include "support/DrawingLayer.h"
@@ -65,6 +66,12 @@ constexpr std::int16_t SquadMenuMove = 0;
 constexpr std::int32_t OrderReachX = 240, OrderReachY = 160;
 // The main menu's items that end the player's phase and open the system menu.
 constexpr std::int16_t MainMenuEndPhase = 5, MainMenuSystem = 6;
+// The main menu's facilities item and its build item; the command menu's states of the build
+// order: the bases, the crews, the kinds and the level chooser; the list's rows.
+constexpr std::int16_t MainMenuFacilities = 0, FacilitiesMenuBuild = 0;
+constexpr std::int16_t MenuStateBases = 5, MenuStateCrews = 3, MenuStateKinds = 2,
+                       MenuStateLevel = 6;
+constexpr int ListRowX = 100, ListFirstRowY = 113;
 // The system menu's save and back-to-the-title items.
 constexpr std::int16_t SystemMenuSave = 0, SystemMenuTitle = 5;
 // The save / load screen's back button, where the screen sends the pointer after an action.
@@ -76,6 +83,8 @@ constexpr int ForestRoad = 0, FormationRow = 0, StatusRow = 1, GoOnRow = 2, Cont
 
 // Stage 1's places: the home fort, the outpost, the enemy's fort.
 constexpr std::int16_t HomeFortNode = 9, OutpostNode = 15, EnemyFortNode = 20;
+// The home fort's base, and the facility kind ordered there: a farm.
+constexpr std::int16_t HomeFortBase = 1, FarmKind = 5;
 // The map scripts of the outpost reached and of the villagers' supplies.
 constexpr std::int16_t OutpostMapScript = 3, SuppliesMapScript = 4;
 // The flag the villagers' question sets on a yes, and the supplies it brings.
@@ -596,6 +605,13 @@ bool DemoCampaign::PlayToTheMap() {
 }
 
 bool DemoCampaign::PlayStage1(bool& hpWrittenBack) {
+    // A farm ordered at the home fort, paid from the mana.
+    const std::int32_t manaBeforeOrder = gameState.Mana();
+    if (!OrderAFacility(HomeFortBase, FarmKind)) {
+        ADD_FAILURE() << "no build order at the home fort: " << Where();
+        return false;
+    }
+    EXPECT_LT(gameState.Mana(), manaBeforeOrder) << "the order is paid";
     const std::int32_t manaAtStart = gameState.Mana();
     for (int order = 0; order < 12 && gameState.SquadNode(0) != OutpostNode; ++order)
         if (!OrderSquadToward(0, OutpostNode)) return false;
@@ -793,4 +809,45 @@ bool DemoCampaign::VisitTheExtras() {
         if (!ReachScene("the title after an extra screen", SceneTitle)) return false;
     }
     return true;
+}
+
+bool DemoCampaign::OrderAFacility(std::int16_t base, std::int16_t kind) {
+    if (!PlayMapToPlayerTurn("the turn for a build order") || !OpenMainMenu() ||
+        !ChooseMenuItem(MapCommandMenu::MenuMain, MainMenuFacilities) ||
+        !ChooseMenuItem(MapCommandMenu::MenuFacilities, FacilitiesMenuBuild))
+        return false;
+    MapCommandMenu* menu = CommandMenu();
+    // Picks the row of an id in the list the state shows, once the state is entered.
+    auto pick = [&](const char* stage, std::int16_t state, const std::int16_t* ids,
+                    const std::int16_t& count, std::int16_t id) {
+        if (!StepUntil(
+                stage, [menu, state] { return menu->menuState == state; }, 120))
+            return false;
+        game_->Steps(2);
+        int row = -1;
+        for (int i = 0; i < count; ++i)
+            if (id < 0 ? i == 0 : ids[i] == id) row = i - menu->list.top;
+        if (row < 0) {
+            ADD_FAILURE() << "no row for " << id << " at \"" << stage << "\": " << Where();
+            return false;
+        }
+        Click(ListRowX, ListFirstRowY + ScrollList::RowStep * row);
+        return true;
+    };
+    if (!pick("the bases to build in", MenuStateBases, menu->baseIds, menu->baseCount, base) ||
+        !pick("the build crews", MenuStateCrews, menu->crewIds, menu->crewCount, -1) ||
+        !pick("the facility kinds", MenuStateKinds, menu->kindIds, menu->kindCount, kind) ||
+        !StepUntil(
+            "the level chooser", [menu] { return menu->menuState == MenuStateLevel; }, 120))
+        return false;
+    game_->Steps(2);
+    float x = 0, y = 0, w = 0, h = 0;
+    panelManager.GetImageScreenPosition(menu->levelPanel, menu->decideButton, x, y);
+    panelManager.GetImageSize(menu->levelPanel, menu->decideButton, w, h);
+    Click(static_cast<int>(x + w / 2), static_cast<int>(y + h / 2));
+    if (!AnswerConfirm(true) ||
+        !StepUntil(
+            "the menu closed after the order", [menu] { return menu->menuState == 0; }, 300))
+        return false;
+    return gameState.BaseHasOrder(base) != 0;
 }

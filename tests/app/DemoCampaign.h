@@ -102,6 +102,10 @@ class DemoCampaign {
     bool EndPlayerPhase();
     // Answers the open yes / no question.
     bool AnswerConfirm(bool yes);
+    // A build order at a base through the command menu: the facilities menu, the base, the
+    // first crew, the facility kind at level 1, decided and confirmed. True when the base
+    // holds the order.
+    bool OrderAFacility(std::int16_t base, std::int16_t kind);
     // The battle's set-up over the map: waits for it, then starts the battle with its button.
     bool StartBattleFromSetup();
     // Clicks item `item` of the command menu's open popup menu `menu`.
