@@ -83,6 +83,8 @@ constexpr int ForestRoad = 0, FormationRow = 0, StatusRow = 1, GoOnRow = 2, Cont
 
 // Stage 1's places: the home fort, the outpost, the enemy's fort.
 constexpr std::int16_t HomeFortNode = 9, OutpostNode = 15, EnemyFortNode = 20;
+// Where the story sends the army: the castle on the plain.
+constexpr std::int16_t StartNode = 40;
 // The home fort's base, and the facility kind ordered there: a farm.
 constexpr std::int16_t HomeFortBase = 1, FarmKind = 5;
 // The map scripts of the outpost reached and of the villagers' supplies.
@@ -599,7 +601,8 @@ bool DemoCampaign::PlayToTheMap() {
     if (!PlayBattle("the village's event battle", false) || !StoryToTheMap()) return false;
     EXPECT_EQ(gameState.TestFlag(VillageHeldFlag), 1) << "the village's battle was fought";
     if (!PlayMapToPlayerTurn("the map's opening")) return false;
-    EXPECT_EQ(gameState.SquadNode(0), HomeFortNode) << "the army sets out from the home fort";
+    EXPECT_EQ(gameState.SquadNode(0), StartNode)
+        << "the army sets out from the castle on the plain";
     EXPECT_EQ(Map()->mode, MAP_MODE_TURN);
     return true;
 }
@@ -613,7 +616,7 @@ bool DemoCampaign::PlayStage1(bool& hpWrittenBack) {
     }
     EXPECT_LT(gameState.Mana(), manaBeforeOrder) << "the order is paid";
     const std::int32_t manaAtStart = gameState.Mana();
-    for (int order = 0; order < 12 && gameState.SquadNode(0) != OutpostNode; ++order)
+    for (int order = 0; order < 40 && gameState.SquadNode(0) != OutpostNode; ++order)
         if (!OrderSquadToward(0, OutpostNode)) return false;
     if (!PlayMapToPlayerTurn("the outpost reached")) return false;
     EXPECT_EQ(gameState.SquadNode(0), OutpostNode) << "the squad marched to the outpost";

@@ -96,8 +96,8 @@ SET_FLAG 101, 1
 JOIN_OR_LEAVE 3, 1      ; the three who held the village join the army in the first squad
 JOIN_OR_LEAVE 7, 1
 JOIN_OR_LEAVE 5, 1
-SET_SQUAD_NODE 0, 9     ; and set out from the fort on the hill
-CENTRE_MAP_ON_NODE 9    ; where the map opens
+SET_SQUAD_NODE 0, 40    ; and set out from the castle on the plain
+CENTRE_MAP_ON_NODE 40   ; where the map opens
 MESSAGE
 "村を襲った者たちは、夜の闇に消えていった。"
 JUMP 10
