@@ -127,8 +127,47 @@ TO_TITLE
 END_SCRIPT
 
 SCRIPT 14
-; The demo stage is cleared.
+; The demo stage is cleared: the army follows the enemy to the old bridge, where its captain
+; waits.
+SHOW_BACKGROUND 1
+SET_CHARACTER 1, 2
+SET_EXPRESSION 1, 0
+SHOW_PORTRAIT 1
+SET_SPEAKER 1
+SHOW_NAME_PLATE
 MESSAGE
 "東の砦は落ちた。街道はふたたび静かになった。"
+MESSAGE
+"だが、逃げた敵の将が古い橋で待ち構えているという。"
+WINDOW 2
+JUMP 15
+
+SCRIPT 15
+; The event battle at the old bridge: three of the army against the captain and his guard.
+SET_EVENT_UNIT 0, 3, 100, 30, 4, 3, 0, 0
+SET_EVENT_UNIT 1, 7, 100, 25, 4, 2, 0, 0
+SET_EVENT_UNIT 2, 5, 100, 20, 4, 2, 0, 0
+SET_EVENT_UNIT 3, 42, 80, 25, 14, 3, 0, 0
+SET_EVENT_UNIT 4, 52, 60, 15, 14, 2, 0, 0
+START_EVENT_BATTLE 0, 0, -3, 16   ; the story goes on at script 16
+END_SCRIPT
+
+SCRIPT 16
+; After the bridge: the picture of the sunrise over the river, kept in the gallery once seen.
+SHOW_EVENT_PICTURE 0, 1
+MESSAGE
+"敵の将は剣を捨て、夜明けの川へと去っていった。"
+MESSAGE
+"長い旅は、ここで終わる。"
+WINDOW 2
+SHOW_ENDING 17      ; the ending hands over to script 17
+END_SCRIPT
+
+SCRIPT 17
+; The last words after the ending, then back to the title.
+SHOW_BACKGROUND 1
+MESSAGE
+"――そして、丘の上の砦に朝が来る。"
 WINDOW 2
 TO_TITLE
+END_SCRIPT

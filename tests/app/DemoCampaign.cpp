@@ -1,0 +1,856 @@
+#include "DemoCampaign.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <sstream>
+
+#include "battle/BattleScene.h"
+#include "engine/KeyCode.h"
+#include "engine/SceneId.h"
+#include "engine/TaskScheduler.h"
+#include "frontend/GalleryScreen.h"
+#include "frontend/SceneReplayScreen.h"
+#include "frontend/TitleLoadScreen.h"
+#include "frontend/TitleMenu.h"
+#include "game/CharacterRecord.h"
+#include "game/GameState.h"
+#include "host/os/File.h"
+#include "host/os/MessageBox.h"
+#include "scenario/AdvScene.h"
+#include "scenario/MapScriptRunner.h"
+#include "scenario/MessageWindow.h"
+#include "scenario/MessageWindowTask.h"
+#include "screens/CharacterStatusScreen.h"
+#include "screens/MapCommandMenu.h"
+#include "screens/ScrollList.h"
+#include "screens/SquadFormationScreen.h"
+#include "strategy/StrategyMap.h"
+#include "support/DrawingLayer.h"
+#include "support/Process.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/PanelManager.h"
+#include "ui/SaveLoadScreen.h"
+
+namespace {
+
+// The data of the scene's task that runs `proc`; its task procedure names its type, where the
+// task was made without one.
+template <class T>
+T* FindTask(TaskProc proc) {
+    for (int id = 0; id < TaskScheduler::Capacity; ++id) {
+        if (!taskScheduler.InUse(id) || taskScheduler.ProcOf(id) != proc) continue;
+        if (T* typed = taskScheduler.Data<T>(id)) return typed;
+        return static_cast<T*>(taskScheduler.GetData(id));
+    }
+    return nullptr;
+}
+
+// The program's first argument for the whole campaign.
+void SetDebugSwitch(const char* value) {
+    char program[] = "Zerithl";
+    std::string argument = value;
+    char* argv[] = {program, argument.data(), nullptr};
+    ArchiveManager::SetCommandLine(argument.empty() ? 1 : 2, argv);
+}
+
+// The story's scripts the campaign answers: the road, the rest at the village, the way on.
+constexpr std::int16_t RoadChoiceScript = 2, VillageScript = 20, WayOnScript = 10;
+// The battle's debug key that wins it with the "VICTORY" switch: K.
+constexpr std::uint8_t KeyWinBattle = 37;
+// The squad menu's first item gives the squad its order.
+constexpr std::int16_t SquadMenuMove = 0;
+// How far from a squad (in map units) a place can be clicked while its order is given.
+constexpr std::int32_t OrderReachX = 240, OrderReachY = 160;
+// The main menu's items that end the player's phase and open the system menu.
+constexpr std::int16_t MainMenuEndPhase = 5, MainMenuSystem = 6;
+// The main menu's facilities item and its build item; the command menu's states of the build
+// order: the bases, the crews, the kinds and the level chooser; the list's rows.
+constexpr std::int16_t MainMenuFacilities = 0, FacilitiesMenuBuild = 0;
+constexpr std::int16_t MenuStateBases = 5, MenuStateCrews = 3, MenuStateKinds = 2,
+                       MenuStateLevel = 6;
+constexpr int ListRowX = 100, ListFirstRowY = 113;
+// The system menu's save and back-to-the-title items.
+constexpr std::int16_t SystemMenuSave = 0, SystemMenuTitle = 5;
+// The save / load screen's back button, where the screen sends the pointer after an action.
+constexpr int SaveScreenBackX = 480, SaveScreenBackY = 381;
+// The confirmation's buttons.
+constexpr int ConfirmYes = 0, ConfirmNo = 2;
+// The rows the campaign answers the story's choices with.
+constexpr int ForestRoad = 0, FormationRow = 0, StatusRow = 1, GoOnRow = 2, ContinueRow = 0;
+
+// Stage 1's places: the home fort, the outpost, the enemy's fort.
+constexpr std::int16_t HomeFortNode = 9, OutpostNode = 15, EnemyFortNode = 20;
+// Where the story sends the army: the castle on the plain.
+constexpr std::int16_t StartNode = 40;
+// The home fort's base, and the facility kind ordered there: a farm.
+constexpr std::int16_t HomeFortBase = 1, FarmKind = 5;
+// The map scripts of the outpost reached and of the villagers' supplies.
+constexpr std::int16_t OutpostMapScript = 3, SuppliesMapScript = 4;
+// The flag the villagers' question sets on a yes, and the supplies it brings.
+constexpr std::int16_t VillagersAnsweredYes = 314;
+constexpr std::int32_t SuppliesMana = 500;
+// The story after the stage, its event battle's sequel, and the story after the ending.
+constexpr std::int16_t StageClearedScript = 14, AfterBridgeScript = 16, LastScript = 17;
+// The road taken in the forest, and the village's battle won.
+constexpr std::int16_t ForestFlag = 100, VillageHeldFlag = 101;
+// The first event picture, which the story after the bridge shows.
+constexpr std::int16_t SunrisePicture = 0;
+
+// The title's extra entry and the extra menu's entries.
+constexpr int ExtraX = 70, ExtraY = 375, ExtraEntryX = 170;
+constexpr int MusicRoomY = 340, GalleryY = 375, SceneReplayY = 410;
+// Scene replay entries of scripts the campaign reads: the stage cleared, the story after the
+// bridge.
+constexpr std::int16_t ReplayStageCleared = 7, ReplayAfterBridge = 12;
+
+// The title's new game and load entries.
+constexpr int TitleEntryX = 70, NewGameY = 280, LoadY = 310;
+
+}  // namespace
+
+DemoCampaign::DemoCampaign(const char* debugSwitch) {
+    host::RecordMessageBoxes(true);
+    host::TakeRecordedBoxes();
+    SetDebugSwitch(debugSwitch);
+    StartDrawingLayer(&recorder_);
+    savedArchive_ = archiveManager;
+    savedSound_ = soundManager;
+    soundManager = &sound_;
+    game_ = std::make_unique<GameHarness>();
+    // The game's own folder sees the build's demo data set, and the game object starts again
+    // on it, as the program does in its folder.
+    const std::string data = BuildFolder() + "/DATA";
+    const std::string link = host::WorkingFolder() + "/DATA";
+    if (!host::FileExists((data + "/data05.gd").c_str())) {
+        error_ = "no demo data set in " + data;
+        return;
+    }
+    if (symlink(data.c_str(), link.c_str()) != 0) {
+        error_ = "cannot link the demo data into the game's folder";
+        return;
+    }
+    if (archive_.Open(host::WorkingFolder().c_str()) != 0) {
+        error_ = "the demo archives did not open";
+        return;
+    }
+    archiveManager = &archive_;
+    host::TakeRecordedBoxes();
+    gameState.StartUp();
+    gameState.RequestScene(SceneLogo, 0);
+    ready_ = true;
+}
+
+DemoCampaign::~DemoCampaign() {
+    game_.reset();
+    StopDrawingLayer();
+    archiveManager = savedArchive_;
+    soundManager = savedSound_;
+    archive_.Close();
+    SetDebugSwitch("");
+    for (const auto& box : host::TakeRecordedBoxes())
+        ADD_FAILURE() << "a message box during the campaign: " << box.caption << ": " << box.text;
+}
+
+AdvScene* DemoCampaign::Story() {
+    return FindTask<AdvScene>(AdvSceneTaskProc);
+}
+
+StrategyMap* DemoCampaign::Map() {
+    return FindTask<StrategyMap>(StrategyMapTaskProc);
+}
+
+MapCommandMenu* DemoCampaign::CommandMenu() {
+    return FindTask<MapCommandMenu>(MapCommandMenuTaskProc);
+}
+
+std::string DemoCampaign::Where() const {
+    std::ostringstream out;
+    out << "scene " << gameState.CurrentScene() << ", pending " << gameState.PendingScene();
+    if (const AdvScene* s = Story())
+        out << "; story script " << s->interpreter.scriptNumber << " in state "
+            << s->interpreter.State();
+    if (const StrategyMap* m = Map())
+        out << "; map mode " << m->mode << " (pending " << m->pending << ", frame " << m->modeFrame
+            << "), phase " << m->phase << ", script " << m->currentScript << "; squad 0 at node "
+            << gameState.SquadNode(0);
+    if (const BattleScene* b = FindTask<BattleScene>(BattleSceneTaskProc))
+        out << "; battle playback " << b->playbackState << ", queue built " << b->queueBuilt
+            << ", frame " << b->frameCounter;
+    if (const MapCommandMenu* menu = CommandMenu())
+        out << "; command menu state " << menu->menuState << ", menu " << menu->GetMenuMode();
+    return out.str();
+}
+
+bool DemoCampaign::StepUntil(const char* stage, const std::function<bool()>& done, int budget) {
+    for (int n = 0; n < budget; ++n) {
+        if (done()) return true;
+        game_->Step();
+    }
+    if (done()) return true;
+    ADD_FAILURE() << "the campaign stalled at \"" << stage << "\" after " << budget
+                  << " frames: " << Where();
+    return false;
+}
+
+bool DemoCampaign::ReachScene(const char* stage, std::int16_t scene, int budget) {
+    return StepUntil(
+        stage,
+        [scene] { return gameState.CurrentScene() == scene && gameState.PendingScene() == -1; },
+        budget);
+}
+
+void DemoCampaign::Tap(std::uint8_t key) {
+    game_->HoldKey(key, true);
+    game_->Step();
+    game_->HoldKey(key, false);
+    game_->Step();
+}
+
+void DemoCampaign::Click(int x, int y, int button) {
+    game_->SetPointer(x, y);
+    game_->Step();
+    game_->Click(x, y, button);
+}
+
+bool DemoCampaign::StartToTitle() {
+    return ReachScene("the title after the logo and the opening movie", SceneTitle, 4000) &&
+           StepUntil("the title taking input", [] {
+               const TitleMenu* t = FindTask<TitleMenu>(TitleMenuTaskProc);
+               return t && t->frame > TitleMenu::LiveFrame;
+           });
+}
+
+bool DemoCampaign::NewGameFromTitle() {
+    Click(TitleEntryX, NewGameY);
+    return ReachScene("the story of a new game", SceneAdv);
+}
+
+bool DemoCampaign::StoryAdvance(const std::function<int(std::int16_t)>& answer) {
+    AdvScene* s = Story();
+    if (!s) {
+        game_->Step();
+        return false;
+    }
+    const AdvInterpreter& in = s->interpreter;
+    if (in.State() == AdvChoice && messageWindow.Task()->choiceState == ChoiceInputting) {
+        const int row = answer(in.scriptNumber);
+        const MessageWindowTask& w = *messageWindow.Task();
+        const int x = w.choiceX + 20, y = w.rowY[row] + 8;
+        game_->SetPointer(x, y);
+        game_->Steps(20);  // the box glides to the pointed row
+        game_->Click(x, y);
+        return true;
+    }
+    if (in.State() == AdvClickWait && !in.windowSliding)
+        Tap(KeyEnter);
+    else
+        game_->Step();
+    return false;
+}
+
+bool DemoCampaign::PlayStory(const char* stage,
+                             const std::function<int(std::int16_t script)>& answer, int budget) {
+    for (int n = 0; n < budget; ++n) {
+        if (gameState.CurrentScene() != SceneAdv || gameState.PendingScene() != -1) {
+            if (gameState.PendingScene() != -1 || n > 0) return true;
+        }
+        StoryAdvance(answer);
+    }
+    ADD_FAILURE() << "the story did not end at \"" << stage << "\": " << Where();
+    return false;
+}
+
+bool DemoCampaign::AnswerNextChoice(const char* stage, int row, int budget) {
+    for (int n = 0; n < budget; ++n) {
+        if (StoryAdvance([row](std::int16_t) { return row; })) return true;
+    }
+    ADD_FAILURE() << "no choice came at \"" << stage << "\": " << Where();
+    return false;
+}
+
+bool DemoCampaign::PlayerTurnWaits() {
+    const StrategyMap* m = Map();
+    return m && m->mode == MAP_MODE_TURN && m->pending == 0 && m->phase == 0 &&
+           m->ModeFrame() > 20 && m->movePending == 0;
+}
+
+bool DemoCampaign::PlayOpeningStory() {
+    if (!AnswerNextChoice("the road's choice", ForestRoad)) return false;
+    // The formation screen, then the status screen, each opened by the village's choice and
+    // left with a right click back to it.
+    for (const int row : {FormationRow, StatusRow}) {
+        if (!AnswerNextChoice("the village's choice", row)) return false;
+        const std::int16_t scene = row == FormationRow ? SceneSquadFormation : SceneCharacterStatus;
+        if (!ReachScene("a screen opened by the story", scene)) return false;
+        const bool shown = StepUntil("the screen taking input", [row] {
+            if (row == FormationRow) {
+                const auto* f = FindTask<SquadFormationScreen>(SquadFormationTaskProc);
+                return f && f->mainState != 0;
+            }
+            const auto* c = FindTask<CharacterStatusScreen>(CharacterStatusTaskProc);
+            return c && c->state == 1;
+        });
+        if (!shown) return false;
+        Click(320, 240, MouseRight);
+        if (!ReachScene("the story again after the screen", SceneAdv)) return false;
+        if (gameState.AdvScript() != VillageScript) {
+            ADD_FAILURE() << "the screen came back to script " << gameState.AdvScript();
+            return false;
+        }
+    }
+    if (!AnswerNextChoice("the village's choice", GoOnRow)) return false;
+    return PlayStory("the village before its battle", [](std::int16_t) { return 0; }) &&
+           ReachScene("the village's event battle", SceneBattle);
+}
+
+bool DemoCampaign::PlayBattle(const char* stage, bool winAtOnce) {
+    if (!ReachScene(stage, SceneBattle)) return false;
+    // The battle is computed whole at its start: its units' hit points are those it ends with.
+    if (const BattleScene* b = FindTask<BattleScene>(BattleSceneTaskProc)) {
+        for (int u = 0; u < BattleUnits; ++u) {
+            battleCharacters_[u] = b->rules.unitCharacter[u];
+            battleHp_[u] = b->rules.hp[u];
+        }
+    }
+    if (winAtOnce) {
+        game_->Steps(120);
+        Tap(KeyWinBattle);
+    }
+    return StepUntil(
+               stage, [] { return gameState.PendingScene() != -1; }, 20000) &&
+           StepUntil(stage, [] { return gameState.PendingScene() == -1; });
+}
+
+bool DemoCampaign::StoryToTheMap() {
+    if (!ReachScene("the story after the village's battle", SceneAdv)) return false;
+    return PlayStory("the way on to the map",
+                     [](std::int16_t script) { return script == WayOnScript ? ContinueRow : 0; }) &&
+           ReachScene("the map of stage 1", SceneStrategyMap);
+}
+
+bool DemoCampaign::MapScriptWaits() {
+    const MapScriptRunner* r = FindTask<MapScriptRunner>(MapScriptRunnerTaskProc);
+    return r && r->State() == MapRunnerClickWait;
+}
+
+bool DemoCampaign::PlayMapToPlayerTurn(const char* stage, int budget) {
+    for (int n = 0; n < budget; ++n) {
+        if (PlayerTurnWaits()) return true;
+        if (gameState.CurrentScene() != SceneStrategyMap) break;
+        const StrategyMap* map = Map();
+        if (map && map->mode == MAP_MODE_RESULT) return true;
+        const MapCommandMenu* menu = CommandMenu();
+        if (map && menu && map->mode == MAP_MODE_BATTLE_SETUP && menu->setupOpen != 0) {
+            // The enemy attacks: the player takes the battle and wins it at once.
+            if (!StartBattleFromSetup() || !PlayBattle("a battle the enemy started", true) ||
+                !ReachScene("the map after the enemy's battle", SceneStrategyMap))
+                return false;
+            continue;
+        }
+        if (MapScriptWaits())
+            Tap(KeyEnter);
+        else if (map && confirmDialog.State() == ConfirmDialog::StateInput)
+            // The map's questions are answered yes, but for the offer to save, which the
+            // campaign takes from the system menu where it wants.
+            AnswerConfirm(map->mode != MAP_MODE_SAVE_PROMPT);
+        else if (map && (map->mode == MAP_MODE_INFO_POPUP || map->mode == MAP_MODE_PICTURE) &&
+                 n % 30 == 29)
+            Click(320, 240);  // a popup or picture over the map, clicked away
+        else
+            game_->Step();
+    }
+    ADD_FAILURE() << "the player's turn did not come at \"" << stage << "\": " << Where();
+    return false;
+}
+
+bool DemoCampaign::AnswerConfirm(bool yes) {
+    if (!StepUntil(
+            "a yes / no question",
+            [] { return confirmDialog.State() == ConfirmDialog::StateInput; }, 300))
+        return false;
+    float x = 0, y = 0;
+    panelManager.GetImageScreenPosition(
+        confirmDialog.PanelId(), confirmDialog.ButtonImage(yes ? ConfirmYes : ConfirmNo), x, y);
+    Click(static_cast<int>(x) + 10, static_cast<int>(y) + 6);
+    return StepUntil(
+        "the question answered", [] { return confirmDialog.State() == ConfirmDialog::StateIdle; },
+        300);
+}
+
+bool DemoCampaign::EndPlayerPhase() {
+    StrategyMap* map = Map();
+    if (!map || !PlayMapToPlayerTurn("the player's turn before its end") || !OpenMainMenu())
+        return false;
+    if (!ChooseMenuItem(MapCommandMenu::MenuMain, MainMenuEndPhase) || !AnswerConfirm(true))
+        return false;
+    return StepUntil(
+        "the enemy's phase", [map] { return map->phase == 1; }, 600);
+}
+
+bool DemoCampaign::OpenMainMenu() {
+    StrategyMap* map = Map();
+    if (!map) return false;
+    // A click on open ground, away from squads and places, opens the main menu.
+    bool open = false;
+    for (int y = 120; y < 400 && !open; y += 40)
+        for (int x = 80; x < 560 && !open; x += 40) {
+            game_->SetPointer(x, y);
+            game_->Steps(2);
+            if (map->hoveredSquad != -1 || map->hoveredLocation != 0 ||
+                map->IsLocationPanelShown() || map->IsSquadPanelShown())
+                continue;
+            game_->Click(x, y);
+            open = true;
+        }
+    if (!open) ADD_FAILURE() << "no open ground to click: " << Where();
+    return open;
+}
+
+bool DemoCampaign::StartBattleFromSetup() {
+    const bool open = StepUntil("the battle's set-up", [] {
+        const StrategyMap* map = Map();
+        const MapCommandMenu* menu = CommandMenu();
+        return map && menu && map->mode == MAP_MODE_BATTLE_SETUP && menu->setupOpen != 0 &&
+               map->ModeFrame() > 40;
+    });
+    if (!open) return false;
+    MapCommandMenu* menu = CommandMenu();
+    float x = 0, y = 0;
+    panelManager.GetImageScreenPosition(menu->sides[0].panel, menu->startButton, x, y);
+    Click(static_cast<int>(x) + 10, static_cast<int>(y) + 6);
+    return ReachScene("the battle from the map", SceneBattle);
+}
+
+bool DemoCampaign::ChooseMenuItem(std::int16_t menu, std::int16_t item) {
+    MapCommandMenu* commands = CommandMenu();
+    const bool open = StepUntil(
+        "a popup menu of the map",
+        [&] { return commands && commands->menuState == 1 && commands->GetMenuMode() == menu; },
+        120);
+    if (!open) return false;
+    game_->Steps(8);  // past the frames in which the menu takes no click
+    const PopupMenu& m = commands->menus[menu];
+    float x = 0, y = 0;
+    panelManager.GetImageScreenPosition(m.panel, m.backImages[item], x, y);
+    Click(static_cast<int>(x) + 12, static_cast<int>(y) + 6);
+    game_->Steps(2);
+    return true;
+}
+
+bool DemoCampaign::BringIntoView(std::int32_t mapX, std::int32_t mapY) {
+    StrategyMap* map = Map();
+    if (!map) return false;
+    constexpr int NearX = 120, NearY = 80;
+    for (int n = 0; n < 300; ++n) {
+        std::int32_t camera[2];
+        map->CameraPoint(camera);
+        const std::int32_t dx = mapX - camera[0], dy = mapY - camera[1];
+        int x = 0, y = 0;
+        const bool near = std::abs(dx) <= NearX && std::abs(dy) <= NearY;
+        // Near the middle, or as near as the map's edge lets the view come.
+        if ((near || n % 8 == 0) && ScreenOfMapPoint(mapX, mapY, x, y) && x > 40 && x < 600 &&
+            y > 40 && y < 440) {
+            game_->SetPointer(320, 240);
+            game_->Steps(2);
+            return true;
+        }
+        game_->SetPointer(dx < -NearX  ? 2
+                          : dx > NearX ? 637
+                                       : 320,
+                          dy < -NearY  ? 2
+                          : dy > NearY ? 477
+                                       : 240);
+        game_->Step();
+    }
+    game_->SetPointer(320, 240);
+    int x = 0, y = 0;
+    const bool found = ScreenOfMapPoint(mapX, mapY, x, y);
+    ADD_FAILURE() << "the map did not scroll to (" << mapX << ", " << mapY << "), seen at (" << x
+                  << ", " << y << ")" << (found ? "" : " off the screen") << ": " << Where();
+    return false;
+}
+
+bool DemoCampaign::ScreenOfMapPoint(std::int32_t mapX, std::int32_t mapY, int& x, int& y) {
+    StrategyMap* map = Map();
+    if (!map) return false;
+    std::int16_t page[2];
+    map->BackdropPage(page);
+    const float px = static_cast<float>(mapX - 256 * page[0]);
+    const float py = static_cast<float>(mapY - 240 * page[1]);
+    float best = 1e9f;
+    x = y = -1;
+    // The screen point whose map point lies nearest: a coarse pass over the screen, then a fine
+    // one around the best of it.
+    auto search = [&](int x0, int x1, int y0, int y1, int stride) {
+        for (int sy = std::max(y0, 40); sy < std::min(y1, 440); sy += stride)
+            for (int sx = std::max(x0, 40); sx < std::min(x1, 600); sx += stride) {
+                float p[3];
+                if (!map->ScreenToMap(map->mapView.tileNodes[0], static_cast<std::int16_t>(sx),
+                                      static_cast<std::int16_t>(sy), p))
+                    continue;
+                // The tile's own coordinates put the page's corner at (-256, 240).
+                const float dx = p[0] + 256 - px, dy = 240 - p[1] - py;
+                if (dx * dx + dy * dy < best) {
+                    best = dx * dx + dy * dy;
+                    x = sx;
+                    y = sy;
+                }
+            }
+    };
+    search(40, 600, 40, 440, 8);
+    if (x >= 0) search(x - 8, x + 9, y - 8, y + 9, 1);
+    return best < 16.0f;
+}
+
+bool DemoCampaign::OrderSquadToward(std::int16_t squad, std::int16_t target) {
+    if (!PlayMapToPlayerTurn("the player's turn for an order")) return false;
+    // A squad that has acted waits for the next turn: the player ends this one.
+    if (gameState.SquadActed(squad) != 0 &&
+        (!EndPlayerPhase() || !PlayMapToPlayerTurn("the next turn for an order")))
+        return false;
+    StrategyMap* map = Map();
+    if (!map) return false;
+    // The next node on the shortest road, by a breadth-first walk along the roads (each leads
+    // one way) from the squad's node. An order is given by clicking the linked place in the
+    // view around the squad, so roads to places beyond the view are not taken.
+    const std::int16_t from = gameState.SquadNode(squad);
+    if (from <= 0 || from >= MapNodeCount || target <= 0 || target >= MapNodeCount) return false;
+    std::int16_t previous[MapNodeCount];
+    for (std::int16_t& p : previous) p = -1;
+    std::int16_t queue[MapNodeCount];
+    int head = 0, tail = 0;
+    queue[tail++] = from;
+    previous[from] = from;
+    while (head < tail && previous[target] == -1) {
+        const std::int16_t node = queue[head++];
+        std::int16_t links[5];
+        const std::int16_t count = map->NodeLinks(node, links);
+        for (int l = 0; l < count; ++l) {
+            const std::int16_t next = links[l];
+            if (next <= 0 || next >= MapNodeCount || previous[next] != -1) continue;
+            std::int32_t a[2], b[2];
+            gameState.MapNodePosition(node, a);
+            gameState.MapNodePosition(next, b);
+            if (std::abs(a[0] - b[0]) > OrderReachX || std::abs(a[1] - b[1]) > OrderReachY)
+                continue;
+            previous[next] = node;
+            queue[tail++] = next;
+        }
+    }
+    if (from == target || previous[target] == -1) {
+        ADD_FAILURE() << "no road from node " << from << " to node " << target;
+        return false;
+    }
+    std::int16_t step = target;
+    while (previous[step] != from) step = previous[step];
+
+    // The squad's marker stands above its foot: its first click opens its menu, the second
+    // gives the order.
+    int x = 0, y = 0;
+    if (!BringIntoView(map->squads[squad].x, map->squads[squad].y)) return false;
+    if (!ScreenOfMapPoint(map->squads[squad].x, map->squads[squad].y - 10, x, y)) {
+        ADD_FAILURE() << "squad " << squad << " is not in view: " << Where();
+        return false;
+    }
+    // The pointer rests on the marker until its panel shows, so that the click opens the
+    // squad's own menu rather than the place's.
+    bool onMarker = false;
+    for (int dy = 0; dy <= 36 && !onMarker; dy += 4)
+        for (int dx : {0, -6, 6}) {
+            game_->SetPointer(x + dx, y - dy);
+            game_->Steps(2);
+            if (map->hoveredSquad == squad && map->IsSquadPanelShown()) {
+                x += dx;
+                y -= dy;
+                onMarker = true;
+                break;
+            }
+        }
+    if (!onMarker) {
+        ADD_FAILURE() << "the pointer finds no marker of squad " << squad << ": " << Where();
+        return false;
+    }
+    Click(x, y);
+    if (!ChooseMenuItem(MapCommandMenu::MenuSquad, SquadMenuMove)) return false;
+    if (map->moveMode != 1 || map->selectedSquad != squad) {
+        ADD_FAILURE() << "squad " << squad << " did not take an order at (" << x << ", " << y
+                      << "), acted " << gameState.SquadActed(squad) << ": " << Where();
+        return false;
+    }
+    game_->Steps(20);  // the pan and the zoom
+    std::int32_t p[2];
+    gameState.MapNodePosition(step, p);
+    if (!BringIntoView(p[0], p[1])) return false;
+    if (!ScreenOfMapPoint(p[0], p[1], x, y)) {
+        ADD_FAILURE() << "node " << step << " is not in view: " << Where();
+        return false;
+    }
+    Click(x, y);
+    return StepUntil(
+        "the squad's walk", [map] { return map->movePending == 0; }, 600);
+}
+
+bool DemoCampaign::PlayToTheMap() {
+    if (!StartToTitle() || !NewGameFromTitle()) return false;
+    EXPECT_EQ(gameState.AdvScript(), RoadChoiceScript) << "a new game's story";
+    if (!PlayOpeningStory()) return false;
+    EXPECT_EQ(gameState.TestFlag(ForestFlag), 1) << "the forest road was chosen";
+    if (!PlayBattle("the village's event battle", false) || !StoryToTheMap()) return false;
+    EXPECT_EQ(gameState.TestFlag(VillageHeldFlag), 1) << "the village's battle was fought";
+    if (!PlayMapToPlayerTurn("the map's opening")) return false;
+    EXPECT_EQ(gameState.SquadNode(0), StartNode)
+        << "the army sets out from the castle on the plain";
+    EXPECT_EQ(Map()->mode, MAP_MODE_TURN);
+    return true;
+}
+
+bool DemoCampaign::PlayStage1(bool& hpWrittenBack) {
+    // A farm ordered at the home fort, paid from the mana.
+    const std::int32_t manaBeforeOrder = gameState.Mana();
+    if (!OrderAFacility(HomeFortBase, FarmKind)) {
+        ADD_FAILURE() << "no build order at the home fort: " << Where();
+        return false;
+    }
+    EXPECT_LT(gameState.Mana(), manaBeforeOrder) << "the order is paid";
+    const std::int32_t manaAtStart = gameState.Mana();
+    for (int order = 0; order < 40 && gameState.SquadNode(0) != OutpostNode; ++order)
+        if (!OrderSquadToward(0, OutpostNode)) return false;
+    if (!PlayMapToPlayerTurn("the outpost reached")) return false;
+    EXPECT_EQ(gameState.SquadNode(0), OutpostNode) << "the squad marched to the outpost";
+    EXPECT_NE(gameState.MapScriptRead(OutpostMapScript), 0) << "the outpost's script played";
+    EXPECT_GE(gameState.EnemySquadAtNode(EnemyFortNode), 6) << "the enemy left its fort";
+    EXPECT_EQ(gameState.TestFlag(VillagersAnsweredYes), 1);
+    EXPECT_NE(gameState.MapScriptRead(SuppliesMapScript), 0) << "the villagers' supplies came";
+    EXPECT_GE(gameState.Mana(), manaAtStart + SuppliesMana);
+
+    // The attack on the enemy's fort, played to its end: the hit points the battle ends with
+    // are written back to the characters' records.
+    if (!OrderSquadToward(0, EnemyFortNode) || !StartBattleFromSetup() ||
+        !PlayBattle("the battle at the enemy's fort", false) ||
+        !ReachScene("the map after the battle", SceneStrategyMap))
+        return false;
+    hpWrittenBack = false;
+    for (int u = 0; u < BattleUnits; ++u) {
+        if (battleCharacters_[u] <= 0) continue;
+        const ::CharacterRecord* r = gameState.CharacterRecord(battleCharacters_[u]);
+        hpWrittenBack = r && r->hp == battleHp_[u];
+        if (!hpWrittenBack) break;
+    }
+    // Until the enemy's squad is beaten the squad attacks again, and wins at once.
+    for (int attack = 0; attack < 4; ++attack) {
+        if (!PlayMapToPlayerTurn("the map after the battle")) return false;
+        if (Map()->mode == MAP_MODE_RESULT) break;
+        if (!OrderSquadToward(0, EnemyFortNode) || !StartBattleFromSetup() ||
+            !PlayBattle("another battle at the enemy's fort", true) ||
+            !ReachScene("the map after the battle", SceneStrategyMap))
+            return false;
+    }
+    return PlayStageResult();
+}
+
+bool DemoCampaign::PlayStageResult() {
+    if (!StepUntil("the stage's result", [] {
+            const StrategyMap* map = Map();
+            return map && map->mode == MAP_MODE_RESULT;
+        }))
+        return false;
+    // The result holds its statistics, then its rewards, each until a click.
+    for (int n = 0; n < 3000; ++n) {
+        const StrategyMap* map = Map();
+        if (gameState.PendingScene() != -1 || !map) break;
+        if (map->mode == MAP_MODE_RESULT && n % 40 == 39)
+            Click(320, 240);
+        else
+            game_->Step();
+    }
+    EXPECT_LT(gameState.EnemySquadAtNode(EnemyFortNode), 0) << "the beaten squad left the map";
+    return StepUntil("the map after the stage's result", [] {
+        const StrategyMap* map = Map();
+        return gameState.PendingScene() != -1 || !map || map->mode != MAP_MODE_RESULT;
+    });
+}
+
+bool DemoCampaign::StageClearedToTheStory() {
+    // Where the map goes on after its result, the player ends the turn and the cleared stage
+    // hands over at the next look at the rules.
+    for (int turn = 0;
+         turn < 3 && gameState.CurrentScene() == SceneStrategyMap && gameState.PendingScene() == -1;
+         ++turn) {
+        if (!PlayMapToPlayerTurn("the map after the result")) return false;
+        if (gameState.PendingScene() == -1 && PlayerTurnWaits() && !EndPlayerPhase()) return false;
+        StepUntil("the map's rules after the result",
+                  [] { return gameState.PendingScene() != -1 || PlayerTurnWaits(); });
+    }
+    if (!ReachScene("the story after the stage", SceneAdv)) return false;
+    EXPECT_EQ(gameState.AdvScript(), StageClearedScript);
+    return true;
+}
+
+bool DemoCampaign::PlayToTheEnding() {
+    if (!PlayStory("the story after the stage", [](std::int16_t) { return 0; }) ||
+        !PlayBattle("the event battle at the bridge", false))
+        return false;
+    if (!ReachScene("the story after the bridge", SceneAdv)) return false;
+    EXPECT_EQ(gameState.AdvScript(), AfterBridgeScript);
+    if (!PlayStory("the story after the bridge", [](std::int16_t) { return 0; }) ||
+        !ReachScene("the ending", SceneEnding))
+        return false;
+    EXPECT_EQ(gameState.EndingNumber(), LastScript) << "the ending hands over to the last story";
+    EXPECT_NE(gameState.EventPictureSeen(SunrisePicture), 0);
+    // The ending's timeline runs on the clock: steps a tenth of a second apart.
+    for (int n = 0; n < 6000 && gameState.PendingScene() == -1; ++n) game_->Step(100);
+    if (!ReachScene("the last story after the ending", SceneAdv)) return false;
+    EXPECT_EQ(gameState.AdvScript(), LastScript);
+    if (!PlayStory("the last story", [](std::int16_t) { return 0; })) return false;
+    return ReachScene("the title after the ending", SceneTitle);
+}
+
+bool DemoCampaign::ChooseSaveRow(SaveLoadScreen& screen, int row) {
+    if (!StepUntil(
+            "the save / load screen's list",
+            [&screen] {
+                return screen.State() == SaveLoadScreen::StateList && screen.IsActive() != 0;
+            },
+            600))
+        return false;
+    game_->Steps(20);
+    float x = 0, y = 0;
+    panelManager.GetImageScreenPosition(screen.PanelId(), screen.RowHitImage(row), x, y);
+    game_->SetPointer(static_cast<int>(x) + 100, static_cast<int>(y) + 10);
+    game_->Steps(10);  // the highlight arrives at the row
+    game_->Click(static_cast<int>(x) + 100, static_cast<int>(y) + 10);
+    game_->Steps(2);
+    if (screen.State() == SaveLoadScreen::StateConfirming && !AnswerConfirm(true)) return false;
+    return true;
+}
+
+bool DemoCampaign::SaveAtTheMap(int slot) {
+    if (!PlayMapToPlayerTurn("the map before the save") || !OpenMainMenu() ||
+        !ChooseMenuItem(MapCommandMenu::MenuMain, MainMenuSystem) ||
+        !ChooseMenuItem(MapCommandMenu::MenuSystem, SystemMenuSave))
+        return false;
+    SaveLoadScreen* screen = Map()->saveScreen;
+    if (!screen || !ChooseSaveRow(*screen, slot)) return false;
+    if (!StepUntil(
+            "the save written",
+            [screen, slot] {
+                return screen->State() == SaveLoadScreen::StateList &&
+                       screen->Header(slot).chapterNumber != 0;
+            },
+            600))
+        return false;
+    // After the save the pointer is sent onto the back button, whose click leaves the screen
+    // for the map's turn.
+    game_->SetPointer(SaveScreenBackX, SaveScreenBackY);
+    if (!StepUntil(
+            "the save screen at rest", [screen] { return screen->HighlightMoving() == 0; }, 300))
+        return false;
+    Click(SaveScreenBackX, SaveScreenBackY);
+    return StepUntil(
+               "the map after the save",
+               [] {
+                   const MapCommandMenu* menu = CommandMenu();
+                   return menu && menu->menuState == 0;
+               },
+               600) &&
+           PlayMapToPlayerTurn("the map after the save");
+}
+
+bool DemoCampaign::MapToTitle() {
+    if (!OpenMainMenu() || !ChooseMenuItem(MapCommandMenu::MenuMain, MainMenuSystem) ||
+        !ChooseMenuItem(MapCommandMenu::MenuSystem, SystemMenuTitle) || !AnswerConfirm(true))
+        return false;
+    return ReachScene("the title from the map", SceneTitle) &&
+           StepUntil("the title taking input", [] {
+               const TitleMenu* t = FindTask<TitleMenu>(TitleMenuTaskProc);
+               return t && t->frame > TitleMenu::LiveFrame;
+           });
+}
+
+bool DemoCampaign::LoadFromTheTitle(int slot) {
+    Click(TitleEntryX, LoadY);
+    if (!ReachScene("the title's load screen", SceneTitleLoad)) return false;
+    TitleLoadScreen* load = FindTask<TitleLoadScreen>(TitleLoadScreenTaskProc);
+    if (!load || !load->saveScreen || !ChooseSaveRow(*load->saveScreen, slot)) return false;
+    return ReachScene("the map of the loaded game", SceneStrategyMap) &&
+           PlayMapToPlayerTurn("the loaded map");
+}
+
+bool DemoCampaign::VisitTheExtras() {
+    struct Visit {
+        int y;
+        std::int16_t scene;
+        const char* name;
+    } visits[] = {{GalleryY, SceneGallery, "the gallery"},
+                  {SceneReplayY, SceneReplay, "the scene replay"},
+                  {MusicRoomY, SceneMusicRoom, "the music room"}};
+    for (const Visit& v : visits) {
+        if (!StepUntil("the title taking input", [] {
+                const TitleMenu* t = FindTask<TitleMenu>(TitleMenuTaskProc);
+                return t && t->frame > TitleMenu::LiveFrame;
+            }))
+            return false;
+        Click(ExtraX, ExtraY);
+        game_->Steps(34);  // the extra menu opens
+        Click(ExtraEntryX, v.y);
+        if (!ReachScene(v.name, v.scene)) return false;
+        game_->Steps(120);
+        if (v.scene == SceneGallery) {
+            const GalleryScreen* g = FindTask<GalleryScreen>(GalleryScreenTaskProc);
+            int unlocked = 0;
+            for (const auto& set : g->thumbnails)
+                for (const GalleryThumbnail& t : set) unlocked += t.used && t.unlocked ? 1 : 0;
+            EXPECT_GE(unlocked, 1) << "the event picture seen in the story is in the gallery";
+        } else if (v.scene == SceneReplay) {
+            EXPECT_GE(SceneReplayScreen::ReadVariants(ReplayStageCleared), 1);
+            EXPECT_GE(SceneReplayScreen::ReadVariants(ReplayAfterBridge), 1);
+        }
+        Click(320, 240, MouseRight);
+        if (!ReachScene("the title after an extra screen", SceneTitle)) return false;
+    }
+    return true;
+}
+
+bool DemoCampaign::OrderAFacility(std::int16_t base, std::int16_t kind) {
+    if (!PlayMapToPlayerTurn("the turn for a build order") || !OpenMainMenu() ||
+        !ChooseMenuItem(MapCommandMenu::MenuMain, MainMenuFacilities) ||
+        !ChooseMenuItem(MapCommandMenu::MenuFacilities, FacilitiesMenuBuild))
+        return false;
+    MapCommandMenu* menu = CommandMenu();
+    // Picks the row of an id in the list the state shows, once the state is entered.
+    auto pick = [&](const char* stage, std::int16_t state, const std::int16_t* ids,
+                    const std::int16_t& count, std::int16_t id) {
+        if (!StepUntil(
+                stage, [menu, state] { return menu->menuState == state; }, 120))
+            return false;
+        game_->Steps(2);
+        int row = -1;
+        for (int i = 0; i < count; ++i)
+            if (id < 0 ? i == 0 : ids[i] == id) row = i - menu->list.top;
+        if (row < 0) {
+            ADD_FAILURE() << "no row for " << id << " at \"" << stage << "\": " << Where();
+            return false;
+        }
+        Click(ListRowX, ListFirstRowY + ScrollList::RowStep * row);
+        return true;
+    };
+    if (!pick("the bases to build in", MenuStateBases, menu->baseIds, menu->baseCount, base) ||
+        !pick("the build crews", MenuStateCrews, menu->crewIds, menu->crewCount, -1) ||
+        !pick("the facility kinds", MenuStateKinds, menu->kindIds, menu->kindCount, kind) ||
+        !StepUntil(
+            "the level chooser", [menu] { return menu->menuState == MenuStateLevel; }, 120))
+        return false;
+    game_->Steps(2);
+    float x = 0, y = 0, w = 0, h = 0;
+    panelManager.GetImageScreenPosition(menu->levelPanel, menu->decideButton, x, y);
+    panelManager.GetImageSize(menu->levelPanel, menu->decideButton, w, h);
+    Click(static_cast<int>(x + w / 2), static_cast<int>(y + h / 2));
+    if (!AnswerConfirm(true) ||
+        !StepUntil(
+            "the menu closed after the order", [menu] { return menu->menuState == 0; }, 300))
+        return false;
+    return gameState.BaseHasOrder(base) != 0;
+}

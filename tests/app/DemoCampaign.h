@@ -1,0 +1,148 @@
+#pragma once
+// The demo campaign played by scripted input on the program's own scene table: the build's demo
+// data set, the game object stepped on the harness, clicks and keys given when the screen asks
+// for them. Every stage steps until what the player waits for shows, within a generous budget;
+// a stage that stalls fails with where the game stood.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/platform/ArchiveManager.h"
+#include "game/RecordingSoundManager.h"
+#include "host/gpu/RecordingDevice.h"
+#include "support/GameHarness.h"
+
+class AdvScene;
+class StrategyMap;
+class MapCommandMenu;
+class SaveLoadScreen;
+
+class DemoCampaign {
+  public:
+    // `debugSwitch` is the program's first argument ("VICTORY" lets a battle be won at once),
+    // empty for none.
+    explicit DemoCampaign(const char* debugSwitch = "");
+    ~DemoCampaign();
+    DemoCampaign(const DemoCampaign&) = delete;
+    DemoCampaign& operator=(const DemoCampaign&) = delete;
+
+    // False when the demo data set could not be opened; the reason is in Error().
+    bool Ready() const { return ready_; }
+    const std::string& Error() const { return error_; }
+    GameHarness& Game() { return *game_; }
+    soundtest::RecordingSoundManager& Sound() { return sound_; }
+
+    // Where the game stands: scene, pending scene, story script and state, map mode and phase,
+    // command menu state.
+    std::string Where() const;
+    // Steps until `done` holds; false (with a failure naming the stage and where the game
+    // stood) when the budget runs out.
+    bool StepUntil(const char* stage, const std::function<bool()>& done, int budget = 3000);
+    // The scene is entered and no change is pending.
+    bool ReachScene(const char* stage, std::int16_t scene, int budget = 3000);
+
+    void Tap(std::uint8_t key);
+    void Click(int x, int y, int button = 0);
+
+    // ---- the stages ----
+    // The program's start: logo, opening movie, title menu taking input.
+    bool StartToTitle();
+    // The title's first entry: a new game's story begins.
+    bool NewGameFromTitle();
+    // Plays the story (Enter on every wait) until it leaves the story scene; each choice it
+    // meets is answered by `answer(script)` (the row, from 0).
+    bool PlayStory(const char* stage, const std::function<int(std::int16_t script)>& answer,
+                   int budget = 6000);
+    // Plays the story until its choice takes input and answers it.
+    bool AnswerNextChoice(const char* stage, int row, int budget = 3000);
+
+    // The village: a choice of road (the forest sets a flag), the squad formation and a
+    // character's status opened from the story and left back to it, then on to the village's
+    // event battle.
+    bool PlayOpeningStory();
+    // A battle plays back to its end (with the "VICTORY" switch, won at once by its key) and the
+    // game hands over to the scene that follows.
+    bool PlayBattle(const char* stage, bool winAtOnce);
+    // After the village's battle: the story goes on to the map of stage 1.
+    bool StoryToTheMap();
+
+    // ---- the campaign's chapters, shared by the tests ----
+    // Title, new game, the village with its screens and battle, on to the map's first turn.
+    bool PlayToTheMap();
+    // Stage 1: the march to the outpost (its script, the enemy coming out, the villagers'
+    // question), the attack on the enemy's fort and the battle from the map, until the stage's
+    // result has been clicked through. `hpWrittenBack` tells whether the first battle left its hit
+    // points in the records.
+    bool PlayStage1(bool& hpWrittenBack);
+    // The cleared stage hands over to the story after it.
+    bool StageClearedToTheStory();
+    // The story after the stage: its event battle, the ending and back to the title.
+    bool PlayToTheEnding();
+    // The title's extra menu after the ending: the gallery shows the event picture seen, the
+    // scene replay lists the scripts read, the music room plays; each left back to the title.
+    bool VisitTheExtras();
+    // The save at the map's turn into save slot `slot`, from the command menu's system menu.
+    bool SaveAtTheMap(int slot);
+    // From the map's system menu back to the title.
+    bool MapToTitle();
+    // The title's load entry, the slot loaded: back at the map.
+    bool LoadFromTheTitle(int slot);
+
+    // ---- on the map ----
+    // Plays what the map shows by itself (its scripts with Enter on every wait, banners,
+    // the enemy's phase) until the player's turn waits for orders.
+    bool PlayMapToPlayerTurn(const char* stage, int budget = 6000);
+    // One order of the player's turn: a click on the squad, then on the linked node next on the
+    // shortest road to `target`. False when no road leads there or the squad cannot be clicked.
+    bool OrderSquadToward(std::int16_t squad, std::int16_t target);
+    // A click on open ground of the map: the command menu's main menu opens.
+    bool OpenMainMenu();
+    // Ends the player's phase from the command menu, answering its question yes.
+    bool EndPlayerPhase();
+    // Answers the open yes / no question.
+    bool AnswerConfirm(bool yes);
+    // A build order at a base through the command menu: the facilities menu, the base, the
+    // first crew, the facility kind at level 1, decided and confirmed. True when the base
+    // holds the order.
+    bool OrderAFacility(std::int16_t base, std::int16_t kind);
+    // The battle's set-up over the map: waits for it, then starts the battle with its button.
+    bool StartBattleFromSetup();
+    // Clicks item `item` of the command menu's open popup menu `menu`.
+    bool ChooseMenuItem(std::int16_t menu, std::int16_t item);
+    // Scrolls the map at its edges, as a player does, until the map point lies near the middle.
+    bool BringIntoView(std::int32_t mapX, std::int32_t mapY);
+    // Where a map point (the backdrop's coordinates) lies on the screen, by the last frame drawn.
+    bool ScreenOfMapPoint(std::int32_t mapX, std::int32_t mapY, int& x, int& y);
+
+    // ---- what the player sees ----
+    static AdvScene* Story();
+    static StrategyMap* Map();
+    static MapCommandMenu* CommandMenu();
+    // The map waits for the player's orders.
+    static bool PlayerTurnWaits();
+    // The map's script runner waits for a click.
+    static bool MapScriptWaits();
+
+    // The stage result's screen over the map: clicked on until it hands over to the story.
+    bool PlayStageResult();
+    // Clicks a row of the open save / load screen and answers its question yes.
+    bool ChooseSaveRow(SaveLoadScreen& screen, int row);
+
+  private:
+    static constexpr int BattleUnits = 6;
+    bool StoryAdvance(const std::function<int(std::int16_t)>& answer);
+
+    std::string folder_;
+    std::string error_;
+    bool ready_ = false;
+    host::gpu::RecordingDevice recorder_;
+    ArchiveManager archive_;
+    soundtest::RecordingSoundManager sound_;
+    ArchiveManager* savedArchive_ = nullptr;
+    SoundManager* savedSound_ = nullptr;
+    std::unique_ptr<GameHarness> game_;
+    // The last battle's units and the hit points it ends with.
+    std::int16_t battleCharacters_[BattleUnits] = {};
+    std::int32_t battleHp_[BattleUnits] = {};
+};

@@ -1,0 +1,70 @@
+// The demo campaign, played headless on the program's own scene table from its start through
+// the story, the map of stage 1 and its battles, the story after it and the ending, back to the
+// title; once straight, once with a save at the map and a load from the title in between.
+#include <gtest/gtest.h>
+
+#include "DemoCampaign.h"
+#include "engine/SceneId.h"
+#include "game/GameState.h"
+#include "strategy/StrategyMap.h"
+
+namespace {
+
+// The cleared stage's hand-over to the story is a map mode of its own; a program without it
+// keeps the player on the map after the stage's result.
+bool StageClearedHandsOver() {
+    return StrategyMap::ModeHasHandler(MAP_MODE_CLEARED);
+}
+
+// From the stage's result on: the story after the stage, its event battle, the ending, the
+// title and its extras filled by what was seen.
+void PlayFromTheClearedStage(DemoCampaign& play) {
+    ASSERT_TRUE(play.StageClearedToTheStory());
+    ASSERT_TRUE(play.PlayToTheEnding());
+    ASSERT_TRUE(play.VisitTheExtras());
+}
+
+TEST(DemoCampaign, PlaysFromTheTitleToTheEnding) {
+    DemoCampaign play("VICTORY");
+    ASSERT_TRUE(play.Ready()) << play.Error();
+    ASSERT_TRUE(play.PlayToTheMap());
+    bool hpWrittenBack = false;
+    ASSERT_TRUE(play.PlayStage1(hpWrittenBack));
+    EXPECT_TRUE(hpWrittenBack) << "the battle's hit points reached the squad's records";
+    if (!StageClearedHandsOver())
+        GTEST_SKIP() << "played to the stage's result; the cleared stage's hand-over is not in "
+                        "this program";
+    PlayFromTheClearedStage(play);
+}
+
+TEST(DemoCampaign, SavedAtTheMapAndLoadedFromTheTitlePlaysOn) {
+    DemoCampaign play("VICTORY");
+    ASSERT_TRUE(play.Ready()) << play.Error();
+    ASSERT_TRUE(play.PlayToTheMap());
+    // A first order, so that the saved map differs from the map a new stage opens with.
+    constexpr std::int16_t Outpost = 15;
+    ASSERT_TRUE(play.OrderSquadToward(0, Outpost));
+    const std::int16_t node = gameState.SquadNode(0);
+    const std::int32_t mana = gameState.Mana();
+    const std::int16_t members[3] = {gameState.SquadMember(0, 0), gameState.SquadMember(0, 1),
+                                     gameState.SquadMember(0, 2)};
+    constexpr int Slot = 3;
+    ASSERT_TRUE(play.SaveAtTheMap(Slot));
+    ASSERT_TRUE(play.MapToTitle());
+
+    ASSERT_TRUE(play.LoadFromTheTitle(Slot));
+    EXPECT_EQ(gameState.SquadNode(0), node) << "the squad stands where it was saved";
+    EXPECT_EQ(gameState.Mana(), mana);
+    for (std::int16_t slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(gameState.SquadMember(0, slot), members[slot]) << slot;
+
+    bool hpWrittenBack = false;
+    ASSERT_TRUE(play.PlayStage1(hpWrittenBack));
+    EXPECT_TRUE(hpWrittenBack);
+    if (!StageClearedHandsOver())
+        GTEST_SKIP() << "played to the stage's result; the cleared stage's hand-over is not in "
+                        "this program";
+    PlayFromTheClearedStage(play);
+}
+
+}  // namespace
