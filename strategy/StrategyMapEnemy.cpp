@@ -253,7 +253,9 @@ std::int16_t StrategyMap::SquadBesideOpponent(std::int16_t s) const {
 
 void StrategyMap::WalkEnemySquad() {
     const std::int32_t f = modeFrame;
-    const std::int16_t s = static_cast<std::int16_t>(enemyIndex + MapSquad::PlayerCount);
+    // The squad whose turn it is was handed over as the moving squad: the turn's first frame
+    // has set the enemy index back for the next scan.
+    const std::int16_t s = static_cast<std::int16_t>(movingSquad + MapSquad::PlayerCount);
     const std::int16_t to = stepNode;
     auto finish = [&] {
         gameState.StopSe(SeWalk);
@@ -261,15 +263,19 @@ void StrategyMap::WalkEnemySquad() {
         movePending = 0;
         enemyDone = 1;
     };
-    if (!IsSquad(s)) {
+    if (s < MapSquad::PlayerCount || s >= MapSquad::Count) {
         finish();
+        RequestMode(MAP_MODE_TURN);
         return;
     }
     if (f == 0) {
         gameState.PlaySeLoop(SeWalk);
         if (!BeginRoadWalk(s, to)) {
-            // No road leads there: the squad stays and its turn is over.
+            // No road leads there: the squad stays, its turn is over, and the turn looks for
+            // the next squad.
             finish();
+            MarkSquadActed(s);
+            RequestMode(MAP_MODE_TURN);
             return;
         }
     }
