@@ -41,6 +41,8 @@ namespace {
 // Where the demo story sends the first squad.
 constexpr std::int16_t Castle = 40;
 constexpr std::int16_t Members[] = {3, 7, 5};
+// The L key ends a battle at once with its computed result.
+constexpr std::uint8_t KeyEndBattle = 38;
 
 class DemoEnemyPhaseTest : public ::testing::Test {
   protected:
@@ -224,6 +226,63 @@ TEST_F(DemoEnemyPhaseTest, EachEnemySquadStepsTowardItsTargetInTurnAndThePhaseRe
     EXPECT_EQ(gameState.StageTurns(), turns + 1);
     EXPECT_EQ(gameState.SquadNode(0), Castle);
     Render("enemy-after");
+}
+
+TEST_F(DemoEnemyPhaseTest, TheGuardStrikesTheBattleIsFoughtAndTheMapGoesOn) {
+    StartDemoMap();
+    const std::int16_t guard = enemies_[0];
+    ASSERT_EQ(gameState.SquadBehaviour(guard), 3) << "holds its post and strikes beside it";
+    // The first enemy phase takes the guard to its post beside the castle.
+    map_->EndPhaseByPlayer();
+    ASSERT_TRUE(WaitForPlayerTurn());
+    ASSERT_EQ(gameState.SquadNode(guard), gameState.SquadTarget(guard));
+    ASSERT_EQ(gameState.SquadPrefersAltTarget(guard), 0) << "its skills let it strike";
+
+    // In the next it strikes at the squad in the castle: the set-up opens for the player.
+    map_->EndPhaseByPlayer();
+    for (int i = 0; i < 1000 && map_->mode != MAP_MODE_BATTLE_SETUP; ++i) Step();
+    ASSERT_EQ(map_->mode, MAP_MODE_BATTLE_SETUP);
+    const BattleRequest request = *gameState.GetBattleRequest();
+    EXPECT_EQ(request.enemyAttacks, 1);
+    EXPECT_EQ(request.enemySquad, guard);
+    EXPECT_EQ(request.playerSquad, 0);
+    EXPECT_EQ(request.playerNode, Castle);
+    Step(3);
+    auto* menu = static_cast<MapCommandMenu*>(map_->commandMenu);
+    ASSERT_EQ(menu->setupOpen, 1);
+    Render("enemy-setup");
+
+    // The start button leaves the map for the battle of the two squads.
+    float x = 0, y = 0, w = 0, h = 0;
+    panelManager.GetImageScreenPosition(menu->sides[0].panel, menu->startButton, x, y);
+    panelManager.GetImageSize(menu->sides[0].panel, menu->startButton, w, h);
+    game_->SetPointer(static_cast<int>(x + w / 2), static_cast<int>(y + h / 2));
+    Step(2);
+    game_->Click(static_cast<int>(x + w / 2), static_cast<int>(y + h / 2));
+    BattleScene* battle = nullptr;
+    for (int i = 0; i < 600 && battle == nullptr; ++i) {
+        Step();
+        if (gameState.CurrentScene() == SceneBattle) battle = Battle();
+    }
+    ASSERT_NE(battle, nullptr) << "the battle scene starts";
+    for (std::int16_t slot = 0; slot < 3; ++slot) {
+        EXPECT_EQ(battle->rules.unitCharacter[slot], gameState.SquadMember(0, slot));
+        EXPECT_EQ(battle->rules.unitCharacter[3 + slot], gameState.SquadMember(guard, slot));
+    }
+    std::int32_t hp[3];
+    for (int u = 0; u < 3; ++u) hp[u] = battle->rules.hp[u];
+
+    // Ended at once by the L key; the map comes back with the hit points written back.
+    Step(40);
+    game_->HoldKey(KeyEndBattle, true);
+    Step();
+    game_->HoldKey(KeyEndBattle, false);
+    ASSERT_TRUE(StepUntilScene(SceneStrategyMap, 2000));
+    for (int u = 0; u < 3; ++u) {
+        const std::int16_t c = Members[u];
+        if (battle != nullptr) EXPECT_EQ(gameState.CharacterRecord(c)->hp, hp[u]) << c;
+    }
+    ASSERT_TRUE(WaitForPlayerTurn(3000)) << "the map goes on to the player's phase";
 }
 
 }  // namespace
