@@ -21,6 +21,8 @@ constexpr std::int16_t EntryCharacterQueue = 1;
 constexpr std::int32_t FlagSkillNoticeShown = 60002, FlagSkillNotice = 60003;
 // The roster-change queue: character 2 first, then the one the story flags pick.
 constexpr std::int16_t RosterLead = 2;
+// The information popups of a finished training and a finished construction.
+constexpr std::int16_t PopupTraining = 1, PopupConstruction = 2;
 // Up to this many entries are read from the construction and training logs.
 constexpr std::int16_t LogLimit = 64;
 
@@ -41,11 +43,18 @@ void StrategyMap::BeginPhase() {
         gameState.CountTurn();
         if (gameState.RosterChanged() != 0) QueueRosterChangeCharacters();
         gameState.AdvanceTurn();
-        // (The finished constructions and trainings are reported by info popups, which come
-        // with the map's popups.)
+        // The constructions and trainings finished this turn are reported one popup each.
+        for (std::int16_t n = 0; n < LogLimit; ++n) {
+            const ConstructionOrder* order = gameState.ConstructionLogEntry(n);
+            if (order == nullptr) break;
+            QueueInfoPopup(PopupConstruction, order->kind, order->level, order->base,
+                           static_cast<std::int16_t>(order->crew + 1));
+        }
         for (std::int16_t n = 0; n < LogLimit; ++n) {
             const TrainingOrder* order = gameState.TrainingLogEntry(n);
             if (order == nullptr) break;
+            QueueInfoPopup(PopupTraining, order->character, order->targetLevel, order->base,
+                           order->course);
             if (gameState.SkillLearnedAtLevel(order->character) != -1 &&
                 gameState.TestFlag(FlagSkillNoticeShown) == 0) {
                 gameState.SetFlag(FlagSkillNotice);

@@ -164,6 +164,42 @@ class DemoEnemyPhaseTest : public ::testing::Test {
         renderDevice->ReadBackBuffer(frame.data());
         WriteFramePng(std::string("/tmp/zerithl-") + png + ".png", 640, 480, frame.data());
     }
+    // A step with a frame drawn, so that the pointer is read through the view now shown.
+    void StepDrawn(int n = 1) {
+        for (int i = 0; i < n; ++i) {
+            game_->Step();
+            modelLayer.RenderFrame();
+        }
+    }
+    // Moves the pointer until the map's cursor point stands on the point (relative to the
+    // backdrop page); false when it cannot be reached in the current view.
+    bool PointAt(std::int32_t pageX, std::int32_t pageY, int& outX, int& outY) {
+        int x = 320, y = 240;
+        for (int i = 0; i < 10; ++i) {
+            game_->SetPointer(x, y);
+            StepDrawn();
+            float p[2] = {};
+            map_->CursorMapPoint(p);
+            const int dx = pageX - static_cast<int>(p[0]), dy = pageY - static_cast<int>(p[1]);
+            if (dx * dx + dy * dy <= 4) {
+                outX = x;
+                outY = y;
+                return true;
+            }
+            x += dx;
+            y += dy;
+            if (x < 8 || x > 632 || y < 8 || y > 472) return false;
+        }
+        return false;
+    }
+    void Click(int x, int y, int button = 0) {
+        game_->SetPointer(x, y);
+        StepDrawn(2);
+        game_->HoldMouseButton(button, true);
+        StepDrawn();
+        game_->HoldMouseButton(button, false);
+        StepDrawn();
+    }
     // The next node of the squad's road to its target, as its decision takes it.
     static std::int16_t NextStepToTarget(std::int16_t squad) {
         StrategyMap* m = Map();
@@ -198,8 +234,13 @@ TEST_F(DemoEnemyPhaseTest, EachEnemySquadStepsTowardItsTargetInTurnAndThePhaseRe
     const std::int32_t turns = gameState.StageTurns();
     Render("enemy-before");
 
+    // A facility ordered now is finished at the next turn's start and reported.
+    constexpr std::int16_t Base = 16, Kind = 4, Level = 1, Crew = 1;
+    gameState.QueueConstruction(Base, Kind, Level, 1, Crew);
+
     map_->EndPhaseByPlayer();
     std::vector<std::int16_t> walked;
+    bool reported = false;
     bool enemyPhase = false;
     for (int i = 0; i < 2000 && !(enemyPhase && map_->phase == 0); ++i) {
         Step();
@@ -222,8 +263,15 @@ TEST_F(DemoEnemyPhaseTest, EachEnemySquadStepsTowardItsTargetInTurnAndThePhaseRe
         EXPECT_EQ(gameState.SquadNode(enemies_[i]), expected[i]) << "one node toward its target";
         EXPECT_EQ(map_->squads[enemies_[i]].node, expected[i]);
     }
-    ASSERT_TRUE(WaitForPlayerTurn());
+    for (int i = 0; i < 1500 && !PlayerTurnWaits(); ++i) {
+        Step();
+        if (map_->mode == MAP_MODE_INFO_POPUP && map_->params[0] == 2)
+            reported = map_->params[1] == Kind && map_->params[2] == Level &&
+                       map_->params[3] == Base && map_->params[4] == Crew + 1;
+    }
+    ASSERT_TRUE(PlayerTurnWaits());
     EXPECT_EQ(gameState.StageTurns(), turns + 1);
+    EXPECT_TRUE(reported) << "the finished facility's popup";
     EXPECT_EQ(gameState.SquadNode(0), Castle);
     Render("enemy-after");
 }
@@ -283,6 +331,47 @@ TEST_F(DemoEnemyPhaseTest, TheGuardStrikesTheBattleIsFoughtAndTheMapGoesOn) {
         if (battle != nullptr) EXPECT_EQ(gameState.CharacterRecord(c)->hp, hp[u]) << c;
     }
     ASSERT_TRUE(WaitForPlayerTurn(3000)) << "the map goes on to the player's phase";
+}
+
+TEST_F(DemoEnemyPhaseTest, AnOrderOntoTheGuardOpensTheSetUpAndACancelStaysHome) {
+    StartDemoMap();
+    const std::int16_t guard = enemies_[0];
+    map_->EndPhaseByPlayer();
+    ASSERT_TRUE(WaitForPlayerTurn());
+    const std::int16_t post = gameState.SquadNode(guard);
+    std::int16_t links[5];
+    const std::int16_t count = map_->NodeLinks(Castle, links);
+    ASSERT_NE(std::find(links, links + count, post), links + count) << "the guard stands beside";
+
+    // The squad's menu by a click on it, the order by a second click, then the guard's node.
+    std::int32_t marker[2];
+    map_->MarkerPagePosition(0, marker);
+    int x = 0, y = 0;
+    ASSERT_TRUE(PointAt(marker[0], marker[1] - 10, x, y));
+    Click(x, y);
+    StepDrawn(3);
+    Click(x, y);
+    ASSERT_EQ(map_->moveMode, 1) << "the squad takes an order";
+    StepDrawn(20);
+    std::int32_t target[2];
+    map_->NodePagePosition(post, target);
+    ASSERT_TRUE(PointAt(target[0], target[1], x, y));
+    Click(x, y);
+    for (int i = 0; i < 300 && map_->mode != MAP_MODE_BATTLE_SETUP; ++i) StepDrawn();
+    ASSERT_EQ(map_->mode, MAP_MODE_BATTLE_SETUP);
+    const BattleRequest request = *gameState.GetBattleRequest();
+    EXPECT_EQ(request.enemyAttacks, 0);
+    EXPECT_EQ(request.playerSquad, 0);
+    EXPECT_EQ(request.enemySquad, guard);
+    StepDrawn(10);
+    Render("player-attack-setup");
+
+    // A right click backs out: the squad stays in the castle and the turn goes on.
+    Click(600, 20, 1);
+    for (int i = 0; i < 100 && map_->mode == MAP_MODE_BATTLE_SETUP; ++i) StepDrawn();
+    EXPECT_EQ(map_->mode, MAP_MODE_TURN);
+    EXPECT_EQ(gameState.SquadNode(0), Castle);
+    EXPECT_EQ(gameState.SquadNode(guard), post);
 }
 
 }  // namespace
