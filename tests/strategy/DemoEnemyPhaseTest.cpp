@@ -56,6 +56,8 @@ class DemoEnemyPhaseTest : public ::testing::Test {
     static void TearDownTestSuite() { data_.reset(); }
 
     void SetUp() override {
+        // A new game rewrites the whole character table: the next tests get it back as it was.
+        savedCharacters_ = std::make_unique<CharacterTable>(gameState.Characters());
         ASSERT_TRUE(data_->Ok()) << data_->Error();
         savedArchive_ = archiveManager;
         ASSERT_EQ(archive_.Open(data_->Folder().c_str()), 0);
@@ -89,6 +91,10 @@ class DemoEnemyPhaseTest : public ::testing::Test {
         gameState.FreeAllSe();
         gameState.ClearEventQueue();
         game_.reset();
+        gameState.ResetSquads();
+        gameState.ClearFlags();
+        gameState.ClearBattleRequest();
+        gameState.Characters() = *savedCharacters_;
         StopDrawingLayer();
         gl_.reset();
         window_.Destroy();
@@ -210,6 +216,7 @@ class DemoEnemyPhaseTest : public ::testing::Test {
     }
 
     static inline std::unique_ptr<TestData> data_;
+    std::unique_ptr<CharacterTable> savedCharacters_;
     ArchiveManager archive_;
     ArchiveManager* savedArchive_ = nullptr;
     host::Window window_;

@@ -139,12 +139,14 @@ class EnemyDecisionTest : public NodeGraphTest {
         NodeGraphTest::SetUp();
         Chain(1, 12);
         gameState.ResetSquads();
+        savedRecord_ = *gameState.CharacterRecord(EnemyMember);
         gameState.SetCharacterInPlay(EnemyMember, EnemyMember);
         map_ = std::make_unique<StrategyMap>();
     }
     void TearDown() override {
         gameState.ResetSquads();
         gameState.SetCharacterInPlay(EnemyMember, 0);
+        *gameState.CharacterRecord(EnemyMember) = savedRecord_;
         NodeGraphTest::TearDown();
     }
     // Whether the squad's first member has uses left of its attack: without them the squad
@@ -175,6 +177,7 @@ class EnemyDecisionTest : public NodeGraphTest {
     }
 
     std::unique_ptr<StrategyMap> map_;
+    CharacterRecord savedRecord_;
 };
 
 struct DecisionCase {
