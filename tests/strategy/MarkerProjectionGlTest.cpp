@@ -3,6 +3,8 @@
 // view, also when the camera has come closer.
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "MapGl.h"
 #include "engine/render/Camera.h"
 #include "support/GameHarness.h"
@@ -31,9 +33,12 @@ class MarkerProjectionGlTest : public MapGlTest, public ::testing::WithParamInte
         MapGlTest::TearDown();
         gameState.SetMapViewMode(0);
         gameState.ResetSquads();
-        for (std::int16_t c : {3, 5, 7}) gameState.LeaveArmy(c);
+        // The harness's start and the squad put the characters in play: all back as found.
+        gameState.Characters() = *savedCharacters_;
     }
 
+    std::unique_ptr<CharacterTable> savedCharacters_ =
+        std::make_unique<CharacterTable>(gameState.Characters());
     GameHarness game;
 };
 
