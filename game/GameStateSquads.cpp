@@ -41,7 +41,11 @@ void GameState::AssignToSquad(std::int16_t n, std::int16_t slot, std::int16_t c)
         ::CharacterRecord* in = Rec(incoming);
         const std::int16_t from = in->squad;
         const std::int16_t fromSlot = in->squadSlot;
-        if (Squad* m = SquadAt(from); m && ValidSlot(fromSlot)) {
+        // Only a place that really holds the character gives it up: a record left over from an
+        // earlier squad table, or one naming this very slot, must not empty the slot just filled.
+        Squad* m = SquadAt(from);
+        if (m && ValidSlot(fromSlot) && !(m == s && fromSlot == slot) &&
+            m->members[fromSlot] == incoming) {
             m->members[fromSlot] = old;
             if (::CharacterRecord* o = old != 0 ? Rec(old) : nullptr) {
                 o->squad = from;
@@ -84,6 +88,14 @@ void GameState::AddCharacterToSquad(std::int16_t c, std::int16_t n) {
         if (!PlaceInSquad(n, c))
             ReportBrokenGameData("特定部隊へのキャラ追加で、空きがありません", true);
         return;
+    }
+    // A character who already stands in one of the player's squads keeps its place there.
+    const std::int16_t in = CharacterInPlay(c);
+    if (const ::CharacterRecord* r = Rec(in); r && in > 0) {
+        const Squad* held = SquadAt(r->squad);
+        if (held && r->squad < PlayerSquadCount && ValidSlot(r->squadSlot) &&
+            held->members[r->squadSlot] == in)
+            return;
     }
     for (std::int16_t k = 0; k < PlayerSquadCount; ++k)
         if (PlaceInSquad(k, c)) return;

@@ -435,6 +435,27 @@ class StrategyMap final : public MapScriptHost {
     void SquadLeavesStep();
     void FlashSquadsStep();
 
+    // ---- the enemy's decision and path search (StrategyMapEnemy.cpp) ----
+    // A path holds at most one entry per node of the map.
+    static constexpr int PathCapacity = MapNodeCount;
+    // Sets the move flag and, when the squad moves, the step node, by the squad's behaviour
+    // kind; a kind outside 1..4 stays.
+    void DecideEnemyMove(std::int16_t squad);
+    // The shortest path from start to goal over the node links, both ends included, written
+    // to path (PathCapacity entries); its node count. 0 when start is the goal, the goal
+    // cannot be reached or no path fits. Of equal paths the one found first is kept.
+    std::int16_t FindPath(std::int16_t start, std::int16_t goal, std::int16_t* path) const;
+    // One frame of the current enemy squad's walk to the step node; at its end the squad
+    // arrives or a battle is set up against the player's squad standing there.
+    void WalkEnemySquad();
+    // For an enemy squad the first deployed player squad on a node linked to its own; for a
+    // player squad the first enemy squad so placed, deployed ones first; -1 none.
+    std::int16_t SquadBesideOpponent(std::int16_t squad) const;
+    // The road walk shared by the player's and the enemy's squads: set up at frame 0 (false
+    // when no road leads there), then one step a frame.
+    bool BeginRoadWalk(std::int16_t squad, std::int16_t to);
+    void StepRoadWalk(std::int16_t squad, std::int32_t frame);
+
     // ---- base arrival marks, read by the rules ----
     static constexpr int ArrivalMarkCount = 37;
     void ClearArrivalMarks();

@@ -45,6 +45,57 @@ void SetQuadUv(std::int16_t node, float u0, float u1, float vTop, float vBottom)
 
 // ---- the walk ----
 
+bool StrategyMap::BeginRoadWalk(std::int16_t squad, std::int16_t to) {
+    MapSquad& s = squads[squad];
+    PlaceMarkerAtNode(squad);
+    std::int16_t links[5];
+    const std::int16_t count = NodeLinks(s.node, links);
+    std::int16_t link = -1;
+    for (std::int16_t i = 0; i < count; ++i)
+        if (links[i] == to) link = i;
+    roadSegments = 0;
+    if (link < 0) return false;
+    const MapNode* record = gameState.Tables().Node(s.node);
+    const std::int32_t road = record ? record->words[LinkWordRoad + link] : 0;
+    const bool backwards = s.node > to;
+    std::int32_t here[2], there[2];
+    NodePosition(s.node, here);
+    NodePosition(to, there);
+    const int points =
+        RoadWalkPoints(road, backwards ? there : here, backwards ? here : there, roadPoints);
+    roadSegments = static_cast<std::int16_t>(points - 1);
+    roadIndex = backwards ? static_cast<std::int16_t>(points - 1) : 0;
+    roadDirection = backwards ? -1 : 1;
+    walkX = static_cast<float>(s.x);
+    walkY = static_cast<float>(s.y);
+    walkDx = walkDy = 0;
+    return true;
+}
+
+void StrategyMap::StepRoadWalk(std::int16_t squad, std::int32_t f) {
+    if (roadSegments <= 0) return;
+    MapSquad& s = squads[squad];
+    const std::int32_t framesPerSegment = WalkFrames / roadSegments;
+    if (framesPerSegment > 0 && f % framesPerSegment == 0) {
+        // At the road's end the last step stays in force.
+        const std::int16_t next = static_cast<std::int16_t>(roadIndex + roadDirection);
+        if (next >= 0 && next <= roadSegments) {
+            walkDx = static_cast<float>(roadPoints[next][0] - roadPoints[roadIndex][0]) /
+                     static_cast<float>(framesPerSegment);
+            walkDy = static_cast<float>(roadPoints[next][1] - roadPoints[roadIndex][1]) /
+                     static_cast<float>(framesPerSegment);
+            roadIndex = next;
+        }
+    }
+    modelLayer.MoveBy(s.markerNode, StretchX * walkDx, -walkDy, 0);
+    walkX += walkDx;
+    walkY += walkDy;
+    s.x = static_cast<std::int32_t>(walkX);
+    s.y = static_cast<std::int32_t>(walkY);
+    // The camera follows the walking squad.
+    SetCameraPoint(walkX, walkY, 0);
+}
+
 void StrategyMap::WalkSquad() {
     const std::int32_t f = modeFrame;
     if (!IsSquad(movingSquad)) {
@@ -54,54 +105,16 @@ void StrategyMap::WalkSquad() {
     MapSquad& s = squads[movingSquad];
     if (f == 0) {
         gameState.PlaySeLoop(SeWalk);
-        PlaceMarkerAtNode(movingSquad);
-        std::int16_t links[5];
-        const std::int16_t count = NodeLinks(s.node, links);
-        std::int16_t link = -1;
-        for (std::int16_t i = 0; i < count; ++i)
-            if (links[i] == stepNode) link = i;
-        if (link < 0) {
+        if (!BeginRoadWalk(movingSquad, stepNode)) {
             // No road leads there: the walk ends at once and the squad stays.
             gameState.StopSe(SeWalk);
             ReleaseSquadPointer();
             movePending = 0;
-            roadSegments = 0;
             return;
         }
-        const MapNode* record = gameState.Tables().Node(s.node);
-        const std::int32_t road = record ? record->words[LinkWordRoad + link] : 0;
-        const bool backwards = s.node > stepNode;
-        std::int32_t here[2], there[2];
-        NodePosition(s.node, here);
-        NodePosition(stepNode, there);
-        const int points =
-            RoadWalkPoints(road, backwards ? there : here, backwards ? here : there, roadPoints);
-        roadSegments = static_cast<std::int16_t>(points - 1);
-        roadIndex = backwards ? static_cast<std::int16_t>(points - 1) : 0;
-        roadDirection = backwards ? -1 : 1;
-        walkX = static_cast<float>(s.x);
-        walkY = static_cast<float>(s.y);
-        walkDx = walkDy = 0;
     }
     if (f < WalkFrames) {
-        if (roadSegments <= 0) return;
-        const std::int32_t framesPerSegment = WalkFrames / roadSegments;
-        if (framesPerSegment > 0 && f % framesPerSegment == 0) {
-            const std::int16_t next = static_cast<std::int16_t>(roadIndex + roadDirection);
-            if (next >= 0 && next <= roadSegments) {
-                walkDx = static_cast<float>(roadPoints[next][0] - roadPoints[roadIndex][0]) /
-                         static_cast<float>(framesPerSegment);
-                walkDy = static_cast<float>(roadPoints[next][1] - roadPoints[roadIndex][1]) /
-                         static_cast<float>(framesPerSegment);
-                roadIndex = next;
-            }
-        }
-        modelLayer.MoveBy(s.markerNode, StretchX * walkDx, -walkDy, 0);
-        walkX += walkDx;
-        walkY += walkDy;
-        s.x = static_cast<std::int32_t>(walkX);
-        s.y = static_cast<std::int32_t>(walkY);
-        SetCameraPoint(walkX, walkY, 0);
+        StepRoadWalk(movingSquad, f);
         return;
     }
     gameState.StopSe(SeWalk);

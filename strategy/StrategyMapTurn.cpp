@@ -74,7 +74,10 @@ void StrategyMap::TurnStep() {
     // The phase start may have asked for another mode.
     if (pending) return;
     if (phase == EnemyPhase) {
-        RunEnemyPhase();
+        if (movePending != 0)
+            WalkEnemySquad();
+        else
+            RunEnemyPhase();
         return;
     }
     if (movePending == 0) {
@@ -123,8 +126,7 @@ void StrategyMap::EnemySquadStep() {
     const std::int16_t squad = static_cast<std::int16_t>(enemyIndex + MapSquad::PlayerCount);
     if (enemyStep == 0) {
         modelLayer.MoveToFront(squads[squad].markerNode);
-        // The squad holds its place unless its decision sets the move flag.
-        enemyMoves = 0;
+        DecideEnemyMove(squad);
     }
     enemyStep = static_cast<std::int16_t>(enemyStep + 1);
     if (modeFrame != EnemyShowFrames) return;

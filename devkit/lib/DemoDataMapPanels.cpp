@@ -56,8 +56,8 @@ Picture SetupSheet(bool& ok) {
     ok = ok && LabelledBox(p, 0, 56, 76, 28, "行動済", 14, PlateLook);
     ok = ok && LabelledBox(p, 76, 94, 92, 28, "連戦", 14, PlateLook);
     ok = ok && LabelledBox(p, 0, 124, 188, 34, "部隊", 16, PlateLook);
-    ok = ok && LabelledBox(p, 0, 158, 188, 34, "味方", 16, PlateLook);
-    ok = ok && LabelledBox(p, 0, 192, 188, 34, "敵軍", 16, PlateLook);
+    ok = ok && LabelledBox(p, 0, 158, 188, 34, "攻撃側", 16, PlateLook);
+    ok = ok && LabelledBox(p, 0, 192, 188, 34, "防衛側", 16, PlateLook);
     HighlightBar(p, 119, 0, 50, 22, 0x60FFE080u, Gold);
     BorderedBox(p, 119, 22, 50, 22, Back, Rim);
     const int labels[6][2] = {{76, 0}, {76, 18}, {76, 36}, {76, 54}, {188, 124}, {188, 142}};

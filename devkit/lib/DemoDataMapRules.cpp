@@ -1,7 +1,9 @@
 #include <cstdint>
 #include <initializer_list>
+#include <vector>
 
 #include "devkit/lib/DemoData.h"
+#include "devkit/lib/DemoRecordTables.h"
 
 namespace devkit {
 
@@ -42,6 +44,8 @@ constexpr std::int32_t FlagOpening = 310, FlagOutpost = 311, FlagEnemy = 312, Fl
                        FlagCrew2 = 323, FlagFunds = 324;
 // The build crews the demo's player starts with, and the mana for a first construction.
 constexpr std::int32_t FirstCrew = 1, SecondCrew = 2, StartingMana = 6000;
+// Each of the stage's opening enemy squads enters once, after the opening script.
+constexpr std::int32_t FlagFirstEnemyEntered = 325;
 // The yes / no prompt of the prompt table.
 constexpr std::int32_t YesNoPrompt = 0;
 // The operand that switches extra table 2 on.
@@ -57,48 +61,71 @@ constexpr Term Mark(std::int32_t flag) {
     return {SetFlag, flag, 1};
 }
 
-Bytes Encode(std::initializer_list<Rule> rules) {
+Bytes Encode(std::initializer_list<Rule> rules, const std::vector<Rule>& more = {}) {
     Bytes out;
     auto put = [&out](std::int32_t v) {
         const auto u = static_cast<std::uint32_t>(v);
         for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(u >> (8 * i)));
     };
-    for (const Rule& r : rules)
+    auto encode = [&put](const Rule& r) {
         for (const Term& t : {r.c1, r.c2, r.a1, r.a2}) {
             put(t.kind);
             put(t.a);
             put(t.b);
         }
+    };
+    for (const Rule& r : rules) encode(r);
+    for (const Rule& r : more) encode(r);
     return out;
 }
 
-// Stage 1 of the demo: the opening script; two build crews and mana to build with; the outpost
-// reached plays its script and brings the enemy out of its fort; a yes / no question whose yes
-// switches on extra table 2; the enemy beaten shows the result and clears the stage to the next
-// story; the enemy at the home fort loses the game.
+// The enemy squads that enter the map when the opening script has been seen.
+std::vector<Rule> OpeningEnemies() {
+    std::vector<Rule> rules;
+    std::int32_t flag = FlagFirstEnemyEntered;
+    for (const DemoEnemySquad& e : DemoMapEnemySquads()) {
+        rules.push_back(
+            {After(FlagOpening), Once(flag), {EnemyEnters, e.definition, e.node}, Mark(flag)});
+        ++flag;
+    }
+    return rules;
+}
+
+// Stage 1 of the demo: the opening script and the enemy squads near the castle; two build crews and
+// mana to build with; the outpost reached plays its script and brings the enemy out of its fort; a
+// yes / no question whose yes switches on extra table 2; the enemy beaten shows the result and
+// clears the stage to the next story; the enemy at the home fort loses the game.
 Bytes DemoStageRules() {
-    return Encode({
-        {Once(FlagOpening), {Always, 0, 0}, {RunMapScript, OpeningScript, 0}, Mark(FlagOpening)},
-        {Once(FlagCrew1), {Always, 0, 0}, {UnlockCrew, FirstCrew, 0}, Mark(FlagCrew1)},
-        {After(FlagCrew1), Once(FlagCrew2), {UnlockCrew, SecondCrew, 0}, Mark(FlagCrew2)},
-        {After(FlagCrew2), Once(FlagFunds), {AddMana, StartingMana, 0}, Mark(FlagFunds)},
-        {{ArrivedAtBase, HomeBase, EnemySide}, Once(FlagLost), {GameOver, 0, 0}, Mark(FlagLost)},
-        {{BattleWiped, PlayerSide, EnemyDefinition},
-         Once(FlagResult),
-         {StageResult, 0, 0},
-         Mark(FlagResult)},
-        {After(FlagResult), Once(FlagCleared), {StageCleared, NextStory, 0}, Mark(FlagCleared)},
-        {{ArrivedAtBase, Outpost, PlayerSide},
-         Once(FlagOutpost),
-         {RunMapScript, OutpostScript, 0},
-         Mark(FlagOutpost)},
-        {After(FlagOutpost),
-         Once(FlagEnemy),
-         {EnemyEnters, EnemyDefinition, EnemyFortNode},
-         Mark(FlagEnemy)},
-        {After(FlagEnemy), Once(FlagAsked), {Prompt, YesNoPrompt, FlagYes}, Mark(FlagAsked)},
-        {After(FlagYes), Once(FlagTableOn), {TableOn, ExtraTable2, 0}, Mark(FlagTableOn)},
-    });
+    return Encode(
+        {
+            {Once(FlagOpening),
+             {Always, 0, 0},
+             {RunMapScript, OpeningScript, 0},
+             Mark(FlagOpening)},
+            {Once(FlagCrew1), {Always, 0, 0}, {UnlockCrew, FirstCrew, 0}, Mark(FlagCrew1)},
+            {After(FlagCrew1), Once(FlagCrew2), {UnlockCrew, SecondCrew, 0}, Mark(FlagCrew2)},
+            {After(FlagCrew2), Once(FlagFunds), {AddMana, StartingMana, 0}, Mark(FlagFunds)},
+            {{ArrivedAtBase, HomeBase, EnemySide},
+             Once(FlagLost),
+             {GameOver, 0, 0},
+             Mark(FlagLost)},
+            {{BattleWiped, PlayerSide, EnemyDefinition},
+             Once(FlagResult),
+             {StageResult, 0, 0},
+             Mark(FlagResult)},
+            {After(FlagResult), Once(FlagCleared), {StageCleared, NextStory, 0}, Mark(FlagCleared)},
+            {{ArrivedAtBase, Outpost, PlayerSide},
+             Once(FlagOutpost),
+             {RunMapScript, OutpostScript, 0},
+             Mark(FlagOutpost)},
+            {After(FlagOutpost),
+             Once(FlagEnemy),
+             {EnemyEnters, EnemyDefinition, EnemyFortNode},
+             Mark(FlagEnemy)},
+            {After(FlagEnemy), Once(FlagAsked), {Prompt, YesNoPrompt, FlagYes}, Mark(FlagAsked)},
+            {After(FlagYes), Once(FlagTableOn), {TableOn, ExtraTable2, 0}, Mark(FlagTableOn)},
+        },
+        OpeningEnemies());
 }
 
 // Extra table 2: the villagers' supplies, once the question was answered yes.

@@ -67,6 +67,15 @@ bool BuildDemoCharacterTemplates(Bytes& out, std::string*) {
 
 bool BuildDemoEnemySquads(Bytes& out, std::string*) {
     out = Table(24, EnemyDefinitions, [](host::LeWriter& w, int d) {
+        for (const DemoEnemySquad& e : DemoMapEnemySquads()) {
+            if (e.definition != d) continue;
+            w.I16(0, I16(d));
+            for (int k = 0; k < 3; ++k) w.I16(2 + 2 * k, I16(e.members[k]));
+            w.I16(8, I16(e.behaviour));
+            w.I16(10, I16(e.target));
+            w.I16(14, I16(e.altTarget));
+            return;
+        }
         w.I16(0, I16(d));
         for (int k = 0; k < 3; ++k)
             w.I16(2 + 2 * k, I16(k == 1 && d % 3 == 0 ? 0 : 23 + (3 * d + k) % 4000));
@@ -177,6 +186,17 @@ bool BuildDemoEventBattles(Bytes& out, std::string*) {
         w.I16(4, -1);
     });
     return true;
+}
+
+const std::vector<DemoEnemySquad>& DemoMapEnemySquads() {
+    // Near the castle on node 40 where the demo's squad sets out: a guard that takes the
+    // enemy's base on node 41 and strikes at squads beside it, and a raiding party that
+    // marches on the player's base on node 45. Both act every turn.
+    static const std::vector<DemoEnemySquad> squads = {
+        {6, {41, 42, 43}, 3, 41, 42, 42},
+        {7, {44, 45, 46}, 4, 45, 47, 48},
+    };
+    return squads;
 }
 
 const std::vector<DemoFile>& DemoRecordTableFiles() {

@@ -28,6 +28,17 @@ struct DemoNodeLayout {
 };
 DemoNodeLayout DemoMapNodeLayout(int node);
 
+// The enemy squads the demo stage brings onto the map at its start: their definitions in
+// data14 and the node each enters on.
+struct DemoEnemySquad {
+    int definition;
+    int members[3];
+    int behaviour;  // 1 stationary, 2 advance or turn aside, 3 hold and strike, 4 advance
+    int target, altTarget;
+    int node;  // where it enters the map
+};
+const std::vector<DemoEnemySquad>& DemoMapEnemySquads();
+
 // The ten files above with their names, in file-number order.
 const std::vector<DemoFile>& DemoRecordTableFiles();
 

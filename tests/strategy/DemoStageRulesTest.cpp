@@ -133,7 +133,7 @@ class DemoStageRulesTest : public ::testing::Test {
 
 TEST_F(DemoStageRulesTest, TheOutpostReachedPlaysItsScriptBringsTheEnemyAndAsks) {
     StartMap();
-    ASSERT_EQ(map_->ruleCounts[0], 11) << "the demo stage's rules";
+    ASSERT_EQ(map_->ruleCounts[0], 13) << "the demo stage's rules";
     ASSERT_TRUE(RunUntil(MAP_MODE_RUN_SCRIPT));
     EXPECT_EQ(map_->params[0], OpeningScript);
     // The rules that fire at once give the player two build crews and mana to build with.

@@ -2,7 +2,7 @@
 ; runner. They use only the opcodes the runner knows (the first 132).
 
 SCRIPT 0
-CENTRE_MAP_ON_NODE 9        ; the camera looks at the starting squad's node
+CENTRE_MAP_ON_NODE 40       ; the camera looks at the starting squad's node
 MESSAGE
 "丘の砦に、最初の部隊が集まった。"
 "敵の姿はまだ見えない。" STOP
