@@ -42,19 +42,29 @@ constexpr MapCommandMenu::StateScreen StateScreens[MapCommandMenu::StateCount] =
      &MapCommandMenu::LeavePopupMenus, &MapCommandMenu::UpdatePopupMenus, nullptr},
     {},
     {},
+    {&MapCommandMenu::CreateCourseList, &MapCommandMenu::EnterCourseList,
+     &MapCommandMenu::LeaveCourseList, &MapCommandMenu::UpdateCourseList,
+     &MapCommandMenu::ShowCourseDetail},
+    {},
+    {},
+    {&MapCommandMenu::CreateUnitList, &MapCommandMenu::EnterUnitList,
+     &MapCommandMenu::LeaveUnitList, &MapCommandMenu::UpdateUnitList,
+     &MapCommandMenu::ShowTraineeDetail},
+    {},
+    {nullptr, &MapCommandMenu::EnterReleaseList, &MapCommandMenu::LeaveReleaseList,
+     &MapCommandMenu::UpdateReleaseList, &MapCommandMenu::ShowReleaseDetail},
+    {&MapCommandMenu::CreateSquadsAtBase, &MapCommandMenu::EnterSquadsAtBase,
+     &MapCommandMenu::LeaveSquadsAtBase, &MapCommandMenu::UpdateSquadsAtBase,
+     &MapCommandMenu::ShowTransferSquad},
+    {&MapCommandMenu::CreateTransferBases, &MapCommandMenu::EnterTransferBases,
+     &MapCommandMenu::LeaveTransferBases, &MapCommandMenu::UpdateTransferBases,
+     &MapCommandMenu::ShowTransferBase},
     {},
     {},
     {},
     {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
+    {&MapCommandMenu::CreateReplayList, &MapCommandMenu::EnterReplayList,
+     &MapCommandMenu::LeaveReplayList, &MapCommandMenu::UpdateReplayList, nullptr},
 };
 
 }  // namespace
@@ -178,13 +188,17 @@ std::int16_t MapCommandMenu::UpdateList(const std::int16_t* images, const std::i
     ScrollList::HoverFn call = nullptr;
     if (StateScreens[menuState].hover != nullptr)
         call = [](void* owner, std::int16_t id) {
-            auto* self = static_cast<MapCommandMenu*>(owner);
-            (self->*StateScreens[self->menuState].hover)(id);
+            static_cast<MapCommandMenu*>(owner)->RunHover(id);
         };
     const std::int16_t picked = list.Update(images, ids, count, call, this);
     savedScroll[menuState] = {1, list.top, list.cursor};
     hoveredIndex = list.cursor < 0 ? -1 : static_cast<std::int16_t>(list.top + list.cursor);
     return picked;
+}
+
+void MapCommandMenu::RunHover(std::int16_t id) {
+    if (menuState < 0 || menuState >= StateCount) return;
+    if (auto hover = StateScreens[menuState].hover) (this->*hover)(id);
 }
 
 void MapCommandMenu::HandleCancel() {
@@ -222,11 +236,19 @@ void MapCommandMenu::HandleCancel() {
                 break;
             case 7:
             case 9:
+                if (strategyMap && strategyMap->IsSquadPanelShown()) {
+                    LayoutSquadPanel();
+                    FillSquadPanel(hoveredSquad);
+                    MoveSquadPanel(squadPanelX, squadPanelY);
+                }
                 ReturnTo(1);
                 break;
             case 10:
                 if (locationPanel) {
                     ReturnTo(1);
+                    OpenLocationPanel();
+                    FillLocationPanel(hoveredLocation, -1);
+                    MoveLocationPanel(locationPanelX, locationPanelY);
                 } else {
                     transferStep = 1;
                     ReturnTo(11);
@@ -338,14 +360,19 @@ void MapCommandMenu::Confirm() {
         case 11:
             if (transferStep == 1) {
                 ChangeState(10, 0, 0);
-            } else if (strategyMap) {
-                strategyMap->HideLocationHighlight();
-                DebugTrace(
-                    "MapCommandMenu: the squad transfer %d from base %d to %d is not "
-                    "carried out by the map\n",
-                    transferSquad, sourceBase + 1, targetBase + 1);
+            } else {
+                if (strategyMap) {
+                    strategyMap->HideLocationHighlight();
+                    strategyMap->RequestTransfer(transferSquad,
+                                                 static_cast<std::int16_t>(sourceBase + 1),
+                                                 static_cast<std::int16_t>(targetBase + 1));
+                }
                 Close();
             }
+            break;
+        case 16:
+            StartReplay(replayEntry);
+            Close();
             break;
         default:
             break;

@@ -319,10 +319,10 @@ TEST_F(MapCommandMenuTest, TheSystemMenusSaveOpensTheSaveScreenAndComesBack) {
 TEST_F(MapCommandMenuTest, AnItemWithoutItsScreenStaysInThePopup) {
     OpenAt(200, 150);
     game.Steps(6);
-    menu->RunMenuItem(MapCommandMenu::MenuMain, 1);   // the units menu
-    menu->RunMenuItem(MapCommandMenu::MenuUnits, 0);  // the training list
+    menu->RunMenuItem(MapCommandMenu::MenuMain, 0);        // the facilities menu
+    menu->RunMenuItem(MapCommandMenu::MenuFacilities, 0);  // the base list
     EXPECT_EQ(menu->CurrentState(), 1);
-    EXPECT_TRUE(MenuShown(MapCommandMenu::MenuUnits));
+    EXPECT_TRUE(MenuShown(MapCommandMenu::MenuFacilities));
 }
 
 }  // namespace
