@@ -97,15 +97,6 @@ JOIN_OR_LEAVE 3, 1      ; the three who held the village join the army in the fi
 JOIN_OR_LEAVE 7, 1
 JOIN_OR_LEAVE 5, 1
 SET_SQUAD_NODE 0, 40    ; and set out from the castle on the plain
-; Work for the command menu's screens: three training courses, a reserve unit outside the
-; squads, and the transfer gates of the hill fort (base 16) and the home castle (base 1).
-UNLOCK_TRAINING 1, 0
-UNLOCK_TRAINING 2, 0
-UNLOCK_TRAINING 5, 0
-JOIN_OR_LEAVE 15, 1
-REMOVE_FROM_SQUAD 15
-ADD_FACILITY 16, 11, 1
-ADD_FACILITY 1, 10, 1
 CENTRE_MAP_ON_NODE 40   ; where the map opens
 MESSAGE
 "村を襲った者たちは、夜の闇に消えていった。"
@@ -119,6 +110,15 @@ CHOICE
 JUMP_BY_CHOICE 11, 12, 11, 11
 
 SCRIPT 11
+; Work for the command menu's screens: three training courses, a reserve unit outside the
+; squads, and the transfer gates of the hill fort (base 16) and the home castle (base 1).
+UNLOCK_TRAINING 1, 0
+UNLOCK_TRAINING 2, 0
+UNLOCK_TRAINING 5, 0
+JOIN_OR_LEAVE 15, 1
+REMOVE_FROM_SQUAD 15
+ADD_FACILITY 16, 11, 1
+ADD_FACILITY 1, 10, 1
 WINDOW 2            ; the message window slides away before the map
 END_SCRIPT
 
