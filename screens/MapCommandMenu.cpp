@@ -384,11 +384,11 @@ void MapCommandMenu::Confirm() {
 void MapCommandMenu::CreateListPanel() {
     list.Create();
     listImageTexture = pictureCache.CreateTextureDefault(256, 256, WorkPool);
-    listImageSlot = panelManager.AddPictureSlot(pictureCache.GetRestoreSource(listImageTexture), 2);
+    listImageSlot = panelManager.AddPictureSlot(listImageTexture, 2);
     captionPanel = panelManager.CreatePanel();
     panelManager.SetMargins(captionPanel, 16, 16, 16, 16);
     captionTexture = pictureCache.CreateTextureDefault(256, 256, WorkPool);
-    captionSlot = panelManager.AddPictureSlot(pictureCache.GetRestoreSource(captionTexture), 2);
+    captionSlot = panelManager.AddPictureSlot(captionTexture, 2);
     captionImage = panelManager.AddImage(captionPanel, captionSlot, 0, 0, 216, 42, 0);
     panelManager.SetImageAnchor(captionPanel, captionImage, 0);
     panelManager.SetImagePosition(captionPanel, captionImage, 0, 0);
@@ -434,7 +434,8 @@ void MapCommandMenu::CreateWorkPanels() {
                        0, 0, 0, 0);
 
     for (int look = 0; look < 3; ++look) {
-        const std::int16_t texture = look == 2 ? workTextureB : workTextureA;
+        // The quads draw from the slots' video copies, which follow every refill.
+        const std::int16_t texture = panelManager.SlotTexture(look == 2 ? workSlotB : workSlotA);
         cornerPlates[look] = modelLayer.NewSpriteFromRects(
             {CornerCells[look][0], CornerCells[look][1]}, {178, 28}, {16, 16}, {256, 256}, texture);
         modelLayer.Hide(cornerPlates[look]);
@@ -450,7 +451,7 @@ void MapCommandMenu::SetCaption(std::int16_t show, std::int16_t index) {
     }
     if (index < 0 || index >= 13) index = 0;
     const std::int16_t picture = pictureCache.LoadPicture(CaptionPictures[index], -1);
-    if (picture >= 0) panelManager.ReplaceSlotPicture(captionSlot, picture);
+    PutSheet(captionSlot, picture);
     panelManager.ShowPanel(captionPanel, 1);
     panelManager.ShowImage(captionPanel, captionImage, index == 12 || menuMode != MenuInformation);
     if (index != 12 && menuMode != MenuInformation) SetCornerPlate(0);

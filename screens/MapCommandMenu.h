@@ -242,6 +242,8 @@ class MapCommandMenu final : public MapCommandLayer,
     // 1 when the character stands in no squad and has no training order.
     std::int16_t CanRelease(std::int16_t character);
     void ComposeNameSheets();
+    // A picture as the sheet of a list picture slot.
+    void PutSheet(std::int16_t slot, std::int16_t picture);
     // Copies title band n of the list title picture into the list frame.
     void ShowListTitleBand(std::int16_t band);
     // The unit detail panel: the common part of the trainee and release details.

@@ -44,8 +44,8 @@ void MapCommandMenu::CreateReplayList() {
 
 void MapCommandMenu::LoadReplaySheets() {
     LoadPictureSet1();
-    if (pictureSet1[6] >= 0) panelManager.ReplaceSlotPicture(listImageSlot, pictureSet1[6]);
-    if (pictureSet1[7] >= 0) panelManager.ReplaceSlotPicture(listSheetSlots[0], pictureSet1[7]);
+    PutSheet(listImageSlot, pictureSet1[6]);
+    PutSheet(listSheetSlots[0], pictureSet1[7]);
 }
 
 void MapCommandMenu::ListReplays() {

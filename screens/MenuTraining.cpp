@@ -51,7 +51,7 @@ constexpr float ArrowAt[5][2] = {{254, 48}, {207, 89}, {207, 115}, {207, 139}, {
 constexpr float CaptionCell[11][2] = {{0, 34},  {0, 52},  {0, 70},  {0, 88},   {0, 106}, {0, 124},
                                       {0, 142}, {0, 160}, {0, 178}, {60, 116}, {60, 134}};
 constexpr float CaptionAt[11][2] = {{176, 42},  {24, 83},   {24, 109},  {24, 133},
-                                    {24, 157},  {160, 230}, {160, 190}, {150, 328},
+                                    {24, 157},  {160, 230}, {160, 186}, {150, 328},
                                     {150, 346}, {150, 328}, {150, 346}};
 // Frames (one stretched cell of the caption picture): name, portrait, values, class, purse.
 constexpr float FrameCell[4] = {120, 130, 60, 60};
@@ -123,6 +123,14 @@ void MapCommandMenu::ShowListTitleBand(std::int16_t band) {
     panelManager.ReplaceSlotPicture(list.frameSlot, frame);
 }
 
+void MapCommandMenu::PutSheet(std::int16_t slot, std::int16_t picture) {
+    const std::int16_t texture = panelManager.SlotSystemTexture(slot);
+    if (picture < 0 || texture < 0) return;
+    // Copied into the slot's own texture, clipped, so that a sheet of another size does no harm.
+    CopyPicture(texture, 0, 0, picture, pictureCache.Width(texture), pictureCache.Height(texture));
+    panelManager.ReplaceSlotPicture(slot, texture);
+}
+
 void MapCommandMenu::SetRowLook(std::int16_t image, std::int16_t index, int red, int green,
                                 int blue, std::int16_t mark, std::int16_t enabled) {
     const bool white = red == 255 && green == 255 && blue == 255;
@@ -187,7 +195,7 @@ void MapCommandMenu::CreateUnitList() {
     u.name = DetailImage(p, nameSheetSlots[0], 0, 0, NameWidth, NameHeight, 20, 40);
     u.portrait = DetailImage(p, smallWorkSlot, 0, 0, 128, 128, 20, 190);
     u.classIcon = DetailImage(p, workSlotB, ClassIconX, ClassIconY, ClassIconWidth, ClassIconHeight,
-                              166, 192);
+                              176, 206);
     u.slotMark = DetailImage(p, workSlotA, 60, 32, 80, 20, 166, 256);
     u.squadMark = DetailImage(p, workSlotA, 140, 32, 20, 20, 254, 256);
     for (int i = 0; i < 11; ++i)
@@ -453,7 +461,7 @@ void MapCommandMenu::EnterCourseList() {
     if (menuMode != MenuInformation) SetCornerPlate(0);
     selectedCourse = -1;
     LoadPictureSet1();
-    if (pictureSet1[2] >= 0) panelManager.ReplaceSlotPicture(listImageSlot, pictureSet1[2]);
+    PutSheet(listImageSlot, pictureSet1[2]);
     courseCount = 0;
     for (std::int16_t n = 1; n <= CourseCount; ++n)
         if (gameState.IsTrainingCourseUnlocked(n))

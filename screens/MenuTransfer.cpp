@@ -59,7 +59,7 @@ void MapCommandMenu::EnterSquadsAtBase() {
         HideLocationPanel();
     }
     LoadPictureSet1();
-    if (pictureSet1[0] >= 0) panelManager.ReplaceSlotPicture(listImageSlot, pictureSet1[0]);
+    PutSheet(listImageSlot, pictureSet1[0]);
     ListSquadsAt();
     for (std::int16_t i = 0; i < squadCount; ++i) {
         const std::int16_t image = squadImages[squadIds[i]];
@@ -137,8 +137,8 @@ void MapCommandMenu::EnterTransferBases() {
     SetCornerPlate(0);
     selectedBase = -1;
     LoadPictureSet1();
-    if (pictureSet1[3] >= 0) panelManager.ReplaceSlotPicture(listImageSlot, pictureSet1[3]);
-    if (pictureSet1[4] >= 0) panelManager.ReplaceSlotPicture(listSheetSlots[0], pictureSet1[4]);
+    PutSheet(listImageSlot, pictureSet1[3]);
+    PutSheet(listSheetSlots[0], pictureSet1[4]);
     ListTransferBases();
     for (std::int16_t i = 0; i < transferBaseCount; ++i) {
         const std::int16_t b = static_cast<std::int16_t>(transferBaseIds[i] + 1);

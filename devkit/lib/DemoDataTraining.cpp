@@ -96,10 +96,10 @@ Picture TitleBands(bool& ok) {
 // The replay entries' names: entries 1..22 in picture 23298 (two columns of eleven, 128 x 22),
 // entries 0 and 23 in picture 23299 (190 x 22 from y 0).
 constexpr const char* ReplayNames[24] = {
-    "この地の始まり", "斥候の報告", "砦の影",   "夜の行軍", "村の願い", "物資の到着",
-    "東の街道",       "川辺の戦い", "古い盟約", "森の声",   "北の便り", "黒い旗",
-    "王都の噂",       "砦の陥落",   "再会",     "決意",     "谷の伏兵", "雪原",
-    "塔の守り手",     "最後の橋",   "夜明け前", "凱旋",     "約束の丘", "旅の終わり"};
+    "ステージの始まり", "砦の影",     "夜の行軍", "村の願い", "物資の到着", "斥候の報告",
+    "東の街道",         "川辺の戦い", "古い盟約", "森の声",   "北の便り",   "黒い旗",
+    "王都の噂",         "砦の陥落",   "再会",     "決意",     "谷の伏兵",   "雪原",
+    "塔の守り手",       "最後の橋",   "夜明け前", "凱旋",     "約束の丘",   "旅の終わり"};
 
 Picture ReplaySheet(bool& ok) {
     Picture p = BlankPicture(256, 256, 0);
@@ -111,7 +111,7 @@ Picture ReplaySheet(bool& ok) {
 }
 
 Picture ReplaySheet2(bool& ok) {
-    Picture p = BlankPicture(256, 64, 0);
+    Picture p = BlankPicture(256, 256, 0);
     ok = ok && DrawText(p, ReplayNames[0], 14, 4, 4, Ink);
     ok = ok && DrawText(p, ReplayNames[23], 14, 4, 26, Ink);
     return p;
