@@ -175,7 +175,7 @@ void MapCommandMenu::ComposeNameSheets() {
 
 void MapCommandMenu::CreateUnitList() {
     for (int i = 0; i < 3; ++i) {
-        nameSheetTextures[i] = pictureCache.CreateTextureDefault(256, 256, 2);
+        nameSheetTextures[i] = pictureCache.CreateTextureDefault(256, 256, host::gpu::PoolSystem);
         nameSheetSlots[i] = panelManager.AddPictureSlot(nameSheetTextures[i], 2);
     }
     for (std::int16_t k = 0; k < RosterSize; ++k) {

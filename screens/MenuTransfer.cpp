@@ -25,7 +25,7 @@ constexpr int BasesPerSheet = 22;
 void MapCommandMenu::CreateListSheets() {
     if (listSheetSlots[0] != -1) return;
     for (int i = 0; i < 2; ++i) {
-        listSheetTextures[i] = pictureCache.CreateTextureDefault(256, 256, 2);
+        listSheetTextures[i] = pictureCache.CreateTextureDefault(256, 256, host::gpu::PoolSystem);
         listSheetSlots[i] = panelManager.AddPictureSlot(listSheetTextures[i], 2);
     }
 }
