@@ -1,5 +1,6 @@
 #include "screens/MapCommandMenu.h"
 
+#include <algorithm>
 #include <new>
 
 #include "engine/TaskScheduler.h"
@@ -40,29 +41,50 @@ constexpr MapCommandMenu::StateScreen StateScreens[MapCommandMenu::StateCount] =
     {},
     {&MapCommandMenu::CreatePopupMenus, &MapCommandMenu::EnterPopupMenus,
      &MapCommandMenu::LeavePopupMenus, &MapCommandMenu::UpdatePopupMenus, nullptr},
-    {},
-    {},
+    // 2 facility kinds (its create makes every facility screen's sprites and the screen sheet)
+    {&MapCommandMenu::CreateFacilityScreens, &MapCommandMenu::EnterFacilityKinds,
+     &MapCommandMenu::LeaveFacilityKinds, &MapCommandMenu::UpdateFacilityKinds,
+     &MapCommandMenu::HoverFacilityKind},
+    // 3 build crews
+    {nullptr, &MapCommandMenu::EnterCrewList, &MapCommandMenu::LeaveCrewList,
+     &MapCommandMenu::UpdateCrewList, &MapCommandMenu::ShowCrewDetail},
+    // 4 training courses
     {&MapCommandMenu::CreateCourseList, &MapCommandMenu::EnterCourseList,
      &MapCommandMenu::LeaveCourseList, &MapCommandMenu::UpdateCourseList,
      &MapCommandMenu::ShowCourseDetail},
-    {},
-    {},
+    // 5 player bases (its create makes the base and crew lists' sprites)
+    {&MapCommandMenu::CreateBaseLists, &MapCommandMenu::EnterBaseList,
+     &MapCommandMenu::LeaveBaseList, &MapCommandMenu::UpdateBaseList, &MapCommandMenu::HoverBase},
+    // 6 level chooser over 2
+    {nullptr, &MapCommandMenu::EnterLevelPanel, &MapCommandMenu::LeaveLevelPanel,
+     &MapCommandMenu::UpdateLevelState, nullptr},
+    // 7 unit list
     {&MapCommandMenu::CreateUnitList, &MapCommandMenu::EnterUnitList,
      &MapCommandMenu::LeaveUnitList, &MapCommandMenu::UpdateUnitList,
      &MapCommandMenu::ShowTraineeDetail},
-    {},
+    // 8 demolish list
+    {nullptr, &MapCommandMenu::EnterDemolishList, &MapCommandMenu::LeaveDemolishList,
+     &MapCommandMenu::UpdateDemolishList, &MapCommandMenu::ShowDemolishDetail},
+    // 9 release list (the unit list's rows and detail)
     {nullptr, &MapCommandMenu::EnterReleaseList, &MapCommandMenu::LeaveReleaseList,
      &MapCommandMenu::UpdateReleaseList, &MapCommandMenu::ShowReleaseDetail},
+    // 10 squads at the source base
     {&MapCommandMenu::CreateSquadsAtBase, &MapCommandMenu::EnterSquadsAtBase,
      &MapCommandMenu::LeaveSquadsAtBase, &MapCommandMenu::UpdateSquadsAtBase,
      &MapCommandMenu::ShowTransferSquad},
+    // 11 bases of a transfer
     {&MapCommandMenu::CreateTransferBases, &MapCommandMenu::EnterTransferBases,
      &MapCommandMenu::LeaveTransferBases, &MapCommandMenu::UpdateTransferBases,
      &MapCommandMenu::ShowTransferBase},
     {},
+    // 13 facility page over 2
+    {nullptr, &MapCommandMenu::EnterFacilityPage, &MapCommandMenu::LeaveFacilityPage,
+     &MapCommandMenu::UpdateFacilityPage, nullptr},
     {},
-    {},
-    {},
+    // 15 base overview
+    {&MapCommandMenu::CreateBaseOverview, &MapCommandMenu::EnterBaseOverview,
+     &MapCommandMenu::LeaveBaseOverview, &MapCommandMenu::UpdateBaseOverview, nullptr},
+    // 16 replay list
     {&MapCommandMenu::CreateReplayList, &MapCommandMenu::EnterReplayList,
      &MapCommandMenu::LeaveReplayList, &MapCommandMenu::UpdateReplayList, nullptr},
 };
@@ -221,7 +243,16 @@ void MapCommandMenu::HandleCancel() {
                 break;
             case 3:
             case 8:
-                ReturnTo(locationPanel ? 1 : 5);
+                if (locationPanel) {
+                    // Back to the base's menu with its location panel where it stood.
+                    const std::int32_t x = locationPanelX, y = locationPanelY;
+                    ReturnTo(1);
+                    OpenLocationPanel();
+                    FillLocationPanel(hoveredLocation, -1);
+                    MoveLocationPanel(x, y);
+                } else {
+                    ReturnTo(5);
+                }
                 break;
             case 4:
                 ReturnTo(7);
@@ -384,6 +415,7 @@ void MapCommandMenu::Confirm() {
 void MapCommandMenu::CreateListPanel() {
     list.Create();
     listImageTexture = pictureCache.CreateTextureDefault(256, 256, WorkPool);
+    // The slots hold the work textures themselves: a work texture has no restore source.
     listImageSlot = panelManager.AddPictureSlot(listImageTexture, 2);
     captionPanel = panelManager.CreatePanel();
     panelManager.SetMargins(captionPanel, 16, 16, 16, 16);
@@ -451,7 +483,14 @@ void MapCommandMenu::SetCaption(std::int16_t show, std::int16_t index) {
     }
     if (index < 0 || index >= 13) index = 0;
     const std::int16_t picture = pictureCache.LoadPicture(CaptionPictures[index], -1);
-    PutSheet(captionSlot, picture);
+    if (picture >= 0) {
+        // The caption takes the slot texture's top-left corner, whatever the picture's size.
+        const int w = std::min<int>(pictureCache.Width(picture), 256);
+        const int h = std::min<int>(pictureCache.Height(picture), 256);
+        pictureCache.CopyRect(captionTexture, 0, 0, picture, host::gpu::Rect{0, 0, w, h});
+        panelManager.ReplaceSlotPicture(captionSlot, captionTexture);
+        pictureCache.Release(picture);
+    }
     panelManager.ShowPanel(captionPanel, 1);
     panelManager.ShowImage(captionPanel, captionImage, index == 12 || menuMode != MenuInformation);
     if (index != 12 && menuMode != MenuInformation) SetCornerPlate(0);

@@ -62,7 +62,7 @@ void MapCommandMenu::EnterReplayList() {
     LoadReplaySheets();
     ListReplays();
     for (std::int16_t i = 0; i < replayCount; ++i)
-        SetRowLook(replayImages[replayIds[i]], i, 255, 255, 255, 0, 1);
+        SetTrainingRowLook(replayImages[replayIds[i]], i, 255, 255, 255, 0, 1);
     ShowListTitleBand(BandReplay);
     list.Show(1);
     list.SetArrowsForCount(replayCount);

@@ -131,8 +131,8 @@ void MapCommandMenu::PutSheet(std::int16_t slot, std::int16_t picture) {
     panelManager.ReplaceSlotPicture(slot, texture);
 }
 
-void MapCommandMenu::SetRowLook(std::int16_t image, std::int16_t index, int red, int green,
-                                int blue, std::int16_t mark, std::int16_t enabled) {
+void MapCommandMenu::SetTrainingRowLook(std::int16_t image, std::int16_t index, int red, int green,
+                                        int blue, std::int16_t mark, std::int16_t enabled) {
     const bool white = red == 255 && green == 255 && blue == 255;
     panelManager.SetImageColorOp(list.panel, image,
                                  white ? host::gpu::ColorOpTexture : host::gpu::ColorOpModulate);
@@ -141,7 +141,7 @@ void MapCommandMenu::SetRowLook(std::int16_t image, std::int16_t index, int red,
     list.SetRowEnabled(index, enabled);
 }
 
-void MapCommandMenu::HideLocationContents() {
+void MapCommandMenu::HideLocationForDetail() {
     const std::int16_t p = upperPanel;
     for (std::int16_t n : locationCaptions) panelManager.ShowImage(p, n, 0);
     for (std::int16_t n : locationBars) panelManager.ShowImage(p, n, 0);
@@ -211,7 +211,7 @@ void MapCommandMenu::CreateUnitList() {
 }
 
 void MapCommandMenu::LayoutUnitDetail(bool release) {
-    HideLocationContents();
+    HideLocationForDetail();
     HideCourseDetail();
     LoadPictureSet2();
     const std::int16_t captions = pictureSet2[4];
@@ -369,17 +369,17 @@ void MapCommandMenu::EnterUnitList() {
         const std::int16_t squad = gameState.CharacterSquad(c);
         const std::int16_t base = squad < 0 ? 1 : gameState.BaseAtNode(gameState.SquadNode(squad));
         if (gameState.IsInTraining(c))
-            SetRowLook(image, i, 128, 128, 255, 3, 0);
+            SetTrainingRowLook(image, i, 128, 128, 255, 3, 0);
         else if (squad >= 0 && gameState.SquadActed(squad))
-            SetRowLook(image, i, 128, 255, 128, 2, 0);
+            SetTrainingRowLook(image, i, 128, 255, 128, 2, 0);
         else if (mana < cost || gameState.CharacterLevel(c) >= MaxLevel)
-            SetRowLook(image, i, 255, 128, 128, 0, 0);
+            SetTrainingRowLook(image, i, 255, 128, 128, 0, 0);
         else if (base > 0 && gameState.FindKind2Facility(base))
-            SetRowLook(image, i, 255, 255, 255, 0, 1);
+            SetTrainingRowLook(image, i, 255, 255, 255, 0, 1);
         else if (base > 0)
-            SetRowLook(image, i, 128, 255, 255, 0, 0);
+            SetTrainingRowLook(image, i, 128, 255, 255, 0, 0);
         else
-            SetRowLook(image, i, 255, 128, 255, 0, 0);
+            SetTrainingRowLook(image, i, 255, 128, 255, 0, 0);
     }
     ShowListTitleBand(BandUnits);
     LayoutUnitDetail(false);
@@ -473,17 +473,17 @@ void MapCommandMenu::EnterCourseList() {
         panelManager.SetImagePicture(list.panel, image, listImageSlot, 126.0f * (cell / 8),
                                      22.0f * (cell % 8), 126, 22);
         if (menuMode == MenuInformation)
-            SetRowLook(image, i, 255, 255, 255, 0, 1);
+            SetTrainingRowLook(image, i, 255, 255, 255, 0, 1);
         else if (gameState.IsTrainingCourseBusy(course + 1))
-            SetRowLook(image, i, 128, 128, 128, 3, 0);
+            SetTrainingRowLook(image, i, 128, 128, 128, 3, 0);
         else if (CourseAllows(course, static_cast<std::int16_t>(selectedUnit + 1)))
-            SetRowLook(image, i, 255, 255, 255, 0, 1);
+            SetTrainingRowLook(image, i, 255, 255, 255, 0, 1);
         else
-            SetRowLook(image, i, 255, 128, 128, 0, 0);
+            SetTrainingRowLook(image, i, 255, 128, 128, 0, 0);
     }
     ShowListTitleBand(BandCourses);
 
-    HideLocationContents();
+    HideLocationForDetail();
     HideUnitDetail();
     LoadPictureSet2();
     if (pictureSet2[2] >= 0) {
@@ -562,11 +562,11 @@ void MapCommandMenu::EnterReleaseList() {
         const std::int16_t c = static_cast<std::int16_t>(releaseIds[i] + 1);
         const std::int16_t image = unitImages[releaseIds[i]];
         if (gameState.CharacterSquad(c) >= 0)
-            SetRowLook(image, i, 128, 128, 128, 0, 1);
+            SetTrainingRowLook(image, i, 128, 128, 128, 0, 1);
         else if (gameState.IsInTraining(c))
-            SetRowLook(image, i, 128, 128, 255, 3, 1);
+            SetTrainingRowLook(image, i, 128, 128, 255, 3, 1);
         else
-            SetRowLook(image, i, 255, 255, 255, 0, 1);
+            SetTrainingRowLook(image, i, 255, 255, 255, 0, 1);
     }
     ShowListTitleBand(BandUnits);
     LayoutUnitDetail(true);

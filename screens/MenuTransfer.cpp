@@ -64,9 +64,9 @@ void MapCommandMenu::EnterSquadsAtBase() {
     for (std::int16_t i = 0; i < squadCount; ++i) {
         const std::int16_t image = squadImages[squadIds[i]];
         if (CanTransferSquad(squadIds[i]))
-            SetRowLook(image, i, 255, 255, 255, 0, 1);
+            SetTrainingRowLook(image, i, 255, 255, 255, 0, 1);
         else
-            SetRowLook(image, i, 128, 128, 128, 2, 0);
+            SetTrainingRowLook(image, i, 128, 128, 128, 2, 0);
     }
     ShowListTitleBand(BandSquads);
     if (squadCount > 0) ShowTransferSquad(squadIds[0]);
@@ -144,9 +144,9 @@ void MapCommandMenu::EnterTransferBases() {
         const std::int16_t b = static_cast<std::int16_t>(transferBaseIds[i] + 1);
         const bool enabled = transferStep != 1 || HasDeployedSquadAt(b);
         if (enabled)
-            SetRowLook(transferBaseImages[b - 1], i, 255, 255, 255, 0, 1);
+            SetTrainingRowLook(transferBaseImages[b - 1], i, 255, 255, 255, 0, 1);
         else
-            SetRowLook(transferBaseImages[b - 1], i, 128, 128, 128, 0, 0);
+            SetTrainingRowLook(transferBaseImages[b - 1], i, 128, 128, 128, 0, 0);
     }
     ShowListTitleBand(BandBases);
     HideUnitDetail();

@@ -229,8 +229,12 @@ TEST_F(MapCommandMenuTest, CancelsWalkBackAlongTheParentTable) {
         RightClick();
         game.Step();
         EXPECT_EQ(menu->CurrentState(), c.back);
-        if (c.state == 11 && c.transferStep == 2) EXPECT_EQ(menu->selectedBase, 4);
-        if (c.state == 10 && c.locationPanel == 0) EXPECT_EQ(menu->transferStep, 1);
+        if (c.state == 11 && c.transferStep == 2) {
+            EXPECT_EQ(menu->selectedBase, 4);
+        }
+        if (c.state == 10 && c.locationPanel == 0) {
+            EXPECT_EQ(menu->transferStep, 1);
+        }
         menu->Close();
         game.Step();
     }
@@ -260,11 +264,11 @@ TEST_F(MapCommandMenuTest, ASavedScrollComesBackOnCancelAndOpenTopMenuForgetsIt)
     const std::int16_t top = menu->list.top, cursor = menu->list.cursor;
     EXPECT_EQ(cursor, 4);
     EXPECT_EQ(menu->hoveredIndex, 4);
-    // Into a child state and back by a cancel: the parent's scroll returns.
+    // Into a child state and back by a cancel: the parent's scroll returns (checked in the
+    // frame of the cancel, before the base list's own update takes the restore).
     menu->ChangeState(3, 0, 0);
     game.Steps(6);
     RightClick();
-    game.Step();
     ASSERT_EQ(menu->CurrentState(), 5);
     EXPECT_EQ(menu->list.top, top);
     EXPECT_EQ(menu->list.cursor, cursor);
@@ -279,7 +283,8 @@ TEST_F(MapCommandMenuTest, ASavedScrollComesBackOnCancelAndOpenTopMenuForgetsIt)
 TEST_F(MapCommandMenuTest, AnEmptyListHighlightsAndPicksNothing) {
     TestList entries(menu->list);
     OpenAt(400, 150);
-    menu->ChangeState(5, 0, 0);
+    // State 12 has no screen of its own whose list would run beside this one.
+    menu->ChangeState(12, 0, 0);
     game.HoldKey(28, true);
     game.Step();
     game.HoldKey(28, false);
@@ -316,13 +321,17 @@ TEST_F(MapCommandMenuTest, TheSystemMenusSaveOpensTheSaveScreenAndComesBack) {
     EXPECT_EQ(menu->CurrentState(), 0) << "the save screen closed and the menu with it";
 }
 
-TEST_F(MapCommandMenuTest, AnItemWithoutItsScreenStaysInThePopup) {
-    OpenAt(200, 150);
-    game.Steps(6);
-    menu->RunMenuItem(MapCommandMenu::MenuMain, 0);        // the facilities menu
-    menu->RunMenuItem(MapCommandMenu::MenuFacilities, 0);  // the base list
-    EXPECT_EQ(menu->CurrentState(), 1);
-    EXPECT_TRUE(MenuShown(MapCommandMenu::MenuFacilities));
+TEST_F(MapCommandMenuTest, EveryMenuStateAnItemLeadsToHasItsScreen) {
+    // 12 is never entered and 14 is the save / load screen, which the menu only waits for.
+    for (std::int16_t state : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 16}) {
+        EXPECT_TRUE(menu->ScreenBuilt(state)) << state;
+        OpenAt(200, 150);
+        menu->ChangeState(state, 0, 0);
+        EXPECT_EQ(menu->CurrentState(), state);
+        menu->Close();
+        game.Step();
+    }
+    EXPECT_EQ(menu->reportedMissing[2], 0);
 }
 
 }  // namespace
