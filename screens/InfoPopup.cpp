@@ -307,18 +307,3 @@ void MapCommandMenu::SetInfoPopupScale(float sx, float sy) {
 void MapCommandMenu::MoveInfoPopupPicture(float x, float y) {
     modelLayer.SetPosition(infoBand, x, y, 0);
 }
-
-void MapCommandMenu::ComposeNameSheets() {
-    if (nameSheetsComposed != 0) return;
-    nameSheetsComposed = 1;
-    for (std::int16_t& sheet : nameSheets)
-        sheet = pictureCache.CreateTextureDefault(256, 256, WorkPool);
-    for (int c = 0; c < PortraitCount; ++c) {
-        const std::int16_t name =
-            pictureCache.LoadPicture(static_cast<std::int16_t>(FirstNamePicture + c), -1);
-        CopyCell(nameSheets[c / NamesPerSheet], 0, NameRowHeight * (c % NamesPerSheet), name, 0, 0,
-                 151, 25);
-        if (name >= 0) pictureCache.Release(name);
-        portraits[c] = pictureCache.LoadPicture(static_cast<std::int16_t>(FirstPortrait + c), -1);
-    }
-}

@@ -275,9 +275,13 @@ void MapCommandMenu::UpdateLocationIcons() {
 }
 
 bool MapCommandMenu::AcceptsTransfer(std::int16_t base) const {
-    // Another base of the player's with a facility that takes squads in.
-    return base > 0 && base != sourceBase + 1 && gameState.IsBaseOwned(base) &&
-           gameState.HasKind10Or11Facility(base);
+    // A base of the player's with the transfer facility that pairs with the source's: a kind-11
+    // source sends to kind-10 bases (the source itself among them when it has both), any other
+    // to kind-11 bases.
+    if (base <= 0 || !gameState.IsBaseOwned(base)) return false;
+    return gameState.HasKind11Facility(static_cast<std::int16_t>(sourceBase + 1))
+               ? gameState.HasKind10Facility(base) != 0
+               : gameState.HasKind11Facility(base) != 0;
 }
 
 void MapCommandMenu::CreateFacilityNamePlate() {

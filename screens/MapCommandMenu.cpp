@@ -48,20 +48,34 @@ constexpr MapCommandMenu::StateScreen StateScreens[MapCommandMenu::StateCount] =
     // 3 build crews
     {nullptr, &MapCommandMenu::EnterCrewList, &MapCommandMenu::LeaveCrewList,
      &MapCommandMenu::UpdateCrewList, &MapCommandMenu::ShowCrewDetail},
-    {},
+    // 4 training courses
+    {&MapCommandMenu::CreateCourseList, &MapCommandMenu::EnterCourseList,
+     &MapCommandMenu::LeaveCourseList, &MapCommandMenu::UpdateCourseList,
+     &MapCommandMenu::ShowCourseDetail},
     // 5 player bases (its create makes the base and crew lists' sprites)
     {&MapCommandMenu::CreateBaseLists, &MapCommandMenu::EnterBaseList,
      &MapCommandMenu::LeaveBaseList, &MapCommandMenu::UpdateBaseList, &MapCommandMenu::HoverBase},
     // 6 level chooser over 2
     {nullptr, &MapCommandMenu::EnterLevelPanel, &MapCommandMenu::LeaveLevelPanel,
      &MapCommandMenu::UpdateLevelState, nullptr},
-    {},
+    // 7 unit list
+    {&MapCommandMenu::CreateUnitList, &MapCommandMenu::EnterUnitList,
+     &MapCommandMenu::LeaveUnitList, &MapCommandMenu::UpdateUnitList,
+     &MapCommandMenu::ShowTraineeDetail},
     // 8 demolish list
     {nullptr, &MapCommandMenu::EnterDemolishList, &MapCommandMenu::LeaveDemolishList,
      &MapCommandMenu::UpdateDemolishList, &MapCommandMenu::ShowDemolishDetail},
-    {},
-    {},
-    {},
+    // 9 release list (the unit list's rows and detail)
+    {nullptr, &MapCommandMenu::EnterReleaseList, &MapCommandMenu::LeaveReleaseList,
+     &MapCommandMenu::UpdateReleaseList, &MapCommandMenu::ShowReleaseDetail},
+    // 10 squads at the source base
+    {&MapCommandMenu::CreateSquadsAtBase, &MapCommandMenu::EnterSquadsAtBase,
+     &MapCommandMenu::LeaveSquadsAtBase, &MapCommandMenu::UpdateSquadsAtBase,
+     &MapCommandMenu::ShowTransferSquad},
+    // 11 bases of a transfer
+    {&MapCommandMenu::CreateTransferBases, &MapCommandMenu::EnterTransferBases,
+     &MapCommandMenu::LeaveTransferBases, &MapCommandMenu::UpdateTransferBases,
+     &MapCommandMenu::ShowTransferBase},
     {},
     // 13 facility page over 2
     {nullptr, &MapCommandMenu::EnterFacilityPage, &MapCommandMenu::LeaveFacilityPage,
@@ -70,7 +84,9 @@ constexpr MapCommandMenu::StateScreen StateScreens[MapCommandMenu::StateCount] =
     // 15 base overview
     {&MapCommandMenu::CreateBaseOverview, &MapCommandMenu::EnterBaseOverview,
      &MapCommandMenu::LeaveBaseOverview, &MapCommandMenu::UpdateBaseOverview, nullptr},
-    {},
+    // 16 replay list
+    {&MapCommandMenu::CreateReplayList, &MapCommandMenu::EnterReplayList,
+     &MapCommandMenu::LeaveReplayList, &MapCommandMenu::UpdateReplayList, nullptr},
 };
 
 }  // namespace
@@ -195,14 +211,17 @@ std::int16_t MapCommandMenu::UpdateList(const std::int16_t* images, const std::i
     ScrollList::HoverFn call = nullptr;
     if (StateScreens[menuState].hover != nullptr)
         call = [](void* owner, std::int16_t id) {
-            auto* self = static_cast<MapCommandMenu*>(owner);
-            const auto hover = StateScreens[self->menuState].hover;
-            (self->*hover)(id);
+            static_cast<MapCommandMenu*>(owner)->RunHover(id);
         };
     const std::int16_t picked = list.Update(images, ids, count, call, this);
     savedScroll[menuState] = {1, list.top, list.cursor};
     hoveredIndex = list.cursor < 0 ? -1 : static_cast<std::int16_t>(list.top + list.cursor);
     return picked;
+}
+
+void MapCommandMenu::RunHover(std::int16_t id) {
+    if (menuState < 0 || menuState >= StateCount) return;
+    if (auto hover = StateScreens[menuState].hover) (this->*hover)(id);
 }
 
 void MapCommandMenu::HandleCancel() {
@@ -249,11 +268,19 @@ void MapCommandMenu::HandleCancel() {
                 break;
             case 7:
             case 9:
+                if (strategyMap && strategyMap->IsSquadPanelShown()) {
+                    LayoutSquadPanel();
+                    FillSquadPanel(hoveredSquad);
+                    MoveSquadPanel(squadPanelX, squadPanelY);
+                }
                 ReturnTo(1);
                 break;
             case 10:
                 if (locationPanel) {
                     ReturnTo(1);
+                    OpenLocationPanel();
+                    FillLocationPanel(hoveredLocation, -1);
+                    MoveLocationPanel(locationPanelX, locationPanelY);
                 } else {
                     transferStep = 1;
                     ReturnTo(11);
@@ -365,14 +392,19 @@ void MapCommandMenu::Confirm() {
         case 11:
             if (transferStep == 1) {
                 ChangeState(10, 0, 0);
-            } else if (strategyMap) {
-                strategyMap->HideLocationHighlight();
-                DebugTrace(
-                    "MapCommandMenu: the squad transfer %d from base %d to %d is not "
-                    "carried out by the map\n",
-                    transferSquad, sourceBase + 1, targetBase + 1);
+            } else {
+                if (strategyMap) {
+                    strategyMap->HideLocationHighlight();
+                    strategyMap->RequestTransfer(transferSquad,
+                                                 static_cast<std::int16_t>(sourceBase + 1),
+                                                 static_cast<std::int16_t>(targetBase + 1));
+                }
                 Close();
             }
+            break;
+        case 16:
+            StartReplay(replayEntry);
+            Close();
             break;
         default:
             break;
@@ -435,7 +467,8 @@ void MapCommandMenu::CreateWorkPanels() {
                        0, 0, 0, 0);
 
     for (int look = 0; look < 3; ++look) {
-        const std::int16_t texture = look == 2 ? workTextureB : workTextureA;
+        // The quads draw from the slots' video copies, which follow every refill.
+        const std::int16_t texture = panelManager.SlotTexture(look == 2 ? workSlotB : workSlotA);
         cornerPlates[look] = modelLayer.NewSpriteFromRects(
             {CornerCells[look][0], CornerCells[look][1]}, {178, 28}, {16, 16}, {256, 256}, texture);
         modelLayer.Hide(cornerPlates[look]);

@@ -75,6 +75,8 @@ class MapCommandMenu final : public MapCommandLayer,
     void ReturnTo(std::int16_t state) { ChangeState(state, 0, 1); }
     void HideAllScreens();
     void UpdateState();
+    // The current state's hover call for a newly highlighted entry id.
+    void RunHover(std::int16_t id);
     void HandleCancel();
     void Confirm();
     void OpenConfirm();
@@ -230,6 +232,69 @@ class MapCommandMenu final : public MapCommandLayer,
     void PlaceStatusPanel(std::int32_t x, std::int32_t y);
     void UpdatePlayTime();
 
+    // ---- training, release, squad transfer and replay screens (MenuTraining.cpp,
+    // MenuTransfer.cpp, MenuReplayList.cpp) ----
+    static constexpr int RosterSize = 22;  // characters 1..22 of the unit lists
+    static constexpr int CourseCount = 16;
+    static constexpr int ReplayEntries = 24;
+    // The unit list (7), the course list (4) and the release list (9).
+    void CreateUnitList();
+    void EnterUnitList();
+    void LeaveUnitList();
+    void UpdateUnitList();
+    void CreateCourseList();
+    void EnterCourseList();
+    void LeaveCourseList();
+    void UpdateCourseList();
+    // (The release list shares the unit list's row images and detail panel.)
+    void EnterReleaseList();
+    void LeaveReleaseList();
+    void UpdateReleaseList();
+    // Hover calls with the list index (character - 1) or the course index.
+    void ShowTraineeDetail(std::int16_t index);
+    void ShowCourseDetail(std::int16_t course);
+    void ShowReleaseDetail(std::int16_t index);
+    // 1 when the character may train now; writes its training base into selectedBase.
+    std::int16_t FindTrainingBase(std::int16_t character);
+    // 1 when the character's level lies below the course's cap for its type.
+    std::int16_t CourseAllows(std::int16_t course, std::int16_t character);
+    // 1 when the character stands in no squad and has no training order.
+    std::int16_t CanRelease(std::int16_t character);
+    // A picture as the sheet of a list picture slot.
+    void PutSheet(std::int16_t slot, std::int16_t picture);
+    // Copies title band n of the list title picture into the list frame.
+    void ShowListTitleBand(std::int16_t band);
+    // The unit detail panel: the common part of the trainee and release details.
+    void LayoutUnitDetail(bool release);
+    void FillUnitDetail(std::int16_t character, bool release);
+    void HideUnitDetail();
+    void HideCourseDetail();
+    void HideLocationForDetail();
+    void SetTrainingRowLook(std::int16_t image, std::int16_t index, int red, int green, int blue,
+                            std::int16_t mark, std::int16_t enabled);
+    // The squads at the source base (10) and the bases of a transfer (11).
+    void CreateSquadsAtBase();
+    void EnterSquadsAtBase();
+    void LeaveSquadsAtBase();
+    void UpdateSquadsAtBase();
+    void ShowTransferSquad(std::int16_t squad);
+    void ListSquadsAt();
+    void CreateTransferBases();
+    void EnterTransferBases();
+    void LeaveTransferBases();
+    void UpdateTransferBases();
+    void ShowTransferBase(std::int16_t base);
+    void ListTransferBases();
+    // The list's second and third image slots, made once.
+    void CreateListSheets();
+    // The replay list (16).
+    void CreateReplayList();
+    void EnterReplayList();
+    void LeaveReplayList();
+    void UpdateReplayList();
+    void ListReplays();
+    void LoadReplaySheets();
+    void StartReplay(std::int16_t entry);
     // ---- facilities: kinds, build crews, bases, overview, demolish (MenuFacilityKinds.cpp,
     //      MenuBaseLists.cpp, MenuBaseOverview.cpp) ----
     // What the detail panel shows for a facility kind, level and crew.
@@ -517,11 +582,56 @@ class MapCommandMenu final : public MapCommandLayer,
     std::int16_t infoBaseName = -1, infoName = -1, infoSquadPlate = -1, infoPicture = -1;
     std::int16_t infoValue = -1, infoOldValue = -1, infoArrow = -1;
     std::int16_t infoBand = -1;
-    // The name sheets and portraits of ComposeNameSheets.
-    std::int16_t nameSheets[3] = {-1, -1, -1};
-    std::int16_t portraits[22] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                  -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    std::int16_t nameSheetsComposed = 0;
+
+    // ---- training, release, squad transfer and replay screens: data ----
+    // The list's second and third image slots (the first is listImageSlot).
+    std::int16_t listSheetTextures[2] = {-1, -1};
+    std::int16_t listSheetSlots[2] = {-1, -1};
+    // The three name sheets of the unit lists, composed once per scene.
+    std::int16_t nameSheetTextures[3] = {-1, -1, -1};
+    std::int16_t nameSheetSlots[3] = {-1, -1, -1};
+    std::int16_t unitListLoaded = 0;
+    std::int16_t portraits[RosterSize] = {};
+    std::int16_t classIconPicture = -1;
+    std::int16_t unitImages[RosterSize] = {};
+    std::int16_t unitIds[RosterSize] = {};
+    std::int16_t unitCount = 0;
+    std::int16_t releaseIds[RosterSize] = {};
+    std::int16_t releaseCount = 0;
+    std::int16_t courseImages[CourseCount] = {};
+    std::int16_t courseIds[CourseCount] = {};
+    std::int16_t courseCount = 0;
+    // The unit detail panel on the upper work panel.
+    struct UnitDetail {
+        std::int16_t name = -1, portrait = -1, classIcon = -1, slotMark = -1, squadMark = -1;
+        std::int16_t captions[11] = {};
+        std::int16_t frames[5] = {};
+        // Level, hit points, three percentages, condition, the hidden sixth, cost, mana.
+        std::int16_t values[9] = {};
+        std::int16_t next[5] = {};
+        std::int16_t arrows[5] = {};
+        std::int16_t shown = 0;
+    } unitDetail;
+    struct CourseDetail {
+        std::int16_t name = -1;
+        std::int16_t captions[10] = {};
+        std::int16_t frames[5] = {};
+        std::int16_t caps[5] = {};
+        std::int16_t shown = 0;
+    } courseDetail;
+    // The transfer screens.
+    static constexpr int BaseRows = 36;
+    std::int16_t squadImages[6] = {-1, -1, -1, -1, -1, -1};
+    std::int16_t squadIds[6] = {};
+    std::int16_t squadCount = 0;
+    std::int16_t transferBaseImages[BaseRows] = {};
+    std::int16_t transferBaseIds[BaseRows] = {};
+    std::int16_t transferBaseCount = 0;
+    std::int16_t transferListShown = 0;
+    // The replay list.
+    std::int16_t replayImages[ReplayEntries] = {};
+    std::int16_t replayIds[ReplayEntries] = {};
+    std::int16_t replayCount = 0;
 
     std::int16_t menuState = 0;
 };

@@ -417,7 +417,9 @@ void MapCommandMenu::RunMainMenuItem(std::int16_t item) {
             menuMode = MenuUnits;
             break;
         case 2:
-            if (OpenScreen(11)) transferStep = 1;
+            // The base list's entry reads the step.
+            transferStep = 1;
+            OpenScreen(11);
             break;
         case 3:
             CloseMenu(MenuMain);

@@ -170,7 +170,8 @@ void StrategyMap::WarpSquad() {
         modelLayer.ScaleBy(m, -0.01666f, 0.1f, 0);
     }
     if (f == 60) {
-        const std::int16_t node = gameState.BaseNode(static_cast<std::int16_t>(warpTarget - 1));
+        // The target is counted from 1, as the game object counts its bases.
+        const std::int16_t node = gameState.BaseNode(warpTarget);
         if (node > 0) s.node = node;
         modelLayer.SetScale(m, 0.0004f, 7.0f, 0);
         SetSquadPositionFromNode(warpSquad);

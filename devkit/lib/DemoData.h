@@ -66,6 +66,9 @@ bool BuildDemoReplayPictures(ArchivePacker& packer, std::string* error);
 bool BuildDemoCommandMenuPictures(ArchivePacker& packer, std::string* error);
 // The panels over the map: set-up and squad panel sheets, plates, icons and name sheets.
 bool BuildDemoMapPanelPictures(ArchivePacker& packer, std::string* error);
+// The command menu's training, release, transfer and replay screens' pictures (after the map
+// panels': the character name strips replace plates there).
+bool BuildDemoTrainingPictures(ArchivePacker& packer, std::string* error);
 // The same pictures by number, encoded; empty (and the error said) when they cannot be drawn.
 std::map<int, Bytes> DemoMapPanelPictures(std::string* error);
 // The command menu's facility screens: crew names, facility pictures and pages, the screens'

@@ -238,6 +238,9 @@ std::map<int, Bytes> DemoMapPanelPictures(std::string* error) {
     Picture kinds = BlankPicture(256, 256, 0);
     for (int k = 0; k < 11; ++k)
         ok = ok && DrawText(kinds, FacilityNames[k], 16, 4, 22 * k + 3, Ink);
+    // The player's six squads' names beside them, 100 x 22 cells at x 156.
+    for (int n = 0; n < 6; ++n)
+        ok = ok && DrawText(kinds, "第" + std::to_string(n + 1) + "部隊", 14, 160, 22 * n + 4, Ink);
     Picture bases[2] = {BlankPicture(256, 256, 0), BlankPicture(256, 256, 0)};
     for (int b = 0; b < 44; ++b) {
         const int j = b % 22;

@@ -337,6 +337,7 @@ bool BuildDemoPictures(ArchivePacker& packer, std::string* error) {
     if (!BuildDemoCommandMenuPictures(packer, error)) return false;
     if (!BuildDemoMapPanelPictures(packer, error)) return false;
     if (!BuildDemoFacilityScreenPictures(packer, error)) return false;
+    if (!BuildDemoTrainingPictures(packer, error)) return false;
     if (!BuildDemoMusicRoomPictures(packer, error)) return false;
     if (!BuildDemoStatusScreenPictures(packer, error)) return false;
     if (!BuildDemoStageResultPictures(packer, error)) return false;

@@ -321,13 +321,17 @@ TEST_F(MapCommandMenuTest, TheSystemMenusSaveOpensTheSaveScreenAndComesBack) {
     EXPECT_EQ(menu->CurrentState(), 0) << "the save screen closed and the menu with it";
 }
 
-TEST_F(MapCommandMenuTest, AnItemWithoutItsScreenStaysInThePopup) {
-    OpenAt(200, 150);
-    game.Steps(6);
-    menu->RunMenuItem(MapCommandMenu::MenuMain, 1);   // the units menu
-    menu->RunMenuItem(MapCommandMenu::MenuUnits, 0);  // the training list
-    EXPECT_EQ(menu->CurrentState(), 1);
-    EXPECT_TRUE(MenuShown(MapCommandMenu::MenuUnits));
+TEST_F(MapCommandMenuTest, EveryMenuStateAnItemLeadsToHasItsScreen) {
+    // 12 is never entered and 14 is the save / load screen, which the menu only waits for.
+    for (std::int16_t state : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 16}) {
+        EXPECT_TRUE(menu->ScreenBuilt(state)) << state;
+        OpenAt(200, 150);
+        menu->ChangeState(state, 0, 0);
+        EXPECT_EQ(menu->CurrentState(), state);
+        menu->Close();
+        game.Step();
+    }
+    EXPECT_EQ(menu->reportedMissing[2], 0);
 }
 
 }  // namespace

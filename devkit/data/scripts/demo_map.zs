@@ -29,6 +29,13 @@ MESSAGE
 "東の砦から敵の部隊が出てきた！" STOP
 "村に助けを頼むべきだろうか。"
 WINDOW 2
+JUMP 5                      ; the scouts report next
+
+SCRIPT 5
+; The scouts' report that follows the outpost; once seen, the replay list offers it again.
+MESSAGE
+"斥候の報告：砦の兵は多くない。今が好機だ。"
+WINDOW 2
 JUMP -1
 
 SCRIPT 4

@@ -110,6 +110,15 @@ CHOICE
 JUMP_BY_CHOICE 11, 12, 11, 11
 
 SCRIPT 11
+; Work for the command menu's screens: three training courses, a reserve unit outside the
+; squads, and the transfer gates of the hill fort (base 16) and the home castle (base 1).
+UNLOCK_TRAINING 1, 0
+UNLOCK_TRAINING 2, 0
+UNLOCK_TRAINING 5, 0
+JOIN_OR_LEAVE 15, 1
+REMOVE_FROM_SQUAD 15
+ADD_FACILITY 16, 11, 1
+ADD_FACILITY 1, 10, 1
 WINDOW 2            ; the message window slides away before the map
 END_SCRIPT
 
