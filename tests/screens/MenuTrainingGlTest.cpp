@@ -151,7 +151,9 @@ TEST_F(MenuTrainingGlTest, EachScreenShowsItsRowsAndItsDetail) {
         game_->Steps(3);
         const std::vector<std::uint32_t> frame = Render(s.name);
         EXPECT_GT(Bright(frame, 51, 101, 245, 360), 40) << "the list's names";
-        if (s.detail) EXPECT_GT(Bright(frame, 330, 90, 610, 440), 200) << "the detail's values";
+        if (s.detail) {
+            EXPECT_GT(Bright(frame, 330, 90, 610, 440), 200) << "the detail's values";
+        }
         menu_->Close();
         game_->Step();
     }

@@ -335,7 +335,9 @@ TEST_F(DemoEnemyPhaseTest, TheGuardStrikesTheBattleIsFoughtAndTheMapGoesOn) {
     ASSERT_TRUE(StepUntilScene(SceneStrategyMap, 2000));
     for (int u = 0; u < 3; ++u) {
         const std::int16_t c = Members[u];
-        if (battle != nullptr) EXPECT_EQ(gameState.CharacterRecord(c)->hp, hp[u]) << c;
+        if (battle != nullptr) {
+            EXPECT_EQ(gameState.CharacterRecord(c)->hp, hp[u]) << c;
+        }
     }
     ASSERT_TRUE(WaitForPlayerTurn(3000)) << "the map goes on to the player's phase";
 }

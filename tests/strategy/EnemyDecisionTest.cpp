@@ -218,7 +218,9 @@ TEST_F(EnemyDecisionTest, EachBehaviourKindStaysOrTakesOneStep) {
         map_->enemyMoves = 7;
         map_->DecideEnemyMove(Enemy);
         EXPECT_EQ(map_->enemyMoves, c.moves);
-        if (c.moves) EXPECT_EQ(map_->enemyStepNode, c.step);
+        if (c.moves) {
+            EXPECT_EQ(map_->enemyStepNode, c.step);
+        }
         EXPECT_EQ(gameState.Squads().squads[Enemy].headingAlt, c.headingAlt);
     }
 }

@@ -220,7 +220,9 @@ TEST_F(EventRulesTest, BrokenEntriesLoadTheWholeRulesTheyHoldAndNoMore) {
         archive_.entries[3] = c.bytes;
         std::vector<MapEventRule> table(rules::TableCapacity);
         EXPECT_EQ(map_->LoadRuleTable(3, table.data()), c.count) << c.name;
-        if (c.count > 0) EXPECT_EQ(table[c.count - 1].action[0].a, 500) << c.name;
+        if (c.count > 0) {
+            EXPECT_EQ(table[c.count - 1].action[0].a, 500) << c.name;
+        }
     }
     std::vector<MapEventRule> table(rules::TableCapacity);
     EXPECT_EQ(map_->LoadRuleTable(17, table.data()), 0) << "a missing entry";
