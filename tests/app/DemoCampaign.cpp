@@ -86,7 +86,11 @@ constexpr std::int16_t HomeFortNode = 9, OutpostNode = 15, EnemyFortNode = 20;
 // Where the story sends the army: the castle on the plain.
 constexpr std::int16_t StartNode = 40;
 // The home fort's base, and the facility kind ordered there: a farm.
-constexpr std::int16_t HomeFortBase = 1, FarmKind = 5;
+constexpr std::int16_t HillFortBase = 16, FarmKind = 5;
+// The enemy squads, and the definition of the fort's squad whose defeat ends stage 1.
+constexpr std::int16_t FirstEnemySquad = 6, FortSquadDefinition = 5;
+// Frames a voice may hold a battle before the campaign clicks it away.
+constexpr int VoiceClickFrames = 240;
 // The map scripts of the outpost reached and of the villagers' supplies.
 constexpr std::int16_t OutpostMapScript = 3, SuppliesMapScript = 4;
 // The flag the villagers' question sets on a yes, and the supplies it brings.
@@ -319,8 +323,17 @@ bool DemoCampaign::PlayBattle(const char* stage, bool winAtOnce) {
         game_->Steps(120);
         Tap(KeyWinBattle);
     }
+    // A voice that holds the playback is clicked away, as a player does; the harness's clock
+    // does not run the voice streams to their close.
+    int waited = 0;
     return StepUntil(
-               stage, [] { return gameState.PendingScene() != -1; }, 20000) &&
+               stage,
+               [this, &waited] {
+                   if (gameState.IsVoicePlaying() != 0 && ++waited % VoiceClickFrames == 0)
+                       Click(320, 240);
+                   return gameState.PendingScene() != -1;
+               },
+               20000) &&
            StepUntil(stage, [] { return gameState.PendingScene() == -1; });
 }
 
@@ -343,7 +356,9 @@ bool DemoCampaign::PlayMapToPlayerTurn(const char* stage, int budget) {
         const StrategyMap* map = Map();
         if (map && map->mode == MAP_MODE_RESULT) return true;
         const MapCommandMenu* menu = CommandMenu();
-        if (map && menu && map->mode == MAP_MODE_BATTLE_SETUP && menu->setupOpen != 0) {
+        // (a set-up the map's rules close again at once is no battle to take)
+        if (map && menu && map->mode == MAP_MODE_BATTLE_SETUP && menu->setupOpen != 0 &&
+            map->ModeFrame() > 40) {
             // The enemy attacks: the player takes the battle and wins it at once.
             if (!StartBattleFromSetup() || !PlayBattle("a battle the enemy started", true) ||
                 !ReachScene("the map after the enemy's battle", SceneStrategyMap))
@@ -608,10 +623,10 @@ bool DemoCampaign::PlayToTheMap() {
 }
 
 bool DemoCampaign::PlayStage1(bool& hpWrittenBack) {
-    // A farm ordered at the home fort, paid from the mana.
+    // A farm ordered at the hill fort (the home fort is full with its gate), paid from the mana.
     const std::int32_t manaBeforeOrder = gameState.Mana();
-    if (!OrderAFacility(HomeFortBase, FarmKind)) {
-        ADD_FAILURE() << "no build order at the home fort: " << Where();
+    if (!OrderAFacility(HillFortBase, FarmKind)) {
+        ADD_FAILURE() << "no build order at the hill fort: " << Where();
         return false;
     }
     EXPECT_LT(gameState.Mana(), manaBeforeOrder) << "the order is paid";
@@ -640,11 +655,17 @@ bool DemoCampaign::PlayStage1(bool& hpWrittenBack) {
         if (!hpWrittenBack) break;
     }
     // Until the enemy's squad is beaten the squad attacks again, and wins at once.
-    for (int attack = 0; attack < 4; ++attack) {
+    for (int attack = 0; attack < 8; ++attack) {
         if (!PlayMapToPlayerTurn("the map after the battle")) return false;
         if (Map()->mode == MAP_MODE_RESULT) break;
-        if (!OrderSquadToward(0, EnemyFortNode) || !StartBattleFromSetup() ||
-            !PlayBattle("another battle at the enemy's fort", true) ||
+        // The fort's squad is followed where it went after a lost battle.
+        std::int16_t target = EnemyFortNode;
+        for (std::int16_t sq = FirstEnemySquad; sq < FirstEnemySquad + 6; ++sq)
+            if (gameState.SquadDefinition(sq) == FortSquadDefinition && gameState.SquadNode(sq) > 0)
+                target = gameState.SquadNode(sq);
+        if (!OrderSquadToward(0, target)) return false;
+        if (gameState.SquadNode(0) == target) continue;
+        if (!StartBattleFromSetup() || !PlayBattle("another battle at the enemy's fort", true) ||
             !ReachScene("the map after the battle", SceneStrategyMap))
             return false;
     }

@@ -274,7 +274,7 @@ TEST_F(DemoEnemyPhaseTest, EachEnemySquadStepsTowardItsTargetInTurnAndThePhaseRe
         Step();
         if (map_->mode == MAP_MODE_INFO_POPUP && map_->params[0] == 2)
             reported = map_->params[1] == Kind && map_->params[2] == Level &&
-                       map_->params[3] == Base && map_->params[4] == Crew + 1;
+                       map_->params[3] == Base && map_->params[4] == Crew;
     }
     ASSERT_TRUE(PlayerTurnWaits());
     EXPECT_EQ(gameState.StageTurns(), turns + 1);

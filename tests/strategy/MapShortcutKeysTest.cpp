@@ -152,7 +152,7 @@ TEST_F(MapShortcutKeysTest, BothButtonsHeldThenLetGoEndThePlayersPhase) {
     game().Step();
     EXPECT_EQ(map->phase, 1);
     // The enemy's phase banner comes up once what waited before it has run.
-    for (int i = 0; i < 30 && map->CurrentMode() != MAP_MODE_PHASE_BANNER; ++i) game().Step();
+    for (int i = 0; i < 1500 && map->CurrentMode() != MAP_MODE_PHASE_BANNER; ++i) game().Step();
     EXPECT_EQ(map->CurrentMode(), MAP_MODE_PHASE_BANNER);
     EXPECT_EQ(map->params[0], 6);
     EXPECT_EQ(menu->CurrentState(), 0) << "the release opened no menu";

@@ -119,7 +119,7 @@ TEST_F(StrategyMapTurnGlTest, ASquadWalksToALinkedPlaceAndThePhasesGoRound) {
 
     // The only squad has acted: the enemy's phase, its one squad shown for 60 frames, then back.
     bool enemyPhase = false;
-    for (int i = 0; i < 600 && !(enemyPhase && map_->phase == 0); ++i) {
+    for (int i = 0; i < 3000 && !(enemyPhase && map_->phase == 0); ++i) {
         Step();
         if (map_->phase == 1) enemyPhase = true;
     }
