@@ -47,8 +47,9 @@ JUMP -1
 
 SCRIPT 14
 ; Stage 2's opening (the command menu's replay list plays it again as the stage's first entry):
-; the captain's camp beyond the bridge, and his guard on the road to it.
-CENTRE_MAP_ON_NODE 30
+; the captain's camp beyond the bridge, and his guard on the road to it. The view rests on the
+; guard, between the bridge's end and the camp, so that both are seen.
+CENTRE_MAP_ON_NODE 28
 MESSAGE
 "丘の向こうに、敵の将の陣がある。"
 "街道には見張りの部隊がいる。" STOP
