@@ -743,7 +743,6 @@ bool DemoCampaign::PlayBridgeToStage2() {
 
 bool DemoCampaign::PlayStage2() {
     const devkit::DemoEnemySquad& captain = devkit::DemoStage2EnemySquads()[0];
-    const devkit::DemoEnemySquad& guard = devkit::DemoStage2EnemySquads()[1];
     const std::int16_t camp = static_cast<std::int16_t>(captain.node);
     // Each turn the squad marches one road on toward the camp; a walk onto the guard or the
     // captain, or the guard's strike at the squad beside it, sets up a battle, which the map's
@@ -761,10 +760,16 @@ bool DemoCampaign::PlayStage2() {
         gameState.FindEnemySquad(static_cast<std::int16_t>(captain.definition));
     EXPECT_TRUE(captainSquad < 0 || gameState.SquadExists(captainSquad) == 0)
         << "the captain's squad is wiped out";
+    EXPECT_EQ(gameState.SquadNode(0), camp) << "the squad took the captain's camp";
     EXPECT_GE(gameState.StageEnemySquadsDefeated(), 1) << "the result counts the beaten squads";
+    EXPECT_GT(gameState.StageTurns(), 1) << "the march took more than a turn";
     // The result ranks the stage's turns by stage 2's own record and grants its rewards.
     StageRankEntry entry;
     const std::int16_t rank = Map()->ResultRank(entry);
+    if (rank < 0 || rank > 4) {
+        ADD_FAILURE() << "no rank for stage 2's result: " << rank;
+        return false;
+    }
     const devkit::DemoStageRanks& ranks = devkit::DemoStage2Ranks();
     for (int v = 0; v < 4; ++v)
         EXPECT_EQ(entry.values[v], ranks.ranks[rank][v]) << "rank " << rank << ", value " << v;
@@ -772,13 +777,12 @@ bool DemoCampaign::PlayStage2() {
     if (!PlayStageResult()) return false;
     const std::int32_t bonus = ranks.ranks[rank][1];
     EXPECT_EQ(gameState.Mana(), mana + (bonus < 0 ? 0 : bonus)) << "the rank's mana bonus";
-    // The result sent the guard away.
-    EXPECT_TRUE(StepUntil("the guard's leave", [&guard] {
-        const std::int16_t sq =
-            gameState.FindEnemySquad(static_cast<std::int16_t>(guard.definition));
-        return sq < 0 || gameState.SquadExists(sq) == 0 || gameState.PendingScene() != -1;
-    }));
-    return true;
+    // The result sends what is left of the enemy away before the stage hands over.
+    return StepUntil("the enemy's leave after the result", [] {
+        for (std::int16_t sq = FirstEnemySquad; sq < MapSquad::Count; ++sq)
+            if (gameState.SquadExists(sq)) return false;
+        return true;
+    });
 }
 
 bool DemoCampaign::PlayToTheEnding() {
