@@ -33,6 +33,7 @@
 #include "support/DrawingLayer.h"
 #include "support/GameHarness.h"
 #include "support/PngWriter.h"
+#include "support/ProcessState.h"
 #include "support/TestData.h"
 
 namespace {
@@ -235,7 +236,7 @@ class BattleHudSceneTest : public ::testing::Test {
         StartDrawingLayer(Device());
         savedArchive_ = archiveManager;
         savedSound_ = soundManager;
-        ASSERT_EQ(archive_.Open(data_->Folder().c_str()), 0);
+        ASSERT_EQ(OpenArchives(archive_, data_->Folder()), 0);
         archiveManager = &archive_;
         soundManager = &sound_;
         game_ = std::make_unique<GameHarness>();
