@@ -33,6 +33,7 @@
 #include "support/DrawingLayer.h"
 #include "support/GameHarness.h"
 #include "support/PngWriter.h"
+#include "support/Process.h"
 #include "support/ProcessState.h"
 #include "support/TestData.h"
 
@@ -382,7 +383,7 @@ class BattleHudGlTest : public BattleHudSceneTest {
         modelLayer.RenderFrame();
         std::vector<std::uint32_t> frame(640 * 480, 0);
         renderDevice->ReadBackBuffer(frame.data());
-        WriteFramePng("/tmp/zerithl-" + png + ".png", 640, 480, frame.data());
+        WriteFramePng(TestPicturePath(png + ".png"), 640, 480, frame.data());
         return frame;
     }
     static int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,

@@ -94,7 +94,7 @@ class CharacterScreensGlTest : public ::testing::Test {
         modelLayer.RenderFrame();
         std::vector<std::uint32_t> frame(640 * 480);
         renderDevice->ReadBackBuffer(frame.data());
-        WriteFramePng(png, 640, 480, frame.data());
+        WriteFramePng(TestPicturePath(png), 640, 480, frame.data());
         return frame;
     }
     // Light text pixels in a rectangle of the frame.
@@ -126,7 +126,7 @@ TEST_F(CharacterScreensGlTest, TheStatusScreenShowsItsPanelsOverThePortrait) {
     ASSERT_NE(s, nullptr);
     for (int i = 0; i < 200 && s->state == 0; ++i) game_->Step();
     ASSERT_EQ(s->state, 1);
-    const std::vector<std::uint32_t> frame = Render("/tmp/zerithl-status.png");
+    const std::vector<std::uint32_t> frame = Render("status.png");
     std::set<std::uint32_t> colours(frame.begin(), frame.end());
     EXPECT_GT(colours.size(), 200u) << "pictures, not a blank frame";
     EXPECT_GT(Bright(frame, 536, 446, 592, 466), 15) << "the return button's word";
@@ -142,7 +142,7 @@ TEST_F(CharacterScreensGlTest, TheFormationScreenShowsTheSquadsCards) {
     ASSERT_NE(f, nullptr);
     for (int i = 0; i < 120 && f->mainState == 0; ++i) game_->Step();
     ASSERT_NE(f->mainState, 0);
-    const std::vector<std::uint32_t> frame = Render("/tmp/zerithl-formation.png");
+    const std::vector<std::uint32_t> frame = Render("formation.png");
     std::set<std::uint32_t> colours(frame.begin(), frame.end());
     EXPECT_GT(colours.size(), 200u) << "pictures, not a blank frame";
     // The name strip of squad 0's first card.
