@@ -20,6 +20,7 @@
 #include "scenario/MapScriptHost.h"
 #include "scenario/MessageWindow.h"
 #include "screens/CharacterStatusScreen.h"
+#include "screens/SkillSetupScreen.h"
 #include "screens/SquadFormationScreen.h"
 #include "screens/StrategyMapScene.h"
 #include "strategy/StrategyMap.h"
@@ -39,6 +40,7 @@ struct SceneEntry {
 constexpr SceneEntry SceneStarts[] = {
     {SceneBattle, &StartBattleScene},
     {SceneCharacterStatus, &StartCharacterStatusScene},
+    {SceneSkillSetup, &StartSkillSetupScene},
     {SceneAdv, &StartAdvScene},
     {SceneSquadFormation, &StartSquadFormationScene},
     {SceneStrategyMap, &StartStrategyMapScene},

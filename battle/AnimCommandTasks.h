@@ -101,9 +101,9 @@ void AnimGroupMoveTaskProc();
 template <typename T>
 T* StartAnimTask(TaskProc proc) {
     static_assert(std::is_trivially_destructible_v<T>);
-    const std::int16_t id = taskScheduler.Create(proc, sizeof(T));
+    const std::int16_t id = taskScheduler.CreateTask<T>(proc);
     if (id < 0) return nullptr;
-    return new (taskScheduler.GetData(id)) T{};
+    return taskScheduler.Data<T>(id);
 }
 
 // A lasting command's count as its task runs it: a negative one would never be reached, so it

@@ -90,7 +90,7 @@ void StartTextureTask(bool repeat, AnimPlayer& player, std::int16_t object, cons
 
 // One frame of a picture task.
 void StepTextureTask(bool repeat) {
-    auto* t = static_cast<AnimTextureTask*>(taskScheduler.GetCurrentData());
+    auto* t = taskScheduler.CurrentData<AnimTextureTask>();
     if (!t) return;
     bool done = false;
     if (t->frame >= t->last) {
@@ -304,7 +304,7 @@ namespace {
 
 template <typename Step>
 void RunVectorStep(Step step) {
-    auto* t = static_cast<AnimVectorStepTask*>(taskScheduler.GetCurrentData());
+    auto* t = taskScheduler.CurrentData<AnimVectorStepTask>();
     if (!t) return;
     OnSpriteAndShadow(*t->object, [&](std::int16_t node) { step(node, *t); });
     if (CountedStepDone(t->counter, t->n)) taskScheduler.KillCurrent();
@@ -331,7 +331,7 @@ void AnimScaleTaskProc() {
 }
 
 void AnimAlphaTaskProc() {
-    auto* t = static_cast<AnimAlphaTask*>(taskScheduler.GetCurrentData());
+    auto* t = taskScheduler.CurrentData<AnimAlphaTask>();
     if (!t) return;
     modelLayer.AddAlpha(t->object->sprite, t->step);
     if (t->object->shadowOn) modelLayer.AddAlpha(t->object->shadow, t->step / 2);
@@ -347,7 +347,7 @@ void AnimTextureRepeatTaskProc() {
 }
 
 void AnimSwayTaskProc() {
-    auto* t = static_cast<AnimSwayTask*>(taskScheduler.GetCurrentData());
+    auto* t = taskScheduler.CurrentData<AnimSwayTask>();
     if (!t) return;
     const auto y = static_cast<float>(
         t->amplitude * std::sin(t->quarterWaves * Pi * 0.5 * (t->counter + 1) / t->n));

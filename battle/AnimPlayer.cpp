@@ -76,7 +76,7 @@ PictureRun PicturesOf(const AnimCommand& c) {
 
 AnimPlayer* AnimPlayer::FromTask(std::int16_t taskId) {
     if (taskScheduler.ProcOf(taskId) != AnimPlayerTaskProc) return nullptr;
-    return static_cast<AnimPlayer*>(taskScheduler.GetData(taskId));
+    return taskScheduler.Data<AnimPlayer>(taskId);
 }
 
 void AnimPlayer::Init(AnimationScript* storage) {
@@ -312,11 +312,11 @@ std::int16_t AnimPlayer::TextureOfPicture(std::int32_t picture) const {
 }
 
 void AnimPlayerTaskProc() {
-    if (auto* player = static_cast<AnimPlayer*>(taskScheduler.GetCurrentData())) player->Update();
+    if (auto* player = taskScheduler.CurrentData<AnimPlayer>()) player->Update();
 }
 
 void AnimGroupMoveTaskProc() {
-    auto* task = static_cast<AnimGroupMoveTask*>(taskScheduler.GetCurrentData());
+    auto* task = taskScheduler.CurrentData<AnimGroupMoveTask>();
     if (!task) return;
     modelLayer.MoveBy(task->node, task->dx, task->dy, task->dz);
     if (++task->counter >= GroupMoveSteps) taskScheduler.KillCurrent();

@@ -177,7 +177,7 @@ void DrawMessage(AnimPlayer& p, std::int16_t, const AnimCommand& c) {
 // ---- the camera tasks ----
 
 void AnimCameraTurnTaskProc() {
-    auto* t = static_cast<AnimCameraTurnTask*>(taskScheduler.GetCurrentData());
+    auto* t = taskScheduler.CurrentData<AnimCameraTurnTask>();
     if (!t) return;
     camera.AddYaw(t->yaw);
     camera.AddPitch(t->pitch);
@@ -187,14 +187,14 @@ void AnimCameraTurnTaskProc() {
 }
 
 void AnimCameraMoveTaskProc() {
-    auto* t = static_cast<AnimCameraMoveTask*>(taskScheduler.GetCurrentData());
+    auto* t = taskScheduler.CurrentData<AnimCameraMoveTask>();
     if (!t) return;
     camera.MoveInView(t->x, t->y, t->z);
     if (CountedStepDone(t->counter, t->n)) taskScheduler.KillCurrent();
 }
 
 void AnimShakeTaskProc() {
-    auto* t = static_cast<AnimShakeTask*>(taskScheduler.GetCurrentData());
+    auto* t = taskScheduler.CurrentData<AnimShakeTask>();
     if (!t) return;
     const std::int32_t a = GameRand() % t->amplitude;
     const std::int32_t b = GameRand() % t->amplitude;

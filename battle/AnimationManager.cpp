@@ -60,23 +60,22 @@ void AnimationManager::Init(std::int16_t backgroundTask, std::int16_t battleTask
 }
 
 std::int16_t AnimationManager::CreatePool() {
-    const std::int16_t id = taskScheduler.Create(InitChannels, sizeof(AnimChannelPool));
+    const std::int16_t id = taskScheduler.CreateTask<AnimChannelPool>(InitChannels);
     if (id < 0) return -1;
-    new (taskScheduler.GetData(id)) AnimChannelPool{};
     return id;
 }
 
 void AnimationManager::InitChannels() {
     AnimationManager& m = animationManager;
-    auto* pool = static_cast<AnimChannelPool*>(taskScheduler.GetCurrentData());
+    auto* pool = taskScheduler.CurrentData<AnimChannelPool>();
     if (!pool) return;
     for (int c = 0; c < ChannelCount; ++c) {
         AnimChannelPool::Channel& channel = pool->channels[c];
         channel = AnimChannelPool::Channel{0, 0, {}, -1};
         // A player that could not be made leaves its channel never free.
-        const std::int16_t id = taskScheduler.Create(AnimPlayerTaskProc, sizeof(AnimPlayer));
+        const std::int16_t id = taskScheduler.CreateTask<AnimPlayer>(AnimPlayerTaskProc);
         if (id < 0) continue;
-        auto* player = new (taskScheduler.GetData(id)) AnimPlayer();
+        auto* player = taskScheduler.Data<AnimPlayer>(id);
         player->Init(&m.playingScripts_[c]);
         player->channel = static_cast<std::int16_t>(c);
         channel.playerTask = id;
@@ -88,7 +87,7 @@ void AnimationManager::InitChannels() {
 
 void AnimationManager::StartQueued() {
     AnimationManager& m = animationManager;
-    auto* pool = static_cast<AnimChannelPool*>(taskScheduler.GetCurrentData());
+    auto* pool = taskScheduler.CurrentData<AnimChannelPool>();
     if (!pool) return;
     for (int c = 0; c < ChannelCount; ++c) {
         AnimChannelPool::Channel& channel = pool->channels[c];
@@ -116,7 +115,7 @@ void AnimationManager::StopAll() {
 AnimChannelPool* AnimationManager::Pool() {
     const TaskProc proc = taskScheduler.ProcOf(poolTask_);
     if (proc != InitChannels && proc != StartQueued) return nullptr;
-    return static_cast<AnimChannelPool*>(taskScheduler.GetData(poolTask_));
+    return taskScheduler.Data<AnimChannelPool>(poolTask_);
 }
 
 AnimPlayer* AnimationManager::Player(std::int16_t channel) {

@@ -46,13 +46,12 @@ void BattleNumbersTask::Update() {
 }
 
 void BattleNumbersTaskProc() {
-    if (auto* task = static_cast<BattleNumbersTask*>(taskScheduler.GetCurrentData()))
-        task->Update();
+    if (auto* task = taskScheduler.CurrentData<BattleNumbersTask>()) task->Update();
 }
 
 void StartBattleNumbersScene() {
-    const std::int16_t id = taskScheduler.Create(BattleNumbersTaskProc, sizeof(BattleNumbersTask));
+    const std::int16_t id = taskScheduler.CreateTask<BattleNumbersTask>(BattleNumbersTaskProc);
     if (id < 0) return;
-    auto* task = new (taskScheduler.GetData(id)) BattleNumbersTask();
+    auto* task = taskScheduler.Data<BattleNumbersTask>(id);
     task->Init();
 }

@@ -183,7 +183,7 @@ void BattleScene::ShowNumber(std::int32_t value, std::int32_t x, std::int32_t y,
                              std::int16_t colour) {
     if (rules.eventBattle) return;
     auto* numbers = taskScheduler.ProcOf(numbersTask) == BattleNumbersTaskProc
-                        ? static_cast<BattleNumbersTask*>(taskScheduler.GetData(numbersTask))
+                        ? taskScheduler.Data<BattleNumbersTask>(numbersTask)
                         : nullptr;
     if (!numbers) return;
     // Red in the low byte, then green, then blue.

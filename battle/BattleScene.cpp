@@ -56,17 +56,17 @@ BattleScene::BattleScene() : rules(gameState) {
 
 BattleScene* BattleScene::FromTask(std::int16_t taskId) {
     if (taskScheduler.ProcOf(taskId) != BattleSceneTaskProc) return nullptr;
-    return static_cast<BattleScene*>(taskScheduler.GetData(taskId));
+    return taskScheduler.Data<BattleScene>(taskId);
 }
 
 void BattleSceneTaskProc() {
-    if (auto* scene = static_cast<BattleScene*>(taskScheduler.GetCurrentData())) scene->Update();
+    if (auto* scene = taskScheduler.CurrentData<BattleScene>()) scene->Update();
 }
 
 void StartBattleScene() {
-    const std::int16_t id = taskScheduler.Create(BattleSceneTaskProc, sizeof(BattleScene));
+    const std::int16_t id = taskScheduler.CreateTask<BattleScene>(BattleSceneTaskProc);
     if (id < 0) return;
-    auto* scene = new (taskScheduler.GetData(id)) BattleScene();
+    auto* scene = taskScheduler.Data<BattleScene>(id);
     scene->battleTask = id;
     scene->Setup();
 
@@ -92,9 +92,8 @@ void StartBattleScene() {
     animationManager.SetPortraitCall(&BattleScene::PortraitCall);
     messageWindow.Create(SpeechWindowX, SpeechWindowY, SpeechWindowWidth, SpeechWindowLines);
 
-    const std::int16_t numbers =
-        taskScheduler.Create(BattleNumbersTaskProc, sizeof(BattleNumbersTask));
-    if (numbers >= 0) (new (taskScheduler.GetData(numbers)) BattleNumbersTask())->Init();
+    const std::int16_t numbers = taskScheduler.CreateTask<BattleNumbersTask>(BattleNumbersTaskProc);
+    if (numbers >= 0) taskScheduler.Data<BattleNumbersTask>(numbers)->Init();
     scene->numbersTask = numbers;
 
     scene->overlayTask = BattleOverlay::CreateTask();

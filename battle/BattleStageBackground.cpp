@@ -124,9 +124,9 @@ const StageScenery* BattleStageBackground::Scenery(int stage) {
 
 std::int16_t BattleStageBackground::CreateTask(std::int16_t stage) {
     const std::int16_t id =
-        taskScheduler.Create(BattleStageBackgroundTaskProc, sizeof(BattleStageBackground));
+        taskScheduler.CreateTask<BattleStageBackground>(BattleStageBackgroundTaskProc);
     if (id < 0) return -1;
-    auto* background = new (taskScheduler.GetData(id)) BattleStageBackground();
+    auto* background = taskScheduler.Data<BattleStageBackground>(id);
     background->taskId = id;
     background->Setup(stage);
     return id;
@@ -134,7 +134,7 @@ std::int16_t BattleStageBackground::CreateTask(std::int16_t stage) {
 
 BattleStageBackground* BattleStageBackground::FromTask(std::int16_t taskId) {
     if (taskScheduler.ProcOf(taskId) != BattleStageBackgroundTaskProc) return nullptr;
-    return static_cast<BattleStageBackground*>(taskScheduler.GetData(taskId));
+    return taskScheduler.Data<BattleStageBackground>(taskId);
 }
 
 int BattleStageBackground::Setup(std::int16_t s) {
@@ -317,10 +317,10 @@ void BattleStageBackground::FadeOut(std::int16_t step, std::int16_t frames) {
 
 void BattleStageBackground::StartFade(std::int16_t step, std::int16_t frames, int direction) {
     const std::int16_t id =
-        taskScheduler.Create(BattleStageBackgroundFadeTaskProc, sizeof(BackgroundFade));
+        taskScheduler.CreateTask<BackgroundFade>(BattleStageBackgroundFadeTaskProc);
     if (id < 0) return;
     fading = 1;
-    auto* fade = new (taskScheduler.GetData(id)) BackgroundFade();
+    auto* fade = taskScheduler.Data<BackgroundFade>(id);
     fade->background = this;
     fade->backgroundTask = taskId;
     fade->step = step;
@@ -331,12 +331,11 @@ void BattleStageBackground::StartFade(std::int16_t step, std::int16_t frames, in
 }
 
 void BattleStageBackgroundTaskProc() {
-    if (auto* background = static_cast<BattleStageBackground*>(taskScheduler.GetCurrentData()))
-        background->Update();
+    if (auto* background = taskScheduler.CurrentData<BattleStageBackground>()) background->Update();
 }
 
 void BattleStageBackgroundFadeTaskProc() {
-    auto* fade = static_cast<BackgroundFade*>(taskScheduler.GetCurrentData());
+    auto* fade = taskScheduler.CurrentData<BackgroundFade>();
     if (!fade) return;
     BattleStageBackground* background = BattleStageBackground::FromTask(fade->backgroundTask);
     // The background went with its task: nothing is left to fade.

@@ -47,9 +47,9 @@ const EndingTimelineEntry EndingSequence::Timeline[TimelineLength] = {
 
 void StartEndingScene() {
     DebugTrace("Ending enter.\n");
-    const std::int16_t id = taskScheduler.Create(EndingSequenceTaskProc, sizeof(EndingSequence));
+    const std::int16_t id = taskScheduler.CreateTask<EndingSequence>(EndingSequenceTaskProc);
     if (id < 0) return;
-    auto* ending = new (taskScheduler.GetData(id)) EndingSequence();
+    auto* ending = taskScheduler.Data<EndingSequence>(id);
     const std::uint8_t survive = gameState.TestFlag(2) == 0 ? 1 : 0;
     DebugTrace("Ending : HanoreState=%s\n", survive ? "Survive" : "Dead");
     // The first of the heroine flags 4..7 that is set; none means index 3.
@@ -68,8 +68,7 @@ void StartEndingScene() {
 }
 
 void EndingSequenceTaskProc() {
-    if (auto* ending = static_cast<EndingSequence*>(taskScheduler.GetCurrentData()))
-        ending->Update();
+    if (auto* ending = taskScheduler.CurrentData<EndingSequence>()) ending->Update();
 }
 
 void EndingSequence::Init(std::uint32_t heroineIndex, std::uint8_t surviveFlag) {

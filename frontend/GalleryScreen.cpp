@@ -667,13 +667,12 @@ void GalleryScreen::ReleasePictures() {
 }
 
 void GalleryScreenTaskProc() {
-    if (auto* screen = static_cast<GalleryScreen*>(taskScheduler.GetCurrentData()))
-        screen->Update();
+    if (auto* screen = taskScheduler.CurrentData<GalleryScreen>()) screen->Update();
 }
 
 void StartGalleryScene() {
-    const std::int16_t id = taskScheduler.Create(GalleryScreenTaskProc, sizeof(GalleryScreen));
+    const std::int16_t id = taskScheduler.CreateTask<GalleryScreen>(GalleryScreenTaskProc);
     if (id < 0) return;
-    auto* screen = new (taskScheduler.GetData(id)) GalleryScreen();
+    auto* screen = taskScheduler.Data<GalleryScreen>(id);
     screen->Init();
 }

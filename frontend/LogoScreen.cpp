@@ -37,12 +37,11 @@ void LogoScreen::Update() {
 }
 
 void LogoScreenTaskProc() {
-    if (auto* screen = static_cast<LogoScreen*>(taskScheduler.GetCurrentData())) screen->Update();
+    if (auto* screen = taskScheduler.CurrentData<LogoScreen>()) screen->Update();
 }
 
 void StartLogoScene() {
-    const std::int16_t id = taskScheduler.Create(LogoScreenTaskProc, sizeof(LogoScreen));
+    const std::int16_t id = taskScheduler.CreateTask<LogoScreen>(LogoScreenTaskProc);
     if (id < 0) return;
-    new (taskScheduler.GetData(id)) LogoScreen();
-    static_cast<LogoScreen*>(taskScheduler.GetData(id))->Init();
+    taskScheduler.Data<LogoScreen>(id)->Init();
 }

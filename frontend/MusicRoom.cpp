@@ -260,12 +260,12 @@ void MusicRoom::LiveFrame() {
 }
 
 void MusicRoomTaskProc() {
-    if (auto* room = static_cast<MusicRoom*>(taskScheduler.GetCurrentData())) room->Update();
+    if (auto* room = taskScheduler.CurrentData<MusicRoom>()) room->Update();
 }
 
 void StartMusicRoomScene() {
-    const std::int16_t id = taskScheduler.Create(MusicRoomTaskProc, sizeof(MusicRoom));
+    const std::int16_t id = taskScheduler.CreateTask<MusicRoom>(MusicRoomTaskProc);
     if (id < 0) return;
-    auto* room = new (taskScheduler.GetData(id)) MusicRoom();
+    auto* room = taskScheduler.Data<MusicRoom>(id);
     room->Init();
 }

@@ -219,15 +219,14 @@ void NewGameNoticeScreen::CarryOver() {
 }
 
 void NewGameNoticeScreenTaskProc() {
-    if (auto* screen = static_cast<NewGameNoticeScreen*>(taskScheduler.GetCurrentData()))
-        screen->Update();
+    if (auto* screen = taskScheduler.CurrentData<NewGameNoticeScreen>()) screen->Update();
 }
 
 void StartNewGameNoticeScene() {
     const std::int16_t id =
-        taskScheduler.Create(NewGameNoticeScreenTaskProc, sizeof(NewGameNoticeScreen));
+        taskScheduler.CreateTask<NewGameNoticeScreen>(NewGameNoticeScreenTaskProc);
     if (id < 0) return;
-    auto* screen = new (taskScheduler.GetData(id)) NewGameNoticeScreen();
+    auto* screen = taskScheduler.Data<NewGameNoticeScreen>(id);
     screen->Init();
     screen->saveScreen = SaveLoadScreen::CreateTask(-1);
 }

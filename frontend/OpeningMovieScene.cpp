@@ -35,14 +35,12 @@ void OpeningMovieScene::Update() {
 }
 
 void OpeningMovieSceneTaskProc() {
-    if (auto* scene = static_cast<OpeningMovieScene*>(taskScheduler.GetCurrentData()))
-        scene->Update();
+    if (auto* scene = taskScheduler.CurrentData<OpeningMovieScene>()) scene->Update();
 }
 
 void StartOpeningMovieScene() {
-    const std::int16_t id =
-        taskScheduler.Create(OpeningMovieSceneTaskProc, sizeof(OpeningMovieScene));
+    const std::int16_t id = taskScheduler.CreateTask<OpeningMovieScene>(OpeningMovieSceneTaskProc);
     if (id < 0) return;
-    auto* scene = new (taskScheduler.GetData(id)) OpeningMovieScene();
+    auto* scene = taskScheduler.Data<OpeningMovieScene>(id);
     scene->Init();
 }

@@ -372,13 +372,12 @@ void OptionsScreen::Leave() {
 }
 
 void OptionsScreenTaskProc() {
-    if (auto* screen = static_cast<OptionsScreen*>(taskScheduler.GetCurrentData()))
-        screen->Update();
+    if (auto* screen = taskScheduler.CurrentData<OptionsScreen>()) screen->Update();
 }
 
 void StartOptionsScene() {
-    const std::int16_t id = taskScheduler.Create(OptionsScreenTaskProc, sizeof(OptionsScreen));
+    const std::int16_t id = taskScheduler.CreateTask<OptionsScreen>(OptionsScreenTaskProc);
     if (id < 0) return;
-    auto* screen = new (taskScheduler.GetData(id)) OptionsScreen();
+    auto* screen = taskScheduler.Data<OptionsScreen>(id);
     screen->Init();
 }

@@ -273,14 +273,12 @@ void SceneReplayScreen::StartScript(std::int16_t script) {
 }
 
 void SceneReplayScreenTaskProc() {
-    if (auto* screen = static_cast<SceneReplayScreen*>(taskScheduler.GetCurrentData()))
-        screen->Update();
+    if (auto* screen = taskScheduler.CurrentData<SceneReplayScreen>()) screen->Update();
 }
 
 void StartSceneReplayScene() {
-    const std::int16_t id =
-        taskScheduler.Create(SceneReplayScreenTaskProc, sizeof(SceneReplayScreen));
+    const std::int16_t id = taskScheduler.CreateTask<SceneReplayScreen>(SceneReplayScreenTaskProc);
     if (id < 0) return;
-    auto* screen = new (taskScheduler.GetData(id)) SceneReplayScreen();
+    auto* screen = taskScheduler.Data<SceneReplayScreen>(id);
     screen->Init();
 }

@@ -34,14 +34,13 @@ void TitleLoadScreen::Update() {
 }
 
 void TitleLoadScreenTaskProc() {
-    if (auto* screen = static_cast<TitleLoadScreen*>(taskScheduler.GetCurrentData()))
-        screen->Update();
+    if (auto* screen = taskScheduler.CurrentData<TitleLoadScreen>()) screen->Update();
 }
 
 void StartTitleLoadScene() {
-    const std::int16_t id = taskScheduler.Create(TitleLoadScreenTaskProc, sizeof(TitleLoadScreen));
+    const std::int16_t id = taskScheduler.CreateTask<TitleLoadScreen>(TitleLoadScreenTaskProc);
     if (id < 0) return;
-    auto* screen = new (taskScheduler.GetData(id)) TitleLoadScreen();
+    auto* screen = taskScheduler.Data<TitleLoadScreen>(id);
     screen->Init();
     screen->saveScreen = SaveLoadScreen::CreateTask(-1);
 }

@@ -283,12 +283,12 @@ void TitleMenu::RevealExtraMenu() {
 }
 
 void TitleMenuTaskProc() {
-    if (auto* menu = static_cast<TitleMenu*>(taskScheduler.GetCurrentData())) menu->Update();
+    if (auto* menu = taskScheduler.CurrentData<TitleMenu>()) menu->Update();
 }
 
 void StartTitleScene() {
-    const std::int16_t id = taskScheduler.Create(TitleMenuTaskProc, sizeof(TitleMenu));
+    const std::int16_t id = taskScheduler.CreateTask<TitleMenu>(TitleMenuTaskProc);
     if (id < 0) return;
-    auto* menu = new (taskScheduler.GetData(id)) TitleMenu();
+    auto* menu = taskScheduler.Data<TitleMenu>(id);
     menu->Init();
 }

@@ -26,7 +26,9 @@ constexpr std::int16_t CapHeight = 6;
 
 void StartBacklogSlide(AdvScene& scene, std::int16_t direction) {
     scene.interpreter.windowSliding = 1;
-    const std::int16_t id = taskScheduler.Create(BacklogSlideTaskProc, sizeof(BacklogSlideTask));
+    const std::int16_t id = taskScheduler.CreateTask<BacklogSlideTask>(
+        BacklogSlideTaskProc,
+        BacklogSlideTask{&scene, direction, 0, static_cast<float>(scene.backlogPanelY)});
     if (id < 0) {
         // No task: the panel is put where the slide would end.
         scene.interpreter.windowSliding = 0;
@@ -39,8 +41,6 @@ void StartBacklogSlide(AdvScene& scene, std::int16_t direction) {
         }
         return;
     }
-    new (taskScheduler.GetData(id))
-        BacklogSlideTask{&scene, direction, 0, static_cast<float>(scene.backlogPanelY)};
 }
 
 }  // namespace
@@ -64,7 +64,7 @@ void AdvScene::CloseBacklogView() {
 }
 
 void BacklogSlideTaskProc() {
-    auto* slide = static_cast<BacklogSlideTask*>(taskScheduler.GetCurrentData());
+    auto* slide = taskScheduler.CurrentData<BacklogSlideTask>();
     if (slide == nullptr) return;
     AdvScene& scene = *slide->owner;
     const std::int16_t n = ++slide->frame;

@@ -33,9 +33,8 @@ constexpr std::uint8_t GhostAlpha = 128;
 // A new task's data block of type T, or none when the scheduler is full.
 template <class T>
 T* NewTask(TaskProc proc, std::int16_t& id, const T& value) {
-    id = taskScheduler.Create(proc, sizeof(T));
-    if (id < 0) return nullptr;
-    return new (taskScheduler.GetData(id)) T(value);
+    id = taskScheduler.CreateTask<T>(proc, value);
+    return id < 0 ? nullptr : taskScheduler.Data<T>(id);
 }
 
 bool Skipping() {
@@ -289,7 +288,7 @@ void AdvScene::ScrollBackground(std::int16_t du, std::int16_t dv) {
 }
 
 void BackgroundScrollTaskProc() {
-    auto* t = static_cast<BackgroundScrollTask*>(taskScheduler.GetCurrentData());
+    auto* t = taskScheduler.CurrentData<BackgroundScrollTask>();
     if (!t) return;
     AdvScene& scene = *t->scene;
     if (scene.saveBlock.scrollRunning != 1) {
@@ -325,7 +324,7 @@ void AdvScene::SwayBackground(std::int16_t radiusX, std::int16_t radiusY, std::i
 }
 
 void BackgroundSwayTaskProc() {
-    auto* t = static_cast<BackgroundSwayTask*>(taskScheduler.GetCurrentData());
+    auto* t = taskScheduler.CurrentData<BackgroundSwayTask>();
     if (!t) return;
     AdvScene& scene = *t->scene;
     ++t->count;
@@ -400,7 +399,7 @@ void ApplyShake(AdvScene& scene, std::int16_t dx, std::int16_t dy, bool panels) 
 }  // namespace
 
 void ScreenShakeTaskProc() {
-    auto* t = static_cast<ScreenShakeTask*>(taskScheduler.GetCurrentData());
+    auto* t = taskScheduler.CurrentData<ScreenShakeTask>();
     if (!t) return;
     AdvScene& scene = *t->scene;
     ++t->count;

@@ -81,7 +81,7 @@ void OverlayFadeToTaskProc() {
 }
 
 void OverlayPulseTaskProc() {
-    auto* t = static_cast<OverlayPulseTask*>(taskScheduler.GetCurrentData());
+    auto* t = taskScheduler.CurrentData<OverlayPulseTask>();
     if (t == nullptr) return;
     t->value += static_cast<float>(t->direction) * t->step;
     // A swing past the byte range stops at its end rather than wrapping round.
@@ -93,7 +93,7 @@ void OverlayPulseTaskProc() {
 }
 
 void StatusPopupTaskProc() {
-    auto* t = static_cast<StatusPopupTask*>(taskScheduler.GetCurrentData());
+    auto* t = taskScheduler.CurrentData<StatusPopupTask>();
     if (t == nullptr) return;
     AdvScene& scene = *t->scene;
     const std::int16_t c = t->count;
@@ -206,12 +206,12 @@ void AdvScene::StartOverlayPulse(std::int16_t n, std::int16_t from, std::int16_t
     if (saveBlock.pulseRunning && pulseTask >= 0) taskScheduler.RemoveAt(pulseTask);
     pulseTask = -1;
     saveBlock.pulseRunning = 0;
-    const std::int16_t id = taskScheduler.Create(OverlayPulseTaskProc, sizeof(OverlayPulseTask));
-    if (id < 0) return;
     // A half period of 0 would divide by zero: the pulse then turns every frame.
     const int step = (to - from) / std::max<int>(halfPeriod, 1);
-    new (taskScheduler.GetData(id)) OverlayPulseTask{
-        this, n, halfPeriod, 0, 1, static_cast<float>(step), static_cast<float>(from)};
+    const std::int16_t id = taskScheduler.CreateTask<OverlayPulseTask>(
+        OverlayPulseTaskProc, OverlayPulseTask{this, n, halfPeriod, 0, 1, static_cast<float>(step),
+                                               static_cast<float>(from)});
+    if (id < 0) return;
     pulseTask = id;
     saveBlock.pulseRunning = 1;
     saveBlock.pulse[0] = n;
@@ -317,9 +317,9 @@ void AdvScene::ShowStatusPopup() {
     // A new popup replaces the one that still shows.
     if (statusPopupRunning && statusPopupTask >= 0) taskScheduler.RemoveAt(statusPopupTask);
     statusPopupRunning = 0;
-    statusPopupTask = taskScheduler.Create(StatusPopupTaskProc, sizeof(StatusPopupTask));
+    statusPopupTask = taskScheduler.CreateTask<StatusPopupTask>(
+        StatusPopupTaskProc, StatusPopupTask{this, PopupStartX, 0, 0});
     if (statusPopupTask < 0) return;
-    new (taskScheduler.GetData(statusPopupTask)) StatusPopupTask{this, PopupStartX, 0, 0};
     statusPopupRunning = 1;
 }
 

@@ -97,7 +97,10 @@ bool AdvScene::SlideWindowOut(bool byScript) {
 void AdvScene::StartWindowSlide(std::int16_t direction, bool byScript) {
     interpreter.windowSliding = 1;
     if (direction == 1) PlaceNamePlates(PlateParkedX, namePlateY);
-    const std::int16_t id = taskScheduler.Create(WindowSlideTaskProc, sizeof(WindowSlideTask));
+    const std::int16_t id = taskScheduler.CreateTask<WindowSlideTask>(
+        WindowSlideTaskProc,
+        WindowSlideTask{this, direction, 0, static_cast<std::int16_t>(byScript ? 1 : 0),
+                        messageFrameY, namePlateX});
     if (id < 0) {
         // No task: the frame is put where the slide would end.
         interpreter.windowSliding = 0;
@@ -115,12 +118,10 @@ void AdvScene::StartWindowSlide(std::int16_t direction, bool byScript) {
         }
         return;
     }
-    new (taskScheduler.GetData(id)) WindowSlideTask{
-        this, direction, 0, static_cast<std::int16_t>(byScript ? 1 : 0), messageFrameY, namePlateX};
 }
 
 void WindowSlideTaskProc() {
-    auto* slide = static_cast<WindowSlideTask*>(taskScheduler.GetCurrentData());
+    auto* slide = taskScheduler.CurrentData<WindowSlideTask>();
     if (slide == nullptr) return;
     AdvScene& scene = *slide->owner;
     const std::int16_t n = ++slide->frame;

@@ -476,11 +476,9 @@ void AdvScene::ShowNamePlate() {
             taskScheduler.RemoveAt(namePlateSlideTask);
         namePlateSlideRunning = 0;
         PlaceNamePlates(PlateSlideStartX, PlateRestY);
-        namePlateSlideTask =
-            taskScheduler.Create(NamePlateSlideTaskProc, sizeof(NamePlateSlideTask));
+        namePlateSlideTask = taskScheduler.CreateTask<NamePlateSlideTask>(
+            NamePlateSlideTaskProc, NamePlateSlideTask{this, 0, PlateSlideStartX});
         if (namePlateSlideTask >= 0) {
-            new (taskScheduler.GetData(namePlateSlideTask))
-                NamePlateSlideTask{this, 0, PlateSlideStartX};
             namePlateSlideRunning = 1;
         } else {
             PlaceNamePlates(PlateRestX, PlateRestY);
@@ -515,7 +513,7 @@ void AdvScene::SetNamePlateShake(std::int16_t dx, std::int16_t dy) {
 }
 
 void NamePlateSlideTaskProc() {
-    auto* slide = static_cast<NamePlateSlideTask*>(taskScheduler.GetCurrentData());
+    auto* slide = taskScheduler.CurrentData<NamePlateSlideTask>();
     if (slide == nullptr) return;
     AdvScene& scene = *slide->owner;
     const std::int16_t n = ++slide->frame;

@@ -10,9 +10,9 @@
 void StartAdvScene() {
     // The order of creation is the order the tasks run in each frame: the interpreter reads
     // what the message window's task published in the frame before.
-    const std::int16_t id = taskScheduler.Create(AdvSceneTaskProc, sizeof(AdvScene));
+    const std::int16_t id = taskScheduler.CreateTask<AdvScene>(AdvSceneTaskProc);
     if (id < 0) return;
-    auto* scene = new (taskScheduler.GetData(id)) AdvScene();
+    auto* scene = taskScheduler.Data<AdvScene>(id);
     scene->Init();
     messageWindow.Create(32, 400, 576, 3);
     scene->PlaceMessageFrame(0, 392);
@@ -24,5 +24,5 @@ void StartAdvScene() {
 }
 
 void AdvSceneTaskProc() {
-    if (auto* scene = static_cast<AdvScene*>(taskScheduler.GetCurrentData())) scene->Update();
+    if (auto* scene = taskScheduler.CurrentData<AdvScene>()) scene->Update();
 }

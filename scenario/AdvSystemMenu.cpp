@@ -91,19 +91,19 @@ void AdvScene::OpenSystemMenu() {
     panelManager.ShowPanel(systemMenu, 1);
     hoveredEntry = -1;
     interpreter.windowSliding = 1;
-    const std::int16_t id = taskScheduler.Create(MenuOpenTaskProc, sizeof(MenuOpenTask));
+    const std::int16_t id =
+        taskScheduler.CreateTask<MenuOpenTask>(MenuOpenTaskProc, MenuOpenTask{this, 0, 64, 64});
     if (id < 0) {
         // No task: the menu opens at once.
         panelManager.LayoutFrame(systemMenu, MenuWidth, MenuHeight);
         interpreter.windowSliding = 0;
         return;
     }
-    new (taskScheduler.GetData(id)) MenuOpenTask{this, 0, 64, 64};
     panelManager.LayoutFrame(systemMenu, 64, 64);
 }
 
 void MenuOpenTaskProc() {
-    auto* task = static_cast<MenuOpenTask*>(taskScheduler.GetCurrentData());
+    auto* task = taskScheduler.CurrentData<MenuOpenTask>();
     if (task == nullptr) return;
     AdvScene& scene = *task->owner;
     task->width += 4;

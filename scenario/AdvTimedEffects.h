@@ -11,7 +11,7 @@
 // A task procedure for an effect of data block `Data` stepped by `Step`.
 template <class Data, bool (*Step)(Data&)>
 void RunTimedEffect() {
-    auto* data = static_cast<Data*>(taskScheduler.GetCurrentData());
+    auto* data = taskScheduler.CurrentData<Data>();
     if (data == nullptr) return;
     AdvScene* scene = data->scene;
     if (!Step(*data)) return;
@@ -24,9 +24,8 @@ void RunTimedEffect() {
 // tells the caller not to wait for it.
 template <class Data, bool (*Step)(Data&)>
 bool StartTimedEffect(TaskProc proc, const Data& data) {
-    const std::int16_t id = taskScheduler.Create(proc, sizeof(Data));
+    const std::int16_t id = taskScheduler.CreateTask<Data>(proc, data);
     if (id >= 0) {
-        new (taskScheduler.GetData(id)) Data(data);
         return true;
     }
     Data now = data;

@@ -8,14 +8,14 @@
 #include "scenario/AdvServices.h"
 
 std::int16_t StartAdvWaitTask(AdvInterpreter& owner, std::int16_t frames) {
-    const std::int16_t id = taskScheduler.Create(AdvWaitTaskProc, sizeof(AdvWaitTask));
+    const std::int16_t id =
+        taskScheduler.CreateTask<AdvWaitTask>(AdvWaitTaskProc, AdvWaitTask{&owner, 0, frames});
     if (id < 0) return -1;
-    new (taskScheduler.GetData(id)) AdvWaitTask{&owner, 0, frames};
     return id;
 }
 
 void AdvWaitTaskProc() {
-    auto* wait = static_cast<AdvWaitTask*>(taskScheduler.GetCurrentData());
+    auto* wait = taskScheduler.CurrentData<AdvWaitTask>();
     if (wait == nullptr) return;
     ++wait->counter;
     if (wait->counter >= wait->frames || wait->owner->Services().IsButtonClicked(MouseLeft)) {

@@ -25,14 +25,14 @@ constexpr std::int16_t SlideFrames = 15;
 
 MapScriptRunner* MapScriptRunner::FromTask(std::int16_t taskId) {
     if (taskScheduler.ProcOf(taskId) != MapScriptRunnerTaskProc) return nullptr;
-    return static_cast<MapScriptRunner*>(taskScheduler.GetData(taskId));
+    return taskScheduler.Data<MapScriptRunner>(taskId);
 }
 
 std::int16_t MapScriptRunner::CreateTask(std::int16_t ownerTask, std::int16_t portraitNode0,
                                          std::int16_t portraitNode1) {
-    const std::int16_t id = taskScheduler.Create(MapScriptRunnerTaskProc, sizeof(MapScriptRunner));
+    const std::int16_t id = taskScheduler.CreateTask<MapScriptRunner>(MapScriptRunnerTaskProc);
     if (id < 0) return -1;
-    auto* runner = new (taskScheduler.GetData(id)) MapScriptRunner();
+    auto* runner = taskScheduler.Data<MapScriptRunner>(id);
     runner->portraits[0].node = portraitNode0;
     runner->portraits[1].node = portraitNode1;
     runner->Init();
@@ -211,14 +211,13 @@ void MapScriptRunner::JumpToScript(std::int16_t n) {
 bool MapScriptRunner::SlideWindow(std::int16_t direction) {
     MapScriptHost* map = Map();
     if (map == nullptr) return false;
-    const std::int16_t id =
-        taskScheduler.Create(MapWindowSlideTaskProc, sizeof(MapWindowSlideTask));
-    if (id < 0) return false;
     float x = 0, y = 0;
     map->MessageFramePosition(x, y);
-    new (taskScheduler.GetData(id)) MapWindowSlideTask{
-        this,        direction, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y), 0,
-        SlideFrames, 0};
+    const std::int16_t id = taskScheduler.CreateTask<MapWindowSlideTask>(
+        MapWindowSlideTaskProc,
+        MapWindowSlideTask{this, direction, static_cast<std::int16_t>(x),
+                           static_cast<std::int16_t>(y), 0, SlideFrames, 0});
+    if (id < 0) return false;
     return true;
 }
 
@@ -236,12 +235,11 @@ void MapScriptRunner::Fail(ScriptError error, std::int32_t at) {
 }
 
 void MapScriptRunnerTaskProc() {
-    if (auto* runner = static_cast<MapScriptRunner*>(taskScheduler.GetCurrentData()))
-        runner->Update();
+    if (auto* runner = taskScheduler.CurrentData<MapScriptRunner>()) runner->Update();
 }
 
 void MapWindowSlideTaskProc() {
-    auto* slide = static_cast<MapWindowSlideTask*>(taskScheduler.GetCurrentData());
+    auto* slide = taskScheduler.CurrentData<MapWindowSlideTask>();
     if (slide == nullptr) return;
     MapScriptRunner* runner = slide->owner;
     MapScriptHost* map = runner->Map();

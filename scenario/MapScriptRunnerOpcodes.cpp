@@ -38,7 +38,7 @@ struct MapWaitTask {
 };
 
 void MapWaitTaskProc() {
-    auto* wait = static_cast<MapWaitTask*>(taskScheduler.GetCurrentData());
+    auto* wait = taskScheduler.CurrentData<MapWaitTask>();
     if (wait == nullptr) return;
     ++wait->counter;
     if (wait->counter >= wait->frames || gameState.IsButtonClicked(MouseLeft)) {
@@ -59,7 +59,7 @@ struct MapPortraitFadeTask {
 };
 
 void MapPortraitFadeTaskProc() {
-    auto* fade = static_cast<MapPortraitFadeTask*>(taskScheduler.GetCurrentData());
+    auto* fade = taskScheduler.CurrentData<MapPortraitFadeTask>();
     if (fade == nullptr) return;
     modelLayer.AddAlpha(fade->node, fade->step);
     ++fade->counter;
@@ -80,7 +80,7 @@ struct MapPortraitAlphaTask {
 };
 
 void MapPortraitAlphaTaskProc() {
-    auto* task = static_cast<MapPortraitAlphaTask*>(taskScheduler.GetCurrentData());
+    auto* task = taskScheduler.CurrentData<MapPortraitAlphaTask>();
     if (task == nullptr) return;
     modelLayer.AddAlpha(task->node, task->step);
     ++task->counter;
@@ -98,12 +98,11 @@ void StartFade(MapScriptRunner& r, const std::int16_t* op, bool fadeIn) {
     if (portrait == nullptr) return;
     std::int16_t frames = op[1] < 1 ? 1 : op[1];
     if (gameState.SkipFlag()) frames = 1;
-    const std::int16_t id =
-        taskScheduler.Create(MapPortraitFadeTaskProc, sizeof(MapPortraitFadeTask));
-    if (id < 0) return;
     const auto step = static_cast<std::int16_t>(fadeIn ? 255 / frames : -(255 / frames));
-    new (taskScheduler.GetData(id))
-        MapPortraitFadeTask{&r, portrait->node, 0, frames, step, static_cast<std::int16_t>(fadeIn)};
+    const std::int16_t id = taskScheduler.CreateTask<MapPortraitFadeTask>(
+        MapPortraitFadeTaskProc, MapPortraitFadeTask{&r, portrait->node, 0, frames, step,
+                                                     static_cast<std::int16_t>(fadeIn)});
+    if (id < 0) return;
     modelLayer.SetAlpha(portrait->node, fadeIn ? 0 : 255);
     modelLayer.SetColorOp(portrait->node, FadeColorOp);
     WaitForEffect(r);
@@ -199,9 +198,9 @@ void MapOpPlaySe(MapScriptRunner&, const std::int16_t* op) {
 }
 
 void MapOpWait(MapScriptRunner& r, const std::int16_t* op) {
-    const std::int16_t id = taskScheduler.Create(MapWaitTaskProc, sizeof(MapWaitTask));
+    const std::int16_t id =
+        taskScheduler.CreateTask<MapWaitTask>(MapWaitTaskProc, MapWaitTask{&r, 0, op[0]});
     if (id < 0) return;
-    new (taskScheduler.GetData(id)) MapWaitTask{&r, 0, op[0]};
     WaitForEffect(r);
 }
 
@@ -245,11 +244,10 @@ void MapOpSetPortraitAlpha(MapScriptRunner& r, const std::int16_t* op) {
 void MapOpStepPortraitAlpha(MapScriptRunner& r, const std::int16_t* op) {
     MapPortrait* portrait = r.PortraitAt(op[0]);
     if (portrait == nullptr) return;
-    const std::int16_t id =
-        taskScheduler.Create(MapPortraitAlphaTaskProc, sizeof(MapPortraitAlphaTask));
+    const std::int16_t id = taskScheduler.CreateTask<MapPortraitAlphaTask>(
+        MapPortraitAlphaTaskProc,
+        MapPortraitAlphaTask{portrait->node, 0, op[2], static_cast<std::int16_t>(op[1] & 0xff)});
     if (id < 0) return;
-    new (taskScheduler.GetData(id))
-        MapPortraitAlphaTask{portrait->node, 0, op[2], static_cast<std::int16_t>(op[1] & 0xff)};
 }
 
 void MapOpEndReplay(MapScriptRunner& r, const std::int16_t*) {

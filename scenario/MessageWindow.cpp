@@ -43,10 +43,10 @@ void MessageWindow::Init() {
 
 std::int16_t MessageWindow::Create(std::int16_t x, std::int16_t y, std::int16_t width,
                                    std::int16_t lines) {
-    std::int16_t id = taskScheduler.Create(MessageWindowTaskProc, sizeof(MessageWindowTask));
+    std::int16_t id = taskScheduler.CreateTask<MessageWindowTask>(MessageWindowTaskProc);
     taskId_ = id;
     if (id < 0) return -1;
-    auto* task = new (taskScheduler.GetData(id)) MessageWindowTask{};
+    auto* task = taskScheduler.Data<MessageWindowTask>(id);
     task->Setup(x, y, width, lines);
     return id;
 }
@@ -54,11 +54,11 @@ std::int16_t MessageWindow::Create(std::int16_t x, std::int16_t y, std::int16_t 
 MessageWindowTask* MessageWindow::Task() {
     // An id left from a scene that has gone names no window task any more.
     if (taskId_ < 0 || taskScheduler.ProcOf(taskId_) != MessageWindowTaskProc) return nullptr;
-    return static_cast<MessageWindowTask*>(taskScheduler.GetData(taskId_));
+    return taskScheduler.Data<MessageWindowTask>(taskId_);
 }
 
 void MessageWindowTaskProc() {
-    if (auto* task = static_cast<MessageWindowTask*>(taskScheduler.GetCurrentData())) task->Step();
+    if (auto* task = taskScheduler.CurrentData<MessageWindowTask>()) task->Step();
 }
 
 // ---- message ----

@@ -84,11 +84,11 @@ void MessageWindowTask::BuildChoiceWindow() {
 }
 
 void MessageWindowTask::TakeChoices(const ChoiceRecord& record) {
-    // 1.
+    // The rows' texts into the glyph textures.
     choices = record;
     choices.count = std::clamp<std::int16_t>(choices.count, 0, ChoiceRows);
     DrawChoices();
-    // 2.
+    // Rows beyond the count stay hidden.
     choiceCount = choices.count;
     for (int r = 0; r < ChoiceRows; ++r) {
         for (int layer = 0; layer < 2; ++layer) {
@@ -98,7 +98,7 @@ void MessageWindowTask::TakeChoices(const ChoiceRecord& record) {
                 modelLayer.Hide(rowNodes[r][layer]);
         }
     }
-    // 3.
+    // Off screen until it opens, unlit.
     MoveChoiceWindow(-512, -512);
     hoverRow = -1;
     pulseCounter = 0;
@@ -107,7 +107,6 @@ void MessageWindowTask::TakeChoices(const ChoiceRecord& record) {
         modelLayer.SetPosition(node, -512, -512, 0);
         modelLayer.SetAlpha(node, 0);
     }
-    // 4.
     choiceState = ChoiceOpening;
     openingCounter = 0;
     ready = 0;
@@ -195,13 +194,14 @@ void MessageWindowTask::StepChoice() {
 
 bool MessageWindowTask::ChoiceInput() {
     bool picked = false;
-    // 1.
+    // The pointer, and the warp that puts it on a row.
     std::int32_t mx = -1, my = -1;
     uiServices.GetMousePosition(mx, my);
     auto moveMouse = [&](int row) {
         uiServices.SetMousePosition(static_cast<std::int16_t>(choiceX), rowY[row]);
     };
-    // 2.
+    // The row under the pointer, or the next one by the Up / Down keys; a click or Enter on the
+    // hovered row picks it, another row makes the box glide there.
     if (!gliding) {
         int i = choiceCount;
         for (int r = 0; r < choiceCount; ++r) {
@@ -249,7 +249,7 @@ bool MessageWindowTask::ChoiceInput() {
             }
         }
     }
-    // 3.
+    // The box glides to the new row.
     if (gliding) {
         for (std::int16_t node : boxNodes) modelLayer.MoveBy(node, 0, glideStep, 0);
         ++glideFrame;
@@ -259,7 +259,7 @@ bool MessageWindowTask::ChoiceInput() {
             PlaceBox(choiceX, rowY[hoverRow]);
         }
     }
-    // 4.
+    // The hovered row's pulse.
     const std::uint32_t b = (pulseCounter + 90) % 180;
     const int level =
         b < 90 ? static_cast<int>(b * 128 / 90 + 127) : static_cast<int>(255 - (b - 90) * 127 / 90);
@@ -271,7 +271,7 @@ bool MessageWindowTask::ChoiceInput() {
 bool MessageWindowTask::ChoiceConfirm() {
     const auto f = static_cast<int>(confirmFrame);
     bool done = false;
-    // 1.
+    // The chosen row blinks, the others fade.
     if (f <= ConfirmBlinkEnd) {
         for (int r = 0; r < ChoiceRows; ++r) {
             for (int layer = 0; layer < 2; ++layer) {
@@ -288,9 +288,9 @@ bool MessageWindowTask::ChoiceConfirm() {
     } else {
         for (std::int16_t node : boxNodes) modelLayer.Show(node);
     }
-    // 2.
+    // Then the window rises ...
     if (f > ConfirmBlinkEnd) MoveChoiceWindow(choiceX, choiceY - (f - ConfirmBlinkEnd));
-    // 3.
+    // ... and is hidden at the end.
     if (f == ConfirmEnd) {
         for (std::int16_t node : boxNodes) modelLayer.Hide(node);
         for (auto& nodes : rowNodes) {
@@ -301,7 +301,6 @@ bool MessageWindowTask::ChoiceConfirm() {
         }
         done = true;
     }
-    // 4.
     ++confirmFrame;
     return done;
 }

@@ -45,7 +45,7 @@ void SetCharacterAlphas(std::uint8_t* layers[2], int character, int q, float fra
 // ---- set-up ----
 
 void MessageWindowTask::Setup(std::int16_t x, std::int16_t y, std::int16_t w, std::int16_t lines) {
-    // 1.
+    // The glyph format and the player's text options.
     glyphFormat = static_cast<std::uint32_t>(
         gameState.UsesSixteenBitTextures() ? host::gpu::FormatA4R4G4B4 : gameState.TextureFormat());
     if (glyphFormat == 0) glyphFormat = static_cast<std::uint32_t>(pictureCache.GameFormat());
@@ -59,7 +59,7 @@ void MessageWindowTask::Setup(std::int16_t x, std::int16_t y, std::int16_t w, st
     instantText = gameState.TextAtOnce();
     SetSpeed(gameState.TextSpeed());
 
-    // 2. The window has at most three lines, and three lines must fit one glyph texture.
+    // The window has at most three lines, and three lines must fit one glyph texture.
     originX = x;
     originY = y;
     width = w;
@@ -74,7 +74,7 @@ void MessageWindowTask::Setup(std::int16_t x, std::int16_t y, std::int16_t w, st
     choiceRowCells = static_cast<std::int16_t>((GlyphTextureSize / GlyphCell) *
                                                (GlyphTextureSize / GlyphCell) / 4);
 
-    // 3.
+    // The glyph textures, each with a system-memory copy to draw into.
     for (int t = 0; t < GlyphTextures; ++t) {
         videoTextures[t] =
             pictureCache.CreateTexture(static_cast<std::int32_t>(glyphFormat), GlyphTextureSize,
@@ -84,7 +84,7 @@ void MessageWindowTask::Setup(std::int16_t x, std::int16_t y, std::int16_t w, st
         pictureCache.CopyTexture(videoTextures[t], systemTextures[t]);
     }
 
-    // 4. Quad k of line j at the origin; kept until the first MoveTo.
+    // Quad k of line j at the origin; kept until the first MoveTo.
     std::int16_t indexBuffer = indexBufferPool.NewQuadList(cellsPerLine);
     for (auto& nodes : lineNodes) nodes[0] = nodes[1] = -1;
     for (int layer = 0; layer < 2; ++layer) {
@@ -107,7 +107,7 @@ void MessageWindowTask::Setup(std::int16_t x, std::int16_t y, std::int16_t w, st
         }
     }
 
-    // 5.
+    // No text yet.
     verticesPerLine = static_cast<std::int16_t>(cellsPerLine * 4);
     textState = TextIdle;
     lineChars = 0;
@@ -115,7 +115,7 @@ void MessageWindowTask::Setup(std::int16_t x, std::int16_t y, std::int16_t w, st
     waitFlag = 0;
     current = MessageRecord{};
 
-    // 6.
+    // The backlog view, the choice window and the wait cursor.
     BuildBacklogView();
     BuildChoiceWindow();
     waitCursorNode = modelLayer.NewSpriteFromPicture(WaitCursorPicture);
@@ -339,9 +339,9 @@ void MessageWindowTask::StartWaitCursor() {
     if (waitCursorTask >= 0 && taskScheduler.ProcOf(waitCursorTask) == WaitCursorTaskProc)
         taskScheduler.RemoveAt(waitCursorTask);
     waitCursorTask = -1;
-    std::int16_t id = taskScheduler.Create(WaitCursorTaskProc, sizeof(WaitCursorTask));
+    std::int16_t id = taskScheduler.CreateTask<WaitCursorTask>(WaitCursorTaskProc);
     if (id < 0) return;
-    auto* cursor = static_cast<WaitCursorTask*>(taskScheduler.GetData(id));
+    auto* cursor = taskScheduler.Data<WaitCursorTask>(id);
     cursor->owner = this;
     cursor->offsetX = static_cast<std::int16_t>(cellsPerLine * CharacterPitch);
     cursor->offsetY = static_cast<std::int16_t>(lineCount * 20 - 8);
@@ -360,7 +360,7 @@ void MessageWindowTask::StopWaitCursor() {
 }
 
 void WaitCursorTaskProc() {
-    auto* cursor = static_cast<WaitCursorTask*>(taskScheduler.GetCurrentData());
+    auto* cursor = taskScheduler.CurrentData<WaitCursorTask>();
     if (!cursor || !cursor->owner) return;
     const MessageWindowTask& owner = *cursor->owner;
     modelLayer.SetPosition(

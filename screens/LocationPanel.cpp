@@ -211,6 +211,7 @@ void MapCommandMenu::FillLocationPanel(std::int16_t node, std::int16_t mode) {
         return;
     }
     canAct[CanActBaseLists] = 1;
+    ShowFacilityRows(b);
     const std::int16_t freeSpace = gameState.BaseFreeCapacity(b);
     if (menuState == MenuStateBaseList &&
         ((menuMode == MenuFacilities && (gameState.BaseHasOrder(b) || freeSpace < 2)) ||

@@ -1,5 +1,6 @@
 #include "screens/MapCommandMenu.h"
 
+#include <algorithm>
 #include <new>
 
 #include "engine/TaskScheduler.h"
@@ -40,20 +41,35 @@ constexpr MapCommandMenu::StateScreen StateScreens[MapCommandMenu::StateCount] =
     {},
     {&MapCommandMenu::CreatePopupMenus, &MapCommandMenu::EnterPopupMenus,
      &MapCommandMenu::LeavePopupMenus, &MapCommandMenu::UpdatePopupMenus, nullptr},
+    // 2 facility kinds (its create makes every facility screen's sprites and the screen sheet)
+    {&MapCommandMenu::CreateFacilityScreens, &MapCommandMenu::EnterFacilityKinds,
+     &MapCommandMenu::LeaveFacilityKinds, &MapCommandMenu::UpdateFacilityKinds,
+     &MapCommandMenu::HoverFacilityKind},
+    // 3 build crews
+    {nullptr, &MapCommandMenu::EnterCrewList, &MapCommandMenu::LeaveCrewList,
+     &MapCommandMenu::UpdateCrewList, &MapCommandMenu::ShowCrewDetail},
+    {},
+    // 5 player bases (its create makes the base and crew lists' sprites)
+    {&MapCommandMenu::CreateBaseLists, &MapCommandMenu::EnterBaseList,
+     &MapCommandMenu::LeaveBaseList, &MapCommandMenu::UpdateBaseList, &MapCommandMenu::HoverBase},
+    // 6 level chooser over 2
+    {nullptr, &MapCommandMenu::EnterLevelPanel, &MapCommandMenu::LeaveLevelPanel,
+     &MapCommandMenu::UpdateLevelState, nullptr},
+    {},
+    // 8 demolish list
+    {nullptr, &MapCommandMenu::EnterDemolishList, &MapCommandMenu::LeaveDemolishList,
+     &MapCommandMenu::UpdateDemolishList, &MapCommandMenu::ShowDemolishDetail},
     {},
     {},
     {},
     {},
+    // 13 facility page over 2
+    {nullptr, &MapCommandMenu::EnterFacilityPage, &MapCommandMenu::LeaveFacilityPage,
+     &MapCommandMenu::UpdateFacilityPage, nullptr},
     {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
-    {},
+    // 15 base overview
+    {&MapCommandMenu::CreateBaseOverview, &MapCommandMenu::EnterBaseOverview,
+     &MapCommandMenu::LeaveBaseOverview, &MapCommandMenu::UpdateBaseOverview, nullptr},
     {},
 };
 
@@ -179,7 +195,8 @@ std::int16_t MapCommandMenu::UpdateList(const std::int16_t* images, const std::i
     if (StateScreens[menuState].hover != nullptr)
         call = [](void* owner, std::int16_t id) {
             auto* self = static_cast<MapCommandMenu*>(owner);
-            (self->*StateScreens[self->menuState].hover)(id);
+            const auto hover = StateScreens[self->menuState].hover;
+            (self->*hover)(id);
         };
     const std::int16_t picked = list.Update(images, ids, count, call, this);
     savedScroll[menuState] = {1, list.top, list.cursor};
@@ -207,7 +224,16 @@ void MapCommandMenu::HandleCancel() {
                 break;
             case 3:
             case 8:
-                ReturnTo(locationPanel ? 1 : 5);
+                if (locationPanel) {
+                    // Back to the base's menu with its location panel where it stood.
+                    const std::int32_t x = locationPanelX, y = locationPanelY;
+                    ReturnTo(1);
+                    OpenLocationPanel();
+                    FillLocationPanel(hoveredLocation, -1);
+                    MoveLocationPanel(x, y);
+                } else {
+                    ReturnTo(5);
+                }
                 break;
             case 4:
                 ReturnTo(7);
@@ -357,11 +383,12 @@ void MapCommandMenu::Confirm() {
 void MapCommandMenu::CreateListPanel() {
     list.Create();
     listImageTexture = pictureCache.CreateTextureDefault(256, 256, WorkPool);
-    listImageSlot = panelManager.AddPictureSlot(pictureCache.GetRestoreSource(listImageTexture), 2);
+    // The slots hold the work textures themselves: a work texture has no restore source.
+    listImageSlot = panelManager.AddPictureSlot(listImageTexture, 2);
     captionPanel = panelManager.CreatePanel();
     panelManager.SetMargins(captionPanel, 16, 16, 16, 16);
     captionTexture = pictureCache.CreateTextureDefault(256, 256, WorkPool);
-    captionSlot = panelManager.AddPictureSlot(pictureCache.GetRestoreSource(captionTexture), 2);
+    captionSlot = panelManager.AddPictureSlot(captionTexture, 2);
     captionImage = panelManager.AddImage(captionPanel, captionSlot, 0, 0, 216, 42, 0);
     panelManager.SetImageAnchor(captionPanel, captionImage, 0);
     panelManager.SetImagePosition(captionPanel, captionImage, 0, 0);
@@ -423,7 +450,14 @@ void MapCommandMenu::SetCaption(std::int16_t show, std::int16_t index) {
     }
     if (index < 0 || index >= 13) index = 0;
     const std::int16_t picture = pictureCache.LoadPicture(CaptionPictures[index], -1);
-    if (picture >= 0) panelManager.ReplaceSlotPicture(captionSlot, picture);
+    if (picture >= 0) {
+        // The caption takes the slot texture's top-left corner, whatever the picture's size.
+        const int w = std::min<int>(pictureCache.Width(picture), 256);
+        const int h = std::min<int>(pictureCache.Height(picture), 256);
+        pictureCache.CopyRect(captionTexture, 0, 0, picture, host::gpu::Rect{0, 0, w, h});
+        panelManager.ReplaceSlotPicture(captionSlot, captionTexture);
+        pictureCache.Release(picture);
+    }
     panelManager.ShowPanel(captionPanel, 1);
     panelManager.ShowImage(captionPanel, captionImage, index == 12 || menuMode != MenuInformation);
     if (index != 12 && menuMode != MenuInformation) SetCornerPlate(0);

@@ -211,6 +211,169 @@ class MapCommandMenu final : public MapCommandLayer,
     void PlaceStatusPanel(std::int32_t x, std::int32_t y);
     void UpdatePlayTime();
 
+    // ---- facilities: kinds, build crews, bases, overview, demolish (MenuFacilityKinds.cpp,
+    //      MenuBaseLists.cpp, MenuBaseOverview.cpp) ----
+    // What the detail panel shows for a facility kind, level and crew.
+    struct FacilityDetail {
+        std::int16_t bonuses[6] = {};  // B5, B6, B1, B2, B3, B4 (percent)
+        std::int16_t level = 0, space = 0;
+        std::int16_t requirements[3] = {};
+        std::int16_t duration = 0;
+        std::int32_t cost = 0;
+    };
+    // The highest level of each facility kind 1..11.
+    static constexpr std::int16_t FacilityMaxLevel[12] = {0, 10, 1, 3, 10, 10, 10, 10, 10, 3, 1, 1};
+    static constexpr int KindCount = 11, CrewCount = 16, BaseListSize = 36, SlotCount = 12;
+    static constexpr int FacilityRowCount = 6, OverviewRows = 11;
+
+    std::int16_t IsFacilityKindOffered(std::int16_t kind) const;
+    // Turns to build kind at level with crew (0-based), -1 when the level does not exist.
+    std::int16_t ConstructionDuration(std::int16_t kind, std::int16_t crew,
+                                      std::int16_t level) const;
+    void MakeFacilityDetail(FacilityDetail& out, std::int16_t kind, std::int16_t crew,
+                            std::int16_t level) const;
+    // Base and kind 1-based.
+    std::int16_t CanBuild(std::int16_t base, std::int16_t kind, std::int16_t level) const;
+    void ShowFacilityDetail(std::int16_t kindIndex, std::int16_t crewIndex, std::int16_t level);
+    // 1 + the levels from 1 on whose three requirements the three values meet.
+    std::int16_t HighestBuildableLevel(std::int16_t kind, std::int16_t first, std::int16_t second,
+                                       std::int16_t third) const;
+    // A build crew's abilities A, B and C (crew 1..16).
+    void CrewAbilities(std::int16_t crew, std::int16_t& a, std::int16_t& b, std::int16_t& c) const;
+
+    void CreateFacilityScreens();
+    void EnterFacilityKinds();
+    void LeaveFacilityKinds();
+    void UpdateFacilityKinds();
+    void HoverFacilityKind(std::int16_t id);
+    void EnterLevelPanel();
+    void LeaveLevelPanel();
+    void UpdateLevelState();
+    // 1 decide, -1 cancel, 0 nothing.
+    std::int16_t UpdateLevelPanel();
+    void SetLevel(std::int16_t level);
+    void EnterFacilityPage();
+    void LeaveFacilityPage();
+    void UpdateFacilityPage();
+    void HideDetailPanel();
+    void ShowDetailCaptions(bool demolish);
+
+    void CreateBaseLists();
+    // The owned bases 1..36 in ascending order into baseIds / baseCount.
+    void ListBases();
+    void EnterBaseList();
+    void LeaveBaseList();
+    void UpdateBaseList();
+    void HoverBase(std::int16_t id);
+    void EnterCrewList();
+    void LeaveCrewList();
+    void UpdateCrewList();
+    void ShowCrewDetail(std::int16_t id);
+    void ShowFacilityRows(std::int16_t base);
+    void DrawFacilityRow(std::int16_t row, std::int16_t kind, std::int16_t level,
+                         std::int16_t space, std::int16_t underConstruction);
+    void HideFacilityRows();
+    void ShowOrderPanel(std::int16_t view, std::int16_t who, std::int16_t kind,
+                        std::int16_t remaining, std::int16_t level);
+    void HideOrderPanel();
+    void UpdateFacilityRowHover();
+    void UpdateKindIconHover();
+    // The lower work panel with the icon sheet in the small work texture.
+    void ShowLowerPanel();
+
+    void CreateBaseOverview();
+    void EnterBaseOverview();
+    void LeaveBaseOverview();
+    void UpdateBaseOverview();
+    // 0 up, 1 down, -1 none.
+    std::int16_t UpdateOverviewArrows();
+    void ScrollOverview(std::int16_t delta);
+    void FillOverviewRow(std::int16_t row);
+    void ListDemolishSlots();
+    std::int16_t CanDemolish(std::int16_t base, std::int16_t slot) const;
+    void ShowDemolishDetail(std::int16_t slot);
+    void EnterDemolishList();
+    void LeaveDemolishList();
+    void UpdateDemolishList();
+
+    // Copies a cell of a picture into a picture slot's texture and refreshes the slot.
+    void CopyIntoSlot(std::int16_t slot, int x, int y, std::int16_t texture, int cx, int cy, int w,
+                      int h);
+    // Copies title band `band` of the list title picture into the list frame's title.
+    void ShowListTitle(std::int16_t band);
+    // The facility sheet (level panel, buttons, captions) into the screen sheet, and the base
+    // names of bases 23..36 below it; the names of bases 1..22 into the list image slot.
+    void LoadScreenSheet(std::int16_t picture, bool baseNames);
+    // Cut the name cell of base b (1..36) for an image of panel p.
+    void SetBaseNameImage(std::int16_t p, std::int16_t image, std::int16_t b);
+
+    // The screen sheet: one 256 x 256 texture that the facility screens fill at entry.
+    std::int16_t sheetTexture = -1, sheetSlot = -1;
+    // List items: kinds 1..11, crews 1..16, bases 1..36, slots 0..11 (by id).
+    std::int16_t kindImages[KindCount + 1] = {};
+    std::int16_t crewImages[CrewCount + 1] = {};
+    std::int16_t baseImages[BaseListSize + 1] = {};
+    std::int16_t slotImages[SlotCount] = {};
+    std::int16_t kindIds[KindCount] = {}, kindCount = 0;
+    std::int16_t crewIds[CrewCount] = {}, crewCount = 0;
+    std::int16_t baseIds[BaseListSize] = {}, baseCount = 0;
+    std::int16_t slotIds[SlotCount] = {}, slotCount = 0;
+
+    // The detail panel's images and labels.
+    std::int16_t detailKindImage = -1, detailNameImage = -1;
+    std::int16_t detailSeparators[2] = {-1, -1};
+    std::int16_t detailCaptions[18] = {};
+    std::int16_t describeButton = -1, describeGlow = -1;
+    // Bonuses 0..5, level 6, space 7, requirements 8..10, duration 11, cost 12, mana 13.
+    std::int16_t detailLabels[14] = {};
+
+    // The level panel.
+    std::int16_t levelPanel = -1, levelCaptionImage = -1, levelValueLabel = -1;
+    std::int16_t levelArrows[2] = {-1, -1}, levelArrowsPressed[2] = {-1, -1};
+    std::int16_t decideButton = -1, decideGlow = -1, levelCancelButton = -1, levelCancelGlow = -1;
+    std::int16_t currentLevel = 1;
+
+    // The facility page.
+    std::int16_t pagePanel = -1, pagePicture = -1, pageName = -1, pageClose = -1,
+                 pageCloseGlow = -1;
+
+    // The build crew list: the upper panel's captions, name and ability labels; the lower
+    // panel's kind icons with their level marks.
+    std::int16_t crewCaptions[3] = {-1, -1, -1};
+    std::int16_t crewNameImage = -1;
+    std::int16_t crewAbilityLabels[3] = {-1, -1, -1};
+    std::int16_t kindIcons[KindCount] = {}, kindLevelMarks[KindCount] = {};
+    std::int16_t crewLevels[CrewCount + 1][KindCount + 1] = {};
+    std::int16_t listedKinds = 9, hoveredKindIcon = -1, detailCrew = -1;
+
+    // The facility rows of a base in the lower panel.
+    struct FacilityRow {
+        std::int16_t kind = 0, level = 0, underConstruction = 0;
+    };
+    FacilityRow facilityRows[FacilityRowCount + 1];
+    std::int16_t facilityRowCount = 0, coveredCells = 0, hoveredFacilityRow = -1;
+    std::int16_t capacityCells[SlotCount] = {}, coverCells[SlotCount] = {};
+    struct RowSprites {
+        std::int16_t left = -1, middle = -1, right = -1, icon = -1, mark = -1;
+    };
+    RowSprites rowSprites[FacilityRowCount + 1];
+    // The order panel: where / who, the kind, captions of the two views, turns and level.
+    std::int16_t orderWho = -1, orderKind = -1, orderCaptions[4] = {-1, -1, -1, -1};
+    std::int16_t orderTurnsLabel = -1, orderLevelLabel = -1;
+
+    // The base overview.
+    struct OverviewRow {
+        std::int16_t name = -1;
+        std::int16_t icons[6] = {}, marks[6] = {};
+        std::int16_t labels[9] = {};
+    };
+    std::int16_t overviewPanel = -1;
+    std::int16_t overviewArrows[2] = {-1, -1}, overviewLit[2] = {-1, -1};
+    std::int16_t overviewRowLines[OverviewRows] = {}, overviewColumnLines[8] = {};
+    std::int16_t overviewHeadings[9] = {};
+    OverviewRow overviewRows[OverviewRows];
+    std::int16_t overviewTop = 0;
+
     // ---- data ----
     std::int16_t thirdItemsShown = 0;
     std::int16_t releaseAvailable = 0;

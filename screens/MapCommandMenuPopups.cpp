@@ -615,7 +615,7 @@ void MapCommandMenu::RunBaseMenuItem(std::int16_t item) {
             return;
         }
         menuMode = MenuBase;
-        // (The location panel is hidden here once it is built.)
+        HideLocationPanel();
         OpenScreen(Screens[item]);
     } else if (item == 3) {
         CloseMenu(MenuBase);

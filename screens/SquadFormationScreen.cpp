@@ -581,12 +581,12 @@ void SquadFormationScreen::Input() {
 }
 
 void SquadFormationScreen::ClickCard(FormationCard& c) {
-    // 1. The held card again opens its character's skill set-up.
+    // The held card again opens its character's skill set-up.
     if (held == &c && !c.IsReserveRow()) {
         ToSkillSetup(c.character);
         if (leaving) return;
     }
-    // 2. and 3.
+    // Otherwise the move that the held and the clicked card make.
     const bool hadHeld = held != nullptr;
     lastMove = ChooseMove(c);
     bool moved = false;
@@ -597,7 +597,7 @@ void SquadFormationScreen::ClickCard(FormationCard& c) {
     }
     if (leaving) return;
     if (moved || !hadHeld) gameState.PlaySe(SePick);
-    // 4.
+    // Then the card is released, or picked.
     if (hadHeld) {
         Release();
     } else if (c.ShowsCharacter() && (!c.IsReserveRow() || (c.entry && c.entry->squad < 0))) {

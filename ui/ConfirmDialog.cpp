@@ -26,7 +26,7 @@ struct DialogTaskData {
 };
 
 void DialogTask() {
-    auto* d = static_cast<DialogTaskData*>(taskScheduler.GetCurrentData());
+    auto* d = taskScheduler.CurrentData<DialogTaskData>();
     if (d && d->dialog) d->dialog->Step();
 }
 
@@ -46,9 +46,9 @@ void ConfirmDialog::Reset() {
 
 void ConfirmDialog::Start() {
     if (task_ >= 0) return;
-    task_ = taskScheduler.Create(DialogTask, sizeof(DialogTaskData));
+    task_ = taskScheduler.CreateTask<DialogTaskData>(DialogTask);
     if (task_ < 0) return;
-    if (auto* d = static_cast<DialogTaskData*>(taskScheduler.GetData(task_))) d->dialog = this;
+    if (auto* d = taskScheduler.Data<DialogTaskData>(task_)) d->dialog = this;
     Enter(StateIdle);
 }
 

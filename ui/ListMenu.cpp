@@ -13,7 +13,7 @@ namespace {
 constexpr int PlateTemplate = 0, HighlightTemplate = 1;
 
 void BlinkStep() {
-    auto* b = static_cast<BlinkTask*>(taskScheduler.GetCurrentData());
+    auto* b = taskScheduler.CurrentData<BlinkTask>();
     if (!b) return;
     if (b->frame >= b->framesPerSweep) {
         ++b->sweepsDone;
@@ -297,10 +297,9 @@ void ListMenu::GetTitleSize(float& width, float& height) const {
 
 void ListMenu::StartBlink(std::int16_t panel, std::int16_t image, std::int32_t frames,
                           std::int32_t sweepLimit, std::int32_t alphaFrom, std::int32_t alphaTo) {
-    const std::int16_t id = taskScheduler.Create(BlinkStep, sizeof(BlinkTask));
-    auto* b = static_cast<BlinkTask*>(taskScheduler.GetData(id));
+    const std::int16_t id = taskScheduler.CreateTask<BlinkTask>(BlinkStep);
+    auto* b = taskScheduler.Data<BlinkTask>(id);
     if (id < 0 || !b) return;
-    *b = BlinkTask{};
     b->panel = panel;
     b->image = image;
     // A sweep of no frames would divide by zero; it takes one frame instead.
@@ -320,7 +319,7 @@ void ListMenu::StopBlink(std::int16_t panel, std::int16_t image) {
     if (blinkTask_ < 0) return;
     // A blink that ended by its sweep limit has left its node free for other tasks: remove the
     // node only while it still runs this blink.
-    const auto* b = static_cast<const BlinkTask*>(taskScheduler.GetData(blinkTask_));
+    const auto* b = taskScheduler.Data<BlinkTask>(blinkTask_);
     if (taskScheduler.InUse(blinkTask_) && taskScheduler.ProcOf(blinkTask_) == BlinkStep && b &&
         b->panel == panel && b->image == image)
         taskScheduler.RemoveAt(blinkTask_);

@@ -45,7 +45,7 @@ struct GlyphHopData {
 };
 
 void GlyphHopTask() {
-    auto* d = static_cast<GlyphHopData*>(taskScheduler.GetCurrentData());
+    auto* d = taskScheduler.CurrentData<GlyphHopData>();
     if (!d) return;
     if (d->state == 2) {
         if (d->step == d->remaining) {
@@ -62,9 +62,9 @@ void GlyphHopTask() {
 
 void StartGlyphHop(std::int16_t node, std::int16_t height, std::int16_t frames,
                    std::int16_t remaining) {
-    std::int16_t task = taskScheduler.Create(GlyphHopTask, sizeof(GlyphHopData));
+    std::int16_t task = taskScheduler.CreateTask<GlyphHopData>(GlyphHopTask);
     if (task < 0) return;
-    auto* d = static_cast<GlyphHopData*>(taskScheduler.GetData(task));
+    auto* d = taskScheduler.Data<GlyphHopData>(task);
     if (!d) return;
     modelLayer.Show(node);
     d->node = node;
@@ -76,7 +76,7 @@ void StartGlyphHop(std::int16_t node, std::int16_t height, std::int16_t frames,
 }
 
 void PopUpNumberTask() {
-    auto* d = static_cast<PopUpNumberData*>(taskScheduler.GetCurrentData());
+    auto* d = taskScheduler.CurrentData<PopUpNumberData>();
     if (!d) return;
     if (d->counter % d->interval == 0) {
         std::int16_t k = static_cast<std::int16_t>(d->glyphCount - d->hopsStarted - 1);
@@ -505,9 +505,9 @@ void PanelManager::RaiseDigitLabel(std::int16_t d) {
 void PanelManager::PopUpNumber(std::int32_t number, std::int32_t x, std::int32_t y,
                                std::int16_t height, std::int16_t frames, std::int16_t interval,
                                std::int16_t hold, std::int32_t colour) {
-    std::int16_t task = taskScheduler.Create(PopUpNumberTask, sizeof(PopUpNumberData));
+    std::int16_t task = taskScheduler.CreateTask<PopUpNumberData>(PopUpNumberTask);
     if (task < 0) return;
-    auto* d = static_cast<PopUpNumberData*>(taskScheduler.GetData(task));
+    auto* d = taskScheduler.Data<PopUpNumberData>(task);
     std::int16_t label = CreateNumberLabel(number, 2);
     if (!d || label < 0) {
         taskScheduler.RemoveAt(task);

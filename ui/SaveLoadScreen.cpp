@@ -77,12 +77,12 @@ constexpr Rect BackFrame = {50, 78, 77, 26}, BackFrameGlow = {50, 52, 77, 26};
 constexpr Rect LateChapters[3] = {{116, 94, 98, 20}, {96, 114, 158, 20}, {96, 134, 158, 20}};
 
 void ScreenTask() {
-    auto* s = static_cast<SaveLoadScreen*>(taskScheduler.GetCurrentData());
+    auto* s = taskScheduler.CurrentData<SaveLoadScreen>();
     if (s) s->Update();
 }
 
 void SlideTask() {
-    auto* slide = static_cast<SaveScreenSlide*>(taskScheduler.GetCurrentData());
+    auto* slide = taskScheduler.CurrentData<SaveScreenSlide>();
     if (!slide) return;
     ++slide->counter;
     const float t = slide->kind == 1 ? static_cast<float>(slide->frames - slide->counter)
@@ -92,7 +92,7 @@ void SlideTask() {
     // The screen's block goes with its task: tell it only while that task still holds it.
     SaveLoadScreen* screen = slide->screen;
     if (screen && taskScheduler.InUse(slide->screenTask) &&
-        taskScheduler.GetData(slide->screenTask) == screen)
+        taskScheduler.Data<SaveLoadScreen>(slide->screenTask) == screen)
         screen->SlideEnded(slide->kind);
     taskScheduler.KillCurrent();
 }
@@ -100,13 +100,9 @@ void SlideTask() {
 }  // namespace
 
 SaveLoadScreen* SaveLoadScreen::CreateTask(std::int16_t sheet) {
-    const std::int16_t id = taskScheduler.Create(ScreenTask, sizeof(SaveLoadScreen));
-    if (id < 0) return nullptr;
-    void* block = taskScheduler.GetData(id);
-    if (!block) return nullptr;
-    // The block is freed without a destructor call; the screen holds nothing that needs one.
-    static_assert(std::is_trivially_destructible_v<SaveLoadScreen>);
-    auto* screen = new (block) SaveLoadScreen();
+    const std::int16_t id = taskScheduler.CreateTask<SaveLoadScreen>(ScreenTask);
+    auto* screen = taskScheduler.Data<SaveLoadScreen>(id);
+    if (!screen) return nullptr;
     screen->task_ = id;
     screen->Build(sheet);
     return screen;
@@ -253,8 +249,8 @@ void SaveLoadScreen::Close() {
 
 void SaveLoadScreen::StartSlide(std::int16_t kind) {
     if (kind == 1) panelManager.MovePanel(panel_, PanelX, PanelY - SlideDistance);
-    const std::int16_t id = taskScheduler.Create(SlideTask, sizeof(SaveScreenSlide));
-    auto* slide = static_cast<SaveScreenSlide*>(taskScheduler.GetData(id));
+    const std::int16_t id = taskScheduler.CreateTask<SaveScreenSlide>(SlideTask);
+    auto* slide = taskScheduler.Data<SaveScreenSlide>(id);
     if (id < 0 || !slide) {
         // No task to animate it: the panel goes straight to its end.
         panelManager.MovePanel(panel_, PanelX, kind == 1 ? PanelY : PanelY - SlideDistance);

@@ -68,12 +68,18 @@ bool BuildDemoCommandMenuPictures(ArchivePacker& packer, std::string* error);
 bool BuildDemoMapPanelPictures(ArchivePacker& packer, std::string* error);
 // The same pictures by number, encoded; empty (and the error said) when they cannot be drawn.
 std::map<int, Bytes> DemoMapPanelPictures(std::string* error);
+// The command menu's facility screens: crew names, facility pictures and pages, the screens'
+// sheet, the base overview's sheet and the list titles.
+bool BuildDemoFacilityScreenPictures(ArchivePacker& packer, std::string* error);
+// The same pictures by number, encoded; empty (and the error said) when they cannot be drawn.
+std::map<int, Bytes> DemoFacilityScreenPictures(std::string* error);
 // The gallery's sheet, two thumbnails and its one wide picture.
 bool BuildDemoGalleryPictures(ArchivePacker& packer, std::string* error);
 // The music room's sheet and its little player's frames and notes.
 bool BuildDemoMusicRoomPictures(ArchivePacker& packer, std::string* error);
 // The character status and squad formation screens' pictures.
 bool BuildDemoStatusScreenPictures(ArchivePacker& packer, std::string* error);
+bool BuildDemoSkillSetupPictures(ArchivePacker& packer, std::string* error);
 // The stage result screen's sheet and the best characters' faces.
 bool BuildDemoStageResultPictures(ArchivePacker& packer, std::string* error);
 // The battle HUD, overlay and portrait pictures, and the battle speech sets.

@@ -91,6 +91,13 @@ Picture IconSheet(bool& ok) {
     }
     FillRect(p, 32, 110, 16, 12, 0xC0000000u);
     ok = ok && Caption(p, "0", 32, 110, 16, 12, 10);
+    // A base's capacity cell, and the three pieces of the bracket over a facility's cells.
+    BorderedBox(p, 97, 65, 30, 30, 0x60FFFFFFu, Rim);
+    FillRect(p, 48, 110, 7, 16, Gold);
+    FillRect(p, 50, 112, 5, 14, 0x00000000u);
+    FillRect(p, 56, 110, 8, 2, Gold);
+    FillRect(p, 64, 110, 7, 16, Gold);
+    FillRect(p, 64, 112, 5, 14, 0x00000000u);
     return p;
 }
 

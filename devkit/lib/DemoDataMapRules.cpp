@@ -23,7 +23,7 @@ struct Rule {
 // Condition kinds.
 constexpr std::int32_t Always = 0, FlagIs = 1, ArrivedAtBase = 3, BattleWiped = 5;
 // Action kinds.
-constexpr std::int32_t SetFlag = 1, EnemyEnters = 2, AddMana = 8, RunMapScript = 11,
+constexpr std::int32_t SetFlag = 1, EnemyEnters = 2, UnlockCrew = 5, AddMana = 8, RunMapScript = 11,
                        StageCleared = 12, Prompt = 21, StageResult = 35, GameOver = 38,
                        TableOn = 64;
 constexpr std::int32_t PlayerSide = -1, EnemySide = -2;
@@ -38,7 +38,10 @@ constexpr std::int32_t NextStory = 14;
 // The demo's flags: each rule that fires once sets its own.
 constexpr std::int32_t FlagOpening = 310, FlagOutpost = 311, FlagEnemy = 312, FlagAsked = 313,
                        FlagYes = 314, FlagTableOn = 316, FlagSupplies = 317, FlagResult = 318,
-                       FlagCleared = 319, FlagLost = 320, FlagMana = 321;
+                       FlagCleared = 319, FlagLost = 320, FlagMana = 321, FlagCrew1 = 322,
+                       FlagCrew2 = 323, FlagFunds = 324;
+// The build crews the demo's player starts with, and the mana for a first construction.
+constexpr std::int32_t FirstCrew = 1, SecondCrew = 2, StartingMana = 6000;
 // The yes / no prompt of the prompt table.
 constexpr std::int32_t YesNoPrompt = 0;
 // The operand that switches extra table 2 on.
@@ -69,13 +72,16 @@ Bytes Encode(std::initializer_list<Rule> rules) {
     return out;
 }
 
-// Stage 1 of the demo: the opening script; the outpost reached plays its script and brings the
-// enemy out of its fort; a yes / no question whose yes switches on extra table 2; the enemy
-// beaten shows the result and clears the stage to the next story; the enemy at the home fort
-// loses the game.
+// Stage 1 of the demo: the opening script; two build crews and mana to build with; the outpost
+// reached plays its script and brings the enemy out of its fort; a yes / no question whose yes
+// switches on extra table 2; the enemy beaten shows the result and clears the stage to the next
+// story; the enemy at the home fort loses the game.
 Bytes DemoStageRules() {
     return Encode({
         {Once(FlagOpening), {Always, 0, 0}, {RunMapScript, OpeningScript, 0}, Mark(FlagOpening)},
+        {Once(FlagCrew1), {Always, 0, 0}, {UnlockCrew, FirstCrew, 0}, Mark(FlagCrew1)},
+        {After(FlagCrew1), Once(FlagCrew2), {UnlockCrew, SecondCrew, 0}, Mark(FlagCrew2)},
+        {After(FlagCrew2), Once(FlagFunds), {AddMana, StartingMana, 0}, Mark(FlagFunds)},
         {{ArrivedAtBase, HomeBase, EnemySide}, Once(FlagLost), {GameOver, 0, 0}, Mark(FlagLost)},
         {{BattleWiped, PlayerSide, EnemyDefinition},
          Once(FlagResult),

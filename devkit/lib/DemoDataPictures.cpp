@@ -336,10 +336,13 @@ bool BuildDemoPictures(ArchivePacker& packer, std::string* error) {
     if (!BuildDemoGalleryPictures(packer, error)) return false;
     if (!BuildDemoCommandMenuPictures(packer, error)) return false;
     if (!BuildDemoMapPanelPictures(packer, error)) return false;
+    if (!BuildDemoFacilityScreenPictures(packer, error)) return false;
     if (!BuildDemoMusicRoomPictures(packer, error)) return false;
     if (!BuildDemoStatusScreenPictures(packer, error)) return false;
     if (!BuildDemoStageResultPictures(packer, error)) return false;
     if (!BuildDemoBattleHudPictures(packer, error)) return false;
+    // After the battle's portraits: the skill screen's character pictures share their numbers.
+    if (!BuildDemoSkillSetupPictures(packer, error)) return false;
     if (!PutStoryPictures(packer, error) || !PutInterfacePictures(packer, error)) return false;
     for (const NumeralFont& f : NumeralFonts) {
         for (int code = 0; code < 17; ++code) {

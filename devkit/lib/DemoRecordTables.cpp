@@ -48,8 +48,8 @@ bool BuildDemoCharacterTemplates(Bytes& out, std::string*) {
         w.I16(6, 1);                                              // class rank
         w.I16(8, I16(cast ? 60 : 50));                            // condition
         for (int g = 0; g < 3; ++g) {
-            w.I16(12 + 2 * g * 3, -2);  // slot 0: best learnable skill
-            w.I16(12 + 2 * (g * 3 + 1), -1);
+            w.I16(12 + 2 * g * 3, -2);                        // slot 0: best learnable skill
+            w.I16(12 + 2 * (g * 3 + 1), I16(cast ? 2 : -1));  // the cast: a second skill
             w.I16(12 + 2 * (g * 3 + 2), -1);
             for (int k = 0; k < 3; ++k) w.I16(30 + 6 * g + 2 * k, -1);
         }
@@ -159,7 +159,8 @@ bool BuildDemoSkills(Bytes& out, std::string*) {
     out = Table(64, SkillCount, [](host::LeWriter& w, int s) {
         for (int f = 0; f < 32; ++f) w.I16(2 * f, I16((s + f) % 10));  // fields the battle reads
         w.I16(4, I16(s % 64));                                         // icon
-        w.I16(16, I16(3 + s % 5));                                     // maximum uses
+        w.I16(6, I16(s % 12));      // explanation pages: index 11 has two
+        w.I16(16, I16(3 + s % 5));  // maximum uses
         w.I16(18, I16(4 + s % 8));  // range the enemy decision tests
         w.I16(20, 0);               // lowest condition
         w.I16(22, 100);             // highest condition

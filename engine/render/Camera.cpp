@@ -28,7 +28,7 @@ struct CameraZoomData {
 };
 
 void CameraMoveStep() {
-    auto* d = static_cast<CameraMoveData*>(taskScheduler.GetCurrentData());
+    auto* d = taskScheduler.CurrentData<CameraMoveData>();
     if (!d) return;
     ++d->frame;
     d->camera->MoveTarget(d->stepX, d->stepY, d->stepZ);
@@ -37,7 +37,7 @@ void CameraMoveStep() {
 }
 
 void CameraZoomStep() {
-    auto* d = static_cast<CameraZoomData*>(taskScheduler.GetCurrentData());
+    auto* d = taskScheduler.CurrentData<CameraZoomData>();
     if (!d) return;
     ++d->frame;
     d->camera->AddDistance(d->step);
@@ -149,9 +149,9 @@ void Camera::StorePreset(int n) {
 
 void Camera::MoveTargetTo(float x, float y, float z, std::int16_t frames) {
     if (frames <= 0) frames = 1;  // 0 frames would divide by zero
-    std::int16_t task = taskScheduler.Create(CameraMoveStep, sizeof(CameraMoveData));
+    std::int16_t task = taskScheduler.CreateTask<CameraMoveData>(CameraMoveStep);
     if (task < 0) return;
-    auto* d = static_cast<CameraMoveData*>(taskScheduler.GetData(task));
+    auto* d = taskScheduler.Data<CameraMoveData>(task);
     d->camera = this;
     d->goalX = x;
     d->goalY = y;
@@ -165,9 +165,9 @@ void Camera::MoveTargetTo(float x, float y, float z, std::int16_t frames) {
 
 void Camera::ZoomBy(float delta, std::int16_t frames) {
     if (frames <= 0) frames = 1;
-    std::int16_t task = taskScheduler.Create(CameraZoomStep, sizeof(CameraZoomData));
+    std::int16_t task = taskScheduler.CreateTask<CameraZoomData>(CameraZoomStep);
     if (task < 0) return;
-    auto* d = static_cast<CameraZoomData*>(taskScheduler.GetData(task));
+    auto* d = taskScheduler.Data<CameraZoomData>(task);
     d->camera = this;
     d->step = delta / frames;
     d->frame = 0;

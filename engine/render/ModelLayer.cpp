@@ -28,7 +28,7 @@ struct NodeBlinkData {
 };
 
 void NodeBlinkStep() {
-    auto* d = static_cast<NodeBlinkData*>(taskScheduler.GetCurrentData());
+    auto* d = taskScheduler.CurrentData<NodeBlinkData>();
     if (!d) return;
     if (d->frame >= d->period) {
         ++d->sweeps;
@@ -497,9 +497,9 @@ int ModelLayer::HitTest(std::int16_t id, std::int16_t x, std::int16_t y) {
 void ModelLayer::StartBlink(std::int16_t id, int period, int limit, int alpha1, int alpha2) {
     DisplayNode* node = NodeFromId(id);
     if (!node) return;
-    std::int16_t task = taskScheduler.Create(NodeBlinkStep, sizeof(NodeBlinkData));
+    std::int16_t task = taskScheduler.CreateTask<NodeBlinkData>(NodeBlinkStep);
     if (task < 0) return;
-    auto* d = static_cast<NodeBlinkData*>(taskScheduler.GetData(task));
+    auto* d = taskScheduler.Data<NodeBlinkData>(task);
     if (!d) return;
     if (period == 0) period = 1;  // a period of 0 would divide by zero
     d->node = id;
@@ -521,7 +521,7 @@ void ModelLayer::StopBlink(std::int16_t id) {
     DisplayNode* node = NodeFromId(id);
     if (!node || node->blinkTask == -1) return;
     // Only the blink this node started: its id may since have gone to another task.
-    auto* d = static_cast<NodeBlinkData*>(taskScheduler.GetData(node->blinkTask));
+    auto* d = taskScheduler.Data<NodeBlinkData>(node->blinkTask);
     if (taskScheduler.InUse(node->blinkTask) &&
         taskScheduler.ProcOf(node->blinkTask) == NodeBlinkStep && d &&
         d->serial == node->blinkSerial) {

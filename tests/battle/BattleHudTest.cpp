@@ -147,8 +147,9 @@ TEST_F(HudPopupTest, KindsRunTheirFramesAndLeaveTheClampedValue) {
         ASSERT_NE(gauge, nullptr);
         const float expected =
             c.maximum > 0 ? BattleHud::GaugeWidth * static_cast<float>(c.value) / c.maximum : 0;
-        if (c.kind != BattleHud::KindFall && c.kind != BattleHud::KindEmpty)
+        if (c.kind != BattleHud::KindFall && c.kind != BattleHud::KindEmpty) {
             EXPECT_FLOAT_EQ(gauge->width, expected);
+        }
     }
 }
 

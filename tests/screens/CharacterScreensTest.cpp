@@ -64,9 +64,8 @@ class CharacterScreensTest : public ::testing::Test {
 };
 
 TEST_F(CharacterScreensTest, EveryScenePutsATaskUp) {
-    // The skill set-up screen (2) has no start function yet; the battle (0) is set up from a
-    // battle request, which its own tests give.
-    const std::vector<std::int16_t> open = {SceneBattle, SceneSkillSetup};
+    // The battle (0) is set up from a battle request, which its own tests give.
+    const std::vector<std::int16_t> open = {SceneBattle};
     gameState.SetFocusCharacter(3);
     gameState.SetReturnScene(SceneStrategyMap);
     for (std::int16_t scene = 0; scene < SceneNone; ++scene) {
@@ -74,7 +73,10 @@ TEST_F(CharacterScreensTest, EveryScenePutsATaskUp) {
         if (std::find(open.begin(), open.end(), scene) != open.end()) continue;
         ASSERT_NE(gameState.SceneStartOf(scene), nullptr);
         gameState.RequestScene(scene, 1);
-        for (int i = 0; i < 40 && gameState.CurrentScene() != scene; ++i) game.Step();
+        // Also when the scene is the one a test before left running: its new start counts.
+        for (int i = 0;
+             i < 40 && (gameState.CurrentScene() != scene || gameState.PendingScene() >= 0); ++i)
+            game.Step();
         ASSERT_EQ(gameState.CurrentScene(), scene);
         int tasks = 0;
         for (int id = 0; id < TaskScheduler::Capacity; ++id) tasks += taskScheduler.InUse(id);
@@ -229,6 +231,13 @@ TEST_F(CharacterScreensTest, FormationMoves) {
         }
         const std::vector<int> se = sound.TakeEffects();
         EXPECT_EQ(std::count(se.begin(), se.end(), SeUnavailable), m.refusal) << m.name;
+        if (m.from.x == m.to.x && m.from.y == m.to.y) {
+            // The held card clicked again opens its character's skill set-up screen.
+            EXPECT_EQ(gameState.PendingScene(), SceneSkillSetup);
+            EXPECT_EQ(gameState.FocusCharacter(), 15);
+            for (int i = 0; i < 40 && gameState.PendingScene() >= 0; ++i) game.Step();
+            continue;
+        }
         EXPECT_EQ(s->held, nullptr);
         // A right click with nothing held leaves to the return scene.
         game.Click(320, 240, 1);

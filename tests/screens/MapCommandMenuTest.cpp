@@ -260,11 +260,11 @@ TEST_F(MapCommandMenuTest, ASavedScrollComesBackOnCancelAndOpenTopMenuForgetsIt)
     const std::int16_t top = menu->list.top, cursor = menu->list.cursor;
     EXPECT_EQ(cursor, 4);
     EXPECT_EQ(menu->hoveredIndex, 4);
-    // Into a child state and back by a cancel: the parent's scroll returns.
+    // Into a child state and back by a cancel: the parent's scroll returns (checked in the
+    // frame of the cancel, before the base list's own update takes the restore).
     menu->ChangeState(3, 0, 0);
     game.Steps(6);
     RightClick();
-    game.Step();
     ASSERT_EQ(menu->CurrentState(), 5);
     EXPECT_EQ(menu->list.top, top);
     EXPECT_EQ(menu->list.cursor, cursor);
@@ -279,7 +279,8 @@ TEST_F(MapCommandMenuTest, ASavedScrollComesBackOnCancelAndOpenTopMenuForgetsIt)
 TEST_F(MapCommandMenuTest, AnEmptyListHighlightsAndPicksNothing) {
     TestList entries(menu->list);
     OpenAt(400, 150);
-    menu->ChangeState(5, 0, 0);
+    // State 12 has no screen of its own whose list would run beside this one.
+    menu->ChangeState(12, 0, 0);
     game.HoldKey(28, true);
     game.Step();
     game.HoldKey(28, false);

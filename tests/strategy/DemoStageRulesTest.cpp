@@ -134,9 +134,13 @@ class DemoStageRulesTest : public ::testing::Test {
 
 TEST_F(DemoStageRulesTest, TheOutpostReachedPlaysItsScriptBringsTheEnemyAndAsks) {
     StartMap();
-    ASSERT_EQ(map_->ruleCounts[0], 8) << "the demo stage's rules";
+    ASSERT_EQ(map_->ruleCounts[0], 11) << "the demo stage's rules";
     ASSERT_TRUE(RunUntil(MAP_MODE_RUN_SCRIPT));
     EXPECT_EQ(map_->params[0], OpeningScript);
+    // The rules that fire at once give the player two build crews and mana to build with.
+    EXPECT_EQ(gameState.IsBuildCrewUnlocked(1), 1);
+    EXPECT_EQ(gameState.IsBuildCrewUnlocked(2), 1);
+    EXPECT_EQ(gameState.IsBuildCrewUnlocked(3), 0);
     map_->ClearEventQueue();
 
     Arrive(0, OutpostNode, OutpostBase, 1);

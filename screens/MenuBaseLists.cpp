@@ -1,0 +1,539 @@
+// The base list (state 5) and the build crew list (state 3) of the command menu, the facility
+// rows of a base in the lower work panel and the order panel of a construction under way.
+#include <algorithm>
+
+#include "engine/render/PictureCache.h"
+#include "game/BuiltInTables.h"
+#include "game/GameState.h"
+#include "game/OrderQueues.h"
+#include "host/gpu/GpuTypes.h"
+#include "screens/MapCommandMenu.h"
+#include "screens/MenuFacilitySheet.h"
+#include "ui/PanelManager.h"
+
+namespace {
+
+using namespace FacilitySheet;
+
+constexpr std::int16_t CaptionBuildBases = 2, CaptionCrews = 3, CaptionDemolishBases = 6,
+                       CaptionSourceBases = 9, CaptionTargetBases = 11;
+constexpr std::int16_t CrewNamePicture = 23262;
+constexpr std::int16_t StateBases = 5, StateTransferBases = 11;
+constexpr int CanActCrews = 1, CanActBases = 4;
+constexpr float LowerWidth = 335, LowerHeight = 186, LowerX = 299, LowerY = 263;
+constexpr float UpperWidth = 309, UpperHeight = 188, UpperX = 309, UpperY = 61;
+// Cells of the icon sheet beside the kinds' icons: the capacity cell and the bracket pieces.
+constexpr Cell CapacityCell{96, 64, 32, 32};
+constexpr Cell BracketLeft{48, 110, 7, 16}, BracketMiddle{56, 110, 8, 16},
+    BracketRight{64, 110, 7, 16};
+// The crew panel: the crew's name, and its three ability values beside their captions.
+constexpr float CrewNameAt[2] = {24, 30};
+constexpr float CrewCaptionAt[3][2] = {{40, 70}, {40, 100}, {40, 130}};
+constexpr float CrewAbilityAt[3][2] = {{160, 70}, {160, 100}, {160, 130}};
+// The order panel in the lower work panel: captions, names and values.
+constexpr float OrderCaptionAt[5][2] = {{20, 136}, {180, 160}, {250, 160}, {20, 136}, {20, 136}};
+constexpr float OrderWhoAt[2] = {90, 133}, OrderKindAt[2] = {20, 158};
+constexpr float OrderTurnsAt[2] = {244, 160}, OrderLevelAt[2] = {312, 160};
+
+float CellX(int j) {
+    return 37.0f + 42.0f * (j / 2);
+}
+float CellY(int j) {
+    return 74.0f + 48.0f * (j % 2);
+}
+float KindIconX(int k) {
+    return 37.0f + 42.0f * ((k - 1) % 6);
+}
+float KindIconY(int k) {
+    return 74.0f + 48.0f * ((k - 1) / 6);
+}
+
+// The 16 x 12 level mark of the icon sheet: levels 1..8 in a row, 9 and 10 below, 0 after them.
+void MarkCell(std::int16_t level, float& x, float& y) {
+    if (level >= 1 && level <= 8) {
+        x = 16.0f * (level - 1);
+        y = 98;
+    } else if (level == 9 || level == 10) {
+        x = 16.0f * (level - 9);
+        y = 110;
+    } else {
+        x = 32;
+        y = 110;
+    }
+}
+
+void SetKindIcon(std::int16_t p, std::int16_t n, std::int16_t slot, std::int16_t kind) {
+    const int k = std::clamp<int>(kind, 1, 11);
+    panelManager.SetImagePicture(p, n, slot, 32.0f * ((k - 1) % 4), 32.0f * ((k - 1) / 4), 32, 32);
+}
+
+void SetLevelMark(std::int16_t p, std::int16_t n, std::int16_t slot, std::int16_t level) {
+    float x = 0, y = 0;
+    MarkCell(level, x, y);
+    panelManager.SetImagePicture(p, n, slot, x, y, 16, 12);
+}
+
+std::int16_t Image(std::int16_t p, std::int16_t slot, const Cell& c, float x, float y,
+                   std::int16_t anchor = 1) {
+    const std::int16_t n = panelManager.AddImage(p, slot, c.x, c.y, c.w, c.h, 0);
+    panelManager.SetImageAnchor(p, n, anchor);
+    panelManager.SetImagePosition(p, n, x, y);
+    panelManager.ShowImage(p, n, 0);
+    return n;
+}
+
+std::int16_t Label(std::int16_t p, float x, float y) {
+    const std::int16_t d = panelManager.CreateDigitLabel("0", 1);
+    panelManager.AttachDigitLabel(p, d);
+    panelManager.SetDigitLabelAnchor(d, 1);
+    panelManager.SetDigitLabelAlign(d, 1);
+    panelManager.MoveDigitLabel(d, x, y);
+    panelManager.ShowDigitLabel(d, 0, -1);
+    return d;
+}
+
+// Row looks: white and enabled, or tinted and disabled with colour op 3.
+void Look(std::int16_t p, std::int16_t image, int r, int g, int b) {
+    const bool white = r == 255 && g == 255 && b == 255;
+    panelManager.SetImageColorOp(p, image,
+                                 white ? host::gpu::ColorOpTexture : host::gpu::ColorOpModulate);
+    panelManager.SetImageColor(p, image, r, g, b);
+}
+
+}  // namespace
+
+// ---- creation ----
+
+void MapCommandMenu::CreateBaseLists() {
+    for (std::int16_t b = 1; b <= BaseListSize; ++b)
+        baseImages[b] = Image(list.panel, listImageSlot, {0, 0, 90, 22}, 0, 0, 0);
+    for (std::int16_t c = 1; c <= CrewCount; ++c)
+        crewImages[c] = Image(list.panel, listImageSlot,
+                              {126 * ((c - 1) / 8), 22 * ((c - 1) % 8), 126, 22}, 0, 0, 0);
+
+    // The crew panel on the upper work panel.
+    const std::int16_t u = upperPanel;
+    crewNameImage = Image(u, listImageSlot, {0, 0, 126, 22}, CrewNameAt[0], CrewNameAt[1]);
+    for (int i = 0; i < 3; ++i) {
+        crewCaptions[i] =
+            Image(u, sheetSlot, CrewCaptions[i], CrewCaptionAt[i][0], CrewCaptionAt[i][1]);
+        crewAbilityLabels[i] = Label(u, CrewAbilityAt[i][0], CrewAbilityAt[i][1]);
+    }
+
+    // The lower work panel: capacity and cover cells, the facility rows, the kind icons of the
+    // crew list and the order panel.
+    const std::int16_t l = lowerPanel;
+    for (int j = 0; j < SlotCount; ++j) {
+        capacityCells[j] = Image(l, smallWorkSlot, CapacityCell, CellX(j), CellY(j));
+        panelManager.SetImageColorOp(l, capacityCells[j], host::gpu::ColorOpModulate);
+        coverCells[j] = Image(l, smallWorkSlot, {0, 0, 32, 32}, CellX(j), CellY(j));
+        panelManager.SetImageColorOp(l, coverCells[j], host::gpu::ColorOpModulate);
+        panelManager.SetImageColor(l, coverCells[j], 128, 128, 128);
+    }
+    for (RowSprites& r : rowSprites) {
+        r.left = Image(l, smallWorkSlot, BracketLeft, 0, 86);
+        r.middle = Image(l, smallWorkSlot, BracketMiddle, 0, 86);
+        r.right = Image(l, smallWorkSlot, BracketRight, 0, 86);
+        for (std::int16_t n : {r.left, r.middle, r.right}) panelManager.SetImageSize(l, n, 7, 54);
+        r.icon = Image(l, smallWorkSlot, {0, 0, 32, 32}, 0, 98);
+        r.mark = Image(l, smallWorkSlot, {0, 98, 16, 12}, 0, 118);
+    }
+    for (int k = 1; k <= KindCount; ++k) {
+        kindIcons[k - 1] = Image(l, smallWorkSlot, {0, 0, 32, 32}, KindIconX(k), KindIconY(k));
+        SetKindIcon(l, kindIcons[k - 1], smallWorkSlot, static_cast<std::int16_t>(k));
+        kindLevelMarks[k - 1] =
+            Image(l, smallWorkSlot, {0, 98, 16, 12}, KindIconX(k) + 16, KindIconY(k) + 20);
+    }
+    for (int i = 0; i < 4; ++i)
+        orderCaptions[i] = Image(l, sheetSlot, OrderCaptions[i + 1], OrderCaptionAt[i + 1][0],
+                                 OrderCaptionAt[i + 1][1]);
+    orderWho = Image(l, workSlotB, {0, 66, 90, 22}, OrderWhoAt[0], OrderWhoAt[1]);
+    orderKind = Image(l, workSlotB, {0, 0, 152, 22}, OrderKindAt[0], OrderKindAt[1]);
+    orderTurnsLabel = Label(l, OrderTurnsAt[0], OrderTurnsAt[1]);
+    orderLevelLabel = Label(l, OrderLevelAt[0], OrderLevelAt[1]);
+}
+
+// ---- shared pieces ----
+
+std::int16_t MapCommandMenu::HighestBuildableLevel(std::int16_t kind, std::int16_t first,
+                                                   std::int16_t second, std::int16_t third) const {
+    std::int16_t count = 0;
+    for (std::int16_t level = 1; level <= FacilityLevelCount; ++level) {
+        const FacilityLevelRecord* f = FacilityLevelOf(kind, level);
+        if (f == nullptr || f->requirements[0] == -1) break;
+        if (f->requirements[0] > first || f->requirements[1] > second || f->requirements[2] > third)
+            break;
+        ++count;
+    }
+    return static_cast<std::int16_t>(1 + count);
+}
+
+void MapCommandMenu::ListBases() {
+    baseCount = 0;
+    for (std::int16_t b = 1; b <= BaseListSize; ++b)
+        if (gameState.BaseOwnedFlag(b) != 0) baseIds[baseCount++] = b;
+}
+
+void MapCommandMenu::ShowLowerPanel() {
+    LoadPictureSet2();
+    CopyIntoSlot(smallWorkSlot, 0, 0, pictureSet2[16], 0, 0, 128, 128);
+    panelManager.LayoutFrame(lowerPanel, LowerWidth, LowerHeight);
+    panelManager.MovePanel(lowerPanel, LowerX, LowerY);
+    panelManager.ShowPanel(lowerPanel, 1);
+}
+
+namespace {
+// Hides what the location panel fill put on the upper work panel.
+void HideLocationContents(MapCommandMenu& m) {
+    const std::int16_t u = m.upperPanel;
+    for (std::int16_t n : m.locationCaptions) panelManager.ShowImage(u, n, 0);
+    for (std::int16_t n : m.locationBars) panelManager.ShowImage(u, n, 0);
+    for (std::int16_t n : m.iconImages) panelManager.ShowImage(u, n, 0);
+    for (std::int16_t n : m.levelImages) panelManager.ShowImage(u, n, 0);
+    panelManager.ShowImage(u, m.baseNameImage, 0);
+    panelManager.ShowImage(u, m.ownerImage, 0);
+    for (std::int16_t d : m.attributeLabels) panelManager.ShowDigitLabel(d, 0, -1);
+    for (std::int16_t d : {m.slashLabel, m.usedLabel, m.capacityLabel, m.baseValueLabel})
+        panelManager.ShowDigitLabel(d, 0, -1);
+    m.iconCount = 0;
+}
+}  // namespace
+
+void MapCommandMenu::HideFacilityRows() {
+    const std::int16_t l = lowerPanel;
+    for (int j = 0; j < SlotCount; ++j) {
+        panelManager.ShowImage(l, capacityCells[j], 0);
+        panelManager.ShowImage(l, coverCells[j], 0);
+    }
+    for (const RowSprites& r : rowSprites)
+        for (std::int16_t n : {r.left, r.middle, r.right, r.icon, r.mark})
+            panelManager.ShowImage(l, n, 0);
+    facilityRowCount = 0;
+    hoveredFacilityRow = -1;
+}
+
+void MapCommandMenu::ShowOrderPanel(std::int16_t view, std::int16_t who, std::int16_t kind,
+                                    std::int16_t remaining, std::int16_t level) {
+    const std::int16_t l = lowerPanel;
+    if (view == 0) {
+        CopyNameCell(5, static_cast<std::int16_t>(who - 1));
+        panelManager.SetImagePicture(l, orderWho, workSlotB, 0, 66, who == 36 ? 142.0f : 90.0f, 22);
+    } else {
+        CopyNameCell(3, static_cast<std::int16_t>(who - 1));
+        panelManager.SetImagePicture(l, orderWho, workSlotB, 0, 22, 126, 22);
+    }
+    CopyNameCell(2, static_cast<std::int16_t>(kind - 1));
+    panelManager.ShowImage(l, orderWho, 1);
+    panelManager.ShowImage(l, orderKind, 1);
+    panelManager.ShowImage(l, orderCaptions[0], 1);
+    panelManager.ShowImage(l, orderCaptions[1], 1);
+    panelManager.ShowImage(l, orderCaptions[2], view == 0 ? 1 : 0);
+    panelManager.ShowImage(l, orderCaptions[3], view == 1 ? 1 : 0);
+    panelManager.SetDigitNumber(orderTurnsLabel, remaining);
+    panelManager.SetDigitNumber(orderLevelLabel, level);
+    panelManager.ShowDigitLabel(orderTurnsLabel, 1, -1);
+    panelManager.ShowDigitLabel(orderLevelLabel, 1, -1);
+}
+
+void MapCommandMenu::HideOrderPanel() {
+    const std::int16_t l = lowerPanel;
+    for (std::int16_t n : orderCaptions) panelManager.ShowImage(l, n, 0);
+    panelManager.ShowImage(l, orderWho, 0);
+    panelManager.ShowImage(l, orderKind, 0);
+    panelManager.ShowDigitLabel(orderTurnsLabel, 0, -1);
+    panelManager.ShowDigitLabel(orderLevelLabel, 0, -1);
+}
+
+// ---- the facility rows of a base ----
+
+void MapCommandMenu::DrawFacilityRow(std::int16_t row, std::int16_t kind, std::int16_t level,
+                                     std::int16_t space, std::int16_t underConstruction) {
+    if (row < 0 || row > FacilityRowCount) return;
+    const std::int16_t l = lowerPanel;
+    facilityRows[row] = {kind, level, underConstruction};
+    const int e = coveredCells;
+    const int cellAlpha = underConstruction ? 64 : 128;
+    for (int j = e; j < e + space && j < SlotCount; ++j) {
+        SetKindIcon(l, coverCells[j], smallWorkSlot, kind);
+        panelManager.SetImageAlpha(l, coverCells[j], cellAlpha);
+        panelManager.ShowImage(l, coverCells[j], 1);
+    }
+    const RowSprites& r = rowSprites[row];
+    const float x = 42.0f * (e / 2) + 49;
+    const float w = std::max(0.0f, 42.0f * (space / 2) - 48);
+    panelManager.SetImagePosition(l, r.left, x, 86);
+    panelManager.SetImagePosition(l, r.middle, x + 7, 86);
+    panelManager.SetImageSize(l, r.middle, w, 54);
+    panelManager.SetImagePosition(l, r.right, x + 7 + w, 86);
+    for (std::int16_t n : {r.left, r.middle, r.right}) {
+        panelManager.SetImageAlpha(l, n, cellAlpha);
+        panelManager.ShowImage(l, n, 1);
+    }
+    const float iconX = x + (42.0f * (space / 2) - 34) / 2 - 16;
+    SetKindIcon(l, r.icon, smallWorkSlot, kind);
+    SetLevelMark(l, r.mark, smallWorkSlot, level);
+    panelManager.SetImagePosition(l, r.icon, iconX, 98);
+    panelManager.SetImagePosition(l, r.mark, iconX + 16, 118);
+    const int iconAlpha = underConstruction ? 128 : 255;
+    panelManager.SetImageAlpha(l, r.icon, iconAlpha);
+    panelManager.SetImageAlpha(l, r.mark, iconAlpha);
+    panelManager.ShowImage(l, r.icon, 1);
+    panelManager.ShowImage(l, r.mark, 1);
+    coveredCells = static_cast<std::int16_t>(e + space);
+}
+
+void MapCommandMenu::ShowFacilityRows(std::int16_t base) {
+    const std::int16_t l = lowerPanel;
+    HideFacilityRows();
+    const std::int16_t capacity = gameState.BaseCapacity(base);
+    for (int j = 0; j < SlotCount; ++j) panelManager.ShowImage(l, capacityCells[j], j < capacity);
+    FacilityRow found[SlotCount];
+    int count = 0;
+    for (std::int16_t slot = 0; slot < SlotCount; ++slot) {
+        const std::int16_t kind = gameState.FacilityKind(base, slot);
+        if (kind != 0) found[count++] = {kind, gameState.FacilityLevel(base, slot), 0};
+    }
+    // Six rows are all the panel holds.
+    if (count > FacilityRowCount) return;
+    coveredCells = 0;
+    std::int16_t rows = 0;
+    for (int i = 0; i < count; ++i, ++rows) {
+        const FacilityLevelRecord* f = FacilityLevelOf(found[i].kind, found[i].level);
+        DrawFacilityRow(rows, found[i].kind, found[i].level,
+                        f ? std::max<std::int16_t>(f->space, 0) : 0, 0);
+    }
+    const ConstructionOrder* order =
+        gameState.BaseHasOrder(base) ? gameState.ConstructionOrderAt(gameState.BaseOrderIndex(base))
+                                     : nullptr;
+    if (order != nullptr && order->active) {
+        const FacilityLevelRecord* f = FacilityLevelOf(order->kind, order->level);
+        DrawFacilityRow(rows++, order->kind, order->level,
+                        f ? std::max<std::int16_t>(f->space, 0) : 0, 1);
+        ShowOrderPanel(1, order->crew, order->kind,
+                       static_cast<std::int16_t>(order->duration - order->elapsed), order->level);
+    } else {
+        HideOrderPanel();
+    }
+    facilityRowCount = rows;
+}
+
+void MapCommandMenu::UpdateFacilityRowHover() {
+    std::int32_t x = 0, y = 0;
+    gameState.GetMousePosition(x, y);
+    std::int16_t under = -1;
+    for (std::int16_t r = 0; r < facilityRowCount && under == -1; ++r)
+        if (panelManager.IsImageShown(lowerPanel, rowSprites[r].icon) &&
+            panelManager.HitTest(lowerPanel, rowSprites[r].icon, static_cast<std::int16_t>(x),
+                                 static_cast<std::int16_t>(y)))
+            under = r;
+    if (under == -1) {
+        if (hoveredFacilityRow != -1) HideFacilityNamePlate();
+        hoveredFacilityRow = -1;
+        return;
+    }
+    if (under == hoveredFacilityRow) return;
+    hoveredFacilityRow = under;
+    const FacilityRow& row = facilityRows[under];
+    ShowFacilityNamePlate(row.kind, row.level, row.underConstruction);
+    PlaceNamePlateAtKindIcon(static_cast<std::int16_t>(under + 1));
+}
+
+// ---- state 5: the player's bases ----
+
+void MapCommandMenu::EnterBaseList() {
+    if (menuState == StateTransferBases)
+        ShowCaption(transferStep == 1 ? CaptionSourceBases : CaptionTargetBases);
+    else
+        ShowCaption(menuMode == MenuDemolish ? CaptionDemolishBases : CaptionBuildBases);
+    SetCornerPlate(0);
+    hoveredFacilityRow = -1;
+    HideLocationContents(*this);
+    OpenLocationPanel();  // selectedBase -1; the owner plates, the captions and the icon sheet
+    ListBases();
+    LoadScreenSheet(SheetPicture, true);
+    for (std::int16_t i = 0; i < baseCount; ++i) {
+        const std::int16_t b = baseIds[i];
+        const std::int16_t image = baseImages[b];
+        SetBaseNameImage(list.panel, image, b);
+        panelManager.SetImageAnchor(list.panel, image, 0);
+        int r = 255, g = 255, bl = 255, mark = 0, enabled = 1;
+        if (menuState == StateBases && menuMode == MenuFacilities) {
+            if (gameState.BaseHasOrder(b)) {
+                r = g = bl = 128;
+                mark = 1;
+                enabled = 0;
+            } else if (gameState.BaseFreeCapacity(b) < 2) {
+                r = bl = 128;
+                enabled = 0;
+            }
+        } else if (menuState == StateBases && menuMode == MenuDemolish) {
+            if (gameState.FacilityCount(b) == 0) {
+                r = g = bl = 128;
+                enabled = 0;
+            }
+        }
+        Look(list.panel, image, r, g, bl);
+        list.SetRowMark(i, static_cast<std::int16_t>(mark));
+        list.SetRowEnabled(i, enabled);
+    }
+    ShowListTitle(3);
+    list.Show(1);
+    panelManager.LayoutFrame(upperPanel, UpperWidth, UpperHeight);
+    panelManager.MovePanel(upperPanel, UpperX, UpperY);
+    panelManager.ShowPanel(upperPanel, 1);
+    ShowLowerPanel();
+}
+
+void MapCommandMenu::LeaveBaseList() {
+    for (std::int16_t b = 1; b <= BaseListSize; ++b)
+        panelManager.ShowImage(list.panel, baseImages[b], 0);
+    list.ShowHighlight(0);
+    list.Show(0);
+    HideLocationContents(*this);
+    HideFacilityRows();
+    HideOrderPanel();
+    HideFacilityNamePlate();
+    panelManager.ShowPanel(upperPanel, 0);
+    panelManager.ShowPanel(lowerPanel, 0);
+    HideCaption();
+}
+
+void MapCommandMenu::HoverBase(std::int16_t id) {
+    FillLocationPanel(gameState.BaseNode(id), menuState);
+}
+
+void MapCommandMenu::UpdateBaseList() {
+    const std::int16_t picked = UpdateList(baseImages, baseIds, baseCount);
+    UpdateFacilityRowHover();
+    if (picked < 0 || picked >= baseCount || menuMode == MenuInformation) return;
+    if (canAct[CanActBases] != 1) return;
+    selectedBase = static_cast<std::int16_t>(baseIds[picked] - 1);
+    Confirm();
+}
+
+// ---- state 3: the build crews ----
+
+void MapCommandMenu::EnterCrewList() {
+    ShowCaption(CaptionCrews);
+    SetCornerPlate(0);
+    hoveredKindIcon = -1;
+    selectedCrew = -1;
+    detailCrew = -1;
+    LoadPictureSet1();
+    const std::int16_t names = pictureCache.LoadPicture(CrewNamePicture, -1);
+    if (names >= 0) {
+        CopyIntoSlot(listImageSlot, 0, 0, names, 0, 0, 256, 256);
+        pictureCache.Release(names);
+    }
+    LoadScreenSheet(SheetPicture, false);
+    listedKinds = gameState.AnyOwnedBaseHasKind11() ? 10 : 9;
+    for (std::int16_t c = 1; c <= CrewCount; ++c) {
+        std::int16_t a = 0, b = 0, cc = 0;
+        CrewAbilities(c, a, b, cc);
+        for (std::int16_t k = 1; k <= listedKinds; ++k)
+            crewLevels[c][k] = static_cast<std::int16_t>(HighestBuildableLevel(k, b, a, cc) - 1);
+    }
+    crewCount = 0;
+    for (std::int16_t c = 1; c <= CrewCount; ++c) {
+        if (!gameState.IsBuildCrewUnlocked(c)) continue;
+        const std::int16_t index = crewCount;
+        crewIds[crewCount++] = c;
+        const bool busy = menuMode != MenuInformation && gameState.IsBuildCrewBusy(c);
+        Look(list.panel, crewImages[c], busy ? 128 : 255, busy ? 128 : 255, busy ? 128 : 255);
+        list.SetRowMark(index, busy ? 1 : 0);
+        list.SetRowEnabled(index, busy ? 0 : 1);
+    }
+    ShowListTitle(1);
+    list.Show(1);
+    // The upper work panel as the crew panel.
+    HideLocationContents(*this);
+    panelManager.LayoutFrame(upperPanel, UpperWidth, UpperHeight);
+    panelManager.MovePanel(upperPanel, UpperX, UpperY);
+    panelManager.ShowPanel(upperPanel, 1);
+    for (std::int16_t n : crewCaptions) panelManager.ShowImage(upperPanel, n, 1);
+    ShowLowerPanel();
+    HideFacilityRows();
+    HideOrderPanel();
+    for (int k = 1; k <= KindCount; ++k) {
+        panelManager.ShowImage(lowerPanel, kindIcons[k - 1], k <= listedKinds);
+        panelManager.ShowImage(lowerPanel, kindLevelMarks[k - 1], 0);
+    }
+}
+
+void MapCommandMenu::LeaveCrewList() {
+    for (std::int16_t c = 1; c <= CrewCount; ++c)
+        panelManager.ShowImage(list.panel, crewImages[c], 0);
+    list.ShowHighlight(0);
+    list.Show(0);
+    for (std::int16_t n : crewCaptions) panelManager.ShowImage(upperPanel, n, 0);
+    panelManager.ShowImage(upperPanel, crewNameImage, 0);
+    for (std::int16_t d : crewAbilityLabels) panelManager.ShowDigitLabel(d, 0, -1);
+    for (int k = 0; k < KindCount; ++k) {
+        panelManager.ShowImage(lowerPanel, kindIcons[k], 0);
+        panelManager.ShowImage(lowerPanel, kindLevelMarks[k], 0);
+    }
+    HideOrderPanel();
+    HideFacilityNamePlate();
+    panelManager.ShowPanel(upperPanel, 0);
+    panelManager.ShowPanel(lowerPanel, 0);
+    HideCaption();
+}
+
+void MapCommandMenu::ShowCrewDetail(std::int16_t id) {
+    if (id < 1 || id > CrewCount) return;
+    detailCrew = id;
+    std::int16_t a = 0, b = 0, c = 0;
+    CrewAbilities(id, a, b, c);
+    const std::int16_t values[3] = {b, a, c};
+    for (int i = 0; i < 3; ++i) {
+        panelManager.SetDigitNumber(crewAbilityLabels[i], values[i]);
+        panelManager.ShowDigitLabel(crewAbilityLabels[i], 1, -1);
+    }
+    panelManager.SetImagePicture(upperPanel, crewNameImage, listImageSlot, 126.0f * ((id - 1) / 8),
+                                 22.0f * ((id - 1) % 8), 126, 22);
+    panelManager.ShowImage(upperPanel, crewNameImage, 1);
+    for (std::int16_t k = 1; k <= listedKinds; ++k) {
+        SetLevelMark(lowerPanel, kindLevelMarks[k - 1], smallWorkSlot, crewLevels[id][k]);
+        panelManager.ShowImage(lowerPanel, kindLevelMarks[k - 1], 1);
+    }
+    canAct[CanActCrews] = 1;
+    if (menuMode != MenuInformation && gameState.IsBuildCrewBusy(id)) {
+        if (const ConstructionOrder* order =
+                gameState.ConstructionOrderAt(gameState.BuildCrewOrder(id)))
+            ShowOrderPanel(0, order->base, order->kind,
+                           static_cast<std::int16_t>(order->duration - order->elapsed),
+                           order->level);
+        canAct[CanActCrews] = 0;
+    } else {
+        HideOrderPanel();
+    }
+}
+
+void MapCommandMenu::UpdateKindIconHover() {
+    std::int32_t x = 0, y = 0;
+    gameState.GetMousePosition(x, y);
+    std::int16_t under = -1;
+    for (std::int16_t i = 0; i < listedKinds && under == -1; ++i)
+        if (panelManager.HitTest(lowerPanel, kindIcons[i], static_cast<std::int16_t>(x),
+                                 static_cast<std::int16_t>(y)))
+            under = i;
+    if (under == -1) {
+        if (hoveredKindIcon != -1) HideFacilityNamePlate();
+        hoveredKindIcon = -1;
+        return;
+    }
+    if (under == hoveredKindIcon || detailCrew < 1) return;
+    hoveredKindIcon = under;
+    ShowFacilityNamePlate(static_cast<std::int16_t>(under + 1), crewLevels[detailCrew][under + 1],
+                          0);
+    PlaceNamePlateAtKindIcon(static_cast<std::int16_t>(under + 1));
+}
+
+void MapCommandMenu::UpdateCrewList() {
+    const std::int16_t picked = UpdateList(crewImages, crewIds, crewCount);
+    if (hoveredIndex >= 0) UpdateKindIconHover();
+    if (picked < 0 || picked >= crewCount || menuMode == MenuInformation) return;
+    if (canAct[CanActCrews] != 1) return;
+    selectedCrew = static_cast<std::int16_t>(crewIds[picked] - 1);
+    Confirm();
+}

@@ -1,0 +1,534 @@
+// The facility screens of the command menu: the kind list with its detail panel (state 2), the
+// level panel drawn over it that places a construction order (state 6) and the facility page
+// (state 13). The same detail panel serves the demolish list.
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/KeyCode.h"
+#include "engine/render/PictureCache.h"
+#include "game/BuiltInTables.h"
+#include "game/GameState.h"
+#include "game/InterfaceSound.h"
+#include "game/RecordTables.h"
+#include "host/gpu/GpuTypes.h"
+#include "screens/MapCommandMenu.h"
+#include "screens/MenuFacilitySheet.h"
+#include "ui/PanelManager.h"
+
+namespace {
+
+using namespace FacilitySheet;
+
+constexpr std::uint8_t LeftButton = 0;
+constexpr std::int16_t CaptionKinds = 4, CaptionLevel = 5;
+// The kinds' pages are pictures 23281..23291.
+constexpr std::int16_t PagePictureBase = 23280;
+constexpr std::int16_t StateKinds = 2, StatePage = 13;
+constexpr int CanActKinds = 0;
+// Value labels of the detail panel, right-aligned: bonuses, level, space, requirements,
+// duration, cost, mana.
+constexpr float DetailLabelAt[14][2] = {{276, 229}, {276, 249}, {276, 269}, {276, 289}, {276, 309},
+                                        {276, 329}, {261, 38},  {261, 55},  {259, 107}, {259, 127},
+                                        {259, 147}, {180, 193}, {217, 172}, {276, 358}};
+// Places of the 18 detail captions (see FacilitySheet for their cells).
+constexpr float DetailCaptionAt[18][2] = {
+    {164, 229}, {164, 249}, {164, 269}, {164, 289}, {164, 309}, {164, 329},
+    {186, 38},  {186, 55},  {182, 107}, {182, 127}, {182, 147}, {60, 193},
+    {100, 172}, {160, 358}, {164, 212}, {182, 86},  {100, 172}, {160, 358}};
+// The level panel: caption, label, arrows, pressed arrows, decide and cancel.
+constexpr float LevelPanelWidth = 160, LevelPanelHeight = 120, LevelPanelX = 64, LevelPanelY = 200;
+
+std::int16_t ContentImage(std::int16_t panel, std::int16_t slot, const Cell& c, float x, float y,
+                          std::int16_t anchor = 1) {
+    const std::int16_t n = panelManager.AddImage(panel, slot, c.x, c.y, c.w, c.h, 0);
+    panelManager.SetImageAnchor(panel, n, anchor);
+    panelManager.SetImagePosition(panel, n, x, y);
+    panelManager.ShowImage(panel, n, 0);
+    return n;
+}
+
+std::int16_t ValueLabel(std::int16_t panel, float x, float y, std::int16_t anchor = 1) {
+    const std::int16_t d = panelManager.CreateDigitLabel("0", 1);
+    panelManager.AttachDigitLabel(panel, d);
+    panelManager.SetDigitLabelAnchor(d, anchor);
+    panelManager.SetDigitLabelAlign(d, 1);
+    panelManager.MoveDigitLabel(d, x, y);
+    panelManager.ShowDigitLabel(d, 0, -1);
+    return d;
+}
+
+void SetLabelWhite(std::int16_t d) {
+    panelManager.SetDigitLabelColorOp(d, host::gpu::ColorOpTexture);
+    panelManager.SetDigitLabelColor(d, 255, 255, 255);
+}
+
+void SetLabelRed(std::int16_t d, bool red) {
+    if (!red) {
+        SetLabelWhite(d);
+        return;
+    }
+    panelManager.SetDigitLabelColorOp(d, host::gpu::ColorOpModulate);
+    panelManager.SetDigitLabelColor(d, 255, 0, 0);
+}
+
+void SetRowLook(std::int16_t panel, std::int16_t image, bool enabled) {
+    if (enabled) {
+        panelManager.SetImageColorOp(panel, image, host::gpu::ColorOpTexture);
+        panelManager.SetImageColor(panel, image, 255, 255, 255);
+    } else {
+        panelManager.SetImageColorOp(panel, image, host::gpu::ColorOpModulate);
+        panelManager.SetImageColor(panel, image, 128, 128, 128);
+    }
+}
+
+bool PointerOver(std::int16_t panel, std::int16_t image) {
+    std::int32_t x = 0, y = 0;
+    gameState.GetMousePosition(x, y);
+    return panelManager.IsImageShown(panel, image) &&
+           panelManager.HitTest(panel, image, static_cast<std::int16_t>(x),
+                                static_cast<std::int16_t>(y)) != 0;
+}
+
+void WarpOnto(std::int16_t panel, std::int16_t image) {
+    float x = 0, y = 0;
+    panelManager.GetImageScreenPosition(panel, image, x, y);
+    gameState.SetMousePosition(static_cast<std::int16_t>(x + 8), static_cast<std::int16_t>(y + 8));
+}
+
+}  // namespace
+
+// ---- rules ----
+
+std::int16_t MapCommandMenu::IsFacilityKindOffered(std::int16_t kind) const {
+    if (kind >= 1 && kind <= 9) return 1;
+    if (kind == 10) return gameState.AnyOwnedBaseHasKind11();
+    return 0;
+}
+
+void MapCommandMenu::CrewAbilities(std::int16_t crew, std::int16_t& a, std::int16_t& b,
+                                   std::int16_t& c) const {
+    a = b = c = 0;
+    if (crew < 1 || crew >= CrewCount + 1) return;
+    const BuildCrew& record = gameState.Tables().Crew(crew);
+    a = record.Field(6);
+    b = record.Field(8);
+    c = record.Field(10);
+}
+
+std::int16_t MapCommandMenu::ConstructionDuration(std::int16_t kind, std::int16_t crew,
+                                                  std::int16_t level) const {
+    const FacilityLevelRecord* f = FacilityLevelOf(kind, level);
+    if (f == nullptr || f->requirements[0] == -1) return -1;
+    std::int16_t a = 0, b = 0, c = 0;
+    CrewAbilities(static_cast<std::int16_t>(crew + 1), a, b, c);
+    // Requirement 1 is met by ability B, requirement 2 by A, requirement 3 by C.
+    const int s1 = std::max(f->requirements[0] - b, 0);
+    const int s2 = std::max(f->requirements[1] - a, 0);
+    const int s3 = std::max(f->requirements[2] - c, 0);
+    return static_cast<std::int16_t>(f->duration + 4 * (s1 + s2 + s3));
+}
+
+void MapCommandMenu::MakeFacilityDetail(FacilityDetail& out, std::int16_t kind, std::int16_t crew,
+                                        std::int16_t level) const {
+    out = {};
+    const FacilityLevelRecord* f = FacilityLevelOf(kind, level);
+    if (f == nullptr) return;
+    static constexpr int Order[6] = {4, 5, 0, 1, 2, 3};
+    for (int i = 0; i < 6; ++i) out.bonuses[i] = f->bonuses[Order[i]];
+    out.level = level;
+    out.space = f->space;
+    for (int i = 0; i < 3; ++i) out.requirements[i] = f->requirements[i];
+    out.duration = ConstructionDuration(kind, crew, level);
+    out.cost = f->cost;
+}
+
+std::int16_t MapCommandMenu::CanBuild(std::int16_t base, std::int16_t kind,
+                                      std::int16_t level) const {
+    if (menuMode == MenuInformation) return 1;
+    const FacilityLevelRecord* f = FacilityLevelOf(kind, level);
+    if (f == nullptr || f->requirements[0] == -1) return 0;
+    if (f->space > gameState.BaseFreeCapacity(base)) return 0;
+    if (gameState.HasFacilityOfKind(base, kind) && f->screenKind != 1) return 0;
+    if (f->cost > gameState.Mana()) return 0;
+    return 1;
+}
+
+// ---- creation ----
+
+void MapCommandMenu::CopyIntoSlot(std::int16_t slot, int x, int y, std::int16_t texture, int cx,
+                                  int cy, int w, int h) {
+    const std::int16_t target = panelManager.SlotSystemTexture(slot);
+    if (target < 0 || texture < 0) return;
+    pictureCache.CopyRect(target, x, y, texture, host::gpu::Rect{cx, cy, cx + w, cy + h});
+    panelManager.ReplaceSlotPicture(slot, target);
+}
+
+void MapCommandMenu::ShowListTitle(std::int16_t band) {
+    LoadPictureSet1();
+    CopyIntoSlot(list.frameSlot, 0, 0, listTitleTexture, 0, 34 * band, 188, 34);
+}
+
+void MapCommandMenu::LoadScreenSheet(std::int16_t picture, bool baseNames) {
+    LoadPictureSet1();
+    LoadPictureSet2();
+    // Work texture A carries the panels' ornaments and the corner plate.
+    CopyIntoSlot(workSlotA, 0, 0, pictureSet2[0], 0, 0, 256, 256);
+    const std::int16_t texture = pictureCache.LoadPicture(picture, -1);
+    if (texture >= 0) {
+        CopyIntoSlot(sheetSlot, 0, 0, texture, 0, 0, 256, BaseNamesY);
+        pictureCache.Release(texture);
+    }
+    if (!baseNames) return;
+    // Bases 1..22 keep their sheet's places in the list image slot; 23..36 go below the
+    // screen sheet's cells.
+    CopyIntoSlot(listImageSlot, 0, 0, pictureSet1[3], 0, 0, 256, 256);
+    for (int j = 0; j < BaseListSize - 22; ++j) {
+        int x = 0, y = 0;
+        SecondSheetBaseAt(j, x, y);
+        CopyIntoSlot(sheetSlot, x, y, pictureSet1[4], 90 * (j / 11), 22 * (j % 11),
+                     std::min(90, 256 - x), 22);
+    }
+}
+
+void MapCommandMenu::SetBaseNameImage(std::int16_t p, std::int16_t image, std::int16_t b) {
+    if (b < 1 || b > BaseListSize) return;
+    const int i = b - 1;
+    if (i < 22) {
+        panelManager.SetImagePicture(p, image, listImageSlot, 90.0f * (i / 11), 22.0f * (i % 11),
+                                     90, 22);
+    } else {
+        int x = 0, y = 0;
+        SecondSheetBaseAt(i - 22, x, y);
+        panelManager.SetImagePicture(p, image, sheetSlot, static_cast<float>(x),
+                                     static_cast<float>(y), std::min(90.0f, 256.0f - x), 22);
+    }
+}
+
+void MapCommandMenu::CreateFacilityScreens() {
+    sheetTexture = pictureCache.CreateTextureDefault(256, 256, 2);
+    sheetSlot = panelManager.AddPictureSlot(sheetTexture, 2);
+
+    // The kind list's items, cut from the facility name sheet in the list image slot.
+    for (std::int16_t k = 1; k <= KindCount; ++k) {
+        kindImages[k] =
+            ContentImage(list.panel, listImageSlot, {0, 22 * (k - 1), 152, 22}, 0, 0, 0);
+    }
+    for (std::int16_t s = 0; s < SlotCount; ++s)
+        slotImages[s] = ContentImage(list.panel, listImageSlot, {0, 0, 152, 22}, 0, 0, 0);
+
+    // The detail panel.
+    const std::int16_t d = detailPanel;
+    detailNameImage = ContentImage(d, listImageSlot, {0, 0, 152, 22}, 30, 42);
+    detailKindImage = ContentImage(d, smallWorkSlot, {0, 0, 128, 128}, 30, 216);
+    for (int i = 0; i < 2; ++i) {
+        detailSeparators[i] = ContentImage(d, sheetSlot, Separator, 28, i == 0 ? 170.0f : 212.0f);
+        panelManager.SetImageSize(d, detailSeparators[i], 266, 4);
+    }
+    for (int i = 0; i < 18; ++i)
+        detailCaptions[i] = ContentImage(d, sheetSlot, DetailCaption(i), DetailCaptionAt[i][0],
+                                         DetailCaptionAt[i][1]);
+    describeButton = ContentImage(d, sheetSlot, DescribeButton, 54, 356);
+    describeGlow = ContentImage(d, sheetSlot, DescribeButton, 54, 356);
+    panelManager.SetImageBlendMode(d, describeGlow, host::gpu::BlendAdditive);
+    for (int i = 0; i < 14; ++i)
+        detailLabels[i] = ValueLabel(d, DetailLabelAt[i][0], DetailLabelAt[i][1]);
+
+    // The level panel.
+    levelPanel = panelManager.CreatePanel();
+    const std::int16_t l = levelPanel;
+    panelManager.SetMargins(l, 16, 16, 16, 16);
+    levelCaptionImage = ContentImage(l, sheetSlot, LevelCaption, 24, 40);
+    levelValueLabel = ValueLabel(l, 100, 40);
+    levelArrows[0] = ContentImage(l, sheetSlot, UpArrow, 108, 34);
+    levelArrows[1] = ContentImage(l, sheetSlot, DownArrow, 108, 56);
+    levelArrowsPressed[0] = ContentImage(l, sheetSlot, UpArrowPressed, 104, 31);
+    levelArrowsPressed[1] = ContentImage(l, sheetSlot, DownArrowPressed, 104, 52);
+    decideButton = ContentImage(l, sheetSlot, DecideButton, 40, 80);
+    decideGlow = ContentImage(l, sheetSlot, DecideButton, 40, 80);
+    levelCancelButton = ContentImage(l, sheetSlot, CancelButton, 90, 80);
+    levelCancelGlow = ContentImage(l, sheetSlot, CancelButton, 90, 80);
+    for (std::int16_t g : {decideGlow, levelCancelGlow})
+        panelManager.SetImageBlendMode(l, g, host::gpu::BlendAdditive);
+    panelManager.LayoutFrame(l, LevelPanelWidth, LevelPanelHeight);
+    panelManager.MovePanel(l, LevelPanelX, LevelPanelY);
+    panelManager.ShowPanel(l, 0);
+
+    // The facility page: its picture goes into work texture B.
+    pagePanel = panelManager.CreatePanel();
+    const std::int16_t pg = pagePanel;
+    panelManager.SetMargins(pg, 16, 16, 16, 16);
+    pagePicture = ContentImage(pg, workSlotB, {0, 0, 256, 256}, 0, 32, 0);
+    pageName = ContentImage(pg, listImageSlot, {0, 0, 152, 22}, 0, 0, 0);
+    pageClose = ContentImage(pg, sheetSlot, CloseButton, 192, 314, 0);
+    pageCloseGlow = ContentImage(pg, sheetSlot, CloseButton, 192, 314, 0);
+    panelManager.SetImageBlendMode(pg, pageCloseGlow, host::gpu::BlendAdditive);
+    panelManager.LayoutFrame(pg, 320, 384);
+    panelManager.MovePanel(pg, 0, 64);
+    panelManager.ShowPanel(pg, 0);
+}
+
+// ---- the detail panel ----
+
+void MapCommandMenu::ShowDetailCaptions(bool demolish) {
+    const std::int16_t d = detailPanel;
+    for (int i = 0; i < 18; ++i) {
+        bool shown = demolish ? (i < 8 || i >= 16) : i < 16;
+        if (!demolish && menuMode == MenuInformation && i == 13) shown = false;
+        panelManager.ShowImage(d, detailCaptions[i], shown);
+    }
+    for (std::int16_t s : detailSeparators) panelManager.ShowImage(d, s, 1);
+    panelManager.ShowImage(d, describeButton, demolish ? 0 : 1);
+    panelManager.ShowImage(d, describeGlow, 0);
+}
+
+void MapCommandMenu::HideDetailPanel() {
+    const std::int16_t d = detailPanel;
+    for (std::int16_t n : detailCaptions) panelManager.ShowImage(d, n, 0);
+    for (std::int16_t n : detailSeparators) panelManager.ShowImage(d, n, 0);
+    for (std::int16_t n : {describeButton, describeGlow, detailKindImage, detailNameImage})
+        panelManager.ShowImage(d, n, 0);
+    for (std::int16_t l : detailLabels) panelManager.ShowDigitLabel(l, 0, -1);
+    panelManager.ShowPanel(d, 0);
+}
+
+void MapCommandMenu::ShowFacilityDetail(std::int16_t kindIndex, std::int16_t crewIndex,
+                                        std::int16_t level) {
+    const std::int16_t kind = static_cast<std::int16_t>(kindIndex + 1);
+    if (kind < 1 || kind > KindCount) return;
+    FacilityDetail detail;
+    MakeFacilityDetail(detail, kind, crewIndex, level);
+    const std::int16_t d = detailPanel;
+    LoadPictureSet2();
+    CopyIntoSlot(smallWorkSlot, 0, 0, pictureSet2[4 + kind], 0, 0, 128, 128);
+    panelManager.SetImagePicture(d, detailNameImage, listImageSlot, 0, 22.0f * (kind - 1), 152, 22);
+    panelManager.ShowImage(d, detailKindImage, 1);
+    panelManager.ShowImage(d, detailNameImage, 1);
+    char text[16];
+    for (int i = 0; i < 6; ++i) {
+        const int v = detail.bonuses[i];
+        std::snprintf(text, sizeof text, "%c%2d%%", v >= 0 ? '+' : '-', std::abs(v));
+        panelManager.SetDigitText(detailLabels[i], text);
+    }
+    const std::int32_t numbers[6] = {detail.level,           detail.space,
+                                     detail.requirements[0], detail.requirements[1],
+                                     detail.requirements[2], detail.duration};
+    for (int i = 0; i < 6; ++i) panelManager.SetDigitNumber(detailLabels[6 + i], numbers[i]);
+    panelManager.SetDigitNumber(detailLabels[12], detail.cost);
+    const std::int32_t mana = gameState.Mana();
+    panelManager.SetDigitNumber(detailLabels[13], mana);
+    for (int i = 0; i < 14; ++i) panelManager.ShowDigitLabel(detailLabels[i], 1, -1);
+    buildDuration = detail.duration;
+    canAct[CanActKinds] = 0;
+    if (menuMode != MenuInformation) {
+        SetLabelRed(
+            detailLabels[7],
+            detail.space > gameState.BaseFreeCapacity(static_cast<std::int16_t>(selectedBase + 1)));
+        SetLabelRed(detailLabels[12], mana < detail.cost);
+    } else {
+        SetLabelWhite(detailLabels[7]);
+        SetLabelWhite(detailLabels[12]);
+        panelManager.ShowDigitLabel(detailLabels[13], 0, -1);
+        panelManager.ShowImage(d, detailCaptions[13], 0);
+    }
+    canAct[CanActKinds] = CanBuild(static_cast<std::int16_t>(selectedBase + 1), kind, level);
+}
+
+// ---- state 2: the facility kinds ----
+
+void MapCommandMenu::EnterFacilityKinds() {
+    ShowCaption(CaptionKinds);
+    SetCornerPlate(0);
+    selectedKind = -1;
+    canAct[CanActKinds] = 0;
+    LoadPictureSet1();
+    CopyIntoSlot(listImageSlot, 0, 0, pictureSet1[0], 0, 0, 256, 256);
+    LoadScreenSheet(SheetPicture, false);
+    kindCount = 0;
+    for (std::int16_t k = 1; k <= KindCount; ++k) {
+        if (!IsFacilityKindOffered(k)) continue;
+        const std::int16_t index = kindCount;
+        kindIds[kindCount++] = k;
+        const bool enabled = CanBuild(static_cast<std::int16_t>(selectedBase + 1), k, 1) != 0;
+        SetRowLook(list.panel, kindImages[k], enabled);
+        list.SetRowMark(index, 0);
+        list.SetRowEnabled(index, enabled ? 1 : 0);
+    }
+    ShowListTitle(0);
+    list.Show(1);
+    panelManager.LayoutFrame(detailPanel, 308, 400);
+    panelManager.MovePanel(detailPanel, 309, 61);
+    panelManager.ShowPanel(detailPanel, 1);
+    ShowDetailCaptions(false);
+}
+
+void MapCommandMenu::LeaveFacilityKinds() {
+    for (std::int16_t k = 1; k <= KindCount; ++k)
+        panelManager.ShowImage(list.panel, kindImages[k], 0);
+    list.ShowHighlight(0);
+    list.Show(0);
+    HideDetailPanel();
+    HideCaption();
+}
+
+void MapCommandMenu::HoverFacilityKind(std::int16_t id) {
+    ShowFacilityDetail(static_cast<std::int16_t>(id - 1), selectedCrew, 1);
+}
+
+void MapCommandMenu::UpdateFacilityKinds() {
+    const std::int16_t picked = UpdateList(kindImages, kindIds, kindCount);
+    const bool over = PointerOver(detailPanel, describeButton);
+    panelManager.ShowImage(detailPanel, describeGlow, over ? 1 : 0);
+    // The description needs a highlighted row: without one there is no kind to describe.
+    if (over && gameState.IsButtonClicked(LeftButton) && hoveredIndex >= 0 &&
+        hoveredIndex < kindCount) {
+        selectedKind = static_cast<std::int16_t>(kindIds[hoveredIndex] - 1);
+        ChangeState(StatePage, 1, 0);
+        return;
+    }
+    if (picked >= 0 && picked < kindCount && canAct[CanActKinds] == 1) {
+        selectedKind = static_cast<std::int16_t>(kindIds[picked] - 1);
+        Confirm();
+    }
+}
+
+// ---- state 6: the level panel ----
+
+void MapCommandMenu::SetLevel(std::int16_t level) {
+    currentLevel = level;
+    panelManager.SetDigitNumber(levelValueLabel, level);
+    ShowFacilityDetail(selectedKind, selectedCrew, level);
+}
+
+void MapCommandMenu::EnterLevelPanel() {
+    ShowCaption(CaptionLevel);
+    buildLevel = 0;
+    currentLevel = 1;
+    panelManager.SetDigitNumber(levelValueLabel, 1);
+    panelManager.ShowDigitLabel(levelValueLabel, 1, -1);
+    const std::int16_t l = levelPanel;
+    panelManager.ShowPanel(l, 1);
+    for (std::int16_t n : {levelCaptionImage, levelArrows[0], levelArrows[1], levelCancelButton})
+        panelManager.ShowImage(l, n, 1);
+    panelManager.ShowImage(l, decideButton, menuMode != MenuInformation);
+    for (std::int16_t n :
+         {levelArrowsPressed[0], levelArrowsPressed[1], decideGlow, levelCancelGlow})
+        panelManager.ShowImage(l, n, 0);
+    // The detail below shows level 1 of the chosen kind.
+    ShowFacilityDetail(selectedKind, selectedCrew, 1);
+    WarpOnto(l, decideButton);
+}
+
+void MapCommandMenu::LeaveLevelPanel() {
+    const std::int16_t l = levelPanel;
+    for (std::int16_t n :
+         {levelCaptionImage, levelArrows[0], levelArrows[1], levelArrowsPressed[0],
+          levelArrowsPressed[1], decideButton, decideGlow, levelCancelButton, levelCancelGlow})
+        panelManager.ShowImage(l, n, 0);
+    panelManager.ShowDigitLabel(levelValueLabel, 0, -1);
+    panelManager.ShowPanel(l, 0);
+}
+
+std::int16_t MapCommandMenu::UpdateLevelPanel() {
+    const std::int16_t l = levelPanel;
+    const bool viewOnly = menuMode == MenuInformation;
+    panelManager.ShowImage(l, decideGlow, !viewOnly && PointerOver(l, decideButton));
+    panelManager.ShowImage(l, levelCancelGlow, PointerOver(l, levelCancelButton));
+    if (gameState.IsKeyReleased(KeyLeft))
+        WarpOnto(l, viewOnly ? levelCancelButton : decideButton);
+    else if (gameState.IsKeyReleased(KeyRight))
+        WarpOnto(l, levelCancelButton);
+
+    // 0 up, 1 down, 2 decide, 3 cancel, -1 none.
+    std::int16_t under = -1;
+    const std::int16_t buttons[4] = {levelArrows[0], levelArrows[1], decideButton,
+                                     levelCancelButton};
+    for (std::int16_t i = 0; i < 4 && under == -1; ++i)
+        if (PointerOver(l, buttons[i])) under = i;
+    const bool held = gameState.IsMouseButtonHeld(LeftButton) != 0;
+    for (std::int16_t a = 0; a < 2; ++a)
+        panelManager.ShowImage(l, levelArrowsPressed[a], held && under == a);
+
+    std::int16_t cap = FacilityMaxLevel[std::clamp<int>(selectedKind + 1, 0, KindCount)];
+    if (!viewOnly)
+        cap = std::min<std::int16_t>(
+            cap, static_cast<std::int16_t>(3 * gameState.MaxKind3FacilityLevel() + 1));
+    const auto raise = [&] {
+        SetLevel(static_cast<std::int16_t>(std::max<int>(std::min<int>(currentLevel + 1, cap), 1)));
+    };
+    const auto lower = [&] { SetLevel(static_cast<std::int16_t>(std::max(currentLevel - 1, 1))); };
+
+    if (gameState.IsButtonClicked(LeftButton) || gameState.IsKeyReleased(KeyEnter)) {
+        switch (under) {
+            case 0:
+                raise();
+                break;
+            case 1:
+                lower();
+                break;
+            case 2:
+                if (viewOnly) break;
+                buildLevel = currentLevel;
+                return 1;
+            case 3:
+                gameState.PlaySe(SeCancel);
+                return -1;
+            default:
+                break;
+        }
+        return 0;
+    }
+    if (gameState.IsKeyReleased(KeyUp))
+        raise();
+    else if (gameState.IsKeyReleased(KeyDown))
+        lower();
+    return 0;
+}
+
+void MapCommandMenu::UpdateLevelState() {
+    const std::int16_t result = UpdateLevelPanel();
+    if (result == 0) return;
+    if (menuMode == MenuInformation) {
+        ChangeState(StateKinds, 0, 0);
+        return;
+    }
+    if (result == 1) {
+        if (canAct[CanActKinds] == 1) {
+            gameState.PlaySe(SePick);
+            OpenConfirm();
+        } else {
+            gameState.PlaySe(SeUnavailable);
+        }
+    } else {
+        ChangeState(StateKinds, 0, 0);
+    }
+}
+
+// ---- state 13: the facility page ----
+
+void MapCommandMenu::EnterFacilityPage() {
+    const std::int16_t kind = static_cast<std::int16_t>(selectedKind + 1);
+    const std::int16_t pg = pagePanel;
+    const std::int16_t page =
+        pictureCache.LoadPicture(static_cast<std::int16_t>(PagePictureBase + kind), -1);
+    if (page >= 0) {
+        CopyIntoSlot(workSlotB, 0, 0, page, 0, 0, 256, 256);
+        pictureCache.Release(page);
+    }
+    panelManager.SetImagePicture(pg, pageName, listImageSlot, 0, 22.0f * (kind - 1), 152, 22);
+    panelManager.ShowPanel(pg, 1);
+    for (std::int16_t n : {pagePicture, pageName, pageClose}) panelManager.ShowImage(pg, n, 1);
+    panelManager.ShowImage(pg, pageCloseGlow, 0);
+}
+
+void MapCommandMenu::LeaveFacilityPage() {
+    for (std::int16_t n : {pagePicture, pageName, pageClose, pageCloseGlow})
+        panelManager.ShowImage(pagePanel, n, 0);
+    panelManager.ShowPanel(pagePanel, 0);
+}
+
+void MapCommandMenu::UpdateFacilityPage() {
+    const bool over = PointerOver(pagePanel, pageClose);
+    panelManager.ShowImage(pagePanel, pageCloseGlow, over ? 1 : 0);
+    if (over && gameState.IsButtonClicked(LeftButton)) ChangeState(StateKinds, 0, 0);
+}

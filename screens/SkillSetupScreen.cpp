@@ -1,0 +1,603 @@
+#include "screens/SkillSetupScreen.h"
+
+#include <cstdio>
+
+#include "engine/SceneId.h"
+#include "engine/TaskScheduler.h"
+#include "engine/render/ModelLayer.h"
+#include "engine/render/PictureCache.h"
+#include "game/CharacterRecord.h"
+#include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
+#include "screens/SkillSetupScreenTables.h"
+#include "ui/PanelManager.h"
+
+namespace {
+
+constexpr std::int16_t DigitFont = 1;
+// Pictures of the screen.
+constexpr std::int16_t BackgroundPicture = 22373, SheetAPicture = 3333, SheetBPicture = 3334;
+constexpr std::int16_t StripPicture = 3571, BannerPicture = 9194, PanelPicture = 3241;
+constexpr std::int16_t NoticePicture = 9195, ClassTitlePicture = 22374;
+constexpr int Dimmed = 128, Bright = 255;
+
+// Byte offsets of the skill record's fields that the screen reads.
+enum SkillField : int {
+    FieldFamily = 2,
+    FieldIcon = 4,
+    FieldPages = 6,
+    FieldBreak = 8,
+    FieldBonus = 10,
+    FieldKind = 12,
+    FieldUsesPerBattle = 14,
+    FieldUseLimit = 16,
+    FieldTargetKind = 18,
+    FieldLowest = 20,
+    FieldHighest = 22,
+    FieldPower = 26,
+    FieldFixed = 28,
+    FieldGuard = 30,
+    FieldPlain = 48,
+    FieldFamilyRule = 54,
+};
+
+std::int16_t Field(std::int16_t skill, SkillField f) {
+    return gameState.Tables().SkillField(skill, f);
+}
+
+std::int16_t LoadSheet(std::int16_t picture, float side) {
+    const std::int16_t texture = pictureCache.LoadPictureToVram(picture);
+    if (side > 0) {
+        for (std::int16_t t : {texture, pictureCache.GetRestoreSource(texture)}) {
+            pictureCache.SetWidth(t, static_cast<std::int16_t>(side));
+            pictureCache.SetHeight(t, static_cast<std::int16_t>(side));
+        }
+    }
+    return texture;
+}
+
+void Sprite(PictureElement& e, std::int16_t texture, float sx, float sy, float w, float h) {
+    e.Init();
+    e.SetTexture(texture);
+    e.Build(sx, sy, w, h);
+}
+
+void Number(PictureElement& e, std::int32_t value) {
+    e.Init();
+    e.CreateNumber(value);
+}
+
+// Puts an element about a pivot: a sprite's top-left, or the point where a label's text ends,
+// at pivot + offset; scaling and turning then go about the pivot.
+void Pivot(PictureElement& e, float px, float py, float ox, float oy) {
+    e.SetPosition(px, py);
+    if (e.IsLabel())
+        e.SetOrigin(ox, oy);
+    else
+        e.SetOrigin(-ox, -oy);
+}
+
+// A layout entry's sprite with its top-left at the entry's place.
+void FromLayout(PictureElement& e, std::int16_t texture, int entry) {
+    const SkillLayoutEntry& l = SkillScreenLayout[entry];
+    Sprite(e, texture, l.sourceX, l.sourceY, l.width, l.height);
+    e.SetPosition(l.x + l.offsetX, l.y + l.offsetY);
+    e.SetSlideSpeed(40, 0);
+    e.SetAlpha(255, 5);
+}
+
+// The power as a card shows it: "---" for none, the amount, or a percent.
+void PowerText(std::int16_t skill, char* text, std::size_t size) {
+    const std::int16_t power = Field(skill, FieldPower);
+    if (power == 0)
+        std::snprintf(text, size, "---");
+    else if (Field(skill, FieldFixed) == 1)
+        std::snprintf(text, size, "%d", power);
+    else
+        std::snprintf(text, size, "%d%%", power);
+}
+
+// Rest places of the character panel's 16 elements: top-left of a picture, text end of a label.
+constexpr float FrameB[2] = {25, 54}, FrameA[2] = {27, 242};
+constexpr float PanelRest[16][2] = {
+    {FrameB[0], FrameB[1]},
+    {FrameA[0], FrameA[1]},
+    {FrameB[0] + 50, FrameB[1] + 8},
+    {FrameB[0] + 14, FrameB[1] + 24},
+    {FrameB[0] + 14, FrameB[1] + 148},
+    {FrameA[0], FrameA[1] + 10},
+    {FrameA[0] + 58, FrameA[1] + 43},
+    {FrameA[0] + 115, FrameA[1] + 41},
+    {FrameA[0] + 130, FrameA[1] + 62},
+    {FrameA[0] + 210, FrameA[1] + 62},
+    {FrameA[0] + 130, FrameA[1] + 98},
+    {FrameA[0] + 130, FrameA[1] + 122},
+    {FrameA[0] + 130, FrameA[1] + 147},
+    {FrameA[0] + 130, FrameA[1] + 172},
+    {FrameA[0] + 210, FrameA[1] + 172},
+    {FrameA[0] + 130, FrameA[1] + 195},
+};
+// Squad mark cells (x at y 482) for squads 0..5.
+constexpr float SquadMarkX[6] = {105, 125, 145, 165, 265, 285};
+
+}  // namespace
+
+void StartSkillSetupScene() {
+    const std::int16_t task = taskScheduler.CreateTask<SkillSetupScreen>(SkillSetupTaskProc);
+    if (task < 0) return;
+    taskScheduler.Data<SkillSetupScreen>(task)->Init();
+}
+
+void SkillSetupTaskProc() {
+    if (auto* screen = taskScheduler.CurrentData<SkillSetupScreen>()) screen->Update();
+}
+
+// ---- building ----
+
+void SkillSetupScreen::Init() {
+    panelManager.SetDefaultFont(DigitFont);
+    entry = gameState.ScreenEntry();
+    character =
+        entry == EntryCharacterQueue ? gameState.PopCharacterQueue() : gameState.FocusCharacter();
+    record = gameState.CharacterRecord(character);
+    if (record) {
+        squad = record->squad;
+        squadSlot = record->squadSlot >= 0 && record->squadSlot <= 2 ? record->squadSlot : 3;
+    }
+    if (squad < 0 || squad >= 60) squadSlot = 3;
+    if (entry == EntryCharacterQueue) {
+        learnedPosition = gameState.SkillLearnedAtLevel(character);
+        if (learnedPosition > 0) {
+            learnedGroup = static_cast<std::int16_t>(learnedPosition / 30);
+            learnedSkill = gameState.CharacterSkillAt(character, learnedPosition);
+        }
+        classChanged = gameState.ClassChangeResult(character) != 0;
+    }
+
+    background = LoadSheet(BackgroundPicture, 1024);
+    sheetA = LoadSheet(SheetAPicture, 512);
+    sheetB = LoadSheet(SheetBPicture, 512);
+    strip = LoadSheet(StripPicture, 0);
+    bannerSheet = LoadSheet(BannerPicture, 0);
+    panelSheet = LoadSheet(PanelPicture, 0);
+    noticeSheet = LoadSheet(NoticePicture, 0);
+    titleSheet = LoadSheet(ClassTitlePicture, 0);
+
+    FromLayout(backdrop, background, 0);
+    backdrop.Show(1);
+    BuildPanel();
+
+    for (std::int16_t g = 0; g < 3; ++g) {
+        groups[g].group = g;
+        for (std::int16_t k = 0; k < 3; ++k) {
+            const std::int16_t skill = gameState.CharacterSlotSkill(character, g, k);
+            const std::int16_t uses = record ? record->uses[g * 3 + k] : 0;
+            BuildCard(groups[g].cards[k], g, k, skill, uses, false);
+        }
+    }
+    for (std::int16_t g = 0; g < 3; ++g) {
+        Sprite(markers[g], sheetA, 104, 464, 54, 18);
+        markers[g].Show(1);
+    }
+    for (std::int16_t g = 0; g < 3; ++g)
+        for (SkillCard& c : groups[g].cards) PlaceCard(c, c.left, c.top);
+    for (std::int16_t g = 0; g < 3; ++g) PlaceMarker(g);
+
+    FromLayout(frames[3], sheetA, 8);
+    frames[3].Show(1);
+    PlacePanel(panelShift);
+    FromLayout(statusButton, sheetA, 14);
+    FromLayout(closeButton, sheetA, 13);
+    for (PictureElement* b : {&statusButton, &closeButton}) {
+        b->SetBlendMode(host::gpu::BlendAdditive);
+        b->SetAlpha(0, 5);
+        b->Show(0);
+    }
+    for (int i = 0; i < 4; ++i) {
+        FromLayout(memberArrows[i], sheetA, 23 + i);
+        if (i < 2) {
+            memberArrows[i].SetAlpha(0, MemberArrowStep);
+        } else {
+            memberArrows[i].SetBlendMode(host::gpu::BlendAdditive);
+        }
+        memberArrows[i].Show(0);
+    }
+
+    if (entry == EntryCharacterQueue && learnedPosition > 0) {
+        FromLayout(banner, bannerSheet, 10);
+        banner.PlaceCentred(192, 142);
+        banner.SetScale(4);
+        banner.SetAlpha(0, 0);
+        banner.Show(0);
+        BuildCard(newCard, learnedGroup, -1, learnedSkill, 0, true);
+        newCard.left = 832;
+        newCard.top = 180;
+        PlaceCard(newCard, newCard.left, newCard.top);
+        FromLayout(newCardLabel, sheetB, 11);
+        newCardLabel.Show(1);
+        dimmer = UiElement{};
+        CreateColorElement(&dimmer, 640, 480, 0, 0, 0, 80);
+        FromLayout(newSkillLabel, sheetB, 12);
+        newSkillLabel.PlaceCentred(216, 20);
+        newSkillLabel.SetScale(0);
+        newSkillLabel.Show(0);
+        BuildCard(oldCard, learnedGroup, -1, 0, 0, true);
+        oldCard.left = -292;
+        oldCard.top = 240;
+        PlaceCard(oldCard, oldCard.left, oldCard.top);
+        ShowCard(oldCard, false);
+        FromLayout(oldCardLabel, sheetB, 22);
+        oldCardLabel.Show(0);
+        FromLayout(chooseLabel, sheetB, 21);
+        chooseLabel.PlaceCentred(0, 5);
+        chooseLabel.SetScale(0);
+        chooseLabel.Show(0);
+        PlaceCard(newCard, newCard.left, newCard.top);
+        BuildMessagePanel(choosePanel, 16, 0, 40);
+        BuildMessagePanel(giveUpPanel, 18, 200, 200);
+        BuildMessagePanel(replacePanel, 17, 200, 300);
+    }
+    highlight = UiElement{};
+    CreateColorElement(&highlight, static_cast<std::int16_t>(SkillCard::Width),
+                       static_cast<std::int16_t>(SkillCard::Height), 0, 0, 255, 180);
+    modelLayer.SetBlendMode(highlight.id, host::gpu::BlendAdditive);
+    BuildDetail();
+    ResetDetail();
+    notice.Init();
+    notice.SetTexture(noticeSheet);
+    notice.Build(0, 0, 256, 98);
+    notice.PlaceCentred(192, 160);
+    notice.SetAlpha(0, 4);
+    notice.SetScale(5);
+    notice.Show(0);
+
+    savedMouseX = savedMouseY = -1;
+    cursorSound.Reset();
+    mainState = SkillScreenEntrance;
+}
+
+void SkillSetupScreen::BuildPanel() {
+    const ::CharacterRecord empty{};
+    const ::CharacterRecord& r = record ? *record : empty;
+    Sprite(panel[0], sheetA, 0, 0, 236, 186);
+    Sprite(panel[1], sheetA, 236, 0, 244, 228);
+    const std::int16_t picture = SkillScreenCharacterPicture(gameState.CharacterPicture(character));
+    Sprite(panel[2], picture >= 0 ? pictureCache.LoadPictureToVram(picture) : -1, 0, 0, 176, 169);
+    // Slot mark: the boss mark, the slot's mark, or the no-squad mark.
+    const bool boss = character > 0 && gameState.IsBoss(character) != 0;
+    if (boss)
+        Sprite(panel[3], sheetA, 292, 228, 24, 108);
+    else if (squadSlot <= 2)
+        Sprite(panel[3], sheetA, 210.0f + 25.0f * squadSlot, 372, squadSlot == 2 ? 30 : 24, 108);
+    else
+        Sprite(panel[3], sheetA, 290, 372, 24, 108);
+    const bool squadShown = squad >= 0 && squad <= 5;
+    Sprite(panel[4], sheetA, squadShown ? SquadMarkX[squad] : 0, 482, 19, 22);
+    const std::int16_t classPicture =
+        SkillScreenClassPicture(gameState.CharacterClassPicture(character));
+    Sprite(panel[5], classPicture >= 0 ? pictureCache.LoadPictureToVram(classPicture) : -1, 0, 0,
+           256, 26);
+    Number(panel[6], r.level);
+    const std::int16_t title =
+        ClassTitleTable::At(gameState.CharacterClassLine(character), r.classRank);
+    const SheetCell titleCell = ClassTitleTable::Cell(title > 0 ? title : 1);
+    Sprite(panel[7], titleSheet, titleCell.x, titleCell.y, 122, 20);
+    Number(panel[8], r.hp);
+    Number(panel[9], r.maxHp);
+    for (int i = 0; i < 3; ++i) Number(panel[10 + i], r.percentages[i]);
+    Number(panel[13], r.extraWorth);
+    Number(panel[14], r.trainingCost);
+    Number(panel[15], gameState.CharacterCondition(character));
+    for (PictureElement& e : panel) e.Show(1);
+    panel[2].Show(picture >= 0 ? 1 : 0);
+    panel[4].Show(squadShown ? 1 : 0);
+    panel[5].Show(classPicture >= 0 ? 1 : 0);
+    panel[7].Show(title > 0 ? 1 : 0);
+    panel[13].Show(0);
+    panel[14].Show(0);
+    FromLayout(frames[0], sheetA, 5);
+    FromLayout(frames[1], sheetA, 6);
+    FromLayout(frames[2], sheetA, 7);
+    for (int i = 0; i < 3; ++i) frames[i].Show(1);
+    PlacePanel(panelShift);
+}
+
+void SkillSetupScreen::PlacePanel(float shift) {
+    for (int i = 0; i < 16; ++i) panel[i].SetPosition(PanelRest[i][0] + shift, PanelRest[i][1]);
+    for (int i = 0; i < 4; ++i) {
+        const SkillLayoutEntry& l = SkillScreenLayout[5 + i];
+        frames[i].SetPosition(l.offsetX + shift, l.offsetY);
+    }
+}
+
+void SkillSetupScreen::BuildCard(SkillCard& card, std::int16_t group, std::int16_t slot,
+                                 std::int16_t skill, std::int16_t usesLeft, bool floating) {
+    card.inUse = floating ? 1 : 0;
+    card.group = group;
+    card.slot = slot;
+    const float frameY = 228.0f + 48.0f * (group >= 0 && group <= 2 ? group : 0);
+    Sprite(card.elements[SkillCard::Frame], sheetA, 0, frameY, SkillCard::Width, SkillCard::Height);
+    card.elements[SkillCard::Label].Init();
+    card.elements[SkillCard::Label].CreateBlankTexture(128, 128);
+    card.elements[SkillCard::Label].Build(0, 0, 128, 20);
+    Sprite(card.elements[SkillCard::TargetKind], strip, 0, 20, 63, 20);
+    for (int e = SkillCard::Power; e <= SkillCard::MaxUses; ++e) Number(card.elements[e], 0);
+    card.elements[SkillCard::Frame].Show(1);
+    FillCard(card, skill, usesLeft, floating);
+    if (!floating) {
+        const float rest = CardRestLeft(card);
+        card.left = rest + 392 + 100 * slot + 200 * group;
+        card.top = CardRestTop(card);
+    }
+}
+
+void SkillSetupScreen::FillCard(SkillCard& card, std::int16_t skill, std::int16_t usesLeft,
+                                bool floating) {
+    card.skill = skill;
+    PictureElement& label = card.elements[SkillCard::Label];
+    PictureElement& kind = card.elements[SkillCard::TargetKind];
+    if (skill <= 0) {
+        card.usesLeft = 0;
+        for (int e = SkillCard::Label; e < SkillCard::ElementCount; ++e) card.elements[e].Show(0);
+        for (int e = SkillCard::Power; e <= SkillCard::MaxUses; ++e) card.elements[e].SetNumber(0);
+        return;
+    }
+    const std::int16_t labelPicture = SkillLabelPictures::At(Field(skill, FieldIcon));
+    const std::int16_t labelTexture =
+        labelPicture >= 0 ? pictureCache.LoadPictureToVram(labelPicture) : -1;
+    card.labelTexture = labelTexture;
+    if (labelTexture >= 0) {
+        label.SetTexture(labelTexture);
+        modelLayer.SetTexture(label.Id(), labelTexture);
+        label.SetSourceOffset(FloatPoint{0, 0});
+    }
+    label.Show(labelTexture >= 0 ? 1 : 0);
+    ColourLabel(label, skill, Bright);
+    SheetCell cell{};
+    const bool hasKind = SkillTargetKindCell(Field(skill, FieldTargetKind), cell);
+    if (hasKind) kind.SetSourceOffset(FloatPoint{cell.x, cell.y});
+    kind.Show(hasKind ? 1 : 0);
+    char text[16];
+    PowerText(skill, text, sizeof text);
+    panelManager.SetDigitText(card.elements[SkillCard::Power].Id(), text);
+    const std::int16_t limit = Field(skill, FieldUseLimit);
+    card.usesLeft = floating ? limit : usesLeft;
+    card.elements[SkillCard::UsesLeft].SetNumber(card.usesLeft);
+    card.elements[SkillCard::MaxUses].SetNumber(limit);
+    for (int e = SkillCard::Power; e <= SkillCard::MaxUses; ++e) card.elements[e].Show(1);
+    PlaceCard(card, card.left, card.top);
+}
+
+void SkillSetupScreen::ColourLabel(PictureElement& label, std::int16_t skill, int v) {
+    if (Field(skill, FieldPlain) == 2)
+        label.SetColor(v, v * 170 / 255, v * 90 / 255);
+    else
+        label.SetColor(v, v, v);
+    const std::int16_t condition = gameState.CharacterCondition(character);
+    const bool outside =
+        condition < Field(skill, FieldLowest) || condition > Field(skill, FieldHighest);
+    const bool allowed =
+        gameState.IsSkillAllowed(character, gameState.CharacterSkillTableIndex(character, skill));
+    if (outside || !allowed) label.SetColor(Dimmed, Dimmed, Dimmed);
+}
+
+float SkillSetupScreen::CardRestLeft(const SkillCard& card) const {
+    const std::int16_t selected =
+        record && card.group >= 0 && card.group <= 2 ? record->selectedSlot[card.group] : -1;
+    return card.slot == selected ? 302.0f : 327.0f;
+}
+
+float SkillSetupScreen::CardRestTop(const SkillCard& card) const {
+    return 25.0f + 50.0f * card.slot + 150.0f * card.group;
+}
+
+void SkillSetupScreen::PlaceCard(SkillCard& card, float left, float top) {
+    card.left = left;
+    card.top = top;
+    const float cx = left + SkillCard::Width / 2, cy = top + SkillCard::Height / 2;
+    // Offsets from the card's top-left: sprites by their top-left, numbers by their text end.
+    constexpr float Offsets[SkillCard::ElementCount][2] = {{0, 0},   {11, 4},   {177, 4},
+                                                           {90, 24}, {192, 24}, {254, 24}};
+    for (int e = 0; e < SkillCard::ElementCount; ++e)
+        Pivot(card.elements[e], cx, cy, Offsets[e][0] - SkillCard::Width / 2,
+              Offsets[e][1] - SkillCard::Height / 2);
+}
+
+void SkillSetupScreen::ScaleCard(SkillCard& card, float s) {
+    card.scale = s;
+    for (PictureElement& e : card.elements) e.SetScale(s);
+}
+
+void SkillSetupScreen::ShowCard(SkillCard& card, bool show) {
+    card.elements[SkillCard::Frame].Show(show ? 1 : 0);
+    const bool content = show && card.HoldsSkill();
+    for (int e = SkillCard::Label; e < SkillCard::ElementCount; ++e)
+        card.elements[e].Show(content ? 1 : 0);
+    if (content && card.labelTexture < 0) card.elements[SkillCard::Label].Show(0);
+}
+
+void SkillSetupScreen::ColourCard(SkillCard& card, int v) {
+    for (int e = 0; e < SkillCard::ElementCount; ++e)
+        if (e != SkillCard::Label) card.elements[e].SetColor(v, v, v);
+    if (card.HoldsSkill())
+        ColourLabel(card.elements[SkillCard::Label], card.skill, v);
+    else
+        card.elements[SkillCard::Label].SetColor(v, v, v);
+}
+
+void SkillSetupScreen::DimGroups(int v, std::int16_t except) {
+    for (std::int16_t g = 0; g < 3; ++g)
+        if (g != except)
+            for (SkillCard& c : groups[g].cards) ColourCard(c, v);
+}
+
+void SkillSetupScreen::AllColours(int v) {
+    for (PictureElement& e : panel) e.SetColor(v, v, v);
+    for (PictureElement& e : frames) e.SetColor(v, v, v);
+    for (PictureElement& e : markers) e.SetColor(v, v, v);
+    backdrop.SetColor(v, v, v);
+    DimGroups(v, -1);
+}
+
+void SkillSetupScreen::PlaceMarker(std::int16_t g) {
+    const std::int16_t selected = record ? record->selectedSlot[g] : 0;
+    if (selected < 0 || selected > 2) {
+        markers[g].Show(0);
+        return;
+    }
+    const SkillCard& c = groups[g].cards[selected];
+    markers[g].SetPosition(c.left - 45, c.top - 15);
+    markers[g].Show(1);
+}
+
+void SkillSetupScreen::BuildMessagePanel(SkillMessagePanel& p, int stripEntry, float x, float y) {
+    p.x = x;
+    p.y = y;
+    const SkillLayoutEntry& f = SkillScreenLayout[15];
+    Sprite(p.frame, panelSheet, f.sourceX, f.sourceY, f.width, f.height);
+    const SkillLayoutEntry& s = SkillScreenLayout[stripEntry];
+    Sprite(p.strip, panelSheet, s.sourceX, s.sourceY, s.width, s.height);
+    const SkillLayoutEntry& yes = SkillScreenLayout[19];
+    const SkillLayoutEntry& no = SkillScreenLayout[20];
+    Sprite(p.yes, sheetB, yes.sourceX, yes.sourceY, yes.width, yes.height);
+    Sprite(p.no, sheetB, no.sourceX, no.sourceY, no.width, no.height);
+    Sprite(p.yesLit, sheetB, yes.sourceX, yes.sourceY, yes.width, yes.height);
+    Sprite(p.noLit, sheetB, no.sourceX, no.sourceY, no.width, no.height);
+    const float cx = x + 128, cy = y + 53;
+    Pivot(p.frame, cx, cy, -128, -53);
+    Pivot(p.strip, cx, cy, s.offsetX - 128, s.offsetY - 53);
+    Pivot(p.yes, cx, cy, yes.offsetX - 128, yes.offsetY - 53);
+    Pivot(p.no, cx, cy, no.offsetX - 128, no.offsetY - 53);
+    p.yesLit.SetPosition(x + yes.offsetX, y + yes.offsetY);
+    p.noLit.SetPosition(x + no.offsetX, y + no.offsetY);
+    p.yesLit.SetBlendMode(host::gpu::BlendAdditive);
+    p.noLit.SetBlendMode(host::gpu::BlendAdditive);
+    ScaleMessagePanel(p, 0, true);
+    for (PictureElement* e : {&p.frame, &p.strip, &p.yes, &p.no, &p.yesLit, &p.noLit}) e->Show(0);
+}
+
+void SkillSetupScreen::ScaleMessagePanel(SkillMessagePanel& p, float s, bool withButtons) {
+    p.scale = s;
+    p.frame.SetScale(s);
+    p.strip.SetScale(s);
+    if (withButtons) {
+        p.yes.SetScale(s);
+        p.no.SetScale(s);
+    }
+}
+
+// One frame of a panel growing (delta > 0) or shrinking; true when it reached 1 or 0.
+bool SkillSetupScreen::StepMessagePanel(SkillMessagePanel& p, float delta, bool withButtons) {
+    float s = p.scale + delta;
+    bool done = false;
+    if (s >= 1) {
+        s = 1;
+        done = delta > 0;
+    }
+    if (s <= 0) {
+        s = 0;
+        done = delta < 0;
+    }
+    ScaleMessagePanel(p, s, withButtons);
+    return done;
+}
+
+// ---- rules ----
+
+std::int16_t SkillSetupScreen::FreeSlot(std::int16_t group) const {
+    if (group < 0 || group > 2) return -1;
+    for (std::int16_t k = 0; k < 3; ++k)
+        if (!groups[group].cards[k].HoldsSkill()) return k;
+    return -1;
+}
+
+std::int16_t SkillSetupScreen::ConflictingSlot(std::int16_t group, std::int16_t skill) const {
+    if (group < 0 || group > 2 || skill <= 0 || Field(skill, FieldFamilyRule) != 2) return -1;
+    const std::int16_t family = Field(skill, FieldFamily);
+    for (std::int16_t k = 0; k < 3; ++k) {
+        const std::int16_t t = groups[group].cards[k].skill;
+        if (t > 0 && Field(t, FieldFamily) == family) return k;
+    }
+    return -1;
+}
+
+void SkillSetupScreen::PlaceLearnedSkill(std::int16_t k) {
+    if (learnedGroup < 0 || k < 0 || k > 2) return;
+    SkillCard& card = groups[learnedGroup].cards[k];
+    FillCard(card, learnedSkill, Field(learnedSkill, FieldUseLimit), false);
+    PlaceCard(card, CardRestLeft(card), CardRestTop(card));
+    ScaleCard(card, 1);
+    ShowCard(card, true);
+    gameState.SetSkillSlot(character, learnedGroup, k,
+                           static_cast<std::int16_t>(learnedPosition - 30 * learnedGroup));
+    placed = 1;
+}
+
+bool SkillSetupScreen::ButtonsOffered() const {
+    return character <= LastSelectableCharacter && (entry != EntryCharacterQueue || placed);
+}
+
+void SkillSetupScreen::SelectSlot(std::int16_t g, std::int16_t k) {
+    if (g < 0 || g > 2 || k < 0 || k > 2) return;
+    gameState.SelectSkillSlot(character, g, k);
+    for (SkillCard& c : groups[g].cards) PlaceCard(c, CardRestLeft(c), CardRestTop(c));
+    PlaceMarker(g);
+}
+
+std::int16_t SkillSetupScreen::OtherMember() const {
+    if (squadSlot > 2) return -1;
+    for (std::int16_t s = 0; s < 3; ++s)
+        if (s != squadSlot && gameState.SquadMember(squad, s) > 0) return s;
+    return -1;
+}
+
+std::int16_t SkillSetupScreen::NextMember() const {
+    if (squadSlot > 2) return -1;
+    for (std::int16_t s = static_cast<std::int16_t>(squadSlot + 1); s <= 2; ++s)
+        if (gameState.SquadMember(squad, s) > 0) return s;
+    for (std::int16_t s = 0; s < squadSlot; ++s)
+        if (gameState.SquadMember(squad, s) > 0) return s;
+    return -1;
+}
+
+std::int16_t SkillSetupScreen::PreviousMember() const {
+    if (squadSlot > 2) return -1;
+    for (std::int16_t s = static_cast<std::int16_t>(squadSlot - 1); s >= 0; --s)
+        if (gameState.SquadMember(squad, s) > 0) return s;
+    for (std::int16_t s = 2; s > squadSlot; --s)
+        if (gameState.SquadMember(squad, s) > 0) return s;
+    return -1;
+}
+
+void SkillSetupScreen::ToMember(std::int16_t memberSlot) {
+    if (memberSlot < 0) return;
+    gameState.SetFocusCharacter(gameState.SquadMember(squad, memberSlot));
+    gameState.RequestScene(SceneSkillSetup, 1);
+    leaving = 1;
+}
+
+void SkillSetupScreen::ToStatus() {
+    gameState.SetFocusCharacter(character);
+    gameState.RequestScene(SceneCharacterStatus, 1);
+}
+
+void SkillSetupScreen::Leave() {
+    switch (entry) {
+        case EntryFormation:
+            gameState.RequestScene(SceneSquadFormation, 1);
+            break;
+        case EntryCharacterQueue:
+            gameState.RequestScene(gameState.CharacterQueuePending() != 0
+                                       ? std::int16_t{SceneSkillSetup}
+                                       : gameState.ReturnScene(),
+                                   1);
+            break;
+        default:
+            // Entry 2, and entry 3 which no caller gives, go back where they came from.
+            gameState.RequestScene(gameState.ReturnScene(), 1);
+            break;
+    }
+    if (entry == EntryCharacterQueue && learnedPosition > 0 && gameState.HandOverCountdown() > 0)
+        gameState.DecrementHandOverCountdown();
+    leaving = 1;
+}

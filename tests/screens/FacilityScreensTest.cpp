@@ -1,0 +1,408 @@
+// The command menu's facility screens on the map of a new game, driven through the popup menus
+// by clicks: a build order from the base list through the crews, kinds and the level chooser;
+// the demolish list's refund; the information menu's view-only screens; the base overview's
+// scrolling.
+#include <algorithm>
+#include <vector>
+
+#include "MapSceneFixture.h"
+#include "game/BuiltInTables.h"
+#include "game/InterfaceSound.h"
+#include "game/OrderQueues.h"
+#include "host/gpu/GpuTypes.h"
+#include "support/Process.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/UiServices.h"
+
+namespace {
+
+constexpr std::int16_t Outpost = 14, HomeFort = 1;  // owned in a new game
+constexpr std::int16_t SeRemoved = 241;
+
+class FacilityScreensTest : public MapSceneFixture {
+  protected:
+    static void SetUpTestSuite() {
+        host::RecordMessageBoxes(true);
+        std::string error;
+        std::map<int, std::vector<std::uint8_t>> pictures = devkit::DemoMapPanelPictures(&error);
+        ASSERT_FALSE(pictures.empty()) << error;
+        for (auto& [n, png] : devkit::DemoFacilityScreenPictures(&error)) pictures[n] = png;
+        data_ = std::make_unique<TestData>(
+            std::map<int, TestData::Solid>{{8979, {256, 256, 0xFF406080u}},
+                                           {23261, {128, 128, 0xFF806040u}}},
+            pictures);
+    }
+
+    void SetUp() override {
+        MapSceneFixture::SetUp();
+        if (HasFatalFailure()) return;
+        for (std::int16_t c : {1, 2}) gameState.UnlockBuildCrew(c);
+        gameState.AddMana(100000);
+    }
+
+    // Clicks on empty ground: the main menu opens there.
+    void OpenMainMenu() {
+        int x = 0, y = 0;
+        ASSERT_TRUE(FindPointer(Under::Nothing, x, y));
+        game().Click(x, y);
+        game().Steps(7);
+        ASSERT_EQ(menu->CurrentState(), 1);
+        ASSERT_EQ(menu->GetMenuMode(), MapCommandMenu::MenuMain);
+    }
+    void ClickImage(std::int16_t panel, std::int16_t image) {
+        float fx = 0, fy = 0, w = 0, h = 0;
+        panelManager.GetImageScreenPosition(panel, image, fx, fy);
+        panelManager.GetImageSize(panel, image, w, h);
+        game().Click(static_cast<int>(fx + w / 2), static_cast<int>(fy + h / 2));
+        game().Step();
+    }
+    // Item i of popup menu m, then a sub-menu's item when given.
+    void PickItems(std::int16_t m, std::int16_t item, std::int16_t sub = -1,
+                   std::int16_t subItem = -1) {
+        ClickImage(menu->menus[m].panel, menu->menus[m].backImages[item]);
+        if (sub < 0) return;
+        game().Steps(2);
+        ClickImage(menu->menus[sub].panel, menu->menus[sub].backImages[subItem]);
+    }
+    // A click on visible row r of the list.
+    void PickRow(int r) {
+        game().Click(100, 101 + ScrollList::RowStep * r + 12);
+        game().Step();
+    }
+    // The list row of an entry id of the current list.
+    int RowOf(const std::int16_t* ids, std::int16_t count, std::int16_t id) const {
+        for (int i = 0; i < count; ++i)
+            if (ids[i] == id) return i - menu->list.top;
+        return -1;
+    }
+    // Answers the yes / no dialog with yes and waits until it has closed.
+    void AnswerYes() {
+        for (int i = 0; i < 60 && confirmDialog.State() != ConfirmDialog::StateInput; ++i)
+            game().Step();
+        ASSERT_EQ(confirmDialog.State(), ConfirmDialog::StateInput);
+        ClickImage(confirmDialog.PanelId(), confirmDialog.ButtonImage(0));
+        for (int i = 0; i < 60 && menu->confirmPending; ++i) game().Step();
+        ASSERT_EQ(menu->confirmPending, 0);
+    }
+    bool Played(const std::vector<int>& effects, int se) const {
+        return std::find(effects.begin(), effects.end(), se) != effects.end();
+    }
+    // Through the facilities menu to the base list (build or demolish), and a base picked.
+    void OpenBaseList(bool demolish, std::int16_t base) {
+        OpenMainMenu();
+        PickItems(MapCommandMenu::MenuMain, 0, MapCommandMenu::MenuFacilities, demolish ? 1 : 0);
+        ASSERT_EQ(menu->CurrentState(), 5);
+        game().Steps(2);
+        const int row = RowOf(menu->baseIds, menu->baseCount, base);
+        ASSERT_GE(row, 0);
+        PickRow(row);
+    }
+};
+
+TEST_F(FacilityScreensTest, ABuildOrderGoesFromTheBaseListToTheQueue) {
+    struct Case {
+        const char* what;
+        std::int16_t kind, raises;  // the level chooser's up arrow clicks
+        std::int32_t mana;          // the mana left before the order
+        bool placed;
+        std::int16_t level;
+    };
+    // The home fort's magic tower (kind 3) is at level 1: other kinds stop at level 4.
+    const Case cases[] = {
+        {"a farm at level 1", 5, 0, 100000, true, 1},
+        {"a market raised to level 2 by the arrow", 4, 1, 100000, true, 2},
+        {"a market raised past the magic towers' cap", 4, 6, 100000, true, 4},
+        {"a farm that costs more than the mana", 5, 0, 100, false, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        gameState.CancelConstruction(Outpost);
+        gameState.AddMana(c.mana - gameState.Mana());
+        OpenBaseList(false, Outpost);
+        ASSERT_EQ(menu->CurrentState(), 3) << "the crews follow the base";
+        EXPECT_EQ(menu->selectedBase, Outpost - 1);
+        game().Steps(2);
+        PickRow(RowOf(menu->crewIds, menu->crewCount, 2));
+        ASSERT_EQ(menu->CurrentState(), 2) << "the kinds follow the crew";
+        EXPECT_EQ(menu->selectedCrew, 1);
+        game().Steps(2);
+        PickRow(RowOf(menu->kindIds, menu->kindCount, c.kind));
+        if (!c.placed) {
+            // The kind row is grey and cannot be decided: the list stays.
+            EXPECT_EQ(menu->CurrentState(), 2);
+            EXPECT_TRUE(Played(sound.TakeEffects(), SeUnavailable));
+            EXPECT_FALSE(gameState.BaseHasOrder(Outpost));
+            menu->Close();
+            game().Step();
+            continue;
+        }
+        ASSERT_EQ(menu->CurrentState(), 6) << "the level chooser over the kinds";
+        game().Steps(2);
+        for (int i = 0; i < c.raises; ++i) ClickImage(menu->levelPanel, menu->levelArrows[0]);
+        const std::int16_t level = c.level;
+        EXPECT_EQ(menu->currentLevel, level);
+        const std::int16_t duration = menu->ConstructionDuration(c.kind, 1, level);
+        const std::int32_t cost = FacilityLevelOf(c.kind, level)->cost;
+        sound.TakeEffects();
+        ClickImage(menu->levelPanel, menu->decideButton);
+        EXPECT_EQ(menu->confirmPending, 1);
+        AnswerYes();
+        const std::vector<int> played = sound.TakeEffects();
+        EXPECT_TRUE(Played(played, SeDone));
+        EXPECT_EQ(menu->CurrentState(), 0) << "the menu closes";
+        ASSERT_EQ(gameState.BaseHasOrder(Outpost), 1);
+        const ConstructionOrder* order =
+            gameState.ConstructionOrderAt(gameState.BaseOrderIndex(Outpost));
+        ASSERT_NE(order, nullptr);
+        EXPECT_EQ(order->kind, c.kind);
+        EXPECT_EQ(order->level, level);
+        EXPECT_EQ(order->crew, 2);
+        EXPECT_EQ(order->duration, duration);
+        EXPECT_EQ(gameState.Mana(), c.mana - cost);
+        EXPECT_EQ(gameState.IsBuildCrewBusy(2), 1);
+
+        // The base list now shows the order as the base's last facility row, and the base
+        // cannot take another.
+        game().Steps(2);
+        OpenMainMenu();
+        PickItems(MapCommandMenu::MenuMain, 0, MapCommandMenu::MenuFacilities, 0);
+        game().Steps(2);
+        game().SetPointer(
+            100, 101 + ScrollList::RowStep * RowOf(menu->baseIds, menu->baseCount, Outpost) + 12);
+        game().Steps(2);
+        const std::int16_t facilities = gameState.FacilityCount(Outpost);
+        EXPECT_EQ(menu->facilityRowCount, facilities + 1);
+        EXPECT_EQ(menu->facilityRows[facilities].underConstruction, 1);
+        EXPECT_EQ(menu->canAct[4], 0);
+        menu->Close();
+        game().Step();
+    }
+    gameState.CancelConstruction(Outpost);
+}
+
+TEST_F(FacilityScreensTest, ACrewsShortfallAddsFourTurnsAPoint) {
+    // Demo crew 2: A 3, B 4, C 5. Requirement 1 is met by B, 2 by A, 3 by C.
+    std::int16_t a = 0, b = 0, c = 0;
+    menu->CrewAbilities(2, a, b, c);
+    ASSERT_EQ(a, 3);
+    ASSERT_EQ(b, 4);
+    ASSERT_EQ(c, 5);
+    const struct {
+        std::int16_t kind, level, turns, highest;
+    } cases[] = {
+        {1, 1, 8, 3},    // requirements 2, 2, 1 met: the base duration; level 4 asks A 4
+        {1, 10, 64, 3},  // 9 vs B 4 and 10 vs A 3: 5 + 7 points short
+        {9, 3, 42, 2},   // 8 vs B 4 and 8 vs C 5: 4 + 3 points short
+        {2, 2, -1, 1},   // the training ground has one level
+        {12, 1, -1, 0},  // no such kind
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(testing::Message() << "kind " << k.kind << " level " << k.level);
+        EXPECT_EQ(menu->ConstructionDuration(k.kind, 1, k.level), k.turns);
+        if (k.kind <= MapCommandMenu::KindCount)
+            EXPECT_EQ(menu->HighestBuildableLevel(k.kind, b, a, c) - 1, k.highest);
+    }
+}
+
+TEST_F(FacilityScreensTest, TheDemolishListRemovesAnActiveFacilityWithItsRefund) {
+    struct Case {
+        const char* what;
+        std::int16_t base;
+        bool removed;
+    };
+    // The outpost's market is active; the home fort's facilities are stored inactive.
+    const Case cases[] = {{"an active market", Outpost, true},
+                          {"an inactive facility", HomeFort, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::int16_t before = gameState.FacilityCount(c.base);
+        const std::int16_t slot = 0;
+        const std::int16_t kind = gameState.FacilityKind(c.base, slot);
+        ASSERT_NE(kind, 0);
+        const std::int32_t refund =
+            FacilityLevelOf(kind, gameState.FacilityLevel(c.base, slot))->cost;
+        const std::int32_t reserve = gameState.ManaReserve();
+        OpenBaseList(true, c.base);
+        ASSERT_EQ(menu->CurrentState(), 8);
+        game().Steps(2);
+        // The detail tells the refund that the removal pays.
+        PickRow(0);
+        EXPECT_EQ(panelManager.LabelAt(menu->detailLabels[12])->visible, 1);
+        if (!c.removed) {
+            EXPECT_TRUE(Played(sound.TakeEffects(), SeUnavailable));
+            EXPECT_EQ(menu->confirmPending, 0);
+            EXPECT_EQ(gameState.FacilityCount(c.base), before);
+            menu->Close();
+            game().Step();
+            continue;
+        }
+        AnswerYes();
+        EXPECT_TRUE(Played(sound.TakeEffects(), SeRemoved));
+        EXPECT_EQ(menu->CurrentState(), 0);
+        EXPECT_EQ(gameState.FacilityKind(c.base, slot), 0);
+        EXPECT_EQ(gameState.FacilityCount(c.base), before - 1);
+        EXPECT_EQ(gameState.ManaReserve(), reserve + refund);
+    }
+}
+
+TEST_F(FacilityScreensTest, TheInformationMenusScreensRefuseEveryOrder) {
+    // Through the information menu: the crews, the kinds with the level chooser, the overview.
+    OpenMainMenu();
+    PickItems(MapCommandMenu::MenuMain, 4, MapCommandMenu::MenuInformation, 3);
+    ASSERT_EQ(menu->CurrentState(), 3);
+    game().Steps(2);
+    PickRow(0);
+    EXPECT_EQ(menu->CurrentState(), 3) << "no crew is picked";
+    game().Steps(6);
+    game().Click(600, 20, 1);
+    ASSERT_EQ(menu->CurrentState(), 1) << "a cancel goes straight back to the menus";
+    menu->Close();
+    game().Steps(2);
+
+    OpenMainMenu();
+    PickItems(MapCommandMenu::MenuMain, 4, MapCommandMenu::MenuInformation, 2);
+    ASSERT_EQ(menu->CurrentState(), 2);
+    EXPECT_EQ(menu->kindCount, 9) << "kinds 1..9 without a kind 11 facility";
+    game().Steps(2);
+    PickRow(0);
+    ASSERT_EQ(menu->CurrentState(), 6) << "every kind row is open for reading";
+    EXPECT_EQ(panelManager.IsImageShown(menu->levelPanel, menu->decideButton), 0);
+    game().Steps(2);
+    // The level rises to the kind's own highest level, not capped by the kind 3 facilities.
+    for (int i = 0; i < 12; ++i) ClickImage(menu->levelPanel, menu->levelArrows[0]);
+    EXPECT_EQ(menu->currentLevel, MapCommandMenu::FacilityMaxLevel[1]);
+    ClickImage(menu->levelPanel, menu->levelCancelButton);
+    EXPECT_EQ(menu->CurrentState(), 2);
+    EXPECT_EQ(gameState.BaseHasOrder(Outpost), 0);
+    EXPECT_EQ(menu->confirmPending, 0);
+    // The description button opens the highlighted kind's page over the list; its close
+    // button returns.
+    game().Steps(2);
+    PickRow(2);  // no pick follows: the level chooser opens again
+    ASSERT_EQ(menu->CurrentState(), 6);
+    ClickImage(menu->levelPanel, menu->levelCancelButton);
+    game().SetPointer(100, 101 + ScrollList::RowStep * 2 + 12);
+    game().Steps(2);
+    ClickImage(menu->detailPanel, menu->describeButton);
+    ASSERT_EQ(menu->CurrentState(), 13);
+    EXPECT_EQ(menu->selectedKind, menu->kindIds[2] - 1);
+    EXPECT_TRUE(Shown(menu->pagePanel));
+    EXPECT_TRUE(Shown(menu->detailPanel)) << "drawn over the kinds";
+    ClickImage(menu->pagePanel, menu->pageClose);
+    EXPECT_EQ(menu->CurrentState(), 2);
+    EXPECT_FALSE(Shown(menu->pagePanel));
+    menu->Close();
+    game().Step();
+}
+
+TEST_F(FacilityScreensTest, TheOverviewScrollsOnlyPastElevenBases) {
+    struct Case {
+        int extraBases, clicks;
+        std::int16_t top;
+    };
+    // Three bases in a new game; ten more make thirteen, whose top runs 0..2.
+    const Case cases[] = {{0, 3, 0}, {10, 1, 1}, {10, 5, 2}};
+    std::int16_t gained = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << c.extraBases << " more bases, " << c.clicks << " clicks");
+        for (std::int16_t b = 2; b <= 36 && gained < c.extraBases; ++b)
+            if (!gameState.IsBaseOwned(b)) {
+                gameState.GainBase(b, 1);
+                ++gained;
+            }
+        menu->overviewTop = 0;
+        OpenMainMenu();
+        PickItems(MapCommandMenu::MenuMain, 4, MapCommandMenu::MenuInformation, 0);
+        ASSERT_EQ(menu->CurrentState(), 15);
+        EXPECT_EQ(menu->baseCount, 3 + c.extraBases);
+        for (int i = 0; i < c.clicks; ++i) ClickImage(menu->overviewPanel, menu->overviewArrows[1]);
+        EXPECT_EQ(menu->overviewTop, c.top);
+        menu->Close();
+        game().Step();
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The screens drawn by the real GL device in a headless window, on the demo data set next to
+// the program, from a new game.
+class FacilityScreensGlTest : public FacilityScreensTest {
+  protected:
+    bool UsesGl() const override { return true; }
+    // No picture folder of the test's own: the working folder stays the build folder.
+    static void SetUpTestSuite() {}
+    void SetUp() override {
+        host::RecordMessageBoxes(true);
+        std::string build = BuildFolder();
+        if (build.empty() || build[0] != '/') build = host::WorkingFolder() + "/" + build;
+        savedArchive_ = archiveManager;
+        ASSERT_EQ(archive_.Open(build.c_str()), 0) << "the demo data set next to the program";
+        archiveManager = &archive_;
+        ASSERT_TRUE(window_.Create("facility screens", 640, 480, false, true));
+        driver_ = host::gpu::CreateGlDriver();
+        host::gpu::PresentParameters parameters;
+        gl_ = driver_->CreateDevice(&window_, parameters, false);
+        ASSERT_NE(gl_, nullptr);
+        StartDrawingLayer(gl_.get());
+        gameState.ChooseTextureFormat(32);
+        pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
+        soundManager = &sound;
+        harness_ = std::make_unique<GameHarness>();
+        const std::string data = build + "/DATA";
+        const std::string link = host::WorkingFolder() + "/DATA";
+        ASSERT_EQ(symlink(data.c_str(), link.c_str()), 0);
+        gameState.StartUp();
+        gameState.ChooseTextureFormat(32);
+        gameState.NewGame();
+        StartStrategyMapScene();
+        map = StrategyMap::FromTask(0);
+        ASSERT_NE(map, nullptr);
+        menu = static_cast<MapCommandMenu*>(map->commandMenu);
+        ASSERT_NE(menu, nullptr);
+        game().Steps(12);
+        gameState.ClearPhaseStart();
+        map->RequestMode(MAP_MODE_TURN);
+        game().Step();
+        // The demo stage's rules give the player two build crews and mana to build with.
+        EXPECT_EQ(gameState.IsBuildCrewUnlocked(1), 1);
+        EXPECT_EQ(gameState.IsBuildCrewUnlocked(2), 1);
+        EXPECT_GE(gameState.Mana(), 1000);
+        sound.TakeEffects();
+        host::TakeRecordedBoxes();
+    }
+};
+
+TEST_F(FacilityScreensGlTest, TheBuildScreensDrawTheirPanels) {
+    OpenBaseList(false, Outpost);
+    ASSERT_EQ(menu->CurrentState(), 3);
+    game().Steps(2);
+    Render("facility-crews");
+    PickRow(RowOf(menu->crewIds, menu->crewCount, 1));
+    ASSERT_EQ(menu->CurrentState(), 2);
+    game().Steps(2);
+    Render("facility-kinds");
+    PickRow(0);
+    ASSERT_EQ(menu->CurrentState(), 6);
+    game().Steps(2);
+    Render("facility-level");
+    menu->Close();
+    game().Step();
+    OpenMainMenu();
+    PickItems(MapCommandMenu::MenuMain, 0, MapCommandMenu::MenuFacilities, 0);
+    game().SetPointer(100, 101 + ScrollList::RowStep * 1 + 12);
+    game().Steps(2);
+    Render("facility-bases");
+    menu->Close();
+    game().Step();
+    OpenMainMenu();
+    PickItems(MapCommandMenu::MenuMain, 4, MapCommandMenu::MenuInformation, 0);
+    game().Steps(2);
+    Render("facility-overview");
+    for (const auto& box : host::TakeRecordedBoxes())
+        ADD_FAILURE() << box.caption << ": " << box.text;
+}
+
+}  // namespace
