@@ -184,9 +184,9 @@ TEST_F(MapBattleSceneTest, KeyLEndsTheBattleAtOnceWithTheWholeComputedResult) {
     game_->HoldKey(KeyL, false);
     ASSERT_TRUE(StepUntilRequested(SceneStrategyMap, 3));
     EXPECT_EQ(gameState.GetBattleRequest()->ended, 1);
-    if (!enemyFell)
+    if (!enemyFell) {
         EXPECT_EQ(gameState.CharacterRecord(42)->hp, enemyHp);
-    else
+    } else
         EXPECT_EQ(gameState.SquadMember(6, 0), 0) << "a fallen enemy leaves its squad";
 }
 

@@ -149,8 +149,11 @@ void CheckFrame(EndingSequence& e, std::int32_t ms) {
             });
         ASSERT_TRUE(held) << ms << " ms: picture " << slot.owner << " left in a work texture";
     }
-    for (const EndingSprite& s : e.sprites)
-        if (s.workSlot) ASSERT_NE(s.workSlot->owner, 0xffffu) << ms << " ms";
+    for (const EndingSprite& s : e.sprites) {
+        if (s.workSlot) {
+            ASSERT_NE(s.workSlot->owner, 0xffffu) << ms << " ms";
+        }
+    }
     if (e.state == 1 || e.state == 5 || e.state == 7) {
         for (std::uint32_t i = 0; i < e.scroll.itemCount; ++i) {
             const int sprite = EndingSequence::FirstScrollSprite + static_cast<int>(i);
@@ -402,7 +405,9 @@ TEST_F(EndingStatesTest, StaffMonologueAndPhotoByElapsedTime) {
         SCOPED_TRACE(testing::Message() << p.ms << " ms, sprite " << p.sprite);
         EXPECT_EQ(Shown(p.sprite), p.shown);
         EXPECT_EQ(Alpha(p.sprite), p.alpha);
-        if (p.y != any) EXPECT_EQ(Node(p.sprite).posY, p.y);
+        if (p.y != any) {
+            EXPECT_EQ(Node(p.sprite).posY, p.y);
+        }
         if (e.state == 7) {
             EXPECT_EQ(Picture(1), 6014);
             EXPECT_EQ(Node(1).filterMode, host::gpu::FilterLinear);

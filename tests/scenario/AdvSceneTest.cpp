@@ -92,7 +92,9 @@ TEST_F(AdvSceneTest, AfterTheVillageBattleTheDemoStoryGoesOnToTheMapOrToTheEndin
         EXPECT_EQ(scene->ended, 1);
         EXPECT_EQ(scene->nextScene, c.nextScene);
         // The ending hands over to the script that closes the story on the title.
-        if (c.nextScene == SceneEnding) EXPECT_EQ(gameState.EndingNumber(), 13);
+        if (c.nextScene == SceneEnding) {
+            EXPECT_EQ(gameState.EndingNumber(), 13);
+        }
         EXPECT_TRUE(host::TakeRecordedBoxes().empty());
     }
     gameState.SetCommonBlock(common);

@@ -199,8 +199,9 @@ TEST_F(FacilityScreensTest, ACrewsShortfallAddsFourTurnsAPoint) {
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << k.kind << " level " << k.level);
         EXPECT_EQ(menu->ConstructionDuration(k.kind, 1, k.level), k.turns);
-        if (k.kind <= MapCommandMenu::KindCount)
+        if (k.kind <= MapCommandMenu::KindCount) {
             EXPECT_EQ(menu->HighestBuildableLevel(k.kind, b, a, c) - 1, k.highest);
+        }
     }
 }
 

@@ -229,8 +229,12 @@ TEST_F(MapCommandMenuTest, CancelsWalkBackAlongTheParentTable) {
         RightClick();
         game.Step();
         EXPECT_EQ(menu->CurrentState(), c.back);
-        if (c.state == 11 && c.transferStep == 2) EXPECT_EQ(menu->selectedBase, 4);
-        if (c.state == 10 && c.locationPanel == 0) EXPECT_EQ(menu->transferStep, 1);
+        if (c.state == 11 && c.transferStep == 2) {
+            EXPECT_EQ(menu->selectedBase, 4);
+        }
+        if (c.state == 10 && c.locationPanel == 0) {
+            EXPECT_EQ(menu->transferStep, 1);
+        }
         menu->Close();
         game.Step();
     }

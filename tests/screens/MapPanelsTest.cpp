@@ -258,7 +258,9 @@ TEST_F(MapPanelsTest, StartAndCancelRequestTheirModes) {
         ASSERT_TRUE(ImageShown(menu->sides[0].panel, menu->cancelButton));
         ClickImage(menu->sides[0].panel, c.start ? menu->startButton : menu->cancelButton);
         EXPECT_EQ(map->CurrentMode(), c.mode);
-        if (c.start) EXPECT_EQ(map->params[0], c.p1);
+        if (c.start) {
+            EXPECT_EQ(map->params[0], c.p1);
+        }
         EXPECT_FALSE(Shown(menu->sides[0].panel));
         EXPECT_FALSE(Shown(menu->sides[1].panel));
         const std::vector<int> played = sound.TakeEffects();
