@@ -158,7 +158,7 @@ TEST_F(Zerithl, OutsideCloseWritesTheCommonBlock) {
 // captioned `last`; false when that one did not come within `timeoutMs`.
 bool AnswerBoxesUntil(VirtualDisplay& display, const std::string& last, int timeoutMs) {
     for (int waited = 0; waited < timeoutMs; waited += 100) {
-        for (const std::string caption : {last, std::string("初期化エラー")}) {
+        for (const std::string& caption : {last, std::string("初期化エラー")}) {
             if (const unsigned long box = display.WaitForWindow(caption, 0)) {
                 display.Focus(box);
                 display.Press("Return");

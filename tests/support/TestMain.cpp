@@ -7,6 +7,10 @@
 #include <cstdlib>
 #include <string>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include "host/os/MessageBox.h"
 #include "support/ProcessState.h"
 
@@ -40,5 +44,12 @@ int main(int argc, char** argv) {
     KeepGraphicsDriverLoaded();
     host::RecordMessageBoxes(true);
     InstallCleanProcessListener();
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#if defined(__SANITIZE_ADDRESS__)
+    // The leak check runs here, while every thread is idle, rather than at exit, where it can
+    // meet the graphics driver's threads tearing down and its own tracer dies with them. Leaks
+    // found end the process with the sanitizer's exit code; the check at exit is then skipped.
+    __lsan_do_leak_check();
+#endif
+    return result;
 }
