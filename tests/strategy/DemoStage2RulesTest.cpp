@@ -20,6 +20,7 @@
 #include "strategy/StrategyMap.h"
 #include "support/DrawingLayer.h"
 #include "support/Process.h"
+#include "support/ProcessState.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
 
@@ -42,7 +43,7 @@ class DemoStage2RulesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
-        ASSERT_EQ(archives_.Open(BuildFolder().c_str()), 0) << "the demo data set";
+        ASSERT_EQ(OpenArchives(archives_, BuildFolder()), 0) << "the demo data set";
         archiveManager = &archives_;
         pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
         StartDrawingLayer(&device_);
