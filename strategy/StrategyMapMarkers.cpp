@@ -1,7 +1,6 @@
 // The squad markers and the sprites of the player's orders (move cursor, target markers, target
 // overlay, edge-scroll arrows), where they stand against the backdrop page, and the camera's pan
 // to a squad.
-#include <new>
 
 #include "engine/TaskScheduler.h"
 #include "engine/render/Camera.h"
@@ -167,23 +166,16 @@ void StrategyMap::PanCamera(std::int16_t squad, std::int16_t frames, std::int16_
     const std::int32_t minY = viewMode == 1 ? PanMinYFlat : PanMinYTilted;
     if (y < minY) y = minY;
     if (y > PanMaxY) y = PanMaxY - 1;
-    const std::int16_t id = taskScheduler.Create(CameraPanTaskProc, sizeof(CameraPanTask));
-    if (id >= 0) {
-        const float startX = mapView.cameraX, startY = mapView.cameraY;
-        new (taskScheduler.GetData(id))
-            CameraPanTask{this,
-                          0,
-                          static_cast<std::int16_t>(frames + 1),
-                          startX,
-                          startY,
-                          static_cast<float>((x - mapView.cameraX) / frames),
-                          static_cast<float>((y - mapView.cameraY) / frames)};
-    }
+    const float startX = mapView.cameraX, startY = mapView.cameraY;
+    taskScheduler.CreateTask<CameraPanTask>(
+        CameraPanTaskProc, CameraPanTask{this, 0, static_cast<std::int16_t>(frames + 1), startX,
+                                         startY, static_cast<float>((x - mapView.cameraX) / frames),
+                                         static_cast<float>((y - mapView.cameraY) / frames)});
     camera.ZoomBy(zoom, frames);
 }
 
 void CameraPanTaskProc() {
-    auto* task = static_cast<CameraPanTask*>(taskScheduler.GetCurrentData());
+    auto* task = taskScheduler.CurrentData<CameraPanTask>();
     if (task == nullptr) return;
     task->x += task->dx;
     task->y += task->dy;
