@@ -47,19 +47,6 @@ std::int16_t Label(std::int16_t p, float x, float y, std::int16_t align) {
     return d;
 }
 
-void MarkCell(std::int16_t level, float& x, float& y) {
-    if (level >= 1 && level <= 8) {
-        x = 16.0f * (level - 1);
-        y = 98;
-    } else if (level == 9 || level == 10) {
-        x = 16.0f * (level - 9);
-        y = 110;
-    } else {
-        x = 32;
-        y = 110;
-    }
-}
-
 bool PointerOver(std::int16_t panel, std::int16_t image) {
     std::int32_t x = 0, y = 0;
     gameState.GetMousePosition(x, y);
@@ -139,13 +126,12 @@ void MapCommandMenu::FillOverviewRow(std::int16_t row) {
     int placed = 0;
     const auto place = [&](std::int16_t kind, std::int16_t level, int alpha) {
         if (placed >= 6) return;
-        const int k = std::clamp<int>(kind, 1, KindCount);
-        panelManager.SetImagePicture(p, r.icons[placed], smallWorkSlot, 32.0f * ((k - 1) % 4),
-                                     32.0f * ((k - 1) / 4), 32, 32);
+        const Cell icon = FacilityIcon(kind), mark = LevelMark(level);
+        panelManager.SetImagePicture(p, r.icons[placed], smallWorkSlot, icon.x, icon.y, icon.w,
+                                     icon.h);
         panelManager.SetImageSize(p, r.icons[placed], 24, 24);
-        float mx = 0, my = 0;
-        MarkCell(level, mx, my);
-        panelManager.SetImagePicture(p, r.marks[placed], smallWorkSlot, mx, my, 16, 12);
+        panelManager.SetImagePicture(p, r.marks[placed], smallWorkSlot, mark.x, mark.y, mark.w,
+                                     mark.h);
         panelManager.SetImageSize(p, r.marks[placed], 12, 9);
         panelManager.SetImageAlpha(p, r.icons[placed], alpha);
         panelManager.SetImageAlpha(p, r.marks[placed], alpha);
