@@ -2,8 +2,6 @@
 // at a time, scrolled with two arrows; and the demolish list (state 8): the facilities of the
 // chosen base, one of which is removed with a refund to the mana reserve.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/render/PictureCache.h"
 #include "game/BuiltInTables.h"
@@ -249,18 +247,7 @@ void MapCommandMenu::ShowDemolishDetail(std::int16_t slot) {
     FacilityDetail detail;
     MakeFacilityDetail(detail, kind, 0, gameState.FacilityLevel(base, slot));
     detail.duration = 0;
-    const std::int16_t d = detailPanel;
-    LoadPictureSet2();
-    CopyIntoSlot(smallWorkSlot, 0, 0, pictureSet2[4 + kind], 0, 0, 128, 128);
-    panelManager.SetImagePicture(d, detailNameImage, listImageSlot, 0, 22.0f * (kind - 1), 152, 22);
-    panelManager.ShowImage(d, detailKindImage, 1);
-    panelManager.ShowImage(d, detailNameImage, 1);
-    char text[16];
-    for (int i = 0; i < 6; ++i) {
-        const int v = detail.bonuses[i];
-        std::snprintf(text, sizeof text, "%c%2d%%", v >= 0 ? '+' : '-', std::abs(v));
-        panelManager.SetDigitText(detailLabels[i], text);
-    }
+    ShowDetailKind(kind, detail);
     panelManager.SetDigitNumber(detailLabels[6], detail.level);
     panelManager.SetDigitNumber(detailLabels[7], detail.space);
     // What the player is told comes back is what the removal refunds: the facility's cost.

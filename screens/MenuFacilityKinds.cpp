@@ -292,12 +292,7 @@ void MapCommandMenu::HideDetailPanel() {
     panelManager.ShowPanel(d, 0);
 }
 
-void MapCommandMenu::ShowFacilityDetail(std::int16_t kindIndex, std::int16_t crewIndex,
-                                        std::int16_t level) {
-    const std::int16_t kind = static_cast<std::int16_t>(kindIndex + 1);
-    if (kind < 1 || kind > KindCount) return;
-    FacilityDetail detail;
-    MakeFacilityDetail(detail, kind, crewIndex, level);
+void MapCommandMenu::ShowDetailKind(std::int16_t kind, const FacilityDetail& detail) {
     const std::int16_t d = detailPanel;
     LoadPictureSet2();
     CopyIntoSlot(smallWorkSlot, 0, 0, pictureSet2[4 + kind], 0, 0, 128, 128);
@@ -310,6 +305,16 @@ void MapCommandMenu::ShowFacilityDetail(std::int16_t kindIndex, std::int16_t cre
         std::snprintf(text, sizeof text, "%c%2d%%", v >= 0 ? '+' : '-', std::abs(v));
         panelManager.SetDigitText(detailLabels[i], text);
     }
+}
+
+void MapCommandMenu::ShowFacilityDetail(std::int16_t kindIndex, std::int16_t crewIndex,
+                                        std::int16_t level) {
+    const std::int16_t kind = static_cast<std::int16_t>(kindIndex + 1);
+    if (kind < 1 || kind > KindCount) return;
+    FacilityDetail detail;
+    MakeFacilityDetail(detail, kind, crewIndex, level);
+    ShowDetailKind(kind, detail);
+    const std::int16_t d = detailPanel;
     const std::int32_t numbers[6] = {detail.level,           detail.space,
                                      detail.requirements[0], detail.requirements[1],
                                      detail.requirements[2], detail.duration};
