@@ -9,6 +9,7 @@
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/MenuFacilitySheet.h"
+#include "screens/PanelParts.h"
 #include "ui/PanelManager.h"
 
 namespace {
@@ -60,21 +61,11 @@ void SetLevelMark(std::int16_t p, std::int16_t n, std::int16_t slot, std::int16_
 
 std::int16_t Image(std::int16_t p, std::int16_t slot, const Cell& c, float x, float y,
                    std::int16_t anchor = 1) {
-    const std::int16_t n = panelManager.AddImage(p, slot, c.x, c.y, c.w, c.h, 0);
-    panelManager.SetImageAnchor(p, n, anchor);
-    panelManager.SetImagePosition(p, n, x, y);
-    panelManager.ShowImage(p, n, 0);
-    return n;
+    return HiddenImage(p, slot, c.x, c.y, c.w, c.h, x, y, anchor);
 }
 
 std::int16_t Label(std::int16_t p, float x, float y) {
-    const std::int16_t d = panelManager.CreateDigitLabel("0", 1);
-    panelManager.AttachDigitLabel(p, d);
-    panelManager.SetDigitLabelAnchor(d, 1);
-    panelManager.SetDigitLabelAlign(d, 1);
-    panelManager.MoveDigitLabel(d, x, y);
-    panelManager.ShowDigitLabel(d, 0, -1);
-    return d;
+    return HiddenDigitLabel(p, x, y, 1, 1);
 }
 
 // Row looks: white and enabled, or tinted and disabled with colour op 3.

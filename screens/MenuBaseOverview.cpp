@@ -10,6 +10,7 @@
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/MenuFacilitySheet.h"
+#include "screens/PanelParts.h"
 #include "ui/PanelManager.h"
 
 namespace {
@@ -28,21 +29,11 @@ constexpr float HeadingX[9] = {8, 94, 136, 178, 220, 262, 304, 350, 450};
 
 std::int16_t Image(std::int16_t p, std::int16_t slot, const Cell& c, float x, float y,
                    std::int16_t anchor) {
-    const std::int16_t n = panelManager.AddImage(p, slot, c.x, c.y, c.w, c.h, 0);
-    panelManager.SetImageAnchor(p, n, anchor);
-    panelManager.SetImagePosition(p, n, x, y);
-    panelManager.ShowImage(p, n, 0);
-    return n;
+    return HiddenImage(p, slot, c.x, c.y, c.w, c.h, x, y, anchor);
 }
 
 std::int16_t Label(std::int16_t p, float x, float y, std::int16_t align) {
-    const std::int16_t d = panelManager.CreateDigitLabel("0", 1);
-    panelManager.AttachDigitLabel(p, d);
-    panelManager.SetDigitLabelAnchor(d, 0);
-    panelManager.SetDigitLabelAlign(d, align);
-    panelManager.MoveDigitLabel(d, x, y);
-    panelManager.ShowDigitLabel(d, 0, -1);
-    return d;
+    return HiddenDigitLabel(p, x, y, 0, align);
 }
 
 bool PointerOver(std::int16_t panel, std::int16_t image) {

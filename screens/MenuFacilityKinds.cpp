@@ -14,6 +14,7 @@
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/MenuFacilitySheet.h"
+#include "screens/PanelParts.h"
 #include "ui/PanelManager.h"
 
 namespace {
@@ -41,21 +42,11 @@ constexpr float LevelPanelWidth = 160, LevelPanelHeight = 120, LevelPanelX = 64,
 
 std::int16_t ContentImage(std::int16_t panel, std::int16_t slot, const Cell& c, float x, float y,
                           std::int16_t anchor = 1) {
-    const std::int16_t n = panelManager.AddImage(panel, slot, c.x, c.y, c.w, c.h, 0);
-    panelManager.SetImageAnchor(panel, n, anchor);
-    panelManager.SetImagePosition(panel, n, x, y);
-    panelManager.ShowImage(panel, n, 0);
-    return n;
+    return HiddenImage(panel, slot, c.x, c.y, c.w, c.h, x, y, anchor);
 }
 
 std::int16_t ValueLabel(std::int16_t panel, float x, float y, std::int16_t anchor = 1) {
-    const std::int16_t d = panelManager.CreateDigitLabel("0", 1);
-    panelManager.AttachDigitLabel(panel, d);
-    panelManager.SetDigitLabelAnchor(d, anchor);
-    panelManager.SetDigitLabelAlign(d, 1);
-    panelManager.MoveDigitLabel(d, x, y);
-    panelManager.ShowDigitLabel(d, 0, -1);
-    return d;
+    return HiddenDigitLabel(panel, x, y, anchor, 1);
 }
 
 void SetLabelWhite(std::int16_t d) {
