@@ -342,7 +342,9 @@ class MapCommandMenu final : public MapCommandLayer,
     void LeaveFacilityPage();
     void UpdateFacilityPage();
     void HideDetailPanel();
-    void ShowDetailCaptions(bool demolish);
+    // The detail panel beside the list with the captions of the facility kinds or of the
+    // demolish list.
+    void ShowDetailPanel(bool demolish);
 
     void CreateBaseLists();
     // The owned bases 1..36 in ascending order into baseIds / baseCount.

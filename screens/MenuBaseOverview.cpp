@@ -288,10 +288,7 @@ void MapCommandMenu::EnterDemolishList() {
     }
     ShowListTitle(0);
     list.Show(1);
-    panelManager.LayoutFrame(detailPanel, 308, 400);
-    panelManager.MovePanel(detailPanel, 309, 61);
-    panelManager.ShowPanel(detailPanel, 1);
-    ShowDetailCaptions(true);
+    ShowDetailPanel(true);
 }
 
 void MapCommandMenu::LeaveDemolishList() {

@@ -261,8 +261,11 @@ void MapCommandMenu::CreateFacilityScreens() {
 
 // ---- the detail panel ----
 
-void MapCommandMenu::ShowDetailCaptions(bool demolish) {
+void MapCommandMenu::ShowDetailPanel(bool demolish) {
     const std::int16_t d = detailPanel;
+    panelManager.LayoutFrame(d, 308, 400);
+    panelManager.MovePanel(d, 309, 61);
+    panelManager.ShowPanel(d, 1);
     for (int i = 0; i < 18; ++i) {
         bool shown = demolish ? (i < 8 || i >= 16) : i < 16;
         if (!demolish && menuMode == MenuInformation && i == 13) shown = false;
@@ -352,10 +355,7 @@ void MapCommandMenu::EnterFacilityKinds() {
     }
     ShowListTitle(0);
     list.Show(1);
-    panelManager.LayoutFrame(detailPanel, 308, 400);
-    panelManager.MovePanel(detailPanel, 309, 61);
-    panelManager.ShowPanel(detailPanel, 1);
-    ShowDetailCaptions(false);
+    ShowDetailPanel(false);
 }
 
 void MapCommandMenu::LeaveFacilityKinds() {
