@@ -9,6 +9,7 @@
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
@@ -38,9 +39,9 @@ std::int16_t NewMarkerNode(std::int16_t layer, std::int16_t texture) {
     if (node < 0) return -1;
     modelLayer.Attach(layer, node);
     modelLayer.Hide(node);
-    modelLayer.SetFilter(node, 2);
-    modelLayer.SetBlendMode(node, 2);
-    modelLayer.SetColorOp(node, 3);
+    modelLayer.SetFilter(node, host::gpu::FilterLinear);
+    modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
+    modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
     modelLayer.SetBillboard(node, 1);
     modelLayer.SetBackground(node, 0);
     return node;
@@ -92,8 +93,8 @@ void StrategyMap::BuildMoveCursor() {
         if (marker < 0) continue;
         modelLayer.Attach(mapView.markerLayer, marker);
         modelLayer.Hide(marker);
-        modelLayer.SetBlendMode(marker, 2);
-        modelLayer.SetColorOp(marker, 3);
+        modelLayer.SetBlendMode(marker, host::gpu::BlendAlpha);
+        modelLayer.SetColorOp(marker, host::gpu::ColorOpModulate);
         modelLayer.SetBackground(marker, 0);
     }
 }
@@ -105,9 +106,9 @@ void StrategyMap::BuildTargetOverlay() {
     if (targetOverlay < 0) return;
     modelLayer.Attach(mapView.markerLayer, targetOverlay);
     modelLayer.Hide(targetOverlay);
-    modelLayer.SetFilter(targetOverlay, 2);
-    modelLayer.SetBlendMode(targetOverlay, 3);
-    modelLayer.SetColorOp(targetOverlay, 3);
+    modelLayer.SetFilter(targetOverlay, host::gpu::FilterLinear);
+    modelLayer.SetBlendMode(targetOverlay, host::gpu::BlendAdditive);
+    modelLayer.SetColorOp(targetOverlay, host::gpu::ColorOpModulate);
     modelLayer.SetBackground(targetOverlay, 0);
 }
 
@@ -119,8 +120,8 @@ void StrategyMap::BuildEdgeArrows() {
     if (edgeArrow < 0) return;
     modelLayer.SetSize(edgeArrow, EdgeArrowSize, EdgeArrowSize);
     modelLayer.SetAutoQuad(edgeArrow, 1);
-    modelLayer.SetBlendMode(edgeArrow, 2);
-    modelLayer.SetColorOp(edgeArrow, 3);
+    modelLayer.SetBlendMode(edgeArrow, host::gpu::BlendAlpha);
+    modelLayer.SetColorOp(edgeArrow, host::gpu::ColorOpModulate);
     modelLayer.SetAlpha(edgeArrow, 255);
     modelLayer.SetPosition(edgeArrow, 0, 0, 0);
     modelLayer.Hide(edgeArrow);

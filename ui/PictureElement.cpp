@@ -81,7 +81,7 @@ void PictureElement::CreateNumber(std::int32_t number) {
     labelKind_ = 1;
     id_ = panelManager.CreateNumberLabel(number, -1);
     panelManager.SetDigitLabelAlign(id_, 1);
-    panelManager.SetDigitLabelColorOp(id_, 3);
+    panelManager.SetDigitLabelColorOp(id_, host::gpu::ColorOpModulate);
 }
 
 void PictureElement::SetNumber(std::int32_t number) {
@@ -137,7 +137,7 @@ void PictureElement::SetColor(int red, int green, int blue) {
     if (Sprite()) {
         modelLayer.SetColor(id_, red, green, blue);
     } else {
-        panelManager.SetDigitLabelColorOp(id_, 3);
+        panelManager.SetDigitLabelColorOp(id_, host::gpu::ColorOpModulate);
         panelManager.SetDigitLabelColor(id_, red, green, blue);
     }
 }
