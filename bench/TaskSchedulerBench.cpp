@@ -33,15 +33,13 @@ void BuildTree() {
     taskScheduler.RemoveAll();
     taskScheduler.Reset();
     for (int i = 0; i < 16; ++i) {
-        taskScheduler.Create(
-            [] {
-                // Each parent makes its 15 children on its first visit.
-                auto* made = static_cast<int*>(taskScheduler.GetCurrentData());
-                if (*made) return;
-                *made = 1;
-                for (int c = 0; c < 15; ++c) taskScheduler.Create(&CountingProc, 32);
-            },
-            sizeof(int));
+        taskScheduler.CreateTask<int>([] {
+            // Each parent makes its 15 children on its first visit.
+            int* made = taskScheduler.CurrentData<int>();
+            if (*made) return;
+            *made = 1;
+            for (int c = 0; c < 15; ++c) taskScheduler.Create(&CountingProc, 32);
+        });
     }
     taskScheduler.RunFrame();
 }

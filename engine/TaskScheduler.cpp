@@ -93,10 +93,6 @@ void* TaskScheduler::GetData(int id) {
     return nodes_[id].data.get();
 }
 
-void* TaskScheduler::GetCurrentData() {
-    return current_ ? current_->data.get() : nullptr;
-}
-
 void TaskScheduler::KillCurrent() {
     TaskNode* running = LiveCurrent();
     // The root is never removed; a removed task has nothing left to kill.

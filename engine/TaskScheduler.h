@@ -66,9 +66,6 @@ class TaskScheduler {
         const bool holds = current_ && current_->data && current_->dataType == &TypeTag<T>::tag;
         return holds ? static_cast<T*>(static_cast<void*>(current_->data.get())) : nullptr;
     }
-    // The data block of a task id; none outside 0..255 (the node is not tested for use).
-    void* GetData(int id);
-    void* GetCurrentData();
     void KillCurrent();
     // Only a running task that has a procedure takes the new one; it runs from its next visit.
     void SetCurrentProc(TaskProc proc);
@@ -93,6 +90,8 @@ class TaskScheduler {
     TaskProc ProcOf(int id) const;
 
   private:
+    // The raw data block of a task id; none outside 0..255 (the node is not tested for use).
+    void* GetData(int id);
     template <class T>
     struct TypeTag {
         static constexpr char tag = 0;

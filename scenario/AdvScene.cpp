@@ -140,7 +140,7 @@ void AdvScene::Init() {
         ShowPortrait(slot, 0);
         SetPortraitDepth(slot, 0);
         SetPortraitHeight(slot, 160);
-        SetPortraitFilter(slot, 1);
+        SetPortraitFilter(slot, host::gpu::FilterPoint);
         if (slot < 2) SetSecondHalf(slot, 0, -1);
         SetPortraitPosition(slot, PortraitHome[slot][0], PortraitHome[slot][1]);
     }

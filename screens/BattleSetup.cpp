@@ -10,6 +10,7 @@
 #include "game/InterfaceSound.h"
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
+#include "screens/PanelParts.h"
 #include "strategy/StrategyMap.h"
 #include "ui/PanelManager.h"
 
@@ -31,22 +32,12 @@ constexpr float CandidateY[6] = {282, 282, 282, 282, 302, 302};
 constexpr int PickRed = 0, PickGreen = 64, PickBlue = 128;
 
 std::int16_t Label(std::int16_t panel, float x, float y) {
-    const std::int16_t d = panelManager.CreateDigitLabel("0", 1);
-    panelManager.AttachDigitLabel(panel, d);
-    panelManager.SetDigitLabelAnchor(d, 1);
-    panelManager.SetDigitLabelAlign(d, 1);
-    panelManager.MoveDigitLabel(d, x, y);
-    panelManager.ShowDigitLabel(d, 0, -1);
-    return d;
+    return HiddenDigitLabel(panel, x, y, 1, 1);
 }
 
 std::int16_t Image(std::int16_t panel, std::int16_t slot, float cx, float cy, float w, float h,
                    float x, float y) {
-    const std::int16_t n = panelManager.AddImage(panel, slot, cx, cy, w, h, 0);
-    panelManager.SetImageAnchor(panel, n, 1);
-    panelManager.SetImagePosition(panel, n, x, y);
-    panelManager.ShowImage(panel, n, 0);
-    return n;
+    return HiddenImage(panel, slot, cx, cy, w, h, x, y, 1);
 }
 
 bool PointerOn(std::int16_t panel, std::int16_t image) {

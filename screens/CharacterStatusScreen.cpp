@@ -1,7 +1,5 @@
 #include "screens/CharacterStatusScreen.h"
 
-#include <new>
-
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
@@ -46,15 +44,13 @@ std::int16_t LoadSheet(std::int16_t picture) {
 
 void StartCharacterStatusScene() {
     const std::int16_t task =
-        taskScheduler.Create(CharacterStatusTaskProc, sizeof(CharacterStatusScreen));
+        taskScheduler.CreateTask<CharacterStatusScreen>(CharacterStatusTaskProc);
     if (task < 0) return;
-    auto* screen = new (taskScheduler.GetData(task)) CharacterStatusScreen();
-    screen->Init();
+    taskScheduler.Data<CharacterStatusScreen>(task)->Init();
 }
 
 void CharacterStatusTaskProc() {
-    if (auto* screen = static_cast<CharacterStatusScreen*>(taskScheduler.GetCurrentData()))
-        screen->Update();
+    if (auto* screen = taskScheduler.CurrentData<CharacterStatusScreen>()) screen->Update();
 }
 
 std::int16_t CharacterStatusScreen::GaugePicture(std::int16_t c, std::int16_t bond) {

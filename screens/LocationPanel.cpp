@@ -11,6 +11,8 @@
 #include "game/RecordTables.h"
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
+#include "screens/MenuFacilitySheet.h"
+#include "screens/PanelParts.h"
 #include "strategy/StrategyMap.h"
 #include "ui/PanelManager.h"
 
@@ -37,36 +39,12 @@ constexpr int CanActBaseLists = 4;
 constexpr int WorkPool = 2;
 
 std::int16_t Label(std::int16_t panel, float x, float y, std::int16_t align) {
-    const std::int16_t d = panelManager.CreateDigitLabel("0", 1);
-    panelManager.AttachDigitLabel(panel, d);
-    panelManager.SetDigitLabelAnchor(d, 1);
-    panelManager.SetDigitLabelAlign(d, align);
-    panelManager.MoveDigitLabel(d, x, y);
-    panelManager.ShowDigitLabel(d, 0, -1);
-    return d;
+    return HiddenDigitLabel(panel, x, y, 1, align);
 }
 
 std::int16_t Image(std::int16_t panel, std::int16_t slot, float cx, float cy, float w, float h,
                    float x, float y) {
-    const std::int16_t n = panelManager.AddImage(panel, slot, cx, cy, w, h, 0);
-    panelManager.SetImageAnchor(panel, n, 1);
-    panelManager.SetImagePosition(panel, n, x, y);
-    panelManager.ShowImage(panel, n, 0);
-    return n;
-}
-
-// The 16 x 12 level mark of the icon sheet: levels 1..8 in a row, 9 and 10 below, 0 after them.
-void LevelMarkCell(std::int16_t level, float& x, float& y) {
-    if (level >= 1 && level <= 8) {
-        x = 16.0f * (level - 1);
-        y = 98;
-    } else if (level == 9 || level == 10) {
-        x = 16.0f * (level - 9);
-        y = 110;
-    } else {
-        x = 32;
-        y = 110;
-    }
+    return HiddenImage(panel, slot, cx, cy, w, h, x, y, 1);
 }
 
 }  // namespace
@@ -198,12 +176,12 @@ void MapCommandMenu::FillLocationPanel(std::int16_t node, std::int16_t mode) {
             panelManager.ShowImage(p, levelImages[i], shown);
             if (!shown) continue;
             const LocationIcon& icon = locationIcons[i];
-            const std::int16_t k = std::clamp<std::int16_t>(icon.kind, 1, 11);
-            panelManager.SetImagePicture(p, iconImages[i], smallWorkSlot, 32.0f * ((k - 1) % 4),
-                                         32.0f * ((k - 1) / 4), 32, 32);
-            float mx = 0, my = 0;
-            LevelMarkCell(icon.level, mx, my);
-            panelManager.SetImagePicture(p, levelImages[i], smallWorkSlot, mx, my, 16, 12);
+            const FacilitySheet::Cell kindCell = FacilitySheet::FacilityIcon(icon.kind),
+                                      markCell = FacilitySheet::LevelMark(icon.level);
+            panelManager.SetImagePicture(p, iconImages[i], smallWorkSlot, kindCell.x, kindCell.y,
+                                         kindCell.w, kindCell.h);
+            panelManager.SetImagePicture(p, levelImages[i], smallWorkSlot, markCell.x, markCell.y,
+                                         markCell.w, markCell.h);
             const int alpha = icon.underConstruction ? 128 : 255;
             panelManager.SetImageAlpha(p, iconImages[i], alpha);
             panelManager.SetImageAlpha(p, levelImages[i], alpha);

@@ -1,7 +1,6 @@
 #include "screens/MapCommandMenu.h"
 
 #include <algorithm>
-#include <new>
 
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
@@ -93,19 +92,18 @@ constexpr MapCommandMenu::StateScreen StateScreens[MapCommandMenu::StateCount] =
 
 MapCommandMenu* MapCommandMenu::FromTask(std::int16_t taskId) {
     if (taskScheduler.ProcOf(taskId) != MapCommandMenuTaskProc) return nullptr;
-    return static_cast<MapCommandMenu*>(taskScheduler.GetData(taskId));
+    return taskScheduler.Data<MapCommandMenu>(taskId);
 }
 
 std::int16_t MapCommandMenu::CreateTask(StrategyMap* map) {
-    const std::int16_t task = taskScheduler.Create(MapCommandMenuTaskProc, sizeof(MapCommandMenu));
+    const std::int16_t task = taskScheduler.CreateTask<MapCommandMenu>(MapCommandMenuTaskProc);
     if (task < 0) return -1;
-    auto* menu = new (taskScheduler.GetData(task)) MapCommandMenu();
-    menu->Init(map);
+    taskScheduler.Data<MapCommandMenu>(task)->Init(map);
     return task;
 }
 
 void MapCommandMenuTaskProc() {
-    if (auto* menu = static_cast<MapCommandMenu*>(taskScheduler.GetCurrentData())) menu->Update();
+    if (auto* menu = taskScheduler.CurrentData<MapCommandMenu>()) menu->Update();
 }
 
 void MapCommandMenu::Init(StrategyMap* map) {

@@ -319,6 +319,8 @@ class MapCommandMenu final : public MapCommandLayer,
     // Base and kind 1-based.
     std::int16_t CanBuild(std::int16_t base, std::int16_t kind, std::int16_t level) const;
     void ShowFacilityDetail(std::int16_t kindIndex, std::int16_t crewIndex, std::int16_t level);
+    // The detail panel's kind picture, name and six bonus labels ("+nn%") for kind 1..11.
+    void ShowDetailKind(std::int16_t kind, const FacilityDetail& detail);
     // 1 + the levels from 1 on whose three requirements the three values meet.
     std::int16_t HighestBuildableLevel(std::int16_t kind, std::int16_t first, std::int16_t second,
                                        std::int16_t third) const;
@@ -340,7 +342,9 @@ class MapCommandMenu final : public MapCommandLayer,
     void LeaveFacilityPage();
     void UpdateFacilityPage();
     void HideDetailPanel();
-    void ShowDetailCaptions(bool demolish);
+    // The detail panel beside the list with the captions of the facility kinds or of the
+    // demolish list.
+    void ShowDetailPanel(bool demolish);
 
     void CreateBaseLists();
     // The owned bases 1..36 in ascending order into baseIds / baseCount.

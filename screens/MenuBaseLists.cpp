@@ -9,6 +9,7 @@
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/MenuFacilitySheet.h"
+#include "screens/PanelParts.h"
 #include "ui/PanelManager.h"
 
 namespace {
@@ -48,48 +49,23 @@ float KindIconY(int k) {
     return 74.0f + 48.0f * ((k - 1) / 6);
 }
 
-// The 16 x 12 level mark of the icon sheet: levels 1..8 in a row, 9 and 10 below, 0 after them.
-void MarkCell(std::int16_t level, float& x, float& y) {
-    if (level >= 1 && level <= 8) {
-        x = 16.0f * (level - 1);
-        y = 98;
-    } else if (level == 9 || level == 10) {
-        x = 16.0f * (level - 9);
-        y = 110;
-    } else {
-        x = 32;
-        y = 110;
-    }
-}
-
 void SetKindIcon(std::int16_t p, std::int16_t n, std::int16_t slot, std::int16_t kind) {
-    const int k = std::clamp<int>(kind, 1, 11);
-    panelManager.SetImagePicture(p, n, slot, 32.0f * ((k - 1) % 4), 32.0f * ((k - 1) / 4), 32, 32);
+    const Cell c = FacilityIcon(kind);
+    panelManager.SetImagePicture(p, n, slot, c.x, c.y, c.w, c.h);
 }
 
 void SetLevelMark(std::int16_t p, std::int16_t n, std::int16_t slot, std::int16_t level) {
-    float x = 0, y = 0;
-    MarkCell(level, x, y);
-    panelManager.SetImagePicture(p, n, slot, x, y, 16, 12);
+    const Cell c = LevelMark(level);
+    panelManager.SetImagePicture(p, n, slot, c.x, c.y, c.w, c.h);
 }
 
 std::int16_t Image(std::int16_t p, std::int16_t slot, const Cell& c, float x, float y,
                    std::int16_t anchor = 1) {
-    const std::int16_t n = panelManager.AddImage(p, slot, c.x, c.y, c.w, c.h, 0);
-    panelManager.SetImageAnchor(p, n, anchor);
-    panelManager.SetImagePosition(p, n, x, y);
-    panelManager.ShowImage(p, n, 0);
-    return n;
+    return HiddenImage(p, slot, c.x, c.y, c.w, c.h, x, y, anchor);
 }
 
 std::int16_t Label(std::int16_t p, float x, float y) {
-    const std::int16_t d = panelManager.CreateDigitLabel("0", 1);
-    panelManager.AttachDigitLabel(p, d);
-    panelManager.SetDigitLabelAnchor(d, 1);
-    panelManager.SetDigitLabelAlign(d, 1);
-    panelManager.MoveDigitLabel(d, x, y);
-    panelManager.ShowDigitLabel(d, 0, -1);
-    return d;
+    return HiddenDigitLabel(p, x, y, 1, 1);
 }
 
 // Row looks: white and enabled, or tinted and disabled with colour op 3.

@@ -2,8 +2,6 @@
 // at a time, scrolled with two arrows; and the demolish list (state 8): the facilities of the
 // chosen base, one of which is removed with a refund to the mana reserve.
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "engine/render/PictureCache.h"
 #include "game/BuiltInTables.h"
@@ -12,6 +10,7 @@
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/MenuFacilitySheet.h"
+#include "screens/PanelParts.h"
 #include "ui/PanelManager.h"
 
 namespace {
@@ -30,34 +29,11 @@ constexpr float HeadingX[9] = {8, 94, 136, 178, 220, 262, 304, 350, 450};
 
 std::int16_t Image(std::int16_t p, std::int16_t slot, const Cell& c, float x, float y,
                    std::int16_t anchor) {
-    const std::int16_t n = panelManager.AddImage(p, slot, c.x, c.y, c.w, c.h, 0);
-    panelManager.SetImageAnchor(p, n, anchor);
-    panelManager.SetImagePosition(p, n, x, y);
-    panelManager.ShowImage(p, n, 0);
-    return n;
+    return HiddenImage(p, slot, c.x, c.y, c.w, c.h, x, y, anchor);
 }
 
 std::int16_t Label(std::int16_t p, float x, float y, std::int16_t align) {
-    const std::int16_t d = panelManager.CreateDigitLabel("0", 1);
-    panelManager.AttachDigitLabel(p, d);
-    panelManager.SetDigitLabelAnchor(d, 0);
-    panelManager.SetDigitLabelAlign(d, align);
-    panelManager.MoveDigitLabel(d, x, y);
-    panelManager.ShowDigitLabel(d, 0, -1);
-    return d;
-}
-
-void MarkCell(std::int16_t level, float& x, float& y) {
-    if (level >= 1 && level <= 8) {
-        x = 16.0f * (level - 1);
-        y = 98;
-    } else if (level == 9 || level == 10) {
-        x = 16.0f * (level - 9);
-        y = 110;
-    } else {
-        x = 32;
-        y = 110;
-    }
+    return HiddenDigitLabel(p, x, y, 0, align);
 }
 
 bool PointerOver(std::int16_t panel, std::int16_t image) {
@@ -139,13 +115,12 @@ void MapCommandMenu::FillOverviewRow(std::int16_t row) {
     int placed = 0;
     const auto place = [&](std::int16_t kind, std::int16_t level, int alpha) {
         if (placed >= 6) return;
-        const int k = std::clamp<int>(kind, 1, KindCount);
-        panelManager.SetImagePicture(p, r.icons[placed], smallWorkSlot, 32.0f * ((k - 1) % 4),
-                                     32.0f * ((k - 1) / 4), 32, 32);
+        const Cell icon = FacilityIcon(kind), mark = LevelMark(level);
+        panelManager.SetImagePicture(p, r.icons[placed], smallWorkSlot, icon.x, icon.y, icon.w,
+                                     icon.h);
         panelManager.SetImageSize(p, r.icons[placed], 24, 24);
-        float mx = 0, my = 0;
-        MarkCell(level, mx, my);
-        panelManager.SetImagePicture(p, r.marks[placed], smallWorkSlot, mx, my, 16, 12);
+        panelManager.SetImagePicture(p, r.marks[placed], smallWorkSlot, mark.x, mark.y, mark.w,
+                                     mark.h);
         panelManager.SetImageSize(p, r.marks[placed], 12, 9);
         panelManager.SetImageAlpha(p, r.icons[placed], alpha);
         panelManager.SetImageAlpha(p, r.marks[placed], alpha);
@@ -263,18 +238,7 @@ void MapCommandMenu::ShowDemolishDetail(std::int16_t slot) {
     FacilityDetail detail;
     MakeFacilityDetail(detail, kind, 0, gameState.FacilityLevel(base, slot));
     detail.duration = 0;
-    const std::int16_t d = detailPanel;
-    LoadPictureSet2();
-    CopyIntoSlot(smallWorkSlot, 0, 0, pictureSet2[4 + kind], 0, 0, 128, 128);
-    panelManager.SetImagePicture(d, detailNameImage, listImageSlot, 0, 22.0f * (kind - 1), 152, 22);
-    panelManager.ShowImage(d, detailKindImage, 1);
-    panelManager.ShowImage(d, detailNameImage, 1);
-    char text[16];
-    for (int i = 0; i < 6; ++i) {
-        const int v = detail.bonuses[i];
-        std::snprintf(text, sizeof text, "%c%2d%%", v >= 0 ? '+' : '-', std::abs(v));
-        panelManager.SetDigitText(detailLabels[i], text);
-    }
+    ShowDetailKind(kind, detail);
     panelManager.SetDigitNumber(detailLabels[6], detail.level);
     panelManager.SetDigitNumber(detailLabels[7], detail.space);
     // What the player is told comes back is what the removal refunds: the facility's cost.
@@ -324,10 +288,7 @@ void MapCommandMenu::EnterDemolishList() {
     }
     ShowListTitle(0);
     list.Show(1);
-    panelManager.LayoutFrame(detailPanel, 308, 400);
-    panelManager.MovePanel(detailPanel, 309, 61);
-    panelManager.ShowPanel(detailPanel, 1);
-    ShowDetailCaptions(true);
+    ShowDetailPanel(true);
 }
 
 void MapCommandMenu::LeaveDemolishList() {

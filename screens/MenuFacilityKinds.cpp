@@ -14,6 +14,7 @@
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/MenuFacilitySheet.h"
+#include "screens/PanelParts.h"
 #include "ui/PanelManager.h"
 
 namespace {
@@ -41,21 +42,11 @@ constexpr float LevelPanelWidth = 160, LevelPanelHeight = 120, LevelPanelX = 64,
 
 std::int16_t ContentImage(std::int16_t panel, std::int16_t slot, const Cell& c, float x, float y,
                           std::int16_t anchor = 1) {
-    const std::int16_t n = panelManager.AddImage(panel, slot, c.x, c.y, c.w, c.h, 0);
-    panelManager.SetImageAnchor(panel, n, anchor);
-    panelManager.SetImagePosition(panel, n, x, y);
-    panelManager.ShowImage(panel, n, 0);
-    return n;
+    return HiddenImage(panel, slot, c.x, c.y, c.w, c.h, x, y, anchor);
 }
 
 std::int16_t ValueLabel(std::int16_t panel, float x, float y, std::int16_t anchor = 1) {
-    const std::int16_t d = panelManager.CreateDigitLabel("0", 1);
-    panelManager.AttachDigitLabel(panel, d);
-    panelManager.SetDigitLabelAnchor(d, anchor);
-    panelManager.SetDigitLabelAlign(d, 1);
-    panelManager.MoveDigitLabel(d, x, y);
-    panelManager.ShowDigitLabel(d, 0, -1);
-    return d;
+    return HiddenDigitLabel(panel, x, y, anchor, 1);
 }
 
 void SetLabelWhite(std::int16_t d) {
@@ -270,8 +261,11 @@ void MapCommandMenu::CreateFacilityScreens() {
 
 // ---- the detail panel ----
 
-void MapCommandMenu::ShowDetailCaptions(bool demolish) {
+void MapCommandMenu::ShowDetailPanel(bool demolish) {
     const std::int16_t d = detailPanel;
+    panelManager.LayoutFrame(d, 308, 400);
+    panelManager.MovePanel(d, 309, 61);
+    panelManager.ShowPanel(d, 1);
     for (int i = 0; i < 18; ++i) {
         bool shown = demolish ? (i < 8 || i >= 16) : i < 16;
         if (!demolish && menuMode == MenuInformation && i == 13) shown = false;
@@ -292,12 +286,7 @@ void MapCommandMenu::HideDetailPanel() {
     panelManager.ShowPanel(d, 0);
 }
 
-void MapCommandMenu::ShowFacilityDetail(std::int16_t kindIndex, std::int16_t crewIndex,
-                                        std::int16_t level) {
-    const std::int16_t kind = static_cast<std::int16_t>(kindIndex + 1);
-    if (kind < 1 || kind > KindCount) return;
-    FacilityDetail detail;
-    MakeFacilityDetail(detail, kind, crewIndex, level);
+void MapCommandMenu::ShowDetailKind(std::int16_t kind, const FacilityDetail& detail) {
     const std::int16_t d = detailPanel;
     LoadPictureSet2();
     CopyIntoSlot(smallWorkSlot, 0, 0, pictureSet2[4 + kind], 0, 0, 128, 128);
@@ -310,6 +299,16 @@ void MapCommandMenu::ShowFacilityDetail(std::int16_t kindIndex, std::int16_t cre
         std::snprintf(text, sizeof text, "%c%2d%%", v >= 0 ? '+' : '-', std::abs(v));
         panelManager.SetDigitText(detailLabels[i], text);
     }
+}
+
+void MapCommandMenu::ShowFacilityDetail(std::int16_t kindIndex, std::int16_t crewIndex,
+                                        std::int16_t level) {
+    const std::int16_t kind = static_cast<std::int16_t>(kindIndex + 1);
+    if (kind < 1 || kind > KindCount) return;
+    FacilityDetail detail;
+    MakeFacilityDetail(detail, kind, crewIndex, level);
+    ShowDetailKind(kind, detail);
+    const std::int16_t d = detailPanel;
     const std::int32_t numbers[6] = {detail.level,           detail.space,
                                      detail.requirements[0], detail.requirements[1],
                                      detail.requirements[2], detail.duration};
@@ -356,10 +355,7 @@ void MapCommandMenu::EnterFacilityKinds() {
     }
     ShowListTitle(0);
     list.Show(1);
-    panelManager.LayoutFrame(detailPanel, 308, 400);
-    panelManager.MovePanel(detailPanel, 309, 61);
-    panelManager.ShowPanel(detailPanel, 1);
-    ShowDetailCaptions(false);
+    ShowDetailPanel(false);
 }
 
 void MapCommandMenu::LeaveFacilityKinds() {

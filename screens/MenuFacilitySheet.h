@@ -28,6 +28,18 @@ constexpr Cell Separator{0, 60, 26, 4};
 constexpr Cell DetailCaption(int i) {
     return {64 * (i % 4), 64 + 16 * (i / 4), 64, 16};
 }
+// The icon sheet in the menu's small work slot: the facility icons, 32 x 32 and four to a row
+// (kinds outside 1..11 show the nearest), and the 16 x 12 level marks: levels 1..8 in a row, 9
+// and 10 below, 0 after them (and for any other level).
+constexpr Cell FacilityIcon(int kind) {
+    const int k = kind < 1 ? 1 : (kind > 11 ? 11 : kind);
+    return {32 * ((k - 1) % 4), 32 * ((k - 1) / 4), 32, 32};
+}
+constexpr Cell LevelMark(int level) {
+    if (level >= 1 && level <= 8) return {16 * (level - 1), 98, 16, 12};
+    if (level == 9 || level == 10) return {16 * (level - 9), 110, 16, 12};
+    return {32, 110, 16, 12};
+}
 // Below the cells the screens put the names of bases 23..36 (index j = base - 23).
 constexpr int BaseNamesY = 144;
 constexpr void SecondSheetBaseAt(int j, int& x, int& y) {

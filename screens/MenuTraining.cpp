@@ -9,6 +9,7 @@
 #include "game/RecordTables.h"
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
+#include "screens/PanelParts.h"
 #include "strategy/StrategyMap.h"
 #include "ui/PanelManager.h"
 
@@ -67,22 +68,12 @@ constexpr float SquadMarkCell[6][2] = {{140, 32}, {160, 32},  {140, 52},
 constexpr float CapY[5] = {56, 82, 108, 134, 160};
 
 std::int16_t DetailLabel(std::int16_t panel, float x, float y, std::int16_t align) {
-    const std::int16_t d = panelManager.CreateDigitLabel("0", 1);
-    panelManager.AttachDigitLabel(panel, d);
-    panelManager.SetDigitLabelAnchor(d, 1);
-    panelManager.SetDigitLabelAlign(d, align);
-    panelManager.MoveDigitLabel(d, x, y);
-    panelManager.ShowDigitLabel(d, 0, -1);
-    return d;
+    return HiddenDigitLabel(panel, x, y, 1, align);
 }
 
 std::int16_t DetailImage(std::int16_t panel, std::int16_t slot, float cx, float cy, float w,
                          float h, float x, float y) {
-    const std::int16_t n = panelManager.AddImage(panel, slot, cx, cy, w, h, 0);
-    panelManager.SetImageAnchor(panel, n, 1);
-    panelManager.SetImagePosition(panel, n, x, y);
-    panelManager.ShowImage(panel, n, 0);
-    return n;
+    return HiddenImage(panel, slot, cx, cy, w, h, x, y, 1);
 }
 
 void LabelLook(std::int16_t d, int red, int green, int blue) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
 #include "ui/PanelManager.h"
 #include "ui/UiServices.h"
 
@@ -58,7 +59,7 @@ void ScrollList::Create() {
         panelManager.SetImageAnchor(panel, highlights[i], 0);
         panelManager.ShowImage(panel, highlights[i], 0);
     }
-    panelManager.SetImageBlendMode(panel, highlights[1], 3);
+    panelManager.SetImageBlendMode(panel, highlights[1], host::gpu::BlendAdditive);
     panelManager.SetImageAlpha(panel, highlights[1], 64);
     for (int i = 0; i < MaxEntries; ++i) {
         marks[i] = panelManager.AddImage(panel, markSlot, 0, 0, 75, 25, 0);
@@ -71,8 +72,8 @@ void ScrollList::Create() {
         panelManager.SetImageAnchor(panel, arrows[i], 1);
         panelManager.SetImagePosition(panel, arrows[i], a[4], a[5]);
     }
-    panelManager.SetImageBlendMode(panel, arrows[2], 3);
-    panelManager.SetImageBlendMode(panel, arrows[3], 3);
+    panelManager.SetImageBlendMode(panel, arrows[2], host::gpu::BlendAdditive);
+    panelManager.SetImageBlendMode(panel, arrows[3], host::gpu::BlendAdditive);
     panelManager.LayoutFrame(panel, PanelWidth, PanelHeight);
     panelManager.MovePanel(panel, PanelX, PanelY);
     panelManager.ShowShadow(panel, 0);

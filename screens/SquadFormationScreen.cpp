@@ -1,7 +1,5 @@
 #include "screens/SquadFormationScreen.h"
 
-#include <new>
-
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
@@ -95,15 +93,13 @@ void Retexture(PictureElement& e, std::int16_t texture) {
 
 void StartSquadFormationScene() {
     const std::int16_t task =
-        taskScheduler.Create(SquadFormationTaskProc, sizeof(SquadFormationScreen));
+        taskScheduler.CreateTask<SquadFormationScreen>(SquadFormationTaskProc);
     if (task < 0) return;
-    auto* screen = new (taskScheduler.GetData(task)) SquadFormationScreen();
-    screen->Init();
+    taskScheduler.Data<SquadFormationScreen>(task)->Init();
 }
 
 void SquadFormationTaskProc() {
-    if (auto* screen = static_cast<SquadFormationScreen*>(taskScheduler.GetCurrentData()))
-        screen->Update();
+    if (auto* screen = taskScheduler.CurrentData<SquadFormationScreen>()) screen->Update();
 }
 
 FormationCard* SquadFormationScreen::CardAt(int i) {

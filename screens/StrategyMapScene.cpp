@@ -1,7 +1,5 @@
 #include "screens/StrategyMapScene.h"
 
-#include <new>
-
 #include "engine/TaskScheduler.h"
 #include "scenario/MapScriptRunner.h"
 #include "scenario/MessageWindow.h"
@@ -11,9 +9,9 @@
 #include "ui/SaveLoadScreen.h"
 
 void StartStrategyMapScene() {
-    const std::int16_t mapTask = taskScheduler.Create(StrategyMapTaskProc, sizeof(StrategyMap));
+    const std::int16_t mapTask = taskScheduler.CreateTask<StrategyMap>(StrategyMapTaskProc);
     if (mapTask < 0) return;
-    auto* map = new (taskScheduler.GetData(mapTask)) StrategyMap();
+    auto* map = taskScheduler.Data<StrategyMap>(mapTask);
     map->Init();
     map->runnerTask =
         MapScriptRunner::CreateTask(mapTask, map->portraitNodes[0], map->portraitNodes[1]);

@@ -2,8 +2,6 @@
 // and map mode 22 that plays them at a node.
 #include "strategy/MapEffects.h"
 
-#include <new>
-
 #include "engine/Random.h"
 #include "engine/TaskScheduler.h"
 #include "engine/render/IndexBufferPool.h"
@@ -51,7 +49,7 @@ bool IsKind(std::int16_t kind) {
 MapEffectAnimation* AnimationOf(std::int16_t kind) {
     const std::int16_t task = mapEffectRegistry.animationTask[kind];
     if (taskScheduler.ProcOf(task) != MapEffectAnimationTaskProc) return nullptr;
-    auto* animation = static_cast<MapEffectAnimation*>(taskScheduler.GetData(task));
+    auto* animation = taskScheduler.Data<MapEffectAnimation>(task);
     return animation && animation->kind == kind ? animation : nullptr;
 }
 
@@ -194,7 +192,7 @@ void MapEffect::End() {
 }
 
 void MapEffectTaskProc() {
-    if (auto* effect = static_cast<MapEffect*>(taskScheduler.GetCurrentData())) effect->Step();
+    if (auto* effect = taskScheduler.CurrentData<MapEffect>()) effect->Step();
 }
 
 // ---- the kind's picture cycling ----
@@ -220,17 +218,16 @@ void MapEffectAnimation::Step() {
 }
 
 void MapEffectAnimationTaskProc() {
-    if (auto* animation = static_cast<MapEffectAnimation*>(taskScheduler.GetCurrentData()))
-        animation->Step();
+    if (auto* animation = taskScheduler.CurrentData<MapEffectAnimation>()) animation->Step();
 }
 
 // ---- the map's side ----
 
 std::int16_t StrategyMap::SpawnEffect(std::int16_t kind, float x, float y) {
     if (!IsKind(kind)) return -1;
-    const std::int16_t task = taskScheduler.Create(MapEffectTaskProc, sizeof(MapEffect));
+    const std::int16_t task = taskScheduler.CreateTask<MapEffect>(MapEffectTaskProc);
     if (task < 0) return -1;
-    auto* effect = new (taskScheduler.GetData(task)) MapEffect();
+    auto* effect = taskScheduler.Data<MapEffect>(task);
     // Counted before its first step, which ends an effect that has no display node.
     ++mapEffectRegistry.running[kind];
     effect->Init(this, kind, x, y);
@@ -238,10 +235,10 @@ std::int16_t StrategyMap::SpawnEffect(std::int16_t kind, float x, float y) {
         animation->counter = 0;
     } else {
         const std::int16_t animationTask =
-            taskScheduler.Create(MapEffectAnimationTaskProc, sizeof(MapEffectAnimation));
+            taskScheduler.CreateTask<MapEffectAnimation>(MapEffectAnimationTaskProc);
         mapEffectRegistry.animationTask[kind] = animationTask;
         if (animationTask >= 0)
-            (new (taskScheduler.GetData(animationTask)) MapEffectAnimation())->Init(this, kind);
+            taskScheduler.Data<MapEffectAnimation>(animationTask)->Init(this, kind);
     }
     return task;
 }

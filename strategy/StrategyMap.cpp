@@ -1,7 +1,5 @@
 #include "strategy/StrategyMap.h"
 
-#include <new>
-
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
@@ -189,7 +187,7 @@ bool StrategyMap::ModeHasHandler(std::int16_t m) {
 
 StrategyMap* StrategyMap::FromTask(std::int16_t taskId) {
     if (taskScheduler.ProcOf(taskId) != StrategyMapTaskProc) return nullptr;
-    return static_cast<StrategyMap*>(taskScheduler.GetData(taskId));
+    return taskScheduler.Data<StrategyMap>(taskId);
 }
 
 void StrategyMap::Init() {
@@ -312,5 +310,5 @@ void StrategyMap::FocusNode(std::int16_t node, std::int16_t zoom) {
 }
 
 void StrategyMapTaskProc() {
-    if (auto* map = static_cast<StrategyMap*>(taskScheduler.GetCurrentData())) map->Update();
+    if (auto* map = taskScheduler.CurrentData<StrategyMap>()) map->Update();
 }

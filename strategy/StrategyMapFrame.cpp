@@ -1,7 +1,6 @@
 // What the strategy map lends its map scripts: the nine-piece message frame, the two portrait
 // quads, and the brightness ramp that dims and brightens the whole map.
 #include <cstdint>
-#include <new>
 
 #include "engine/TaskScheduler.h"
 #include "engine/render/Geometry.h"
@@ -112,14 +111,12 @@ void StrategyMap::MessageFramePosition(float& x, float& y) const {
 
 bool StrategyMap::StartBrightness(std::int16_t direction, std::int16_t frames, std::int16_t mode) {
     // Made while the map's or the runner's task runs, it runs after that task in each walk.
-    const std::int16_t id = taskScheduler.Create(MapBrightnessTaskProc, sizeof(MapBrightnessTask));
-    if (id < 0) return false;
-    new (taskScheduler.GetData(id)) MapBrightnessTask{this, 0, frames, mode, direction};
-    return true;
+    return taskScheduler.CreateTask<MapBrightnessTask>(
+               MapBrightnessTaskProc, MapBrightnessTask{this, 0, frames, mode, direction}) >= 0;
 }
 
 void MapBrightnessTaskProc() {
-    auto* task = static_cast<MapBrightnessTask*>(taskScheduler.GetCurrentData());
+    auto* task = taskScheduler.CurrentData<MapBrightnessTask>();
     if (task == nullptr) return;
     StrategyMap* map = task->map;
     // A ramp of no frames (or fewer) ends at its first step instead of dividing by zero.

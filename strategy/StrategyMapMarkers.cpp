@@ -1,7 +1,6 @@
 // The squad markers and the sprites of the player's orders (move cursor, target markers, target
 // overlay, edge-scroll arrows), where they stand against the backdrop page, and the camera's pan
 // to a squad.
-#include <new>
 
 #include "engine/TaskScheduler.h"
 #include "engine/render/Camera.h"
@@ -10,6 +9,7 @@
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
@@ -39,9 +39,9 @@ std::int16_t NewMarkerNode(std::int16_t layer, std::int16_t texture) {
     if (node < 0) return -1;
     modelLayer.Attach(layer, node);
     modelLayer.Hide(node);
-    modelLayer.SetFilter(node, 2);
-    modelLayer.SetBlendMode(node, 2);
-    modelLayer.SetColorOp(node, 3);
+    modelLayer.SetFilter(node, host::gpu::FilterLinear);
+    modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
+    modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
     modelLayer.SetBillboard(node, 1);
     modelLayer.SetBackground(node, 0);
     return node;
@@ -93,8 +93,8 @@ void StrategyMap::BuildMoveCursor() {
         if (marker < 0) continue;
         modelLayer.Attach(mapView.markerLayer, marker);
         modelLayer.Hide(marker);
-        modelLayer.SetBlendMode(marker, 2);
-        modelLayer.SetColorOp(marker, 3);
+        modelLayer.SetBlendMode(marker, host::gpu::BlendAlpha);
+        modelLayer.SetColorOp(marker, host::gpu::ColorOpModulate);
         modelLayer.SetBackground(marker, 0);
     }
 }
@@ -106,9 +106,9 @@ void StrategyMap::BuildTargetOverlay() {
     if (targetOverlay < 0) return;
     modelLayer.Attach(mapView.markerLayer, targetOverlay);
     modelLayer.Hide(targetOverlay);
-    modelLayer.SetFilter(targetOverlay, 2);
-    modelLayer.SetBlendMode(targetOverlay, 3);
-    modelLayer.SetColorOp(targetOverlay, 3);
+    modelLayer.SetFilter(targetOverlay, host::gpu::FilterLinear);
+    modelLayer.SetBlendMode(targetOverlay, host::gpu::BlendAdditive);
+    modelLayer.SetColorOp(targetOverlay, host::gpu::ColorOpModulate);
     modelLayer.SetBackground(targetOverlay, 0);
 }
 
@@ -120,8 +120,8 @@ void StrategyMap::BuildEdgeArrows() {
     if (edgeArrow < 0) return;
     modelLayer.SetSize(edgeArrow, EdgeArrowSize, EdgeArrowSize);
     modelLayer.SetAutoQuad(edgeArrow, 1);
-    modelLayer.SetBlendMode(edgeArrow, 2);
-    modelLayer.SetColorOp(edgeArrow, 3);
+    modelLayer.SetBlendMode(edgeArrow, host::gpu::BlendAlpha);
+    modelLayer.SetColorOp(edgeArrow, host::gpu::ColorOpModulate);
     modelLayer.SetAlpha(edgeArrow, 255);
     modelLayer.SetPosition(edgeArrow, 0, 0, 0);
     modelLayer.Hide(edgeArrow);
@@ -167,23 +167,16 @@ void StrategyMap::PanCamera(std::int16_t squad, std::int16_t frames, std::int16_
     const std::int32_t minY = viewMode == 1 ? PanMinYFlat : PanMinYTilted;
     if (y < minY) y = minY;
     if (y > PanMaxY) y = PanMaxY - 1;
-    const std::int16_t id = taskScheduler.Create(CameraPanTaskProc, sizeof(CameraPanTask));
-    if (id >= 0) {
-        const float startX = mapView.cameraX, startY = mapView.cameraY;
-        new (taskScheduler.GetData(id))
-            CameraPanTask{this,
-                          0,
-                          static_cast<std::int16_t>(frames + 1),
-                          startX,
-                          startY,
-                          static_cast<float>((x - mapView.cameraX) / frames),
-                          static_cast<float>((y - mapView.cameraY) / frames)};
-    }
+    const float startX = mapView.cameraX, startY = mapView.cameraY;
+    taskScheduler.CreateTask<CameraPanTask>(
+        CameraPanTaskProc, CameraPanTask{this, 0, static_cast<std::int16_t>(frames + 1), startX,
+                                         startY, static_cast<float>((x - mapView.cameraX) / frames),
+                                         static_cast<float>((y - mapView.cameraY) / frames)});
     camera.ZoomBy(zoom, frames);
 }
 
 void CameraPanTaskProc() {
-    auto* task = static_cast<CameraPanTask*>(taskScheduler.GetCurrentData());
+    auto* task = taskScheduler.CurrentData<CameraPanTask>();
     if (task == nullptr) return;
     task->x += task->dx;
     task->y += task->dy;

@@ -20,25 +20,11 @@ constexpr float ArrivalZoom = 200;
 constexpr std::int16_t ArrivalZoomFrames = 32;
 constexpr float StretchX = 1.25f;
 constexpr int LinkWordRoad = 11;  // the node record's road of link i is word 11 + i
-constexpr int WorldVertexBytes = 24;
 // Where the squad's node goes when it leaves the map.
 constexpr std::int16_t LeftMapNode = 9;
 
 bool IsSquad(std::int16_t squad) {
     return squad >= 0 && squad < MapSquad::Count;
-}
-
-// Rewrites the four texture coordinates of a world quad in place.
-void SetQuadUv(std::int16_t node, float u0, float u1, float vTop, float vBottom) {
-    const std::int16_t mesh = modelLayer.GetVertexBuffer(node);
-    if (meshManager.VertexCount(mesh) < 4) return;
-    auto* vertices = static_cast<char*>(meshManager.Lock(mesh));
-    if (vertices == nullptr) return;
-    MeshManager::SetWorldVertexUv(vertices, u0, vTop);
-    MeshManager::SetWorldVertexUv(vertices + WorldVertexBytes, u0, vBottom);
-    MeshManager::SetWorldVertexUv(vertices + 2 * WorldVertexBytes, u1, vTop);
-    MeshManager::SetWorldVertexUv(vertices + 3 * WorldVertexBytes, u1, vBottom);
-    meshManager.Unlock(mesh);
 }
 
 }  // namespace
@@ -339,7 +325,8 @@ void StrategyMap::SquadAppearsStep() {
         modelLayer.SetScale(s.markerNode, 0.01f, 0.1f, 1);
     }
     const float u0 = 0.05f * static_cast<float>(f) + 0.001f;
-    SetQuadUv(glow, u0, u0 + 1, 0.999f, 0.001f);
+    meshManager.SetQuadUvRect(modelLayer.GetVertexBuffer(glow),
+                              FloatRect{u0, 0.001f, u0 + 1, 0.999f});
     if (f < 10) {
         modelLayer.ScaleBy(s.markerNode, 0.02f, 0.18f, 0);
         modelLayer.ScaleBy(glow, 0, 0.1f, 0);

@@ -100,12 +100,8 @@ void StrategyMap::BattleSetupStep() {
         r->playerSquad = static_cast<std::int16_t>(b - 1);
         setupHost->HideBattleSetup();
         MarkSquadActed(r->enemyAttacks == 0 ? r->playerSquad : r->enemySquad);
-        // The battle banner leaves the map for the battle; where it is not built the map leaves
-        // at once.
-        if (ModeHasHandler(MAP_MODE_PHASE_BANNER))
-            RequestMode(MAP_MODE_PHASE_BANNER, BannerBattle);
-        else
-            RequestMode(MAP_MODE_LEAVE, SceneBattle);
+        // The battle banner leaves the map for the battle.
+        RequestMode(MAP_MODE_PHASE_BANNER, BannerBattle);
         if (gameState.SquadFightsOn(r->enemySquad) != 0) gameState.SetForcedBattle(1);
         gameState.SetBattlePending(0);
     } else if (b == -1) {

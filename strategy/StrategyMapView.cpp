@@ -36,7 +36,6 @@ constexpr std::int32_t MarkerSpacing = 16;
 // The grey of an acted squad's marker, and the level up to which the tint reaches it.
 constexpr int ActedGrey = 128;
 constexpr std::uint8_t White = 255;
-constexpr int WorldVertexBytes = 24;
 constexpr int NodeTypeLimit = 12;  // node types 0..11 in the node table
 constexpr int MapNodeTypeWord = 1, MapNodeLinkWord = 6;
 constexpr int LinkCount = 5;
@@ -483,14 +482,7 @@ void StrategyMap::DriftClouds() {
         const float u0 = 0.25f * mapView.pageColumn + drift, u1 = u0 + 0.999f;
         const float rowV = 0.7580645f * mapView.pageRow + 0.5f * i;
         const float vTop = rowV + 0.999f, vBottom = rowV + 0.001f;
-        const std::int16_t mesh = modelLayer.GetVertexBuffer(mapView.cloudNodes[i]);
-        if (meshManager.VertexCount(mesh) < 4) continue;
-        auto* vertices = static_cast<char*>(meshManager.Lock(mesh));
-        if (vertices == nullptr) continue;
-        MeshManager::SetWorldVertexUv(vertices, u0, vTop);
-        MeshManager::SetWorldVertexUv(vertices + WorldVertexBytes, u0, vBottom);
-        MeshManager::SetWorldVertexUv(vertices + 2 * WorldVertexBytes, u1, vTop);
-        MeshManager::SetWorldVertexUv(vertices + 3 * WorldVertexBytes, u1, vBottom);
-        meshManager.Unlock(mesh);
+        meshManager.SetQuadUvRect(modelLayer.GetVertexBuffer(mapView.cloudNodes[i]),
+                                  FloatRect{u0, vBottom, u1, vTop});
     }
 }

@@ -515,7 +515,7 @@ void PanelManager::PopUpNumber(std::int32_t number, std::int32_t x, std::int32_t
     }
     ShowDigitLabel(label, 0, 0);
     MoveDigitLabel(label, static_cast<float>(x), static_cast<float>(y));
-    SetDigitLabelColorOp(label, 3);
+    SetDigitLabelColorOp(label, host::gpu::ColorOpModulate);
     SetDigitLabelColor(label, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF);
     // Counts of zero would divide by zero in the steps; one frame is the least.
     d->height = height;

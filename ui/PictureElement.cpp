@@ -81,7 +81,7 @@ void PictureElement::CreateNumber(std::int32_t number) {
     labelKind_ = 1;
     id_ = panelManager.CreateNumberLabel(number, -1);
     panelManager.SetDigitLabelAlign(id_, 1);
-    panelManager.SetDigitLabelColorOp(id_, 3);
+    panelManager.SetDigitLabelColorOp(id_, host::gpu::ColorOpModulate);
 }
 
 void PictureElement::SetNumber(std::int32_t number) {
@@ -137,7 +137,7 @@ void PictureElement::SetColor(int red, int green, int blue) {
     if (Sprite()) {
         modelLayer.SetColor(id_, red, green, blue);
     } else {
-        panelManager.SetDigitLabelColorOp(id_, 3);
+        panelManager.SetDigitLabelColorOp(id_, host::gpu::ColorOpModulate);
         panelManager.SetDigitLabelColor(id_, red, green, blue);
     }
 }
@@ -275,6 +275,21 @@ std::int32_t StepAxis(float& value, float delta, float limit) {
     return 0;
 }
 
+// One axis of SlideX / SlideY: the speed falls by the deceleration (-1 once it is spent) and
+// the point lies that far on from the base, never past the target.
+std::int32_t SlideAxis(float& speed, float deceleration, float base, float target,
+                       std::int32_t direction, float& point) {
+    std::int32_t result = 0;
+    speed -= deceleration;
+    if (speed <= 0) {
+        speed = 0;
+        result = -1;
+    }
+    point = base + speed;
+    if (direction != 0 ? point > target : point < target) point = target;
+    return result;
+}
+
 }  // namespace
 
 std::int32_t PictureElement::StepScaleX(float delta, float limit) {
@@ -351,28 +366,16 @@ void PictureElement::PlaceAt(float x, float y) {
 
 std::int32_t PictureElement::SlideX(float deceleration, float target, std::int32_t direction) {
     const float baseX = centred_ ? centredX_ : x_, baseY = centred_ ? centredY_ : y_;
-    std::int32_t result = 0;
-    slideSpeedX_ -= deceleration;
-    if (slideSpeedX_ <= 0) {
-        slideSpeedX_ = 0;
-        result = -1;
-    }
-    float x = baseX + slideSpeedX_;
-    if (direction != 0 ? x > target : x < target) x = target;
+    float x = baseX;
+    const std::int32_t result = SlideAxis(slideSpeedX_, deceleration, baseX, target, direction, x);
     PlaceAt(x, baseY);
     return result;
 }
 
 std::int32_t PictureElement::SlideY(float deceleration, float target, std::int32_t direction) {
     const float baseX = centred_ ? centredX_ : x_, baseY = centred_ ? centredY_ : y_;
-    std::int32_t result = 0;
-    slideSpeedY_ -= deceleration;
-    if (slideSpeedY_ <= 0) {
-        slideSpeedY_ = 0;
-        result = -1;
-    }
-    float y = baseY + slideSpeedY_;
-    if (direction != 0 ? y > target : y < target) y = target;
+    float y = baseY;
+    const std::int32_t result = SlideAxis(slideSpeedY_, deceleration, baseY, target, direction, y);
     PlaceAt(baseX, y);
     return result;
 }

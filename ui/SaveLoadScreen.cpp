@@ -144,8 +144,8 @@ void SaveLoadScreen::Build(std::int16_t sheet) {
         rowNumber_[r] = label("00", 0, y);
         rowDate_[r] = label("0000/00/00", DateX, y);
         rowTime_[r] = label("00:00", TimeX, y);
-        pm.SetDigitLabelBlendMode(rowTime_[r], 2);
-        pm.SetDigitLabelColorOp(rowTime_[r], 3);
+        pm.SetDigitLabelBlendMode(rowTime_[r], host::gpu::BlendAlpha);
+        pm.SetDigitLabelColorOp(rowTime_[r], host::gpu::ColorOpModulate);
         pm.SetDigitLabelAlpha(rowTime_[r], 255);
         rowChapter_[r] = pm.AddImage(panel_, rowSlot_, 0, 0, ChapterWidth, RowHeight, 0);
         pm.SetImageAnchor(panel_, rowChapter_[r], 0);

@@ -149,7 +149,7 @@ void SetUpLabelElement(UiElement* e, std::int16_t label, float x, float y, float
     e->originX = originX;
     e->originY = originY;
     panelManager.SetDigitLabelOrigin(label, originX, originY, 1);
-    panelManager.SetDigitLabelColorOp(label, 3);
+    panelManager.SetDigitLabelColorOp(label, host::gpu::ColorOpModulate);
 }
 
 }  // namespace
@@ -364,7 +364,7 @@ void SetElementAlpha(UiElement* e, std::int16_t alpha, std::int16_t step) {
 void SetElementColor(UiElement* e, int red, int green, int blue) {
     if (!e) return;
     if (IsLabel(e)) {
-        panelManager.SetDigitLabelColorOp(e->id, 3);
+        panelManager.SetDigitLabelColorOp(e->id, host::gpu::ColorOpModulate);
         panelManager.SetDigitLabelColor(e->id, red, green, blue);
     } else {
         modelLayer.SetColor(e->id, red, green, blue);

@@ -28,17 +28,6 @@ constexpr const char* ClassNames[] = {
 std::string ClassName(int n) {
     return ClassNames[(n - 1 + 16) % 16];
 }
-// The cast's names by picture number 1..22; the pairs 1-2, 3-4, ... are one person each.
-std::string CastName(int p) {
-    if (p <= 2) return "レオン";
-    if (p <= 4) return "ミナ";
-    return "団員" + std::to_string(p);
-}
-std::uint32_t CastColour(int p) {
-    constexpr std::uint32_t Colours[] = {0xFF5A7AB8u, 0xFFB86A7Au, 0xFF6AA070u,
-                                         0xFFB0A060u, 0xFF8A6AB0u, 0xFF60A8B0u};
-    return Colours[(p - 1) / 2 % 6];
-}
 // Words of the icon sheets: the status C strips (allegiance), the A and D cells and the B strips.
 constexpr const char* Allegiances[12] = {"王国軍", "帝国軍",   "傭兵団", "盗賊団",
                                          "魔導院", "辺境騎士", "自由民", "聖堂",
@@ -140,7 +129,7 @@ Picture IconSheetAD(bool& ok) {
 // A portrait of the cast, 512 x 512.
 bool Portrait(int picture, Picture& out) {
     out = BlankPicture(512, 512, 0);
-    return FigurePicture(out, CastColour(picture), CastName(picture), 0);
+    return FigurePicture(out, DemoCastColour(picture), DemoCastName(picture), 0);
 }
 
 // A class illustration: a figure on a plate, 210 x 216 at the top left of a 256 sheet.
@@ -273,7 +262,7 @@ bool BuildDemoStatusScreenPictures(ArchivePacker& packer, std::string* error) {
         ok = Portrait(c, portrait);
         put = PutPicture(packer, 22374 + c, portrait);
         // The name strip: the pairs 1-2, 3-4, ... share one person's name.
-        put = put && PutPicture(packer, 3114 + c, Strip(71, 25, CastName(c), 14, ok));
+        put = put && PutPicture(packer, 3114 + c, Strip(71, 25, DemoCastName(c), 14, ok));
     }
     put = put && PutPicture(packer, 3238, FormationSheetA(ok)) &&
           PutPicture(packer, 3239, FormationSheetB(ok)) &&

@@ -16,18 +16,6 @@ using host::image::Picture;
 constexpr std::uint32_t Ink = 0xFFF0F0F8u, Rim = 0xFF8090B8u, Back = 0xC0202838u;
 constexpr int Cast = 22;
 
-std::string CharacterName(int c) {
-    if (c <= 2) return "レオン";
-    if (c <= 4) return "ミナ";
-    return "団員" + std::to_string(c);
-}
-
-std::uint32_t CharacterColour(int c) {
-    constexpr std::uint32_t Colours[] = {0xFF5A7AB8u, 0xFFB86A7Au, 0xFF6AA070u,
-                                         0xFFB0A060u, 0xFF8A6AB0u, 0xFF60A8B0u};
-    return Colours[(c - 1) / 2 % 6];
-}
-
 bool Caption(Picture& p, const std::string& text, int x, int y, int w, int h, int size = 12) {
     return DrawTextCentred(p, text, size, x, y, w, h, Ink);
 }
@@ -128,9 +116,9 @@ bool BuildDemoTrainingPictures(ArchivePacker& packer, std::string* error) {
     for (int c = 1; c <= Cast && ok && put; ++c) {
         Picture name = BlankPicture(151, 25, 0);
         BorderedBox(name, 0, 0, 151, 25, Back, Rim);
-        ok = DrawText(name, CharacterName(c), 14, 8, 5, Ink);
+        ok = DrawText(name, DemoCastName(c), 14, 8, 5, Ink);
         Picture portrait = BlankPicture(128, 128, 0xFF203040u);
-        ok = ok && FigurePicture(portrait, CharacterColour(c), CharacterName(c), 0);
+        ok = ok && FigurePicture(portrait, DemoCastColour(c), DemoCastName(c), 0);
         put = PutPicture(packer, 3242 + c, name) && PutPicture(packer, 23237 + c, portrait);
     }
     if (!ok) {

@@ -162,6 +162,18 @@ bool ScenePicture(host::image::Picture& picture, std::uint32_t skyTop, std::uint
     return DrawText(picture, caption, cell, 10, 7, 0xFFFFFFFFu);
 }
 
+std::string DemoCastName(int picture) {
+    if (picture <= 2) return "レオン";
+    if (picture <= 4) return "ミナ";
+    return "団員" + std::to_string(picture);
+}
+
+std::uint32_t DemoCastColour(int picture) {
+    constexpr std::uint32_t Colours[] = {0xFF5A7AB8u, 0xFFB86A7Au, 0xFF6AA070u,
+                                         0xFFB0A060u, 0xFF8A6AB0u, 0xFF60A8B0u};
+    return Colours[(picture - 1) / 2 % 6];
+}
+
 bool PutPicture(ArchivePacker& packer, int number, const host::image::Picture& picture) {
     return packer.Put(static_cast<std::int16_t>(number),
                       host::image::Encode(picture, host::image::FileKind::Png));

@@ -50,6 +50,11 @@ bool FigurePicture(host::image::Picture& picture, std::uint32_t colour, const st
 bool ScenePicture(host::image::Picture& picture, std::uint32_t skyTop, std::uint32_t skyBottom,
                   std::uint32_t ground, int horizon, const std::string& caption);
 
+// The demo cast by picture number 1..22 (the pairs 1-2, 3-4, ... are one person each): the
+// name on their strips and the colour of their figures.
+std::string DemoCastName(int picture);
+std::uint32_t DemoCastColour(int picture);
+
 // The picture as a PNG entry of the archive.
 bool PutPicture(ArchivePacker& packer, int number, const host::image::Picture& picture);
 

@@ -338,11 +338,14 @@ void MeshManager::RefillFlippedQuad(std::int16_t id, const FloatPoint& texPoint,
 
 void MeshManager::SetQuadUv(std::int16_t id, const FloatPoint& texPoint, const FloatPoint& size,
                             const FloatPoint& texSize) {
+    SetQuadUvRect(id, TexRect(texPoint, size, texSize));
+}
+
+void MeshManager::SetQuadUvRect(std::int16_t id, const FloatRect& uv) {
     VertexBufferSlot* slot = SlotOf(id);
     if (!slot || slot->vertexCount < 4) return;
     void* v = Lock(id);
     if (!v) return;
-    FloatRect uv = TexRect(texPoint, size, texSize);
     int stride = host::gpu::VertexStride(slot->format);
     const float us[4] = {uv.x1, uv.x1, uv.x2, uv.x2};
     const float vs[4] = {uv.y2, uv.y1, uv.y2, uv.y1};

@@ -69,6 +69,9 @@ class MeshManager {
                            const FloatPoint& texSize, std::int32_t flip);
     void SetQuadUv(std::int16_t id, const FloatPoint& texPoint, const FloatPoint& size,
                    const FloatPoint& texSize);
+    // The same with the texture rectangle given in texture coordinates (x1, y1) - (x2, y2); a
+    // world quad's may reach past 1 to repeat its texture.
+    void SetQuadUvRect(std::int16_t id, const FloatRect& uv);
 
     // World quads (format 2).
     std::int16_t NewCenteredQuad(std::int16_t textureId);

@@ -45,7 +45,7 @@ T* FindTask(TaskProc proc) {
     for (int id = 0; id < TaskScheduler::Capacity; ++id) {
         if (!taskScheduler.InUse(id) || taskScheduler.ProcOf(id) != proc) continue;
         if (T* typed = taskScheduler.Data<T>(id)) return typed;
-        return static_cast<T*>(taskScheduler.GetData(id));
+        return taskScheduler.Data<T>(id);
     }
     return nullptr;
 }

@@ -330,7 +330,7 @@ TEST_F(BattleHudSceneTest, StoryBattleMovesTheHudAndShowsBannersAndSpeech) {
         for (int p = 0; p < 6; ++p) changed = changed || hud->values[p] != start[p];
         plate = plate || Overlay(b)->plates[0].visible || Overlay(b)->plates[1].visible;
         auto* num = taskScheduler.ProcOf(b->numbersTask) == BattleNumbersTaskProc
-                        ? static_cast<BattleNumbersTask*>(taskScheduler.GetData(b->numbersTask))
+                        ? taskScheduler.Data<BattleNumbersTask>(b->numbersTask)
                         : nullptr;
         numbers = numbers || (num && num->count > 0);
     }

@@ -17,7 +17,7 @@ class BattleNumbersTest : public ::testing::Test {
         StartDrawingLayer(&device_);
         panelManager.Init();
         StartBattleNumbersScene();
-        numbers_ = static_cast<BattleNumbersTask*>(taskScheduler.GetData(0));
+        numbers_ = taskScheduler.Data<BattleNumbersTask>(0);
         ASSERT_NE(numbers_, nullptr);
         host::TakeRecordedBoxes();  // the numeral fonts' pictures are not in this test
     }

@@ -229,21 +229,82 @@ TEST_F(TaskSchedulerTest, TakesTheLowestFreeIdAndBoxesWhenAll256AreInUse) {
     EXPECT_EQ(std::count(walkLog.begin(), walkLog.end(), ' '), 255);
 }
 
-TEST_F(TaskSchedulerTest, DataBlocksAreZeroedWithSpareBytesAndAbsentForSizeZero) {
+TEST_F(TaskSchedulerTest, TypedDataIsValueInitialisedWithSpareBytesAndFoundOnlyAsItsType) {
+    struct Block {
+        unsigned char bytes[100];
+    };
     const std::int16_t none = Spawn(0);
-    EXPECT_EQ(taskScheduler.GetData(none), nullptr);
-    const std::int16_t id = Spawn(100);
-    auto* block = static_cast<unsigned char*>(taskScheduler.GetData(id));
+    EXPECT_EQ(taskScheduler.Data<Block>(none), nullptr);
+    const std::int16_t raw = Spawn(sizeof(Block));
+    EXPECT_EQ(taskScheduler.Data<Block>(raw), nullptr);
+
+    const std::int16_t id = taskScheduler.CreateTask<Block>(&ScriptedProc);
+    Block* block = taskScheduler.Data<Block>(id);
     ASSERT_NE(block, nullptr);
     // The whole block, spare bytes included, is there and zeroed.
-    for (std::size_t i = 0; i < 100 + TaskScheduler::DataSlack; ++i) ASSERT_EQ(block[i], 0);
-    EXPECT_EQ(taskScheduler.GetData(-1), nullptr);
-    EXPECT_EQ(taskScheduler.GetData(256), nullptr);
+    const auto* bytes = reinterpret_cast<const unsigned char*>(block);
+    for (std::size_t i = 0; i < sizeof(Block) + TaskScheduler::DataSlack; ++i)
+        ASSERT_EQ(bytes[i], 0);
+    EXPECT_EQ(taskScheduler.Data<int>(id), nullptr);
+    EXPECT_EQ(taskScheduler.Data<Block>(-1), nullptr);
+    EXPECT_EQ(taskScheduler.Data<Block>(256), nullptr);
 
-    void* seen = nullptr;
-    behaviour[id] = [&](int) { seen = taskScheduler.GetCurrentData(); };
+    Block* seen = nullptr;
+    int* seenAsInt = &walkNumber;
+    behaviour[id] = [&](int) {
+        seen = taskScheduler.CurrentData<Block>();
+        seenAsInt = taskScheduler.CurrentData<int>();
+    };
     Walk(1);
     EXPECT_EQ(seen, block);
+    EXPECT_EQ(seenAsInt, nullptr);
+}
+
+// The data of a task goes with it, whichever way the task goes, and its destructor runs once.
+TEST_F(TaskSchedulerTest, TypedDataIsDestroyedWithItsTask) {
+    struct Counted {
+        explicit Counted(int* c) : count(c) {}
+        ~Counted() { ++*count; }
+        int* count;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(std::int16_t id)> remove;
+    };
+    const Case cases[] = {
+        {"removed by id", [](std::int16_t id) { taskScheduler.RemoveAt(id); }},
+        {"killed by itself",
+         [&](std::int16_t id) {
+             behaviour[id] = [](int) { taskScheduler.KillCurrent(); };
+             Walk(1);
+         }},
+        {"with its parent",
+         [&](std::int16_t id) { taskScheduler.RemoveAt(taskScheduler.ParentOf(id)); }},
+        {"with every task", [](std::int16_t) { taskScheduler.RemoveAll(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        taskScheduler.RemoveAll();
+        taskScheduler.Reset();
+        behaviour.clear();
+        int destroyed = 0;
+        std::int16_t id = -1;
+        const std::int16_t parent = Spawn();
+        behaviour[parent] = [&](int) {
+            if (id < 0) id = taskScheduler.CreateTask<Counted>(&ScriptedProc, &destroyed);
+        };
+        Walk(1);
+        ASSERT_GE(id, 0);
+        ASSERT_NE(taskScheduler.Data<Counted>(id), nullptr);
+        EXPECT_EQ(destroyed, 0);
+        c.remove(id);
+        EXPECT_FALSE(taskScheduler.InUse(id));
+        EXPECT_EQ(destroyed, 1);
+        // Nothing is destroyed twice when the rest goes.
+        behaviour.clear();
+        taskScheduler.RemoveAll();
+        EXPECT_EQ(destroyed, 1);
+    }
 }
 
 TEST_F(TaskSchedulerTest, AFailedBlockLeavesThePoolAsItWas) {
@@ -313,7 +374,7 @@ TEST_F(TaskSchedulerTest, RemoveAllDropsEveryTaskWithoutRunningIt) {
     taskScheduler.Reset();
     EXPECT_EQ(taskScheduler.NodeCount(), 0);
     EXPECT_FALSE(taskScheduler.InUse(0));
-    EXPECT_EQ(taskScheduler.GetData(0), nullptr);
+    EXPECT_EQ(taskScheduler.Data<int>(0), nullptr);
     EXPECT_EQ(Walk(1), "");
     EXPECT_EQ(Spawn(), 0);
 }

@@ -18,7 +18,7 @@ TEST_F(FrontendGlTest, TheEndingShowsEachStatesPictures) {
     gameState.ClearFlags();
     gameState.SetFlag(6);  // the third heroine
     StartEndingScene();
-    auto* ending = static_cast<EndingSequence*>(taskScheduler.GetData(0));
+    auto* ending = taskScheduler.Data<EndingSequence>(0);
     ASSERT_NE(ending, nullptr);
     struct Shot {
         const char* name;

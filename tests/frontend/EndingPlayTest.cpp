@@ -76,7 +76,7 @@ TEST_F(EndingPlayTest, TheStorysLastChoiceShowsTheEndingWhichReturnsToTheStoryAn
     gameState.SetAdvScript(9);
     gameState.RequestScene(SceneAdv, 0);
     ASSERT_TRUE(StepUntilScene(SceneAdv, 40));
-    auto* story = static_cast<AdvScene*>(taskScheduler.GetData(0));
+    auto* story = taskScheduler.Data<AdvScene>(0);
     for (int i = 0; i < 600; ++i) {
         if (story->interpreter.State() == AdvChoice &&
             messageWindow.Task()->choiceState == ChoiceInputting)
@@ -98,7 +98,7 @@ TEST_F(EndingPlayTest, TheStorysLastChoiceShowsTheEndingWhichReturnsToTheStoryAn
     EXPECT_EQ(Opened("OpenBgm 21"), 1) << "the ending's music";
 
     // The timeline runs on the clock, not on frames: steps a tenth of a second apart.
-    auto* ending = static_cast<EndingSequence*>(taskScheduler.GetData(0));
+    auto* ending = taskScheduler.Data<EndingSequence>(0);
     ASSERT_EQ(taskScheduler.ProcOf(0), EndingSequenceTaskProc);
     std::vector<std::uint32_t> states;
     for (int i = 0; i < 4000; ++i) {
@@ -114,7 +114,7 @@ TEST_F(EndingPlayTest, TheStorysLastChoiceShowsTheEndingWhichReturnsToTheStoryAn
     EXPECT_EQ(gameState.AdvScript(), 13);
 
     // The closing line, then the title.
-    story = static_cast<AdvScene*>(taskScheduler.GetData(0));
+    story = taskScheduler.Data<AdvScene>(0);
     for (int i = 0; i < 600 && gameState.PendingScene() == -1; ++i) {
         if (story->interpreter.State() == AdvClickWait)
             game_->Click(320, 240);

@@ -62,7 +62,7 @@ class EndingSequenceTest : public ::testing::Test {
         taskScheduler.RemoveAll();
         StartEndingScene();
         EXPECT_EQ(taskScheduler.ProcOf(0), EndingSequenceTaskProc);
-        ending_ = static_cast<EndingSequence*>(taskScheduler.GetData(0));
+        ending_ = taskScheduler.Data<EndingSequence>(0);
         return *ending_;
     }
     // One frame at the given time since the start.

@@ -77,7 +77,7 @@ class EndingStatesTest : public ::testing::Test {
         for (int f : flags) gameState.SetFlag(f);
         taskScheduler.RemoveAll();
         StartEndingScene();
-        ending_ = static_cast<EndingSequence*>(taskScheduler.GetData(0));
+        ending_ = taskScheduler.Data<EndingSequence>(0);
         return *ending_;
     }
     // One frame at the given time since the start.

@@ -18,7 +18,7 @@ TEST_F(FrontendGlTest, TheGalleryShowsOpenAndLockedItemsAndTheViewer) {
     gameState.SetEventPictureSeen(3756 - 3687);  // the wide picture
     panelManager.Init();                         // the numeral fonts of the labels
     StartGalleryScene();
-    auto* screen = static_cast<GalleryScreen*>(taskScheduler.GetData(0));
+    auto* screen = taskScheduler.Data<GalleryScreen>(0);
     for (int i = 0; i < 60; ++i) taskScheduler.RunFrame();
     ASSERT_EQ(screen->state, GalleryScreen::StateBrowsing);
     // As the pointer on the first item would leave it.

@@ -57,7 +57,7 @@ class GalleryTest : public ::testing::Test {
         gameState.EnterScene(19);
         See(seen);
         StartGalleryScene();
-        auto* screen = static_cast<GalleryScreen*>(taskScheduler.GetData(0));
+        auto* screen = taskScheduler.Data<GalleryScreen>(0);
         game.SetPointer(EmptyPoint.first, EmptyPoint.second);
         game.Steps(52);
         EXPECT_EQ(screen->state, GalleryScreen::StateBrowsing);

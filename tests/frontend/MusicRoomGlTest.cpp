@@ -11,7 +11,7 @@ namespace {
 
 TEST_F(FrontendGlTest, TheMusicRoomShowsItsListAndThePlayingPlayer) {
     StartMusicRoomScene();
-    auto* room = static_cast<MusicRoom*>(taskScheduler.GetData(0));
+    auto* room = taskScheduler.Data<MusicRoom>(0);
     for (int i = 0; i < 82; ++i) taskScheduler.RunFrame();
     ASSERT_EQ(room->openingResult, -1);
     // Row 2 picked and playing long enough for a note to rise; row 5 pointed at.

@@ -62,7 +62,7 @@ class MusicRoomTest : public ::testing::Test {
     // The room started as its scene start does, past the player's opening.
     MusicRoom& Start() {
         StartMusicRoomScene();
-        auto* room = static_cast<MusicRoom*>(taskScheduler.GetData(0));
+        auto* room = taskScheduler.Data<MusicRoom>(0);
         game.SetPointer(Away[0], Away[1]);
         game.Steps(OpeningFrames);
         EXPECT_EQ(room->openingResult, -1);
@@ -89,7 +89,7 @@ class MusicRoomTest : public ::testing::Test {
 
 TEST_F(MusicRoomTest, ThePlayerOpensOverEightyTwoFramesWithoutMusic) {
     StartMusicRoomScene();
-    auto* room = static_cast<MusicRoom*>(taskScheduler.GetData(0));
+    auto* room = taskScheduler.Data<MusicRoom>(0);
     const MusicPlayerAnimation& player = room->player;
     game.SetPointer(Away[0], Away[1]);
     EXPECT_EQ(Visible(player.base), 0);

@@ -31,7 +31,7 @@ class NewGameNoticeTest : public ::testing::Test {
     }
     NewGameNoticeScreen& Start() {
         StartNewGameNoticeScene();
-        auto* screen = static_cast<NewGameNoticeScreen*>(taskScheduler.GetData(0));
+        auto* screen = taskScheduler.Data<NewGameNoticeScreen>(0);
         game.SetPointer(600, 20);
         return *screen;
     }

@@ -18,7 +18,7 @@ TEST_F(FrontendGlTest, ThePanelSlidesInWithItsLampsKnobsAndAButtonGlow) {
     gameState.SetTextSpeed(15);
 
     StartOptionsScene();
-    auto* screen = static_cast<OptionsScreen*>(taskScheduler.GetData(0));
+    auto* screen = taskScheduler.Data<OptionsScreen>(0);
     for (int i = 0; i < 40; ++i) taskScheduler.RunFrame();
     ASSERT_EQ(screen->state, OptionsScreen::StateLive);
     ShowElement(&screen->buttonHighlights[OptionsScreen::ButtonOk], 1);

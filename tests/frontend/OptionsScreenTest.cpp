@@ -101,7 +101,7 @@ class OptionsScreenTest : public ::testing::Test {
         displayMode.colorDepth = depth;
         gameState.EnterScene(from);
         gameState.EnterScene(SceneOptions);
-        auto* screen = static_cast<OptionsScreen*>(taskScheduler.GetData(0));
+        auto* screen = taskScheduler.Data<OptionsScreen>(0);
         game.SetPointer(600, 20);
         game.Steps(31);
         EXPECT_EQ(screen->state, OptionsScreen::StateLive);
@@ -131,7 +131,7 @@ TEST_F(OptionsScreenTest, ElementsSlideInBeforeAnyInputIsRead) {
     displayMode.windowed = 0;
     gameState.EnterScene(SceneTitle);
     gameState.EnterScene(SceneOptions);
-    auto* screen = static_cast<OptionsScreen*>(taskScheduler.GetData(0));
+    auto* screen = taskScheduler.Data<OptionsScreen>(0);
     EXPECT_EQ(screen->panel.y, -480);
     const std::int16_t music = gameState.BgmVolume();
     game.Click(80 + 247, 195);  // the music track

@@ -31,7 +31,7 @@ TEST_F(FrontendGlTest, TheReplayShowsOpenAndLockedEntries) {
     gameState.ScriptsRead().ClearAll();
     for (std::int16_t s : {7, 8, 920, 10, 13, 20, 31}) gameState.SetScriptRead(s);
     StartSceneReplayScene();
-    auto* screen = static_cast<SceneReplayScreen*>(taskScheduler.GetData(0));
+    auto* screen = taskScheduler.Data<SceneReplayScreen>(0);
     for (int i = 0; i < 70; ++i) taskScheduler.RunFrame();
     ASSERT_EQ(screen->state, SceneReplayScreen::StateBrowsing);
     // As the pointer on entry 1 would leave it, and the back button lit.
@@ -63,7 +63,7 @@ TEST_F(FrontendGlTest, TheNoticeShowsTheRouteMenuOverItsBackdrop) {
     block.clearCount = 1;
     gameState.SetCommonBlock(block);
     StartNewGameNoticeScene();
-    auto* screen = static_cast<NewGameNoticeScreen*>(taskScheduler.GetData(0));
+    auto* screen = taskScheduler.Data<NewGameNoticeScreen>(0);
     for (int i = 0; i < 20; ++i) taskScheduler.RunFrame();
     ASSERT_EQ(screen->state, NewGameNoticeScreen::StateInput);
     const std::vector<std::uint32_t> frame = Render("notice.png");

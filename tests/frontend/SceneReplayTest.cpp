@@ -42,7 +42,7 @@ class SceneReplayTest : public ::testing::Test {
     SceneReplayScreen& Start(std::vector<std::int16_t> read) {
         for (std::int16_t s : read) gameState.SetScriptRead(s);
         StartSceneReplayScene();
-        auto* screen = static_cast<SceneReplayScreen*>(taskScheduler.GetData(0));
+        auto* screen = taskScheduler.Data<SceneReplayScreen>(0);
         game.SetPointer(600, 20);
         game.Steps(64);
         EXPECT_EQ(screen->state, SceneReplayScreen::StateBrowsing);
@@ -67,7 +67,7 @@ TEST_F(SceneReplayTest, OpeningSetsTheReplayModeAndFadesInOverSixtyFourFrames) {
     gameState.SetFlag(50);
     for (std::int16_t s : {7, 920}) gameState.SetScriptRead(s);
     StartSceneReplayScene();
-    auto* screen = static_cast<SceneReplayScreen*>(taskScheduler.GetData(0));
+    auto* screen = taskScheduler.Data<SceneReplayScreen>(0);
     EXPECT_EQ(gameState.ReplayMode(), 1);
     EXPECT_EQ(gameState.TestFlag(50), 0);
     EXPECT_EQ(Node(screen->titleLabel.id).visible, 0);

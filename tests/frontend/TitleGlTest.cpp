@@ -7,7 +7,7 @@ namespace {
 
 TEST_F(FrontendGlTest, TheTitleShowsItsBackdropAndMenu) {
     StartTitleScene();
-    auto* menu = static_cast<TitleMenu*>(taskScheduler.GetData(0));
+    auto* menu = taskScheduler.Data<TitleMenu>(0);
     for (int i = 0; i < 40; ++i) taskScheduler.RunFrame();
     // The game object's fade-in is not stepped here.
     modelLayer.Show(menu->mainHighlight[0]);

@@ -40,7 +40,7 @@ class TitleTest : public ::testing::Test {
     // The title scene's menu, started as its scene start does, past its inert frames.
     TitleMenu& StartTitle() {
         StartTitleScene();
-        auto* menu = static_cast<TitleMenu*>(taskScheduler.GetData(0));
+        auto* menu = taskScheduler.Data<TitleMenu>(0);
         game.Steps(static_cast<int>(TitleMenu::LiveFrame));
         sound.Take();
         return *menu;
@@ -52,7 +52,7 @@ class TitleTest : public ::testing::Test {
 
 TEST_F(TitleTest, TheLogoFadesInAndAsksForTheTitleOnceAtItsFrame) {
     StartLogoScene();
-    auto* logo = static_cast<LogoScreen*>(taskScheduler.GetData(0));
+    auto* logo = taskScheduler.Data<LogoScreen>(0);
     game.Steps(31);
     EXPECT_EQ(Node(logo->logoNode).alpha, 0);
     game.Steps(8);  // frame 39
@@ -66,7 +66,7 @@ TEST_F(TitleTest, TheLogoFadesInAndAsksForTheTitleOnceAtItsFrame) {
 
 TEST_F(TitleTest, PointingLightsAnEntryOnceAndEarlyClicksDoNothing) {
     StartTitleScene();
-    auto* menu = static_cast<TitleMenu*>(taskScheduler.GetData(0));
+    auto* menu = taskScheduler.Data<TitleMenu>(0);
     game.Click(70, 280);  // new game, in the inert frames
     EXPECT_EQ(menu->acting, 0);
     EXPECT_EQ(menu->pointed, -1);
@@ -160,7 +160,7 @@ TEST_F(TitleTest, QuitGoesBlackWithoutAQuestionAndEndsTheGame) {
 
 TEST_F(TitleTest, LeavingTheLoadScreenReturnsToTheTitle) {
     StartTitleLoadScene();
-    auto* screen = static_cast<TitleLoadScreen*>(taskScheduler.GetData(0));
+    auto* screen = taskScheduler.Data<TitleLoadScreen>(0);
     ASSERT_NE(screen->saveScreen, nullptr);
     game.Step();
     EXPECT_EQ(screen->saveScreen->Mode(), SaveLoadScreen::ModeLoad);
@@ -191,7 +191,7 @@ TEST_F(TitleTest, TheOpeningMovieHandsOverByWhereItCameFrom) {
         gameState.SetReplayMode(c.replayMode);
         gameState.SetScriptAfterMovie(c.scriptAfterMovie);
         StartOpeningMovieScene();
-        auto* movie = static_cast<OpeningMovieScene*>(taskScheduler.GetData(0));
+        auto* movie = taskScheduler.Data<OpeningMovieScene>(0);
         EXPECT_EQ(gameState.MovieStatus(), 0) << "playing";
         // Without a movie player the movie counts as ended at once.
         gameState.PollMovie();

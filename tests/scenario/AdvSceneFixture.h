@@ -160,7 +160,7 @@ class AdvSceneTest : public ::testing::Test {
         EXPECT_TRUE(taskScheduler.InUse(0));
         EXPECT_EQ(taskScheduler.ProcOf(0), AdvSceneTaskProc);
         EXPECT_EQ(taskScheduler.ProcOf(1), MessageWindowTaskProc);
-        scene = static_cast<AdvScene*>(taskScheduler.GetData(0));
+        scene = taskScheduler.Data<AdvScene>(0);
         return *scene;
     }
     // One step: the clock, the input manager, the task walk.

@@ -4,7 +4,6 @@
 
 #include <cstring>
 #include <map>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -47,9 +46,9 @@ class MapScriptRunnerTest : public ::testing::Test {
         gameState.ClearFlags();
         gameState.MapScriptsRead().ClearAll();
 
-        mapTask_ = taskScheduler.Create(StrategyMapTaskProc, sizeof(StrategyMap));
+        mapTask_ = taskScheduler.CreateTask<StrategyMap>(StrategyMapTaskProc);
         ASSERT_GE(mapTask_, 0);
-        map_ = new (taskScheduler.GetData(mapTask_)) StrategyMap();
+        map_ = taskScheduler.Data<StrategyMap>(mapTask_);
         map_->Init();
         map_->PlaceMessageFrame(0, 512);  // below the screen until a script slides it in
         for (std::int16_t& node : nodes_) {

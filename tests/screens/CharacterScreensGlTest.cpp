@@ -37,7 +37,7 @@ template <class T>
 T* FindTask(TaskProc proc) {
     for (int id = 0; id < TaskScheduler::Capacity; ++id)
         if (taskScheduler.InUse(id) && taskScheduler.ProcOf(id) == proc)
-            return static_cast<T*>(taskScheduler.GetData(id));
+            return taskScheduler.Data<T>(id);
     return nullptr;
 }
 

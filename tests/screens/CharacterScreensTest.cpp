@@ -24,7 +24,7 @@ template <class T>
 T* FindScreen(TaskProc proc) {
     for (int id = 0; id < TaskScheduler::Capacity; ++id)
         if (taskScheduler.InUse(id) && taskScheduler.ProcOf(id) == proc)
-            return static_cast<T*>(taskScheduler.GetData(id));
+            return taskScheduler.Data<T>(id);
     return nullptr;
 }
 

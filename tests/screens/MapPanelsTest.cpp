@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "MapSceneFixture.h"
-#include "engine/SceneId.h"
 #include "game/InterfaceSound.h"
 
 namespace {
@@ -246,10 +245,8 @@ TEST_F(MapPanelsTest, StartAndCancelRequestTheirModes) {
         bool start;
         std::int16_t mode, p1;
     };
-    // The battle banner leaves for the battle; without it the map leaves at once.
-    const Case started = StrategyMap::ModeHasHandler(MAP_MODE_PHASE_BANNER)
-                             ? Case{"start", true, MAP_MODE_PHASE_BANNER, 2}
-                             : Case{"start", true, MAP_MODE_LEAVE, SceneBattle};
+    // The battle banner leaves for the battle.
+    const Case started{"start", true, MAP_MODE_PHASE_BANNER, 2};
     // The cancel first: the start leaves the map.
     for (const Case c : {Case{"cancel", false, MAP_MODE_TURN, -1}, started}) {
         SCOPED_TRACE(c.what);

@@ -62,13 +62,13 @@ class MapEffectsTest : public ::testing::Test {
     static std::vector<MapEffect*> Effects() {
         std::vector<MapEffect*> effects;
         for (std::int16_t id : TasksOf(MapEffectTaskProc))
-            effects.push_back(static_cast<MapEffect*>(taskScheduler.GetData(id)));
+            effects.push_back(taskScheduler.Data<MapEffect>(id));
         return effects;
     }
     static MapEffectAnimation* Animation(std::int16_t kind) {
         const std::int16_t id = mapEffectRegistry.animationTask[kind];
         if (taskScheduler.ProcOf(id) != MapEffectAnimationTaskProc) return nullptr;
-        return static_cast<MapEffectAnimation*>(taskScheduler.GetData(id));
+        return taskScheduler.Data<MapEffectAnimation>(id);
     }
     // Where a map point stands in the marker layer for the current page.
     void Expected(float x, float y, float out[2]) const {
@@ -96,7 +96,7 @@ TEST_F(MapEffectsTest, MapStartBuildsEveryKindWithoutPictureCycling) {
 TEST_F(MapEffectsTest, AnEffectStandsOnItsMapPointInTheMarkerLayerAsABlendedSprite) {
     const std::int16_t task = map_->SpawnEffect(2, 900, 610);
     ASSERT_GE(task, 0);
-    auto* effect = static_cast<MapEffect*>(taskScheduler.GetData(task));
+    auto* effect = taskScheduler.Data<MapEffect>(task);
     EXPECT_EQ(effect->kind, 2);
     EXPECT_EQ(effect->age, 0);
     EXPECT_EQ(effect->duration, 160);
@@ -120,7 +120,7 @@ TEST_F(MapEffectsTest, AnEffectStandsOnItsMapPointInTheMarkerLayerAsABlendedSpri
 
 TEST_F(MapEffectsTest, AnEffectAtANodeStandsOnTheNodeAndStaysThereWhenThePageChanges) {
     const std::int16_t task = map_->SpawnEffectAtNode(2, Node);
-    auto* effect = static_cast<MapEffect*>(taskScheduler.GetData(task));
+    auto* effect = taskScheduler.Data<MapEffect>(task);
     EXPECT_FLOAT_EQ(effect->x, NodeX);
     EXPECT_FLOAT_EQ(effect->y, NodeY);
     std::int16_t page[2];
@@ -206,7 +206,7 @@ TEST_F(MapEffectsTest, OtherSetsStartNothingButTheModeStillEnds) {
 
 TEST_F(MapEffectsTest, TheRisingEffectWaitsHiddenThenFadesInAndGrows) {
     const std::int16_t task = map_->SpawnEffect(0, 600, 400);
-    auto* effect = static_cast<MapEffect*>(taskScheduler.GetData(task));
+    auto* effect = taskScheduler.Data<MapEffect>(task);
     const std::int16_t node = effect->node;
     Frames();
     EXPECT_EQ(modelLayer.GetAlpha(node), 0);
@@ -234,7 +234,7 @@ TEST_F(MapEffectsTest, TheRisingEffectWaitsHiddenThenFadesInAndGrows) {
 
 TEST_F(MapEffectsTest, TheGroundEffectShrinksThenShakesAroundItsPointWhileItGrows) {
     const std::int16_t task = map_->SpawnEffect(1, 600, 400);
-    auto* effect = static_cast<MapEffect*>(taskScheduler.GetData(task));
+    auto* effect = taskScheduler.Data<MapEffect>(task);
     const std::int16_t node = effect->node;
     float at[3], want[2], scale[3];
     Expected(600, 400, want);
@@ -259,7 +259,7 @@ TEST_F(MapEffectsTest, TheGroundEffectShrinksThenShakesAroundItsPointWhileItGrow
 
 TEST_F(MapEffectsTest, TheSparkJittersByAPixelAndNeverEndsByItself) {
     const std::int16_t task = map_->SpawnEffect(3, 300, 300);
-    auto* effect = static_cast<MapEffect*>(taskScheduler.GetData(task));
+    auto* effect = taskScheduler.Data<MapEffect>(task);
     EXPECT_EQ(effect->duration, 24);
     float at[3], want[2];
     Expected(300, 300, want);

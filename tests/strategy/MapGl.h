@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -73,9 +72,9 @@ class MapGlTest : public ::testing::Test {
         gameState.MapNodePosition(viewNode_, town);
         gameState.SetMapViewPosition(static_cast<std::int16_t>(town[0]),
                                      static_cast<std::int16_t>(town[1]));
-        const std::int16_t id = taskScheduler.Create(StrategyMapTaskProc, sizeof(StrategyMap));
+        const std::int16_t id = taskScheduler.CreateTask<StrategyMap>(StrategyMapTaskProc);
         ASSERT_GE(id, 0);
-        map_ = new (taskScheduler.GetData(id)) StrategyMap();
+        map_ = taskScheduler.Data<StrategyMap>(id);
         map_->Init();
     }
     void TearDown() override {

@@ -1,5 +1,4 @@
 #pragma once
-#include <new>
 
 #include "engine/TaskScheduler.h"
 #include "strategy/StrategyMap.h"
@@ -8,9 +7,9 @@
 // none when no task could be made.
 inline StrategyMap* NewMapTask() {
     taskScheduler.RemoveAll();
-    const std::int16_t id = taskScheduler.Create(StrategyMapTaskProc, sizeof(StrategyMap));
+    const std::int16_t id = taskScheduler.CreateTask<StrategyMap>(StrategyMapTaskProc);
     if (id < 0) return nullptr;
-    auto* map = new (taskScheduler.GetData(id)) StrategyMap();
+    auto* map = taskScheduler.Data<StrategyMap>(id);
     map->Init();
     return map;
 }

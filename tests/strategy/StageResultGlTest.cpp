@@ -5,7 +5,6 @@
 
 #include <map>
 #include <memory>
-#include <new>
 #include <string>
 #include <vector>
 
@@ -59,9 +58,9 @@ TEST_F(StageResultGl, StatisticsRankAndFaceOverTheDimmedMap) {
     for (int t = 0; t < 8; ++t) gameState.CountTurn();  // rank 1
     gameState.AddCharacterPoints(3, 40);
 
-    const std::int16_t id = taskScheduler.Create(StrategyMapTaskProc, sizeof(StrategyMap));
+    const std::int16_t id = taskScheduler.CreateTask<StrategyMap>(StrategyMapTaskProc);
     ASSERT_GE(id, 0);
-    StrategyMap* map = new (taskScheduler.GetData(id)) StrategyMap();
+    StrategyMap* map = taskScheduler.Data<StrategyMap>(id);
     map->Init();
     map->runnerTask = MapScriptRunner::CreateTask(id, map->portraitNodes[0], map->portraitNodes[1]);
     map->BuildResultScreen();

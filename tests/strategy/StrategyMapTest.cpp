@@ -171,7 +171,7 @@ TEST_F(StrategyMapTest, TheSceneStartBuildsTheMapWithItsRunnerMessageWindowAndSa
     host::RecordMessageBoxes(true);
     StartStrategyMapScene();
     ASSERT_EQ(taskScheduler.ProcOf(0), StrategyMapTaskProc) << "the map's task comes first";
-    auto* map = static_cast<StrategyMap*>(taskScheduler.GetData(0));
+    auto* map = taskScheduler.Data<StrategyMap>(0);
     EXPECT_NE(MapScriptRunner::FromTask(map->runnerTask), nullptr);
     EXPECT_NE(map->saveScreen, nullptr);
     EXPECT_NE(messageWindow.Task(), nullptr);

@@ -532,7 +532,7 @@ TEST_F(SaveLoadScreenTest, ScrollIsKeptAcrossOpeningsAndDamagedValuesAreClamped)
 TEST_F(SaveLoadScreenTest, SceneStartBuildsTheScreenAlone) {
     taskScheduler.RemoveAll();
     StartSaveLoadScene();
-    auto* hidden = static_cast<SaveLoadScreen*>(taskScheduler.GetData(0));
+    auto* hidden = taskScheduler.Data<SaveLoadScreen>(0);
     ASSERT_NE(hidden, nullptr);
     EXPECT_EQ(hidden->State(), SaveLoadScreen::StateClosed);
     EXPECT_EQ(panelManager.PanelAt(hidden->PanelId())->visible, 0);
