@@ -577,9 +577,9 @@ bool DemoCampaign::OrderSquadToward(std::int16_t squad, std::int16_t target) {
     if (!map) return false;
     // A battle the enemy started in its phase may have ended the stage: no order is given.
     if (map->mode == MAP_MODE_RESULT) return true;
-    // The next node on the shortest road, by a breadth-first walk along the roads (each leads
-    // one way) from the squad's node. An order is given by clicking the linked place in the
-    // view around the squad, so roads to places beyond the view are not taken.
+    // The next node on the shortest road, by a breadth-first walk along the node's links from
+    // the squad's node. An order is given by clicking the linked place in the view around the
+    // squad, so roads to places beyond the view are not taken.
     const std::int16_t from = gameState.SquadNode(squad);
     if (from <= 0 || from >= MapNodeCount || target <= 0 || target >= MapNodeCount) return false;
     std::int16_t previous[MapNodeCount];
