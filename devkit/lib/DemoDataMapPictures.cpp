@@ -80,8 +80,7 @@ host::image::Picture Backdrop() {
     DemoNodeLayout nodes[NodeCount + 1];
     for (int n = 1; n <= NodeCount; ++n) nodes[n] = DemoMapNodeLayout(n);
     for (int n = 1; n <= NodeCount; ++n)
-        for (int l = 0; l < 3; ++l) {
-            const int m = nodes[n].links[l];
+        for (const int m : nodes[n].links) {
             if (m > n)
                 c.Line(nodes[n].x + ox, nodes[n].y + oy, nodes[m].x + ox, nodes[m].y + oy, 2, Road);
         }
@@ -187,6 +186,26 @@ Bytes Arrow(int dx, int dy) {
 
 }  // namespace
 
+namespace {
+
+// The stage's high road, two-way: from the castle on the plain (node 40) over the ridge to the
+// coast road (node 12), which leads past the enemy's fort (node 20) to the outpost (node 15),
+// five days' march. (A road longer than these is not in view while an order is given.)
+constexpr int HighRoad[][2] = {{40, 23}, {23, 12}};
+
+// A link from `node` to `other` in the first free slot, once.
+void AddLink(DemoNodeLayout& n, int other) {
+    for (int& l : n.links) {
+        if (l == other) return;
+        if (l == 0) {
+            l = other;
+            return;
+        }
+    }
+}
+
+}  // namespace
+
 DemoNodeLayout DemoMapNodeLayout(int node) {
     // A road that winds back and forth over the land in rows of 16 places.
     const int k = node - 1, row = k / 16;
@@ -199,9 +218,16 @@ DemoNodeLayout DemoMapNodeLayout(int node) {
              : node % 5 == 0               ? 4
              : node % 2 == 0               ? 1
                                            : 2;
-    n.links[0] = node > 1 ? node - 1 : 0;
-    n.links[1] = node < NodeCount ? node + 1 : 0;
-    n.links[2] = node % 5 == 0 && node + 5 <= NodeCount ? node + 5 : 0;
+    // Every road leads both ways: the winding road, a road from every fifth place to the fifth
+    // after it, and the high road.
+    if (node > 1) AddLink(n, node - 1);
+    if (node < NodeCount) AddLink(n, node + 1);
+    if (node % 5 == 0 && node + 5 <= NodeCount) AddLink(n, node + 5);
+    if (node % 5 == 0 && node > 5) AddLink(n, node - 5);
+    for (const auto& road : HighRoad) {
+        if (road[0] == node) AddLink(n, road[1]);
+        if (road[1] == node) AddLink(n, road[0]);
+    }
     return n;
 }
 

@@ -157,16 +157,16 @@ bool BuildDemoTrainingCourses(Bytes& out, std::string*) {
 bool BuildDemoMapNodes(Bytes& out, std::string*) {
     out = Table(46, MapNodeRecords, [](host::LeWriter& w, int i) {
         const int node = i + 1;
-        // A chain through all nodes, with a third link on every fifth node.
         const DemoNodeLayout layout = DemoMapNodeLayout(node);
         const int* links = layout.links;
         w.I16(0, I16(node));
         w.I16(2, I16(layout.type));
         w.I16(8, I16(layout.x));
         w.I16(10, I16(layout.y));
-        for (int l = 0; l < 3; ++l) {
+        // Roads without a record of their own: each is walked as the straight line.
+        for (int l = 0; l < DemoNodeLayout::LinkSlots; ++l) {
             w.I16(12 + 2 * l, I16(links[l]));
-            w.I16(22 + 2 * l, I16(links[l] ? node * 4 + l : 0));
+            w.I16(22 + 2 * l, I16(links[l] ? node * 5 + l : 0));
         }
         for (int v = 0; v < 6; ++v) w.I16(32 + 2 * v, I16((node + v) % 4));
         w.I16(44, I16(node % 30));  // stage of a battle here
@@ -180,11 +180,13 @@ bool BuildDemoSkills(Bytes& out, std::string*) {
         w.I16(4, I16(s % 64));                                         // icon
         w.I16(6, I16(s % 12));      // explanation pages: index 11 has two
         w.I16(16, I16(3 + s % 5));  // maximum uses
-        w.I16(18, I16(4 + s % 8));  // range the enemy decision tests
-        w.I16(20, 0);               // lowest condition
-        w.I16(22, 100);             // highest condition
-        w.I16(26, I16(s % 2));
-        w.I16(48, I16(1 + s % 3));  // kind
+        w.I16(14, I16(2 + s % 3));  // uses in one battle
+        // Target: an enemy unit or all three (the enemy's decision reads it as the range).
+        w.I16(18, I16(6 + s % 4));
+        w.I16(20, 0);                       // lowest condition
+        w.I16(22, 100);                     // highest condition
+        w.I16(26, I16(30 + 10 * (s % 3)));  // power: a share of the target's hit points
+        w.I16(48, I16(1 + s % 3));          // kind
     });
     return true;
 }

@@ -20,11 +20,13 @@ bool BuildDemoMapNodes(Bytes& out, std::string* error);              // data20
 bool BuildDemoSkills(Bytes& out, std::string* error);                // data21
 bool BuildDemoEventBattles(Bytes& out, std::string* error);          // data22
 
-// Where demo map node 1..249 lies (map pixels), its type and its links (0 none); the node
-// table and the map's backdrop are both drawn from it.
+// Where demo map node 1..249 lies (map pixels), its type and its links (up to five, 0 ends
+// them); every link has its way back. The node table and the map's backdrop are both drawn
+// from it.
 struct DemoNodeLayout {
+    static constexpr int LinkSlots = 5;
     int x = 0, y = 0, type = 0;
-    int links[3] = {0, 0, 0};
+    int links[LinkSlots] = {0, 0, 0, 0, 0};
 };
 DemoNodeLayout DemoMapNodeLayout(int node);
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "frontend/GalleryScreen.h"
+#include "frontend/MusicRoom.h"
 #include "frontend/SceneReplayScreen.h"
 #include "frontend/TitleLoadScreen.h"
 #include "frontend/TitleMenu.h"
@@ -28,6 +30,7 @@
 #include "screens/CharacterStatusScreen.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/ScrollList.h"
+#include "screens/SkillSetupScreen.h"
 #include "screens/SquadFormationScreen.h"
 #include "strategy/StrategyMap.h"
 #include "support/DrawingLayer.h"
@@ -64,8 +67,10 @@ constexpr std::int16_t RoadChoiceScript = 2, VillageScript = 20, WayOnScript = 1
 constexpr std::uint8_t KeyWinBattle = 37;
 // The squad menu's first item gives the squad its order.
 constexpr std::int16_t SquadMenuMove = 0;
-// How far from a squad (in map units) a place can be clicked while its order is given.
+// How far from a squad (in map units) a place can be clicked while its order is given, and how
+// near the screen's edge.
 constexpr std::int32_t OrderReachX = 240, OrderReachY = 160;
+constexpr int OrderMargin = 4;
 // The main menu's items that end the player's phase and open the system menu.
 constexpr std::int16_t MainMenuEndPhase = 5, MainMenuSystem = 6;
 // The main menu's facilities item and its build item; the command menu's states of the build
@@ -85,14 +90,28 @@ constexpr int ForestRoad = 0, FormationRow = 0, StatusRow = 1, GoOnRow = 2, Cont
 
 // Stage 1's places: the home fort, the outpost, the enemy's fort.
 constexpr std::int16_t HomeFortNode = 9, OutpostNode = 15, EnemyFortNode = 20;
-// Where the story sends the army: the castle on the plain.
-constexpr std::int16_t StartNode = 40;
+// Where the story sends the army: the castle on the plain; where the high road from there meets
+// the coast road.
+constexpr std::int16_t StartNode = 40, CoastRoadNode = 12;
 // The home fort's base, and the facility kind ordered there: a farm.
 constexpr std::int16_t HillFortBase = 16, FarmKind = 5;
 // The enemy squads, and the definition of the fort's squad whose defeat ends stage 1.
 constexpr std::int16_t FirstEnemySquad = 6, FortSquadDefinition = 5;
-// Frames a voice may hold a battle before the campaign clicks it away.
-constexpr int VoiceClickFrames = 240;
+// How long a voice plays on the harness's clock: the demo's voices are short lines.
+constexpr std::int32_t VoiceMs = 1500;
+// The most turns the march from the castle to the outpost takes on the high road.
+constexpr std::int32_t MarchTurns = 5;
+// The reserve unit the story leaves outside the squads, who trains at the home fort's hall.
+constexpr std::int16_t Trainee = 15, HomeFortBase = 1;
+// Where a click without a skill leaves the skill set-up.
+constexpr int SkillScreenLeaveX = 5, SkillScreenLeaveY = 470;
+// The main menu's units item and the units menu's training item; the command menu's states of
+// the unit list and the course list; the information popup of a finished training.
+constexpr std::int16_t MainMenuUnits = 1, UnitsMenuTraining = 0;
+constexpr std::int16_t MenuStateUnits = 7, MenuStateCourses = 4;
+constexpr std::int16_t PopupTrainingDone = 1, PopupFacilityBuilt = 2;
+// The owner number of the player's bases.
+constexpr std::int16_t PlayerOwner = 1;
 // The map scripts of the outpost reached and of the villagers' supplies.
 constexpr std::int16_t OutpostMapScript = 3, SuppliesMapScript = 4;
 // The flag the villagers' question sets on a yes, and the supplies it brings.
@@ -110,6 +129,10 @@ constexpr std::int16_t SunrisePicture = 0;
 // The title's extra entry and the extra menu's entries.
 constexpr int ExtraX = 70, ExtraY = 375, ExtraEntryX = 170;
 constexpr int MusicRoomY = 340, GalleryY = 375, SceneReplayY = 410;
+// The music room's list rows, its stop button, and the entry the campaign plays.
+constexpr int MusicRowX = 385, MusicFirstRowY = 81, MusicRowStep = 20;
+constexpr int MusicStopX = 154, MusicStopY = 276;
+constexpr int MusicEntry = 2;
 // Scene replay entries of scripts the campaign reads: the stage cleared, the story after the
 // bridge.
 constexpr std::int16_t ReplayStageCleared = 7, ReplayAfterBridge = 12;
@@ -127,6 +150,7 @@ DemoCampaign::DemoCampaign(const char* debugSwitch) {
     savedArchive_ = archiveManager;
     savedSound_ = soundManager;
     soundManager = &sound_;
+    sound_.voiceMs = VoiceMs;
     game_ = std::make_unique<GameHarness>();
     // The game's own folder sees the build's demo data set, and the game object starts again
     // on it, as the program does in its folder.
@@ -327,17 +351,9 @@ bool DemoCampaign::PlayBattle(const char* stage, bool winAtOnce) {
         game_->Steps(120);
         Tap(KeyWinBattle);
     }
-    // A voice that holds the playback is clicked away, as a player does; the harness's clock
-    // does not run the voice streams to their close.
-    int waited = 0;
+    // The voices the playback waits for play out on the harness's clock.
     return StepUntil(
-               stage,
-               [this, &waited] {
-                   if (gameState.IsVoicePlaying() != 0 && ++waited % VoiceClickFrames == 0)
-                       Click(320, 240);
-                   return gameState.PendingScene() != -1;
-               },
-               20000) &&
+               stage, [] { return gameState.PendingScene() != -1; }, 20000) &&
            StepUntil(stage, [] { return gameState.PendingScene() == -1; });
 }
 
@@ -354,10 +370,40 @@ bool DemoCampaign::MapScriptWaits() {
 }
 
 bool DemoCampaign::PlayMapToPlayerTurn(const char* stage, int budget) {
+    int popupFrame = -1;  // the frame of the information popup in view, -1 none
     for (int n = 0; n < budget; ++n) {
         if (PlayerTurnWaits()) return true;
-        if (gameState.CurrentScene() != SceneStrategyMap) break;
+        // A character back from training visits the skill set-up; a click without a skill
+        // leaves it for the map again.
+        if (gameState.CurrentScene() == SceneSkillSetup && gameState.PendingScene() == -1) {
+            const auto* skills = FindTask<SkillSetupScreen>(SkillSetupTaskProc);
+            if (skills && skills->mainState != SkillScreenEntrance && skills->leaving == 0) {
+                skillVisits_.push_back(skills->character);
+                Click(SkillScreenLeaveX, SkillScreenLeaveY);
+            } else {
+                game_->Step();
+            }
+            continue;
+        }
+        if (gameState.CurrentScene() != SceneStrategyMap) {
+            if (gameState.PendingScene() == SceneStrategyMap) {
+                game_->Step();
+                continue;
+            }
+            break;
+        }
         const StrategyMap* map = Map();
+        // Each popup is noted as it opens (a popup that follows another starts its frames anew).
+        if (map && map->mode == MAP_MODE_INFO_POPUP) {
+            if (popupFrame < 0 || map->ModeFrame() < popupFrame) {
+                InfoPopup popup;
+                std::copy(map->params, map->params + 5, popup.values);
+                infoPopups_.push_back(popup);
+            }
+            popupFrame = map->ModeFrame();
+        } else {
+            popupFrame = -1;
+        }
         if (map && map->mode == MAP_MODE_RESULT) return true;
         const MapCommandMenu* menu = CommandMenu();
         // (a set-up the map's rules close again at once is no battle to take)
@@ -492,7 +538,8 @@ bool DemoCampaign::BringIntoView(std::int32_t mapX, std::int32_t mapY) {
     return false;
 }
 
-bool DemoCampaign::ScreenOfMapPoint(std::int32_t mapX, std::int32_t mapY, int& x, int& y) {
+bool DemoCampaign::ScreenOfMapPoint(std::int32_t mapX, std::int32_t mapY, int& x, int& y,
+                                    int margin) {
     StrategyMap* map = Map();
     if (!map) return false;
     std::int16_t page[2];
@@ -504,8 +551,8 @@ bool DemoCampaign::ScreenOfMapPoint(std::int32_t mapX, std::int32_t mapY, int& x
     // The screen point whose map point lies nearest: a coarse pass over the screen, then a fine
     // one around the best of it.
     auto search = [&](int x0, int x1, int y0, int y1, int stride) {
-        for (int sy = std::max(y0, 40); sy < std::min(y1, 440); sy += stride)
-            for (int sx = std::max(x0, 40); sx < std::min(x1, 600); sx += stride) {
+        for (int sy = std::max(y0, margin); sy < std::min(y1, 480 - margin); sy += stride)
+            for (int sx = std::max(x0, margin); sx < std::min(x1, 640 - margin); sx += stride) {
                 float p[3];
                 if (!map->ScreenToMap(map->mapView.tileNodes[0], static_cast<std::int16_t>(sx),
                                       static_cast<std::int16_t>(sy), p))
@@ -519,7 +566,7 @@ bool DemoCampaign::ScreenOfMapPoint(std::int32_t mapX, std::int32_t mapY, int& x
                 }
             }
     };
-    search(40, 600, 40, 440, 8);
+    search(margin, 640 - margin, margin, 480 - margin, 8);
     if (x >= 0) search(x - 8, x + 9, y - 8, y + 9, 1);
     return best < 16.0f;
 }
@@ -532,9 +579,11 @@ bool DemoCampaign::OrderSquadToward(std::int16_t squad, std::int16_t target) {
         return false;
     StrategyMap* map = Map();
     if (!map) return false;
-    // The next node on the shortest road, by a breadth-first walk along the roads (each leads
-    // one way) from the squad's node. An order is given by clicking the linked place in the
-    // view around the squad, so roads to places beyond the view are not taken.
+    // A battle the enemy started in its phase may have ended the stage: no order is given.
+    if (map->mode == MAP_MODE_RESULT) return true;
+    // The next node on the shortest road, by a breadth-first walk along the node's links from
+    // the squad's node. An order is given by clicking the linked place in the view around the
+    // squad, so roads to places beyond the view are not taken.
     const std::int16_t from = gameState.SquadNode(squad);
     if (from <= 0 || from >= MapNodeCount || target <= 0 || target >= MapNodeCount) return false;
     std::int16_t previous[MapNodeCount];
@@ -600,10 +649,11 @@ bool DemoCampaign::OrderSquadToward(std::int16_t squad, std::int16_t target) {
         return false;
     }
     game_->Steps(20);  // the pan and the zoom
+    // The view holds still while an order is given: the linked place is clicked where it shows,
+    // up to the screen's edge.
     std::int32_t p[2];
     gameState.MapNodePosition(step, p);
-    if (!BringIntoView(p[0], p[1])) return false;
-    if (!ScreenOfMapPoint(p[0], p[1], x, y)) {
+    if (!ScreenOfMapPoint(p[0], p[1], x, y, OrderMargin)) {
         ADD_FAILURE() << "node " << step << " is not in view: " << Where();
         return false;
     }
@@ -628,36 +678,94 @@ bool DemoCampaign::PlayToTheMap() {
 
 bool DemoCampaign::PlayStage1(bool& hpWrittenBack) {
     // A farm ordered at the hill fort (the home fort is full with its gate), paid from the mana.
+    const std::size_t popupsBefore = infoPopups_.size();
     const std::int32_t manaBeforeOrder = gameState.Mana();
     if (!OrderAFacility(HillFortBase, FarmKind)) {
         ADD_FAILURE() << "no build order at the hill fort: " << Where();
         return false;
     }
     EXPECT_LT(gameState.Mana(), manaBeforeOrder) << "the order is paid";
-    const std::int32_t manaAtStart = gameState.Mana();
-    for (int order = 0; order < 40 && gameState.SquadNode(0) != OutpostNode; ++order)
-        if (!OrderSquadToward(0, OutpostNode)) return false;
+    // The reserve goes to the home fort's training hall, paid from the mana; it comes back a
+    // level up at the next turn's start, which a popup reports.
+    const std::int16_t levelBefore = gameState.CharacterLevel(Trainee);
+    const std::int32_t manaBeforeTraining = gameState.Mana();
+    if (!OrderATraining(Trainee)) return false;
+    EXPECT_LT(gameState.Mana(), manaBeforeTraining) << "the training is paid";
+
+    // The march, a node a turn: on the high road to the coast road, then along the coast (not
+    // by the enemy's fort) to the outpost. The mana is read in the turn of each order, after
+    // the enemy's phase (the raiders on the hill fort cost the mana its value).
+    const std::int32_t turnAtStart = gameState.StageTurns();
+    std::int32_t manaBeforeArrival = gameState.Mana();
+    for (const std::int16_t waypoint : {CoastRoadNode, OutpostNode})
+        for (int order = 0; order < MarchTurns && gameState.SquadNode(0) != waypoint; ++order) {
+            if (!PlayMapToPlayerTurn("the march") ||
+                (gameState.SquadActed(0) != 0 &&
+                 (!EndPlayerPhase() || !PlayMapToPlayerTurn("the march's next turn"))))
+                return false;
+            manaBeforeArrival = gameState.Mana();
+            if (!OrderSquadToward(0, waypoint)) return false;
+        }
+    EXPECT_LE(gameState.StageTurns() - turnAtStart, MarchTurns)
+        << "the march to the outpost takes a few turns";
     if (!PlayMapToPlayerTurn("the outpost reached")) return false;
     EXPECT_EQ(gameState.SquadNode(0), OutpostNode) << "the squad marched to the outpost";
+    EXPECT_EQ(gameState.IsInTraining(Trainee), 0) << "the training is over";
+    EXPECT_EQ(gameState.CharacterLevel(Trainee), levelBefore + 1);
+    const auto trained = std::find_if(
+        infoPopups_.begin() + static_cast<std::ptrdiff_t>(popupsBefore), infoPopups_.end(),
+        [](const InfoPopup& p) { return p.values[0] == PopupTrainingDone; });
+    if (trained == infoPopups_.end()) {
+        ADD_FAILURE() << "no popup reported the finished training";
+    } else {
+        EXPECT_EQ(trained->values[1], Trainee);
+        EXPECT_EQ(trained->values[2], levelBefore + 1) << "the new level";
+        EXPECT_EQ(trained->values[3], HomeFortBase);
+    }
+    EXPECT_NE(std::find(skillVisits_.begin(), skillVisits_.end(), Trainee), skillVisits_.end())
+        << "the trained character visits the skill set-up";
     EXPECT_NE(gameState.MapScriptRead(OutpostMapScript), 0) << "the outpost's script played";
     EXPECT_GE(gameState.EnemySquadAtNode(EnemyFortNode), 6) << "the enemy left its fort";
     EXPECT_EQ(gameState.TestFlag(VillagersAnsweredYes), 1);
     EXPECT_NE(gameState.MapScriptRead(SuppliesMapScript), 0) << "the villagers' supplies came";
-    EXPECT_GE(gameState.Mana(), manaAtStart + SuppliesMana);
+    EXPECT_GE(gameState.Mana(), manaBeforeArrival + SuppliesMana);
+    // The farm was built at the next turn's start, and a popup said so; the raiders have since
+    // taken the hill fort it stood in.
+    EXPECT_NE(std::find_if(infoPopups_.begin() + static_cast<std::ptrdiff_t>(popupsBefore),
+                           infoPopups_.end(),
+                           [](const InfoPopup& p) {
+                               return p.values[0] == PopupFacilityBuilt &&
+                                      p.values[1] == FarmKind && p.values[3] == HillFortBase;
+                           }),
+              infoPopups_.end())
+        << "a popup reported the farm built";
+    EXPECT_NE(gameState.BaseOwner(HillFortBase), PlayerOwner) << "the raiders took the hill fort";
 
-    // The attack on the enemy's fort, played to its end: the hit points the battle ends with
-    // are written back to the characters' records.
+    // The attack on the enemy's fort, played to its end: both sides lose hit points, and those
+    // the battle ends with are written back to the characters' records.
+    std::map<std::int16_t, std::int32_t> hpBefore;
+    for (std::int16_t sq = 0; sq < FirstEnemySquad + 6; ++sq)
+        for (std::int16_t slot = 0; slot < 3; ++slot) {
+            const std::int16_t c = gameState.SquadMember(sq, slot);
+            if (const ::CharacterRecord* r = c > 0 ? gameState.CharacterRecord(c) : nullptr)
+                hpBefore[c] = r->hp;
+        }
     if (!OrderSquadToward(0, EnemyFortNode) || !StartBattleFromSetup() ||
         !PlayBattle("the battle at the enemy's fort", false) ||
         !ReachScene("the map after the battle", SceneStrategyMap))
         return false;
-    hpWrittenBack = false;
+    hpWrittenBack = true;
+    bool sideHurt[2] = {false, false};
     for (int u = 0; u < BattleUnits; ++u) {
-        if (battleCharacters_[u] <= 0) continue;
-        const ::CharacterRecord* r = gameState.CharacterRecord(battleCharacters_[u]);
-        hpWrittenBack = r && r->hp == battleHp_[u];
-        if (!hpWrittenBack) break;
+        const std::int16_t c = battleCharacters_[u];
+        if (c <= 0) continue;
+        const ::CharacterRecord* r = gameState.CharacterRecord(c);
+        if (!r || r->hp != battleHp_[u]) hpWrittenBack = false;
+        const auto before = hpBefore.find(c);
+        if (before != hpBefore.end() && battleHp_[u] < before->second) sideHurt[u / 3] = true;
     }
+    EXPECT_TRUE(sideHurt[0]) << "the squad lost hit points in the battle";
+    EXPECT_TRUE(sideHurt[1]) << "the fort's squad lost hit points in the battle";
     // Until the enemy's squad is beaten the squad attacks again, and wins at once.
     for (int attack = 0; attack < 8; ++attack) {
         if (!PlayMapToPlayerTurn("the map after the battle")) return false;
@@ -668,6 +776,7 @@ bool DemoCampaign::PlayStage1(bool& hpWrittenBack) {
             if (gameState.SquadDefinition(sq) == FortSquadDefinition && gameState.SquadNode(sq) > 0)
                 target = gameState.SquadNode(sq);
         if (!OrderSquadToward(0, target)) return false;
+        if (Map()->mode == MAP_MODE_RESULT) break;
         if (gameState.SquadNode(0) == target) continue;
         if (!StartBattleFromSetup() || !PlayBattle("another battle at the enemy's fort", true) ||
             !ReachScene("the map after the battle", SceneStrategyMap))
@@ -898,6 +1007,8 @@ bool DemoCampaign::VisitTheExtras() {
         } else if (v.scene == SceneReplay) {
             EXPECT_GE(SceneReplayScreen::ReadVariants(ReplayStageCleared), 1);
             EXPECT_GE(SceneReplayScreen::ReadVariants(ReplayAfterBridge), 1);
+        } else if (v.scene == SceneMusicRoom && !PlayInTheMusicRoom()) {
+            return false;
         }
         Click(320, 240, MouseRight);
         if (!ReachScene("the title after an extra screen", SceneTitle)) return false;
@@ -911,26 +1022,10 @@ bool DemoCampaign::OrderAFacility(std::int16_t base, std::int16_t kind) {
         !ChooseMenuItem(MapCommandMenu::MenuFacilities, FacilitiesMenuBuild))
         return false;
     MapCommandMenu* menu = CommandMenu();
-    // Picks the row of an id in the list the state shows, once the state is entered.
-    auto pick = [&](const char* stage, std::int16_t state, const std::int16_t* ids,
-                    const std::int16_t& count, std::int16_t id) {
-        if (!StepUntil(
-                stage, [menu, state] { return menu->menuState == state; }, 120))
-            return false;
-        game_->Steps(2);
-        int row = -1;
-        for (int i = 0; i < count; ++i)
-            if (id < 0 ? i == 0 : ids[i] == id) row = i - menu->list.top;
-        if (row < 0) {
-            ADD_FAILURE() << "no row for " << id << " at \"" << stage << "\": " << Where();
-            return false;
-        }
-        Click(ListRowX, ListFirstRowY + ScrollList::RowStep * row);
-        return true;
-    };
-    if (!pick("the bases to build in", MenuStateBases, menu->baseIds, menu->baseCount, base) ||
-        !pick("the build crews", MenuStateCrews, menu->crewIds, menu->crewCount, -1) ||
-        !pick("the facility kinds", MenuStateKinds, menu->kindIds, menu->kindCount, kind) ||
+    if (!PickListRow("the bases to build in", MenuStateBases, menu->baseIds, menu->baseCount,
+                     base) ||
+        !PickListRow("the build crews", MenuStateCrews, menu->crewIds, menu->crewCount, -1) ||
+        !PickListRow("the facility kinds", MenuStateKinds, menu->kindIds, menu->kindCount, kind) ||
         !StepUntil(
             "the level chooser", [menu] { return menu->menuState == MenuStateLevel; }, 120))
         return false;
@@ -944,4 +1039,73 @@ bool DemoCampaign::OrderAFacility(std::int16_t base, std::int16_t kind) {
             "the menu closed after the order", [menu] { return menu->menuState == 0; }, 300))
         return false;
     return gameState.BaseHasOrder(base) != 0;
+}
+
+bool DemoCampaign::PickListRow(const char* stage, std::int16_t state, const std::int16_t* ids,
+                               const std::int16_t& count, std::int16_t id) {
+    MapCommandMenu* menu = CommandMenu();
+    if (!menu || !StepUntil(
+                     stage, [menu, state] { return menu->menuState == state; }, 120))
+        return false;
+    game_->Steps(2);
+    int row = -1;
+    for (int i = 0; i < count && row < 0; ++i)
+        if (id < 0 || ids[i] == id) row = i - menu->list.top;
+    if (row < 0) {
+        ADD_FAILURE() << "no row for " << id << " at \"" << stage << "\": " << Where();
+        return false;
+    }
+    Click(ListRowX, ListFirstRowY + ScrollList::RowStep * row);
+    return true;
+}
+
+bool DemoCampaign::OrderATraining(std::int16_t character) {
+    if (!PlayMapToPlayerTurn("the turn for a training") || !OpenMainMenu() ||
+        !ChooseMenuItem(MapCommandMenu::MenuMain, MainMenuUnits) ||
+        !ChooseMenuItem(MapCommandMenu::MenuUnits, UnitsMenuTraining))
+        return false;
+    MapCommandMenu* menu = CommandMenu();
+    // The unit list holds characters by their list index, the course list courses from 0.
+    if (!PickListRow("the units to train", MenuStateUnits, menu->unitIds, menu->unitCount,
+                     static_cast<std::int16_t>(character - 1)) ||
+        !PickListRow("the training courses", MenuStateCourses, menu->courseIds, menu->courseCount,
+                     -1) ||
+        !AnswerConfirm(true) ||
+        !StepUntil(
+            "the menu closed after the training", [menu] { return menu->menuState == 0; }, 300))
+        return false;
+    return gameState.IsInTraining(character) != 0;
+}
+
+bool DemoCampaign::PlayInTheMusicRoom() {
+    MusicRoom* room = FindTask<MusicRoom>(MusicRoomTaskProc);
+    if (!room || !StepUntil(
+                     "the music room's player", [room] { return room->openingResult != 0; }, 300))
+        return false;
+    // A track picked from the list: the room's player plays it as the music.
+    sound_.Take();
+    Click(MusicRowX, MusicFirstRowY + MusicRowStep * MusicEntry);
+    game_->Steps(40);
+    const std::int16_t track = MusicRoom::MusicTrackTable[MusicEntry];
+    EXPECT_EQ(room->selectedIndex, MusicEntry);
+    EXPECT_EQ(room->playing, 1u);
+    EXPECT_EQ(room->playerAnimation, MusicRoom::PlayerPlaying);
+    EXPECT_EQ(gameState.CurrentBgmTrack(), track) << "the picked track is the music";
+    const soundtest::Calls calls = sound_.Take();
+    const std::string opened = "OpenBgm " + std::to_string(track) + " ";
+    EXPECT_NE(std::find_if(calls.begin(), calls.end(),
+                           [&opened](const std::string& c) { return c.rfind(opened, 0) == 0; }),
+              calls.end())
+        << "the track's stream is opened";
+    // Its stop button stops it.
+    Click(MusicStopX, MusicStopY);
+    game_->Steps(2);
+    EXPECT_EQ(room->playing, 0u);
+    EXPECT_EQ(gameState.CurrentBgmTrack(), -1) << "no music after the stop";
+    const soundtest::Calls stopped = sound_.Take();
+    EXPECT_NE(std::find_if(stopped.begin(), stopped.end(),
+                           [](const std::string& c) { return c.rfind("StopBgm ", 0) == 0; }),
+              stopped.end())
+        << "the stream is stopped";
+    return room->playing == 0;
 }

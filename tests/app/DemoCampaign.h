@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/platform/ArchiveManager.h"
 #include "game/RecordingSoundManager.h"
@@ -102,7 +103,8 @@ class DemoCampaign {
     // the enemy's phase) until the player's turn waits for orders.
     bool PlayMapToPlayerTurn(const char* stage, int budget = 6000);
     // One order of the player's turn: a click on the squad, then on the linked node next on the
-    // shortest road to `target`. False when no road leads there or the squad cannot be clicked.
+    // shortest road to `target`. False when no road leads there or the squad cannot be clicked;
+    // true without an order when the stage's result shows.
     bool OrderSquadToward(std::int16_t squad, std::int16_t target);
     // A click on open ground of the map: the command menu's main menu opens.
     bool OpenMainMenu();
@@ -114,14 +116,18 @@ class DemoCampaign {
     // first crew, the facility kind at level 1, decided and confirmed. True when the base
     // holds the order.
     bool OrderAFacility(std::int16_t base, std::int16_t kind);
+    // A training order through the command menu: the units menu's training list, the
+    // character, the first course that admits it, confirmed. True when the character trains.
+    bool OrderATraining(std::int16_t character);
     // The battle's set-up over the map: waits for it, then starts the battle with its button.
     bool StartBattleFromSetup();
     // Clicks item `item` of the command menu's open popup menu `menu`.
     bool ChooseMenuItem(std::int16_t menu, std::int16_t item);
     // Scrolls the map at its edges, as a player does, until the map point lies near the middle.
     bool BringIntoView(std::int32_t mapX, std::int32_t mapY);
-    // Where a map point (the backdrop's coordinates) lies on the screen, by the last frame drawn.
-    bool ScreenOfMapPoint(std::int32_t mapX, std::int32_t mapY, int& x, int& y);
+    // Where a map point (the backdrop's coordinates) lies on the screen, by the last frame drawn,
+    // at least `margin` pixels inside the screen's edges.
+    bool ScreenOfMapPoint(std::int32_t mapX, std::int32_t mapY, int& x, int& y, int margin = 40);
 
     // ---- what the player sees ----
     static AdvScene* Story();
@@ -137,9 +143,22 @@ class DemoCampaign {
     // Clicks a row of the open save / load screen and answers its question yes.
     bool ChooseSaveRow(SaveLoadScreen& screen, int row);
 
+    // An information popup the map showed while the campaign played it: its five values (the
+    // popup's type first).
+    struct InfoPopup {
+        std::int16_t values[5];
+    };
+    const std::vector<InfoPopup>& InfoPopupsSeen() const { return infoPopups_; }
+
   private:
     static constexpr int BattleUnits = 6;
     bool StoryAdvance(const std::function<int(std::int16_t)>& answer);
+    // Once the command menu has entered list state `state`, clicks the row that holds `id` in
+    // `ids` (the first row for an id below 0). The list is read once the state is entered.
+    bool PickListRow(const char* stage, std::int16_t state, const std::int16_t* ids,
+                     const std::int16_t& count, std::int16_t id);
+    // The music room: a track picked from its list plays, its stop button stops it.
+    bool PlayInTheMusicRoom();
 
     std::string folder_;
     std::string error_;
@@ -153,4 +172,7 @@ class DemoCampaign {
     // The last battle's units and the hit points it ends with.
     std::int16_t battleCharacters_[BattleUnits] = {};
     std::int32_t battleHp_[BattleUnits] = {};
+    std::vector<InfoPopup> infoPopups_;
+    // The characters the skill set-up showed between the map's turns.
+    std::vector<std::int16_t> skillVisits_;
 };

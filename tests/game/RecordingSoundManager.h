@@ -1,10 +1,12 @@
 #pragma once
 // A sound manager that plays nothing and lists what the game object asks of it.
 #include <cstdio>
+#include <map>
 #include <string>
 #include <vector>
 
 #include "engine/platform/SoundManager.h"
+#include "host/os/Clock.h"
 
 namespace soundtest {
 
@@ -16,7 +18,12 @@ class RecordingSoundManager : public SoundManager {
   public:
     Calls calls;
     bool seFull = false;
+    // What a voice reports while it has not been stopped, unless it has a length below.
     int voicePlaying = 1;
+    // How long an opened voice plays on the program's clock (the harness's manual clock) before
+    // it closes by itself, as the program's streams do once played out; negative: the voices
+    // report `voicePlaying` until they are stopped.
+    std::int32_t voiceMs = -1;
 
     void Log(const char* name, long a, long b = 0, bool two = false) {
         char text[64];
@@ -75,24 +82,46 @@ class RecordingSoundManager : public SoundManager {
     }
     std::int32_t OpenVoice(std::int32_t entry, std::int16_t flags) override {
         Log("OpenVoice", entry, flags, true);
-        return nextVoice_++;
+        return StartVoice();
     }
-    void StopVoice(std::int32_t i) override { Log("StopVoice", i); }
+    void StopVoice(std::int32_t i) override {
+        Log("StopVoice", i);
+        voiceEnds_.erase(i);
+    }
     void SetVoiceVolume(std::int32_t i, double v) override {
         Log("SetVoiceVolume", i, static_cast<long>(v), true);
     }
-    int IsVoicePlaying(std::int32_t) override { return voicePlaying; }
+    int IsVoicePlaying(std::int32_t i) override { return VoiceState(i); }
     std::int32_t OpenSystemVoice(std::int32_t entry, std::int16_t flags) override {
         Log("OpenSystemVoice", entry, flags, true);
-        return nextVoice_++;
+        return StartVoice();
     }
-    void StopSystemVoice(std::int32_t i) override { Log("StopSystemVoice", i); }
+    void StopSystemVoice(std::int32_t i) override {
+        Log("StopSystemVoice", i);
+        voiceEnds_.erase(i);
+    }
     void SetSystemVoiceVolume(std::int32_t i, double v) override {
         Log("SetSystemVoiceVolume", i, static_cast<long>(v), true);
     }
-    int IsSystemVoicePlaying(std::int32_t) override { return voicePlaying; }
+    int IsSystemVoicePlaying(std::int32_t i) override { return VoiceState(i); }
 
   private:
+    std::int32_t StartVoice() {
+        if (voiceMs >= 0)
+            voiceEnds_[nextVoice_] = host::NowMs() + static_cast<std::uint32_t>(voiceMs);
+        return nextVoice_++;
+    }
+    int VoiceState(std::int32_t i) const {
+        if (voiceMs < 0) return voicePlaying;
+        const auto voice = voiceEnds_.find(i);
+        // (the clock wraps: the time left is read as a signed difference)
+        return voice != voiceEnds_.end() &&
+                       static_cast<std::int32_t>(voice->second - host::NowMs()) > 0
+                   ? voicePlaying
+                   : 0;
+    }
+
+    std::map<std::int32_t, std::uint32_t> voiceEnds_;  // voice -> when it has played out
     std::vector<int> playerEntries_;
     std::int32_t nextSe_ = 0;
     std::int32_t nextBgm_ = 0;

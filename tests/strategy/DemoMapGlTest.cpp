@@ -119,7 +119,7 @@ TEST_F(DemoMapGlTest, TheDemoSquadIsOnTheMapAndWalksByClicks) {
     ASSERT_EQ(map_->moveMode, 1) << "the order is given";
     Step(20);
 
-    std::int16_t links[3] = {};
+    std::int16_t links[5] = {};
     const std::int16_t count = map_->NodeLinks(Castle, links);
     ASSERT_NE(std::find(links, links + count, Neighbour), links + count)
         << "a road to the crossing";

@@ -57,7 +57,7 @@ class MapGlTest : public ::testing::Test {
             record.words[1] = static_cast<std::int16_t>(layout.type);
             record.words[4] = static_cast<std::int16_t>(layout.x);
             record.words[5] = static_cast<std::int16_t>(layout.y);
-            for (int l = 0; l < 3; ++l)
+            for (int l = 0; l < devkit::DemoNodeLayout::LinkSlots; ++l)
                 record.words[6 + l] = static_cast<std::int16_t>(layout.links[l]);
             gameState.Tables().SetNode(n, record);
         }
