@@ -1,6 +1,6 @@
 // The map command menu's popups drawn by the real GL device over the demo map, on the demo data
 // set next to the program: the popup menu opened by a click on open ground with an item under
-// the pointer, and the info popup of a finished facility.
+// the pointer, the info popup of a finished facility, and the rest prompt's question.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -28,6 +28,7 @@
 #include "support/GameHarness.h"
 #include "support/PngWriter.h"
 #include "support/Process.h"
+#include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
 
 namespace {
@@ -221,6 +222,22 @@ TEST_F(MapMenusGlTest, TheInfoPopupOfAFinishedFacilitySpinsOpenOverTheMap) {
     EXPECT_GT(MeanIn(frame, static_cast<int>(x) + 40, static_cast<int>(y) + 60,
                      static_cast<int>(x) + 90, static_cast<int>(y) + 100),
               200);
+}
+
+TEST_F(MapMenusGlTest, TheRestPromptAsksItsQuestionOverTheMap) {
+    map_->RequestMode(MAP_MODE_REST, 0, 5);
+    for (int i = 0; i < 60 && confirmDialog.State() != ConfirmDialog::StateInput; ++i) StepDrawn();
+    ASSERT_EQ(confirmDialog.State(), ConfirmDialog::StateInput);
+    const std::vector<std::uint32_t> frame = Render("rest-prompt");
+    // The question's letters in the dialog's message picture.
+    float x = 0, y = 0;
+    panelManager.GetImageScreenPosition(confirmDialog.PanelId(), confirmDialog.MessageImage(), x,
+                                        y);
+    int letters = 0;
+    for (int yy = static_cast<int>(y); yy < static_cast<int>(y) + 60; ++yy)
+        for (int xx = static_cast<int>(x); xx < static_cast<int>(x) + 256; ++xx)
+            letters += Brightness(frame[yy * 640 + xx]) > 600;
+    EXPECT_GT(letters, 100);
 }
 
 }  // namespace
