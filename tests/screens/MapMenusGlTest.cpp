@@ -28,6 +28,7 @@
 #include "support/GameHarness.h"
 #include "support/PngWriter.h"
 #include "support/Process.h"
+#include "support/ProcessState.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
 
@@ -43,7 +44,7 @@ class MapMenusGlTest : public ::testing::Test {
         host::RecordMessageBoxes(true);
         std::string build = BuildFolder();
         if (build.empty() || build[0] != '/') build = host::WorkingFolder() + "/" + build;
-        ASSERT_EQ(archives_.Open(build.c_str()), 0) << "the demo data set next to the program";
+        ASSERT_EQ(OpenArchives(archives_, build), 0) << "the demo data set next to the program";
         savedArchive_ = archiveManager;
         savedSound_ = soundManager;
         archiveManager = &archives_;
@@ -107,7 +108,7 @@ class MapMenusGlTest : public ::testing::Test {
         modelLayer.RenderFrame();
         std::vector<std::uint32_t> frame(640 * 480);
         renderDevice->ReadBackBuffer(frame.data());
-        WriteFramePng("/tmp/zerithl-" + name + ".png", 640, 480, frame.data());
+        WriteFramePng(TestPicturePath(name + ".png"), 640, 480, frame.data());
         return frame;
     }
     static int Brightness(std::uint32_t c) {
