@@ -13,6 +13,8 @@ namespace {
 constexpr int DemoRuleTables = 41;
 // Extra table 2 (tables 0 and 1 are on from a new game).
 constexpr int ExtraTable2Entry = 27;
+// Stage 2's rule table (entry n is the table of the 0-based stage n).
+constexpr int Stage2Entry = 1;
 
 // One condition or action: kind and two operands.
 struct Term {
@@ -142,6 +144,55 @@ Bytes DemoStageRules() {
         OpeningEnemies());
 }
 
+// Stage 2 of the demo, after the bridge: the first squad sets out from the bridge's end (node 26,
+// placed by the story), the captain holds his camp on node 30 and his guard the road on node 28.
+// What is left of stage 1's enemy leaves the map first. The captain beaten shows the result,
+// which sends the guard off, and clears the stage to the last story.
+namespace stage2 {
+// Enemy actions: squads leave the map; every enemy squad (a = -1).
+constexpr std::int32_t EnemiesLeave = 3, AllEnemies = -1;
+// The stage's opening map script (the replay list's first entry for stage 2 plays it again).
+constexpr std::int32_t OpeningScript = 14;
+// The result sends the enemy squads still on the map away.
+constexpr std::int32_t ClearTheEnemies = 1;
+// The story that follows the cleared stage: the sunrise over the river and the ending.
+constexpr std::int32_t NextStory = 16;
+// Its flags, each set by the rule that fires once.
+constexpr std::int32_t FlagLeft = 340, FlagOpening = 341, FlagCaptain = 342, FlagGuard = 343,
+                       FlagResult = 344, FlagCleared = 345;
+}  // namespace stage2
+
+Bytes DemoStage2Rules() {
+    const DemoEnemySquad& captain = DemoStage2EnemySquads()[0];
+    const DemoEnemySquad& guard = DemoStage2EnemySquads()[1];
+    return Encode({
+        {Once(stage2::FlagLeft),
+         {Always, 0, 0},
+         {stage2::EnemiesLeave, stage2::AllEnemies, 0},
+         Mark(stage2::FlagLeft)},
+        {After(stage2::FlagLeft),
+         Once(stage2::FlagOpening),
+         {RunMapScript, stage2::OpeningScript, 0},
+         Mark(stage2::FlagOpening)},
+        {After(stage2::FlagOpening),
+         Once(stage2::FlagCaptain),
+         {EnemyEnters, captain.definition, captain.node},
+         Mark(stage2::FlagCaptain)},
+        {After(stage2::FlagOpening),
+         Once(stage2::FlagGuard),
+         {EnemyEnters, guard.definition, guard.node},
+         Mark(stage2::FlagGuard)},
+        {{BattleWiped, PlayerSide, captain.definition},
+         Once(stage2::FlagResult),
+         {StageResult, stage2::ClearTheEnemies, 0},
+         Mark(stage2::FlagResult)},
+        {After(stage2::FlagResult),
+         Once(stage2::FlagCleared),
+         {StageCleared, stage2::NextStory, 0},
+         Mark(stage2::FlagCleared)},
+    });
+}
+
 // Extra table 2: the villagers' supplies, once the question was answered yes.
 Bytes DemoExtraTable2() {
     return Encode({
@@ -157,6 +208,8 @@ bool BuildDemoMapRules(ArchivePacker& packer, std::string*) {
     for (int i = 0; i < DemoRuleTables; ++i) {
         if (i == 0)
             packer.Add(WithPrefix(DemoStageRules()));
+        else if (i == Stage2Entry)
+            packer.Add(WithPrefix(DemoStage2Rules()));
         else if (i == ExtraTable2Entry)
             packer.Add(WithPrefix(DemoExtraTable2()));
         else

@@ -16,6 +16,7 @@ constexpr int CharacterRecords = 4095;  // definitions and templates of characte
 constexpr int SkillCount = 1234;
 constexpr int MapNodeRecords = 249;
 constexpr int StageRecords = 2 * 26 + 30;  // the last route's block ends at record 81
+constexpr int Stage2Record = 1;            // the first route's second stage
 constexpr int CrewRecords = Routes * 17;
 constexpr int EnemyDefinitions = 410;  // definition 400 has its own battle music
 constexpr int EventBattleRecords = 40;
@@ -67,7 +68,9 @@ bool BuildDemoCharacterTemplates(Bytes& out, std::string*) {
 
 bool BuildDemoEnemySquads(Bytes& out, std::string*) {
     out = Table(24, EnemyDefinitions, [](host::LeWriter& w, int d) {
-        for (const DemoEnemySquad& e : DemoMapEnemySquads()) {
+        std::vector<DemoEnemySquad> placed = DemoMapEnemySquads();
+        for (const DemoEnemySquad& e : DemoStage2EnemySquads()) placed.push_back(e);
+        for (const DemoEnemySquad& e : placed) {
             if (e.definition != d) continue;
             w.I16(0, I16(d));
             for (int k = 0; k < 3; ++k) w.I16(2 + 2 * k, I16(e.members[k]));
@@ -119,6 +122,13 @@ bool BuildDemoSkillLists(Bytes& out, std::string*) {
 
 bool BuildDemoStages(Bytes& out, std::string*) {
     out = Table(92, StageRecords, [](host::LeWriter& w, int n) {
+        if (n == Stage2Record) {
+            const DemoStageRanks& s = DemoStage2Ranks();
+            for (int i = 0; i < 4; ++i) w.I16(2 * i, I16(s.turnLimits[i]));
+            for (int e = 0; e < 5; ++e)
+                for (int v = 0; v < 4; ++v) w.I32(12 + 16 * e + 4 * v, s.ranks[e][v]);
+            return;
+        }
         for (int i = 0; i < 4; ++i) w.I16(2 * i, I16(10 + 10 * i));
         for (int e = 0; e < 5; ++e)
             for (int v = 0; v < 4; ++v) w.I32(12 + 16 * e + 4 * v, (5 - e) * 1000 + n * 10 + v);
@@ -197,6 +207,26 @@ const std::vector<DemoEnemySquad>& DemoMapEnemySquads() {
         {7, {44, 45, 46}, 4, 45, 47, 48},
     };
     return squads;
+}
+
+const std::vector<DemoEnemySquad>& DemoStage2EnemySquads() {
+    // The captain's squad holds his camp on node 30; his guard holds the road on node 28 and
+    // strikes at a squad that comes beside it. Their members are of the lowest enemy level.
+    static const std::vector<DemoEnemySquad> squads = {
+        {8, {48, 56, 64}, 1, 30, 30, 30},
+        {9, {72, 80, 0}, 3, 28, 29, 28},
+    };
+    return squads;
+}
+
+const DemoStageRanks& DemoStage2Ranks() {
+    // A short stage: three turns for the first rank, twelve for the fourth. A rank without a
+    // mana bonus (-1) shows no mana line.
+    static const DemoStageRanks ranks = {
+        {3, 5, 8, 12},
+        {{900, 700, 5, 4}, {700, 500, 4, 3}, {500, 300, 3, 2}, {300, -1, 2, 1}, {100, -1, -1, -1}},
+    };
+    return ranks;
 }
 
 const std::vector<DemoFile>& DemoRecordTableFiles() {

@@ -38,6 +38,15 @@ struct DemoEnemySquad {
     int node;  // where it enters the map
 };
 const std::vector<DemoEnemySquad>& DemoMapEnemySquads();
+// The enemy squads of the demo's second stage, which its rules bring onto the map: the
+// captain in his camp, then his guard on the road to it.
+const std::vector<DemoEnemySquad>& DemoStage2EnemySquads();
+// Stage 2's turn limits and rank entries (the stage record of the 0-based stage 1).
+struct DemoStageRanks {
+    int turnLimits[4];
+    int ranks[5][4];  // reserve bonus, mana bonus, value for character 1, condition value
+};
+const DemoStageRanks& DemoStage2Ranks();
 
 // The ten files above with their names, in file-number order.
 const std::vector<DemoFile>& DemoRecordTableFiles();

@@ -6,8 +6,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <sstream>
+#include <vector>
 
 #include "battle/BattleScene.h"
+#include "devkit/lib/DemoRecordTables.h"
 #include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
@@ -96,8 +98,10 @@ constexpr std::int16_t OutpostMapScript = 3, SuppliesMapScript = 4;
 // The flag the villagers' question sets on a yes, and the supplies it brings.
 constexpr std::int16_t VillagersAnsweredYes = 314;
 constexpr std::int32_t SuppliesMana = 500;
-// The story after the stage, its event battle's sequel, and the story after the ending.
-constexpr std::int16_t StageClearedScript = 14, AfterBridgeScript = 16, LastScript = 17;
+// The story after the bridge's event battle, and the story after the ending.
+constexpr std::int16_t CrossingScript = 18, LastScript = 17;
+// Stage 2 (0-based stage number 1): where the story puts the army, and its opening map script.
+constexpr std::int16_t Stage2Number = 1, BridgeEndNode = 26, Stage2OpeningScript = 14;
 // The road taken in the forest, and the village's battle won.
 constexpr std::int16_t ForestFlag = 100, VillageHeldFlag = 101;
 // The first event picture, which the story after the bridge shows.
@@ -696,7 +700,7 @@ bool DemoCampaign::PlayStageResult() {
     });
 }
 
-bool DemoCampaign::StageClearedToTheStory() {
+bool DemoCampaign::StageClearedToTheStory(std::int16_t script) {
     // Where the map goes on after its result, the player ends the turn and the cleared stage
     // hands over at the next look at the rules.
     for (int turn = 0;
@@ -708,17 +712,83 @@ bool DemoCampaign::StageClearedToTheStory() {
                   [] { return gameState.PendingScene() != -1 || PlayerTurnWaits(); });
     }
     if (!ReachScene("the story after the stage", SceneAdv)) return false;
-    EXPECT_EQ(gameState.AdvScript(), StageClearedScript);
+    EXPECT_EQ(gameState.AdvScript(), script);
     return true;
 }
 
-bool DemoCampaign::PlayToTheEnding() {
-    if (!PlayStory("the story after the stage", [](std::int16_t) { return 0; }) ||
+bool DemoCampaign::PlayBridgeToStage2() {
+    if (!PlayStory("the story after stage 1", [](std::int16_t) { return 0; }) ||
         !PlayBattle("the event battle at the bridge", false))
         return false;
     if (!ReachScene("the story after the bridge", SceneAdv)) return false;
-    EXPECT_EQ(gameState.AdvScript(), AfterBridgeScript);
-    if (!PlayStory("the story after the bridge", [](std::int16_t) { return 0; }) ||
+    EXPECT_EQ(gameState.AdvScript(), CrossingScript);
+    if (!PlayStory("the crossing to stage 2", [](std::int16_t) { return 0; }) ||
+        !ReachScene("the map of stage 2", SceneStrategyMap) ||
+        !PlayMapToPlayerTurn("stage 2's opening"))
+        return false;
+    EXPECT_EQ(gameState.StageNumber(), Stage2Number) << "the story set the second stage";
+    EXPECT_EQ(gameState.SquadNode(0), BridgeEndNode) << "the army crossed the bridge";
+    EXPECT_NE(gameState.MapScriptRead(Stage2OpeningScript), 0) << "stage 2's opening played";
+    // Stage 1's enemy has left the map; the captain and his guard have come onto it.
+    std::vector<std::int16_t> definitions;
+    for (std::int16_t sq = FirstEnemySquad; sq < MapSquad::Count; ++sq)
+        if (gameState.SquadExists(sq) && gameState.SquadNode(sq) > 0)
+            definitions.push_back(gameState.SquadDefinition(sq));
+    std::sort(definitions.begin(), definitions.end());
+    std::vector<std::int16_t> expected;
+    for (const devkit::DemoEnemySquad& e : devkit::DemoStage2EnemySquads())
+        expected.push_back(static_cast<std::int16_t>(e.definition));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(definitions, expected) << "the enemy squads on the map of stage 2";
+    return true;
+}
+
+bool DemoCampaign::PlayStage2() {
+    const devkit::DemoEnemySquad& captain = devkit::DemoStage2EnemySquads()[0];
+    const std::int16_t camp = static_cast<std::int16_t>(captain.node);
+    // Each turn the squad marches one road on toward the camp; a walk onto the guard or the
+    // captain, or the guard's strike at the squad beside it, sets up a battle, which the map's
+    // turn plays (won at once) before the next order.
+    for (int order = 0; order < 16; ++order) {
+        if (!PlayMapToPlayerTurn("stage 2's turn", 12000)) return false;
+        if (Map()->mode == MAP_MODE_RESULT) break;
+        if (!OrderSquadToward(0, camp)) return false;
+    }
+    if (Map()->mode != MAP_MODE_RESULT) {
+        ADD_FAILURE() << "stage 2 did not end in its result: " << Where();
+        return false;
+    }
+    const std::int16_t captainSquad =
+        gameState.FindEnemySquad(static_cast<std::int16_t>(captain.definition));
+    EXPECT_TRUE(captainSquad < 0 || gameState.SquadExists(captainSquad) == 0)
+        << "the captain's squad is wiped out";
+    EXPECT_EQ(gameState.SquadNode(0), camp) << "the squad took the captain's camp";
+    EXPECT_GE(gameState.StageEnemySquadsDefeated(), 1) << "the result counts the beaten squads";
+    EXPECT_GT(gameState.StageTurns(), 1) << "the march took more than a turn";
+    // The result ranks the stage's turns by stage 2's own record and grants its rewards.
+    StageRankEntry entry;
+    const std::int16_t rank = Map()->ResultRank(entry);
+    if (rank < 0 || rank > 4) {
+        ADD_FAILURE() << "no rank for stage 2's result: " << rank;
+        return false;
+    }
+    const devkit::DemoStageRanks& ranks = devkit::DemoStage2Ranks();
+    for (int v = 0; v < 4; ++v)
+        EXPECT_EQ(entry.values[v], ranks.ranks[rank][v]) << "rank " << rank << ", value " << v;
+    const std::int32_t mana = gameState.Mana();
+    if (!PlayStageResult()) return false;
+    const std::int32_t bonus = ranks.ranks[rank][1];
+    EXPECT_EQ(gameState.Mana(), mana + (bonus < 0 ? 0 : bonus)) << "the rank's mana bonus";
+    // The result sends what is left of the enemy away before the stage hands over.
+    return StepUntil("the enemy's leave after the result", [] {
+        for (std::int16_t sq = FirstEnemySquad; sq < MapSquad::Count; ++sq)
+            if (gameState.SquadExists(sq)) return false;
+        return true;
+    });
+}
+
+bool DemoCampaign::PlayToTheEnding() {
+    if (!PlayStory("the story after stage 2", [](std::int16_t) { return 0; }) ||
         !ReachScene("the ending", SceneEnding))
         return false;
     EXPECT_EQ(gameState.EndingNumber(), LastScript) << "the ending hands over to the last story";

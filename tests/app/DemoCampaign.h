@@ -75,9 +75,17 @@ class DemoCampaign {
     // result has been clicked through. `hpWrittenBack` tells whether the first battle left its hit
     // points in the records.
     bool PlayStage1(bool& hpWrittenBack);
-    // The cleared stage hands over to the story after it.
-    bool StageClearedToTheStory();
-    // The story after the stage: its event battle, the ending and back to the title.
+    // The story scripts that follow the cleared stages 1 and 2.
+    static constexpr std::int16_t AfterStage1Script = 14, AfterStage2Script = 16;
+    // The cleared stage hands over to the story after it, which begins with script `script`.
+    bool StageClearedToTheStory(std::int16_t script = AfterStage1Script);
+    // The story after stage 1: its event battle at the bridge and the crossing, on to the map of
+    // stage 2 and its first turn, with stage 1's enemy gone and stage 2's on the map.
+    bool PlayBridgeToStage2();
+    // Stage 2: the march on the captain's camp past his guard, each battle on the way won at
+    // once, until the stage's result (its own rank and rewards) has been clicked through.
+    bool PlayStage2();
+    // The story after stage 2: the event picture, the ending and back to the title.
     bool PlayToTheEnding();
     // The title's extra menu after the ending: the gallery shows the event picture seen, the
     // scene replay lists the scripts read, the music room plays; each left back to the title.

@@ -1,6 +1,7 @@
 // The demo campaign, played headless on the program's own scene table from its start through
-// the story, the map of stage 1 and its battles, the story after it and the ending, back to the
-// title; once straight, once with a save at the map and a load from the title in between.
+// the story, the map of stage 1 and its battles, the story after it, the map of stage 2, the
+// last story and the ending, back to the title; once straight, once with a save at the map and a
+// load from the title in between.
 #include <gtest/gtest.h>
 
 #include "DemoCampaign.h"
@@ -16,10 +17,14 @@ bool StageClearedHandsOver() {
     return StrategyMap::ModeHasHandler(MAP_MODE_CLEARED);
 }
 
-// From the stage's result on: the story after the stage, its event battle, the ending, the
-// title and its extras filled by what was seen.
+// From stage 1's result on: the story after it with its event battle at the bridge, the map of
+// stage 2 played to its result, the story after it, the ending, the title and its extras filled
+// by what was seen.
 void PlayFromTheClearedStage(DemoCampaign& play) {
     ASSERT_TRUE(play.StageClearedToTheStory());
+    ASSERT_TRUE(play.PlayBridgeToStage2());
+    ASSERT_TRUE(play.PlayStage2());
+    ASSERT_TRUE(play.StageClearedToTheStory(DemoCampaign::AfterStage2Script));
     ASSERT_TRUE(play.PlayToTheEnding());
     ASSERT_TRUE(play.VisitTheExtras());
 }

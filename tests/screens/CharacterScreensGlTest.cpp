@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "DemoGameGl.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
@@ -40,48 +41,14 @@ T* FindTask(TaskProc proc) {
     return nullptr;
 }
 
-class CharacterScreensGlTest : public ::testing::Test {
+class CharacterScreensGlTest : public DemoGameGl {
   protected:
+    CharacterScreensGlTest() : DemoGameGl("status screens") {}
     void SetUp() override {
-        host::RecordMessageBoxes(true);
-        // Taken before the harness moves into a folder of its own.
-        std::string build = BuildFolder();
-        if (build.empty() || build[0] != '/') build = host::WorkingFolder() + "/" + build;
-        ASSERT_EQ(archives_.Open(build.c_str()), 0) << "the demo data set next to the program";
-        savedArchive_ = archiveManager;
-        savedSound_ = soundManager;
-        archiveManager = &archives_;
-        soundManager = &sound_;
-        ASSERT_TRUE(window_.Create("status screens", 640, 480, false, true));
-        driver_ = host::gpu::CreateGlDriver();
-        host::gpu::PresentParameters p;
-        device_ = driver_->CreateDevice(&window_, p, false);
-        ASSERT_NE(device_, nullptr);
-        StartDrawingLayer(device_.get());
-        gameState.ChooseTextureFormat(32);
-        pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
-        game_ = std::make_unique<GameHarness>();
-        // The game's own folder gets the demo data, and the game object starts again on it.
-        const std::string data = build + "/DATA";
-        const std::string link = host::WorkingFolder() + "/DATA";
-        ASSERT_EQ(symlink(data.c_str(), link.c_str()), 0);
-        gameState.StartUp();
-        gameState.ChooseTextureFormat(32);
-        gameState.NewGame();
-        host::TakeRecordedBoxes();
+        DemoGameGl::SetUp();
+        if (HasFatalFailure()) return;
         // As the demo story leaves them at the village.
         for (std::int16_t c : {3, 5, 14}) gameState.AddCharacterToSquad(c, -1);
-    }
-    void TearDown() override {
-        game_.reset();
-        taskScheduler.RemoveAll();
-        if (device_) StopDrawingLayer();
-        device_.reset();
-        window_.Destroy();
-        archiveManager = savedArchive_;
-        soundManager = savedSound_;
-        for (const auto& box : host::TakeRecordedBoxes())
-            ADD_FAILURE() << box.caption << ": " << box.text;
     }
     bool StepUntilScene(std::int16_t scene) {
         for (int n = 0; n < 200; ++n) {
@@ -90,31 +57,6 @@ class CharacterScreensGlTest : public ::testing::Test {
         }
         return false;
     }
-    std::vector<std::uint32_t> Render(const char* png) {
-        modelLayer.Hide(ModelLayer::FadeNode);
-        modelLayer.RenderFrame();
-        std::vector<std::uint32_t> frame(640 * 480);
-        renderDevice->ReadBackBuffer(frame.data());
-        WriteFramePng(TestPicturePath(png), 640, 480, frame.data());
-        return frame;
-    }
-    // Light text pixels in a rectangle of the frame.
-    static int Bright(const std::vector<std::uint32_t>& frame, int x0, int y0, int x1, int y1) {
-        int n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x)
-                if ((frame[static_cast<size_t>(y) * 640 + x] & 0xFF) > 0xD0) ++n;
-        return n;
-    }
-
-    ArchiveManager archives_;
-    ArchiveManager* savedArchive_ = nullptr;
-    SoundManager* savedSound_ = nullptr;
-    soundtest::RecordingSoundManager sound_;
-    host::Window window_;
-    std::unique_ptr<host::gpu::Driver> driver_;
-    std::unique_ptr<host::gpu::Device> device_;
-    std::unique_ptr<GameHarness> game_;
 };
 
 TEST_F(CharacterScreensGlTest, TheStatusScreenShowsItsPanelsOverThePortrait) {

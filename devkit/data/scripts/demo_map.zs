@@ -44,3 +44,15 @@ MESSAGE
 "村から物資が届いた。これで戦える。"
 WINDOW 2
 JUMP -1
+
+SCRIPT 14
+; Stage 2's opening (the command menu's replay list plays it again as the stage's first entry):
+; the captain's camp beyond the bridge, and his guard on the road to it. The view rests on the
+; guard, between the bridge's end and the camp, so that both are seen.
+CENTRE_MAP_ON_NODE 28
+MESSAGE
+"丘の向こうに、敵の将の陣がある。"
+"街道には見張りの部隊がいる。" STOP
+"見張りを退け、将を討て。"
+WINDOW 2
+JUMP -1

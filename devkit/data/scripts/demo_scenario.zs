@@ -158,11 +158,25 @@ SET_EVENT_UNIT 1, 7, 100, 25, 4, 2, 0, 0
 SET_EVENT_UNIT 2, 5, 100, 20, 4, 2, 0, 0
 SET_EVENT_UNIT 3, 42, 80, 25, 14, 3, 0, 0
 SET_EVENT_UNIT 4, 52, 60, 15, 14, 2, 0, 0
-START_EVENT_BATTLE 0, 0, -3, 16   ; the story goes on at script 16
+START_EVENT_BATTLE 0, 0, -3, 18   ; the story goes on at script 18
+END_SCRIPT
+
+SCRIPT 18
+; The bridge is held: the army crosses to the captain's camp beyond it, the map's second stage.
+; The script ends without a next scene, so the strategy map opens on stage 2's rules.
+SHOW_BACKGROUND 2
+MESSAGE
+"橋を渡ると、丘の向こうに敵の将の陣が見えた。"
+"ここで決着をつけよう。"
+HEAL_SQUADS
+SET_STAGE 2            ; stage 2's rules, turn limits and result
+SET_SQUAD_NODE 0, 26   ; the first squad stands at the bridge's end
+CENTRE_MAP_ON_NODE 26
+WINDOW 2
 END_SCRIPT
 
 SCRIPT 16
-; After the bridge: the picture of the sunrise over the river, kept in the gallery once seen.
+; Stage 2 is cleared: the picture of the sunrise over the river, kept in the gallery once seen.
 SHOW_EVENT_PICTURE 0, 1
 MESSAGE
 "敵の将は剣を捨て、夜明けの川へと去っていった。"
