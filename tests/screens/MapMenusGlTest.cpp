@@ -2,33 +2,17 @@
 // set next to the program: the popup menu opened by a click on open ground with an item under
 // the pointer, the info popup of a finished facility, and the rest prompt's question.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <memory>
-#include <string>
 #include <vector>
 
+#include "DemoGameGl.h"
 #include "engine/TaskScheduler.h"
-#include "engine/platform/ArchiveManager.h"
 #include "engine/render/ModelLayer.h"
-#include "engine/render/PictureCache.h"
-#include "engine/render/RenderDevice.h"
 #include "game/GameState.h"
-#include "game/RecordingSoundManager.h"
-#include "host/gpu/Driver.h"
-#include "host/gpu/GlDriver.h"
-#include "host/gpu/PixelFormat.h"
-#include "host/os/File.h"
 #include "host/os/MessageBox.h"
-#include "host/window/Window.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/StrategyMapScene.h"
 #include "strategy/StrategyMap.h"
-#include "support/DrawingLayer.h"
-#include "support/GameHarness.h"
-#include "support/PngWriter.h"
-#include "support/Process.h"
-#include "support/ProcessState.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
 
@@ -38,38 +22,19 @@ namespace {
 constexpr std::int16_t Castle = 40;
 constexpr std::int16_t Members[] = {3, 7, 5};
 
-class MapMenusGlTest : public ::testing::Test {
+class MapMenusGlTest : public DemoGameGl {
   protected:
+    MapMenusGlTest() : DemoGameGl("map menus") {}
     void SetUp() override {
-        host::RecordMessageBoxes(true);
-        std::string build = BuildFolder();
-        if (build.empty() || build[0] != '/') build = host::WorkingFolder() + "/" + build;
-        ASSERT_EQ(OpenArchives(archives_, build), 0) << "the demo data set next to the program";
-        savedArchive_ = archiveManager;
-        savedSound_ = soundManager;
-        archiveManager = &archives_;
-        soundManager = &sound_;
-        ASSERT_TRUE(window_.Create("popup menu", 640, 480, false, true));
-        driver_ = host::gpu::CreateGlDriver();
-        host::gpu::PresentParameters p;
-        device_ = driver_->CreateDevice(&window_, p, false);
-        ASSERT_NE(device_, nullptr);
-        StartDrawingLayer(device_.get());
-        pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
-        game_ = std::make_unique<GameHarness>();
-        const std::string data = build + "/DATA";
-        const std::string link = host::WorkingFolder() + "/DATA";
-        ASSERT_EQ(symlink(data.c_str(), link.c_str()), 0);
-        gameState.StartUp();
-        gameState.ChooseTextureFormat(32);
-        gameState.NewGame();
+        DemoGameGl::SetUp();
+        if (HasFatalFailure()) return;
+        // The story's squad lines at the castle, the view on it.
         for (std::int16_t c : Members) gameState.AddCharacterToSquad(c, -1);
         gameState.SetSquadNode(0, Castle);
         std::int32_t castle[2];
         gameState.MapNodePosition(Castle, castle);
         gameState.SetMapViewPosition(static_cast<std::int16_t>(castle[0]),
                                      static_cast<std::int16_t>(castle[1]));
-        host::TakeRecordedBoxes();
         StartStrategyMapScene();
         map_ = StrategyMap::FromTask(0);
         ASSERT_NE(map_, nullptr);
@@ -82,34 +47,12 @@ class MapMenusGlTest : public ::testing::Test {
         game_->Step();
         host::TakeRecordedBoxes();
     }
-    void TearDown() override {
-        game_.reset();
-        taskScheduler.RemoveAll();
-        gameState.ResetSquads();
-        gameState.ClearFlags();
-        gameState.FreeAllSe();
-        gameState.ClearEventQueue();
-        if (device_) StopDrawingLayer();
-        device_.reset();
-        window_.Destroy();
-        archiveManager = savedArchive_;
-        soundManager = savedSound_;
-        for (const auto& box : host::TakeRecordedBoxes())
-            ADD_FAILURE() << box.caption << ": " << box.text;
-    }
     // A step with a frame drawn, so that the map reads the pointer through the view shown.
     void StepDrawn(int n = 1) {
         for (int i = 0; i < n; ++i) {
             game_->Step();
             modelLayer.RenderFrame();
         }
-    }
-    std::vector<std::uint32_t> Render(const std::string& name) {
-        modelLayer.RenderFrame();
-        std::vector<std::uint32_t> frame(640 * 480);
-        renderDevice->ReadBackBuffer(frame.data());
-        WriteFramePng(TestPicturePath(name + ".png"), 640, 480, frame.data());
-        return frame;
     }
     static int Brightness(std::uint32_t c) {
         return static_cast<int>(((c >> 16) & 0xFF) + ((c >> 8) & 0xFF) + (c & 0xFF));
@@ -122,20 +65,12 @@ class MapMenusGlTest : public ::testing::Test {
         return n ? static_cast<int>(sum / n) : 0;
     }
 
-    ArchiveManager archives_;
-    ArchiveManager* savedArchive_ = nullptr;
-    SoundManager* savedSound_ = nullptr;
-    soundtest::RecordingSoundManager sound_;
-    host::Window window_;
-    std::unique_ptr<host::gpu::Driver> driver_;
-    std::unique_ptr<host::gpu::Device> device_;
-    std::unique_ptr<GameHarness> game_;
     StrategyMap* map_ = nullptr;
     MapCommandMenu* menu_ = nullptr;
 };
 
 TEST_F(MapMenusGlTest, TheMainMenuStandsOverTheMapAtTheClickWithItsItemLit) {
-    const std::vector<std::uint32_t> before = Render("map-before-menu");
+    const std::vector<std::uint32_t> before = Render("map-before-menu.png");
     // A click on open ground opens the main menu there.
     int x = 0, y = 0;
     for (int sy = 100; sy < 300 && x == 0; sy += 20)
@@ -161,7 +96,7 @@ TEST_F(MapMenusGlTest, TheMainMenuStandsOverTheMapAtTheClickWithItsItemLit) {
     game_->SetPointer(static_cast<int>(ix + w / 2), static_cast<int>(iy + h / 2));
     StepDrawn(6);
     EXPECT_EQ(m.hovered, 1);
-    const std::vector<std::uint32_t> frame = Render("popup-menu");
+    const std::vector<std::uint32_t> frame = Render("popup-menu.png");
 
     std::int32_t px = 0, py = 0;
     panelManager.GetPanelPosition(m.panel, px, py);
@@ -201,7 +136,7 @@ TEST_F(MapMenusGlTest, TheInfoPopupOfAFinishedFacilitySpinsOpenOverTheMap) {
     const std::int16_t p[5] = {2, 4, 1, 16, 1};
     map_->RequestModeFromEvent(MAP_MODE_INFO_POPUP, p);
     StepDrawn(40);
-    const std::vector<std::uint32_t> frame = Render("info-popup-demo");
+    const std::vector<std::uint32_t> frame = Render("info-popup.png");
     auto letters = [&](int x0, int y0, int x1, int y1) {
         int n = 0;
         for (int y = y0; y < y1; ++y)
@@ -229,7 +164,7 @@ TEST_F(MapMenusGlTest, TheRestPromptAsksItsQuestionOverTheMap) {
     map_->RequestMode(MAP_MODE_REST, 0, 5);
     for (int i = 0; i < 60 && confirmDialog.State() != ConfirmDialog::StateInput; ++i) StepDrawn();
     ASSERT_EQ(confirmDialog.State(), ConfirmDialog::StateInput);
-    const std::vector<std::uint32_t> frame = Render("rest-prompt");
+    const std::vector<std::uint32_t> frame = Render("rest-prompt.png");
     // The question's letters in the dialog's message picture.
     float x = 0, y = 0;
     panelManager.GetImageScreenPosition(confirmDialog.PanelId(), confirmDialog.MessageImage(), x,
