@@ -12,7 +12,10 @@
 class PanelManager {
   public:
     static constexpr int PanelCount = 32;
-    static constexpr int SlotCount = 18;
+    // The strategy map's scene registers more pictures than eighteen (its list and work
+    // textures, the unit, transfer and facility sheets, the set-up, the info popup, the save
+    // screen and the confirmation's question), so the slots hold room for all of them.
+    static constexpr int SlotCount = 32;
     static constexpr int LabelCount = 512;
     static constexpr int GlyphCount = 5120;
     static constexpr int FontCount = 4;

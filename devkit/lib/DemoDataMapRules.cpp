@@ -29,12 +29,13 @@ constexpr std::int32_t Always = 0, FlagIs = 1, ArrivedAtBase = 3, BattleWiped = 
 // Action kinds.
 constexpr std::int32_t SetFlag = 1, EnemyEnters = 2, UnlockCrew = 5, AddMana = 8, RunMapScript = 11,
                        StageCleared = 12, Prompt = 21, StageResult = 35, GameOver = 38,
-                       TableOn = 64;
+                       SavePrompt = 61, TableOn = 64, RestPrompt = 72;
 constexpr std::int32_t PlayerSide = -1, EnemySide = -2;
 
 // The demo stage: the home fort (base 1 on node 9), the outpost (base 14 on node 15), the
 // enemy's fort on node 20, and the enemy squad built from definition 5.
-constexpr std::int32_t HomeBase = 1, Outpost = 14, EnemyFortNode = 20, EnemyDefinition = 5;
+constexpr std::int32_t HomeBase = 1, Outpost = 14, OutpostNode = 15, EnemyFortNode = 20,
+                       EnemyDefinition = 5;
 // Map scripts: the opening, the outpost reached, the supplies of the extra table.
 constexpr std::int32_t OpeningScript = 0, OutpostScript = 3, SuppliesScript = 4;
 // The story script that follows the cleared stage.
@@ -48,6 +49,10 @@ constexpr std::int32_t FlagOpening = 310, FlagOutpost = 311, FlagEnemy = 312, Fl
 constexpr std::int32_t FirstCrew = 1, SecondCrew = 2, StartingMana = 6000;
 // Each of the stage's opening enemy squads enters once, after the opening script.
 constexpr std::int32_t FlagFirstEnemyEntered = 325;
+// The rest offered at the outpost, with its value (the mana reserve gains ten times it on a yes),
+// and the save offered after it, before the march on the enemy's fort; each asked once.
+constexpr std::int32_t RestValue = 5;
+constexpr std::int32_t FlagRestOffered = 360, FlagSaveOffered = 361;
 // The yes / no prompt of the prompt table.
 constexpr std::int32_t YesNoPrompt = 0;
 // The operand that switches extra table 2 on.
@@ -96,7 +101,8 @@ std::vector<Rule> OpeningEnemies() {
 // Stage 1 of the demo: the opening script and the enemy squads near the castle; two build crews and
 // mana to build with; the outpost reached plays its script and brings the enemy out of its fort; a
 // yes / no question whose yes switches on extra table 2; the enemy beaten shows the result and
-// clears the stage to the next story; the enemy at the home fort loses the game.
+// clears the stage to the next story; the enemy at the home fort loses the game; the outpost
+// reached offers its squad a rest, then a save.
 Bytes DemoStageRules() {
     return Encode(
         {
@@ -126,6 +132,14 @@ Bytes DemoStageRules() {
              Mark(FlagEnemy)},
             {After(FlagEnemy), Once(FlagAsked), {Prompt, YesNoPrompt, FlagYes}, Mark(FlagAsked)},
             {After(FlagYes), Once(FlagTableOn), {TableOn, ExtraTable2, 0}, Mark(FlagTableOn)},
+            {{ArrivedAtBase, Outpost, PlayerSide},
+             Once(FlagRestOffered),
+             {RestPrompt, OutpostNode, RestValue},
+             Mark(FlagRestOffered)},
+            {After(FlagRestOffered),
+             Once(FlagSaveOffered),
+             {SavePrompt, 0, 0},
+             Mark(FlagSaveOffered)},
         },
         OpeningEnemies());
 }

@@ -37,18 +37,20 @@ constexpr NumeralFont NumeralFonts[] = {
     {8367, 16, 16, 0xFFFFFFFFu},  // font 0
 };
 
-// The confirmation dialog's questions by picture number, in the top 256 x 96 of a square.
+// The confirmation dialog's questions by picture number, in the top 256 x 96 of a square: by
+// message type 0 to 11, the map's end of the phase (5), the offer to save (7), the offer at a
+// base to gather supplies rather than rest (8) and the release of a unit (11) among them.
 struct Question {
     int picture;
     const char* text;
 };
 constexpr Question Questions[] = {
-    {175, "よろしいですか？"},       {176, "上書きしますか？"},
-    {177, "ロードしますか？"},       {178, "タイトルに戻りますか？"},
-    {179, "セーブしますか？"},       {180, "ゲームを終了しますか？"},
-    {170, "設定を保存しますか？"},   {171, "初期設定に戻しますか？"},
-    {182, "部隊を解散しますか？"},   {184, "施設を建設しますか？"},
-    {185, "施設を取り壊しますか？"}, {183, "ターンを終了しますか？"},
+    {175, "よろしいですか？"},         {176, "上書きしますか？"},
+    {177, "ロードしますか？"},         {178, "タイトルに戻りますか？"},
+    {179, "セーブしますか？"},         {180, "ターンを終了しますか？"},
+    {170, "設定を保存しますか？"},     {171, "ここでセーブしますか？"},
+    {182, "休まず物資を集めますか？"}, {184, "施設を建設しますか？"},
+    {185, "施設を取り壊しますか？"},   {183, "除隊させますか？"},
 };
 
 using host::image::Picture;

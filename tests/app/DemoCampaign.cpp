@@ -415,9 +415,11 @@ bool DemoCampaign::PlayMapToPlayerTurn(const char* stage, int budget) {
                 return false;
             continue;
         }
+        const bool asking = map && confirmDialog.State() == ConfirmDialog::StateInput;
+        if (asking && map->mode == holdAtQuestion_) return true;
         if (MapScriptWaits())
             Tap(KeyEnter);
-        else if (map && confirmDialog.State() == ConfirmDialog::StateInput)
+        else if (asking)
             // The map's questions are answered yes, but for the offer to save, which the
             // campaign takes from the system menu where it wants.
             AnswerConfirm(map->mode != MAP_MODE_SAVE_PROMPT);

@@ -102,6 +102,8 @@ class DemoCampaign {
     // Plays what the map shows by itself (its scripts with Enter on every wait, banners,
     // the enemy's phase) until the player's turn waits for orders.
     bool PlayMapToPlayerTurn(const char* stage, int budget = 6000);
+    // The map mode whose yes / no question PlayMapToPlayerTurn stops at, unanswered (-1 none).
+    void HoldAtQuestion(std::int16_t mode) { holdAtQuestion_ = mode; }
     // One order of the player's turn: a click on the squad, then on the linked node next on the
     // shortest road to `target`. False when no road leads there or the squad cannot be clicked;
     // true without an order when the stage's result shows.
@@ -169,6 +171,7 @@ class DemoCampaign {
     ArchiveManager* savedArchive_ = nullptr;
     SoundManager* savedSound_ = nullptr;
     std::unique_ptr<GameHarness> game_;
+    std::int16_t holdAtQuestion_ = -1;
     // The last battle's units and the hit points it ends with.
     std::int16_t battleCharacters_[BattleUnits] = {};
     std::int32_t battleHp_[BattleUnits] = {};

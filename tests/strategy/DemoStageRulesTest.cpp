@@ -1,6 +1,6 @@
 // The demo stage's rules from the demo data set, played on the map: the opening, the outpost
-// reached, the question and the extra table it switches on, the enemy beaten (result screen,
-// then the next story) and the home fort lost.
+// reached, the question and the extra table it switches on, the rest and the save offered there,
+// the enemy beaten (result screen, then the next story) and the home fort lost.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -32,6 +32,8 @@ constexpr std::int16_t HomeNode = 9, OutpostNode = 15, EnemyFortNode = 20;
 constexpr std::int16_t HomeBase = 1, OutpostBase = 14, EnemyDefinition = 5;
 constexpr std::int16_t OpeningScript = 0, OutpostScript = 3, SuppliesScript = 4, NextStory = 14;
 constexpr std::int32_t FlagYes = 314;
+// The rest offered to the squad at the outpost.
+constexpr std::int16_t RestValue = 5;
 
 // The pointer on the dialog's yes button with the left button clicked.
 bool clickYes = false;
@@ -134,7 +136,7 @@ class DemoStageRulesTest : public ::testing::Test {
 
 TEST_F(DemoStageRulesTest, TheOutpostReachedPlaysItsScriptBringsTheEnemyAndAsks) {
     StartMap();
-    ASSERT_EQ(map_->ruleCounts[0], 13) << "the demo stage's rules";
+    ASSERT_EQ(map_->ruleCounts[0], 15) << "the demo stage's rules";
     ASSERT_TRUE(RunUntil(MAP_MODE_RUN_SCRIPT));
     EXPECT_EQ(map_->params[0], OpeningScript);
     // The rules that fire at once give the player two build crews and mana to build with.
@@ -149,6 +151,8 @@ TEST_F(DemoStageRulesTest, TheOutpostReachedPlaysItsScriptBringsTheEnemyAndAsks)
     EXPECT_EQ(Waiting(),
               (std::vector<Event>{{MAP_MODE_SQUAD_APPEARS, -1, EnemyDefinition, EnemyFortNode},
                                   {MAP_MODE_CHOICE, 0, 0, FlagYes},
+                                  {MAP_MODE_REST, 0, RestValue, -1},
+                                  {MAP_MODE_SAVE_PROMPT, -1, -1, -1},
                                   {MAP_MODE_TURN, -1, -1, -1}}));
 
     // The script ends and the enemy comes out (as the squad's arrival does), then the question.

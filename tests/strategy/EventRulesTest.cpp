@@ -422,6 +422,7 @@ TEST_F(EventRulesTest, ActionsQueueTheirModesInOrder) {
         {"21 prompt", 21, 1, 800, {{13, {1, 1, 800, -1, -1}}}, 0},
         {"21 prompt without a flag", 21, 2, -1, {{13, {2, 0, -1, -1, -1}}}, 0},
         {"21 prompt outside the table", 21, 5, 800, {}, 0},
+        {"21 prompt below the table", 21, -1, 800, {}, 0},
         {"23 player squad enters", 23, 3, 12, {{8, {-1, -5, 12, 0, -1}}}, 0},
         {"25 show node with the camera kept",
          25,

@@ -315,13 +315,16 @@ TEST_F(MapBannersTest, TheRestPromptGivesManaOrShareOfConditionAndNothingToAnEmp
     for (const Event& e : Waiting()) queued.push_back(e);
     EXPECT_EQ(queued, expected);
 
-    // A squad without members: no prompt and no popups.
-    map->ClearEventQueue();
-    map->PushEvent(MAP_MODE_CAMERA, 2);
+    // A squad without members, and no squad on the node (-1): no prompt and no popups.
     for (std::int16_t s = 0; s < 3; ++s) gameState.AssignToSquad(1, s, 0);
-    Run(MAP_MODE_REST, 2, 1, 3);
-    EXPECT_EQ(map->CurrentMode(), MAP_MODE_CAMERA);
-    EXPECT_NE(confirmDialog.State(), ConfirmDialog::StateInput);
+    for (std::int16_t squad : {1, -1}) {
+        SCOPED_TRACE(squad);
+        map->ClearEventQueue();
+        map->PushEvent(MAP_MODE_CAMERA, 2);
+        Run(MAP_MODE_REST, 2, squad, 3);
+        EXPECT_EQ(map->CurrentMode(), MAP_MODE_CAMERA);
+        EXPECT_NE(confirmDialog.State(), ConfirmDialog::StateInput);
+    }
 }
 
 }  // namespace

@@ -119,7 +119,7 @@ TEST_F(PanelImagesTest, OrnamentsFollowTheirAnchorsOnTheFrame) {
     EXPECT_EQ(panelManager.AddOrnament(p, 0, 0, 0, 4, 4, 0, 0, -1), -1);
 }
 
-TEST_F(PanelImagesTest, PictureSlotsGetSquareCopiesAndRunOutAtEighteen) {
+TEST_F(PanelImagesTest, PictureSlotsGetSquareCopiesAndRunOutAtTheirCount) {
     EXPECT_EQ(panelManager.SlotTexture(-1), panelManager.BorderTexture());
     EXPECT_EQ(FirstPixel(device, panelManager.SlotTexture(-1)), 0xFF808080u);
     std::int16_t s = panelManager.LoadPictureSlot(500);
@@ -150,9 +150,10 @@ TEST_F(PanelImagesTest, PictureSlotsGetSquareCopiesAndRunOutAtEighteen) {
     for (int i = 2; i < PanelManager::SlotCount; ++i)
         EXPECT_EQ(panelManager.LoadPictureSlot(500), i);
     EXPECT_EQ(panelManager.LoadPictureSlot(500), PanelManager::SlotCount);
-    EXPECT_EQ(FirstPixel(device, panelManager.SlotTexture(17)), 0xFF00FF00u)
+    EXPECT_EQ(FirstPixel(device, panelManager.SlotTexture(PanelManager::SlotCount - 1)),
+              0xFF00FF00u)
         << "the earlier slots keep working";
-    EXPECT_EQ(panelManager.SlotTexture(18), -1);
+    EXPECT_EQ(panelManager.SlotTexture(PanelManager::SlotCount), -1);
 }
 
 TEST_F(PanelImagesTest, CopiesAndHitAreas) {
