@@ -5,6 +5,7 @@
 
 #include <algorithm>
 
+#include "host/gpu/DrawFootprint.h"
 #include "host/gpu/PixelFormat.h"
 #include "host/window/Window.h"
 
@@ -426,7 +427,15 @@ bool GlDevice::CopyRect(TextureHandle dst, int dstX, int dstY, TextureHandle src
         ResourceStore::CopyPixels(*d, dstX, dstY, *s, srcRect);
         return true;
     }
-    return UploadRect(*d, dstX, dstY, *s, srcRect);
+    if (!UploadRect(*d, dstX, dstY, *s, srcRect)) return false;
+    ResourceStore::NoteCopy(*d, dstX, dstY, *s, srcRect);
+    return true;
+}
+
+bool GlDevice::TexelsOpaque(TextureHandle texture, const Rect& texels) const {
+    const TextureRecord* t = store_.Texture(texture);
+    return t && t->pool == PoolVideo && t->native &&
+           t->coverage.AllOpaque(texels.left, texels.top, texels.right, texels.bottom);
 }
 
 VertexBufferHandle GlDevice::CreateVertexBuffer(int vertexCount, std::int32_t vertexFormat) {
@@ -518,13 +527,19 @@ void GlDevice::ApplyViewport() {
     int h = std::max(v.height, 1);
     int bh = parameters_.backBufferHeight;
     glViewport(v.x, direct_ ? bh - (v.y + h) : v.y, w, h);
-    int sh = std::max(v.height, 0);
-    glScissor(v.x, direct_ ? bh - (v.y + sh) : v.y, std::max(v.width, 0), sh);
+    ApplyScissor();
     glDepthRange(v.minZ, v.maxZ);
     glUniform4f(uniformViewport_, static_cast<float>(v.x), static_cast<float>(v.y),
                 static_cast<float>(w), static_cast<float>(h));
     viewportDirty_ = false;
     transformDirty_ = true;
+}
+
+void GlDevice::ApplyScissor() {
+    const Viewport& v = state_.viewport;
+    const int bh = parameters_.backBufferHeight;
+    const int sh = std::max(v.height, 0);
+    glScissor(v.x, direct_ ? bh - (v.y + sh) : v.y, std::max(v.width, 0), sh);
 }
 
 void GlDevice::DrawIndexedTriangles(int vertexCount, int triangleCount) {
@@ -599,12 +614,12 @@ void GlDevice::DrawIndexedTriangles(int vertexCount, int triangleCount) {
         boundScreen_ = screen;
     }
     if (!screen && transformDirty_) {
-        Matrix wvp =
+        worldViewProjection_ =
             MatrixMultiply(MatrixMultiply(state_.transforms[static_cast<int>(Transform::World)],
                                           state_.transforms[static_cast<int>(Transform::View)]),
                            state_.transforms[static_cast<int>(Transform::Projection)]);
         // Row-major rows for row vectors read as GL's column-major columns: the same product.
-        glUniformMatrix4fv(uniformTransform_, 1, GL_FALSE, &wvp.m[0][0]);
+        glUniformMatrix4fv(uniformTransform_, 1, GL_FALSE, &worldViewProjection_.m[0][0]);
         transformDirty_ = false;
     }
 
@@ -625,6 +640,32 @@ void GlDevice::DrawIndexedTriangles(int vertexCount, int triangleCount) {
     if (state_.colorOp != boundColorOp_) {
         glUniform1i(uniformColorOp_, state_.colorOp);
         boundColorOp_ = state_.colorOp;
+    }
+    // Every colour operation but the diffuse one takes the texture's alpha: where the draw
+    // samples only texels of alpha 0 it leaves the pixels as they are, and is not shaded there.
+    if (hasTexture && limitToVisibleTexels_ && state_.colorOp != ColorOpDiffuse) {
+        DrawFootprint::Draw draw;
+        draw.vertices = vb;
+        draw.indices = ib;
+        draw.triangleCount = triangleCount;
+        draw.worldViewProjection = worldViewProjection_;
+        draw.viewport = state_.viewport;
+        draw.coverage = &t->coverage;
+        draw.textureWidth = t->width;
+        draw.textureHeight = t->height;
+        Rect rects[DrawFootprint::MaxRects];
+        int count = 0;
+        if (footprint_.Compute(draw, rects, count)) {
+            const int bh = parameters_.backBufferHeight;
+            for (int i = 0; i < count; ++i) {
+                const Rect& r = rects[i];
+                const int h = r.bottom - r.top;
+                glScissor(r.left, direct_ ? bh - (r.top + h) : r.top, r.right - r.left, h);
+                glDrawElements(GL_TRIANGLES, triangleCount * 3, GL_UNSIGNED_SHORT, nullptr);
+            }
+            ApplyScissor();
+            return;
+        }
     }
     glDrawElements(GL_TRIANGLES, triangleCount * 3, GL_UNSIGNED_SHORT, nullptr);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/gpu/Device.h"
+#include "host/gpu/DrawFootprint.h"
 #include "host/gpu/ResourceStore.h"
 
 namespace host {
@@ -32,6 +33,7 @@ class GlDevice : public Device {
     void UnlockTexture(TextureHandle) override {}
     bool CopyRect(TextureHandle dst, int dstX, int dstY, TextureHandle src,
                   const Rect& srcRect) override;
+    bool TexelsOpaque(TextureHandle texture, const Rect& texels) const override;
 
     VertexBufferHandle CreateVertexBuffer(int vertexCount, std::int32_t vertexFormat) override;
     void ReleaseVertexBuffer(VertexBufferHandle buffer) override;
@@ -76,6 +78,9 @@ class GlDevice : public Device {
     bool DrawsIntoWindow() const { return direct_; }
     // Waits until every call so far has been carried out (benchmarks).
     void Finish();
+    // Whether a textured draw is shaded only where its texture can show (on unless turned
+    // off, to compare against).
+    void LimitToVisibleTexels(bool on) { limitToVisibleTexels_ = on; }
 
   private:
     GlDevice() = default;
@@ -85,6 +90,8 @@ class GlDevice : public Device {
     void DestroyTarget();
     void ForgetBindings();
     void ApplyViewport();
+    // The viewport's clip rectangle.
+    void ApplyScissor();
     void ReleaseVideoTextures();
     bool UploadRect(TextureRecord& dst, int dstX, int dstY, const TextureRecord& src,
                     const Rect& rect);
@@ -121,6 +128,9 @@ class GlDevice : public Device {
     bool pipelineStatistics_ = false;
     bool clipControl_ = false;
     bool countPixels_ = false;
+    bool limitToVisibleTexels_ = true;
+    DrawFootprint footprint_;
+    Matrix worldViewProjection_;
     bool pixelQueryOpen_ = false;
     std::uint32_t pixelQuery_ = 0;
     std::uint64_t pixelsCounted_ = 0;
