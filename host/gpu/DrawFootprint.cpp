@@ -17,10 +17,12 @@ using Corner = DrawFootprint::Corner;
 constexpr double NearW = 1e-6;
 // Texels around the sampled ones that are taken as sampled too: rounding of the interpolation
 // and the neighbour that linear filtering blends in.
-constexpr int TexelMargin = 2;
+constexpr int TexelMargin = 1;
 // Rows of tiles are joined into one rectangle while the tiles it adds beyond theirs are at most
 // this many: a further draw costs about as much as shading them.
-constexpr int JoinSlack = 4;
+constexpr int JoinSlack = 6;
+// Tiles that can show with at most this many between them are drawn as one run.
+constexpr int RunGap = 1;
 // Texture coordinates beyond this many repeats are not worth bounding.
 constexpr double MaxTexel = 1e7;
 
@@ -178,52 +180,108 @@ bool DrawFootprint::AnyVisibleIn(const Polygon& polygon, double left, double top
                                      static_cast<int>(std::floor(v1)) + TexelMargin + 1);
 }
 
+namespace {
+
+// Columns first..last of tiles.
+struct Span {
+    int first, last;
+};
+
+// Sorts the spans and joins those that overlap or lie within RunGap tiles of each other;
+// returns how many are left.
+int JoinSpans(Span* spans, int n) {
+    std::sort(spans, spans + n, [](const Span& a, const Span& b) { return a.first < b.first; });
+    int kept = 0;
+    for (int i = 0; i < n; ++i) {
+        if (kept > 0 && spans[i].first <= spans[kept - 1].last + 1 + RunGap) {
+            spans[kept - 1].last = std::max(spans[kept - 1].last, spans[i].last);
+        } else {
+            spans[kept++] = spans[i];
+        }
+    }
+    return kept;
+}
+
+int Width(const Span* spans, int n) {
+    int w = 0;
+    for (int i = 0; i < n; ++i) w += spans[i].last - spans[i].first + 1;
+    return w;
+}
+
+// One span over all of them.
+int Hull(Span* spans, int n) {
+    if (n <= 1) return n;
+    spans[0].last = spans[n - 1].last;
+    return 1;
+}
+
+}  // namespace
+
 int DrawFootprint::JoinTiles(int columns, int rows, int firstColumn, int firstRow,
                              const Rect& bounds, Rect* rects) const {
+    // Bands of rows, each with columns of tiles side by side: rectangles that never overlap, so
+    // that no pixel is drawn twice.
     int count = 0;
-    // The open rectangle, in tiles: rows r0..r1, columns c0..c1.
-    int r0 = -1, r1 = -1, c0 = 0, c1 = 0, tiles = 0;
+    Span band[MaxRects * 2];
+    int bandSpans = 0, r0 = -1, r1 = -1, bandArea = 0;
     auto close = [&] {
-        if (r0 < 0) return;
-        Rect& r = rects[count++];
-        r.left = std::max(bounds.left, (firstColumn + c0) * Tile);
-        r.right = std::min(bounds.right, (firstColumn + c1 + 1) * Tile);
-        r.top = std::max(bounds.top, (firstRow + r0) * Tile);
-        r.bottom = std::min(bounds.bottom, (firstRow + r1 + 1) * Tile);
+        for (int i = 0; i < bandSpans; ++i) {
+            Rect& r = rects[count++];
+            r.left = std::max(bounds.left, (firstColumn + band[i].first) * Tile);
+            r.right = std::min(bounds.right, (firstColumn + band[i].last + 1) * Tile);
+            r.top = std::max(bounds.top, (firstRow + r0) * Tile);
+            r.bottom = std::min(bounds.bottom, (firstRow + r1 + 1) * Tile);
+        }
+        bandSpans = 0;
         r0 = -1;
     };
     for (int row = 0; row < rows; ++row) {
-        int first = -1, last = -1;
+        // The row's runs of tiles that can show.
+        Span runs[MaxRects * 2];
+        int n = 0;
         for (int column = 0; column < columns; ++column) {
             if (!visible_[static_cast<size_t>(row) * columns + column]) continue;
-            if (first < 0) first = column;
-            last = column;
+            if (n > 0 && column <= runs[n - 1].last + 1 + RunGap) {
+                runs[n - 1].last = column;
+            } else if (n < MaxRects * 2) {
+                runs[n++] = {column, column};
+            } else {
+                runs[n - 1].last = column;
+            }
         }
-        if (first < 0) {
-            // The last rectangle there is room for stays open for whatever follows.
-            if (count < MaxRects - 1) close();
+        if (n == 0) {
+            // Near the limit the open band stays open for whatever follows.
+            if (r0 >= 0 && count + bandSpans < MaxRects) close();
             continue;
         }
-        const int rowTiles = last - first + 1;
+        if (n > MaxRects - count) n = Hull(runs, n);
+        const int rowArea = Width(runs, n);
         if (r0 >= 0) {
-            const int j0 = std::min(c0, first), j1 = std::max(c1, last);
-            const int joined = (j1 - j0 + 1) * (row - r0 + 1);
-            // The last rectangle there is room for takes whatever follows.
-            if (joined - tiles - rowTiles <= JoinSlack || count == MaxRects - 1) {
+            Span joined[MaxRects * 4];
+            std::copy(band, band + bandSpans, joined);
+            std::copy(runs, runs + n, joined + bandSpans);
+            int m = JoinSpans(joined, bandSpans + n);
+            const int joinedArea = Width(joined, m) * (row - r0 + 1);
+            const bool cheap =
+                joinedArea - bandArea - rowArea <= JoinSlack && m <= MaxRects - count;
+            // Past the limit the band takes the row whatever it costs.
+            const bool full = count + bandSpans + n > MaxRects;
+            if (cheap || full) {
+                if (m > MaxRects - count) m = Hull(joined, m);
+                std::copy(joined, joined + m, band);
+                bandSpans = m;
                 r1 = row;
-                c0 = j0;
-                c1 = j1;
-                tiles = joined;
+                bandArea = Width(band, bandSpans) * (r1 - r0 + 1);
                 continue;
             }
             close();
         }
+        std::copy(runs, runs + n, band);
+        bandSpans = n;
         r0 = r1 = row;
-        c0 = first;
-        c1 = last;
-        tiles = rowTiles;
+        bandArea = rowArea;
     }
-    close();
+    if (r0 >= 0) close();
     return count;
 }
 

@@ -21,9 +21,9 @@ class TexelCoverage;
 // dropped; what is drawn inside them is the same draw.
 class DrawFootprint {
   public:
-    static constexpr int Tile = 32;
-    static constexpr int MaxRects = 8;
-    static constexpr int MaxTriangles = 16;
+    static constexpr int Tile = 16;
+    static constexpr int MaxRects = 16;
+    static constexpr int MaxTriangles = 64;
 
     struct Draw {
         const VertexBufferRecord* vertices = nullptr;

@@ -12,7 +12,7 @@ namespace host::gpu {
 // not opaque. Formats without alpha draw with full alpha: all opaque.
 class TexelCoverage {
   public:
-    static constexpr int CellSize = 8;
+    static constexpr int CellSize = 4;
 
     void Reset(int width, int height, bool hasAlpha);
     // Pixels of `format` (w x h of them, rows `pitch` bytes apart) copied to (dstX, dstY).

@@ -2,13 +2,16 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
 #include "GpuTestSupport.h"
+#include "host/gpu/DrawFootprint.h"
 #include "host/gpu/GlDevice.h"
 #include "host/gpu/GpuMath.h"
 #include "host/gpu/PixelFormat.h"
+#include "host/gpu/ResourceStore.h"
 #include "host/gpu/TexelCoverage.h"
 #include "host/window/Window.h"
 #include "support/PngWriter.h"
@@ -204,7 +207,7 @@ TEST(TexelCoverage, CellsFollowWhatIsCopiedIn) {
         bool visible, opaque;
     } cases[] = {
         {0, 0, 30, 16, false, false},  {33, 2, 34, 3, true, false}, {32, 0, 40, 8, true, false},
-        {-8, 0, 0, 8, true, false},     // wrapped: the last column of cells
+        {-8, 0, 0, 8, true, false},     // wrapped: the last columns of cells
         {70, 40, 75, 45, true, false},  // wrapped twice over: texel (30..35, 0..5)
         {0, 16, 40, 20, true, true},    // the band covers its cells whole
         {0, 0, 200, 200, true, false},
@@ -225,4 +228,71 @@ TEST(TexelCoverage, CellsFollowWhatIsCopiedIn) {
     coverage.Reset(16, 16, false);
     EXPECT_TRUE(coverage.AllOpaque(0, 0, 16, 16));
     EXPECT_TRUE(coverage.AllVisible());
+}
+
+TEST(DrawFootprint, RectanglesNeverOverlapAndHoldEveryPixelThatCanShow) {
+    // A 640 x 480 quad at the texture's own size over textures of scattered dots, from sparse
+    // to dense: the rectangles must hold every pixel whose texel shows, and no pixel twice
+    // (it would be blended twice).
+    constexpr int Tw = 640, Th = 480;
+    VertexBufferRecord vertices;
+    vertices.format = VertexScreen;
+    vertices.count = 4;
+    vertices.data.resize(4 * 28);
+    const float corners[4][4] = {
+        {-0.5f, 479.5f, 0, 1}, {-0.5f, -0.5f, 0, 0}, {639.5f, 479.5f, 1, 1}, {639.5f, -0.5f, 1, 0}};
+    for (int i = 0; i < 4; ++i) {
+        const float v[7] = {corners[i][0], corners[i][1], 0, 1, 0, corners[i][2], corners[i][3]};
+        std::memcpy(vertices.data.data() + i * 28, v, sizeof(v));
+    }
+    IndexBufferRecord indices;
+    indices.indices = {0, 1, 2, 2, 1, 3};
+    for (int dots : {1, 5, 40, 300, 3000}) {
+        std::vector<std::uint8_t> pixels(static_cast<size_t>(Tw) * Th * 4, 0);
+        std::vector<std::uint8_t> shows(static_cast<size_t>(Tw) * Th, 0);
+        std::uint32_t seed = 12345u + dots;
+        for (int i = 0; i < dots; ++i) {
+            seed = seed * 1664525u + 1013904223u;
+            const int x = static_cast<int>(seed >> 8) % Tw;
+            seed = seed * 1664525u + 1013904223u;
+            const int y = static_cast<int>(seed >> 8) % Th;
+            pixels[(static_cast<size_t>(y) * Tw + x) * 4 + 3] = 0xFF;
+            shows[static_cast<size_t>(y) * Tw + x] = 1;
+        }
+        TexelCoverage coverage;
+        coverage.Reset(Tw, Th, true);
+        coverage.NoteCopy(0, 0, pixels.data(), Tw * 4, FormatA8R8G8B8, Tw, Th);
+        DrawFootprint footprint;
+        DrawFootprint::Draw draw;
+        draw.vertices = &vertices;
+        draw.indices = &indices;
+        draw.triangleCount = 2;
+        draw.coverage = &coverage;
+        draw.textureWidth = Tw;
+        draw.textureHeight = Th;
+        Rect rects[DrawFootprint::MaxRects];
+        int count = -1;
+        ASSERT_TRUE(footprint.Compute(draw, rects, count)) << dots;
+        ASSERT_GE(count, 1) << dots;
+        ASSERT_LE(count, DrawFootprint::MaxRects) << dots;
+        std::vector<std::uint8_t> drawn(static_cast<size_t>(Tw) * Th, 0);
+        for (int i = 0; i < count; ++i) {
+            const Rect& r = rects[i];
+            ASSERT_TRUE(r.left >= 0 && r.top >= 0 && r.right <= Tw && r.bottom <= Th) << dots;
+            for (int y = r.top; y < r.bottom; ++y)
+                for (int x = r.left; x < r.right; ++x) ++drawn[static_cast<size_t>(y) * Tw + x];
+        }
+        int twice = 0, missing = 0, covered = 0;
+        for (size_t i = 0; i < drawn.size(); ++i) {
+            twice += drawn[i] > 1;
+            missing += shows[i] && !drawn[i];
+            covered += drawn[i] != 0;
+        }
+        EXPECT_EQ(twice, 0) << dots;
+        EXPECT_EQ(missing, 0) << dots;
+        // A single dot is drawn as a few tiles, not the whole quad.
+        if (dots == 1) {
+            EXPECT_LE(covered, 4 * DrawFootprint::Tile * DrawFootprint::Tile);
+        }
+    }
 }
