@@ -155,7 +155,7 @@ class ModelLayer {
     template <class F>
     static void WalkInDrawOrder(DisplayNode* node, F& fn);
     // Writes the quad's positions and colours as its marks ask, without clearing them.
-    static void WriteQuadMarks(const DisplayNode& node, void* vertices);
+    static void WriteQuadMarks(const DisplayNode* node, void* vertices);
     bool MoviePlaying() const { return hooks.moviePlaying && hooks.moviePlaying(); }
     // Whether the node, bound and with its marks applied, would leave every pixel as it is.
     bool DrawsNothing(const DisplayNode* node);

@@ -278,14 +278,13 @@ void ModelLayer::BuildQuadVertices(DisplayNode* node) {
     if (!slot || slot->format != host::gpu::VertexScreen || slot->vertexCount < 4) return;
     void* v = meshManager.Lock(node->vertexBuffer);
     if (!v) return;
-    WriteQuadMarks(*node, v);
+    WriteQuadMarks(node, v);
     node->positionChanged = node->rotationChanged = node->scaleChanged = 0;
     node->alphaChanged = node->colorChanged = node->originChanged = 0;
     meshManager.Unlock(node->vertexBuffer);
 }
 
-void ModelLayer::WriteQuadMarks(const DisplayNode& n, void* v) {
-    const DisplayNode* node = &n;
+void ModelLayer::WriteQuadMarks(const DisplayNode* node, void* v) {
     float left = -node->originX - 0.5f, right = node->width - node->originX - 0.5f;
     float top = -node->originY - 0.5f, bottom = node->height - node->originY - 0.5f;
     if (node->hasScale) {
@@ -387,7 +386,7 @@ bool ModelLayer::Covers(const DisplayNode* node) {
     std::memcpy(v, slot->data, sizeof(v));
     if (node->AnyDrawMark()) {
         if (node->quadMode == 1) {
-            WriteQuadMarks(*node, v);
+            WriteQuadMarks(node, v);
         } else if (node->alphaChanged || node->colorChanged) {
             for (int i = 0; i < 4; ++i) {
                 std::uint32_t c = GetU32(v + i * Stride, ScreenColourOffset);
