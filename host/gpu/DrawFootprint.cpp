@@ -12,9 +12,6 @@ namespace {
 
 using Corner = DrawFootprint::Corner;
 
-// Points closer to the eye than this are left to the device's own clipping: the bounds stay
-// finite and only grow.
-constexpr double NearW = 1e-6;
 // Texels around the sampled ones that are taken as sampled too: rounding of the interpolation
 // and the neighbour that linear filtering blends in.
 constexpr int TexelMargin = 1;
@@ -99,9 +96,10 @@ bool DrawFootprint::Compute(const Draw& draw, Rect* rects, int& count) {
                 c.y = vy * cw + (-cy + cw / vh + cw) * vh / 2;
             }
         }
+        // Only what lies in front of the eye is drawn; a corner on the eye's plane gives no
+        // finite bounds below, and the draw is then left as it stands.
         Polygon& polygon = polygons_[static_cast<size_t>(t)];
-        polygon.count =
-            Clip(corners, 3, polygon.corners, [](const Corner& c) { return c.w - NearW; });
+        polygon.count = Clip(corners, 3, polygon.corners, [](const Corner& c) { return c.w; });
         if (polygon.count == 0) continue;
         polygon.left = polygon.top = 1e300;
         polygon.right = polygon.bottom = -1e300;

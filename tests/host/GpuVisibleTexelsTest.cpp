@@ -45,15 +45,19 @@ std::uint32_t Spots(int x, int y) {
 // the limits off. What is counted is the pixels each frame shades.
 class VisibleTexels : public ::testing::Test {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(window_.Create("visible texels test", W, H, false, true));
+    // A window of the image's size (drawn straight into) or of another (drawn into the target
+    // and scaled).
+    bool Open(int width, int height) {
+        Close();
+        if (!window_.Create("visible texels test", width, height, false, true)) return false;
         device_ = GlDevice::Create(&window_, {});
-        ASSERT_NE(device_, nullptr);
+        return device_ != nullptr;
     }
-    void TearDown() override {
+    void Close() {
         device_.reset();
         window_.Destroy();
     }
+    void TearDown() override { Close(); }
 
     void DrawFrame() {
         Device& d = *device_;
@@ -162,9 +166,18 @@ class VisibleTexels : public ::testing::Test {
 }  // namespace
 
 TEST_F(VisibleTexels, DrawsLimitedToWhereTheirTexturesShowLeaveTheSamePixels) {
+    // Into the off-screen target, whose rows run the other way.
+    ASSERT_TRUE(Open(W * 2, H * 3 / 2));
     std::uint64_t whole = 0, limited = 0;
-    const std::vector<std::uint32_t> expected = Frame(false, whole);
-    const std::vector<std::uint32_t> got = Frame(true, limited);
+    std::vector<std::uint32_t> expected = Frame(false, whole);
+    std::vector<std::uint32_t> got = Frame(true, limited);
+    EXPECT_FALSE(device_->DrawsIntoWindow());
+    EXPECT_TRUE(expected == got) << "into the target";
+
+    ASSERT_TRUE(Open(W, H));
+    expected = Frame(false, whole);
+    got = Frame(true, limited);
+    EXPECT_TRUE(device_->DrawsIntoWindow());
     WriteFramePng("gl_visible_texels.png", W, H, got.data());
     int differing = 0, firstX = -1, firstY = -1;
     for (int i = 0; i < W * H; ++i) {
