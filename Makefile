@@ -43,7 +43,7 @@ $(FUZZ_DIR)/build.ninja:
 build-fuzz: deps $(FUZZ_DIR)/build.ninja
 	ASAN_OPTIONS=detect_leaks=0 cmake --build $(FUZZ_DIR) -j $(JOBS) --target \
 		zerithl_fuzz_seeds fuzz_archive_index fuzz_scenario_script fuzz_map_script \
-		fuzz_animation_script fuzz_record_tables fuzz_save_slot fuzz_display_config fuzz_patch_file
+		fuzz_animation_script fuzz_record_tables fuzz_map_rules fuzz_save_slot fuzz_display_config fuzz_patch_file
 
 fuzz-smoke: build-fuzz
 	bash fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS) $(JOBS)

@@ -11,7 +11,7 @@ dir=$(cd "$build" && pwd)/fuzz  # absolute: the targets work in folders of their
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 targets=(fuzz_archive_index fuzz_scenario_script fuzz_map_script fuzz_animation_script
-         fuzz_record_tables fuzz_save_slot fuzz_display_config fuzz_patch_file)
+         fuzz_record_tables fuzz_map_rules fuzz_save_slot fuzz_display_config fuzz_patch_file)
 
 run_one() {
   local name=$1

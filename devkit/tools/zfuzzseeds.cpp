@@ -102,6 +102,7 @@ void ArchiveSeeds(const std::string& data) {
     }
     Seed("fuzz_archive_index", "empty-index", {0});
     Seed("fuzz_map_script", "data07.gd", FileBytes(data + "/data07.gd"));
+    Seed("fuzz_map_rules", "data09.gd", FileBytes(data + "/data09.gd"));
     for (int t = 0; t < 10; ++t) {
         char name[32];
         std::snprintf(name, sizeof name, "data%02d.gd", 13 + t);

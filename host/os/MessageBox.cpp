@@ -11,12 +11,7 @@ namespace host {
 namespace {
 
 std::mutex boxMutex;
-bool RecorderAsked() {
-    const char* value = std::getenv("ZERITHL_TEST");
-    return value && *value;
-}
-
-bool recorderOn = RecorderAsked();
+bool recorderOn = false;
 MessageBoxPresenter presenter = nullptr;
 std::vector<RecordedBox> recorded;
 std::deque<BoxAnswer> answers;

@@ -32,8 +32,7 @@ struct RecordedBox {
     BoxDefault defaultButton = BoxDefault::First;
 };
 
-// The recorder for tests. It is also switched on when ZERITHL_TEST is set (not empty) in the
-// environment.
+// The recorder for tests, switched on by the test support code; off in the program.
 void RecordMessageBoxes(bool on);
 std::vector<RecordedBox> TakeRecordedBoxes();
 // Answers for the next boxes, in order; when none is queued the default button answers.

@@ -6,12 +6,14 @@
 
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "game/SaveFile.h"
 #include "host/os/File.h"
 #include "host/os/LittleEndian.h"
 #include "host/os/SingleInstance.h"
 #include "support/Process.h"
+#include "support/VirtualDisplay.h"
 
 namespace {
 
@@ -27,7 +29,9 @@ ProcessOptions Headless(const std::string& lockFolder) {
 
 }  // namespace
 
-TEST(Zerithl, RunsHeadlessUntilAskedToCloseFromOutside) {
+class Zerithl : public ::testing::Test {};
+
+TEST_F(Zerithl, RunsHeadlessUntilAskedToCloseFromOutside) {
     std::string lock = MakeTempFolder();
     ProcessOptions o = Headless(lock);
     // Once the main loop runs (the debug build traces it), however slow the start was.
@@ -41,7 +45,7 @@ TEST(Zerithl, RunsHeadlessUntilAskedToCloseFromOutside) {
     EXPECT_EQ(r.output.find("システムの初期化に失敗しました"), std::string::npos) << r.output;
 }
 
-TEST(Zerithl, SecondStartIsRefused) {
+TEST_F(Zerithl, SecondStartIsRefused) {
     std::string lock = MakeTempFolder();
     host::SingleInstance first;
     setenv("XDG_RUNTIME_DIR", lock.c_str(), 1);
@@ -56,7 +60,7 @@ TEST(Zerithl, SecondStartIsRefused) {
         << r.output;
 }
 
-TEST(Zerithl, StartedWithoutItsDataShowsTheStartUpFailures) {
+TEST_F(Zerithl, StartedWithoutItsDataShowsTheStartUpFailures) {
     std::string folder = MakeTempFolder();
     std::string program = folder + "/Zerithl";
     std::filesystem::copy_file(Program(), program);
@@ -129,7 +133,7 @@ class ProgramCopy {
 
 // A close from outside (a signal, the session ending) writes the common block as the quit
 // dialog does, so option changes and read marks since the last save are kept.
-TEST(Zerithl, OutsideCloseWritesTheCommonBlock) {
+TEST_F(Zerithl, OutsideCloseWritesTheCommonBlock) {
     for (const int sig : {SIGTERM, SIGINT, SIGHUP}) {
         SCOPED_TRACE(sig);
         ProgramCopy copy;
@@ -150,45 +154,54 @@ TEST(Zerithl, OutsideCloseWritesTheCommonBlock) {
     }
 }
 
-// The X server going away ends the game at once, with the common block written.
-TEST(Zerithl, LostDisplayEndsPromptlyWithTheCommonBlockWritten) {
-    if (!std::filesystem::exists("/usr/bin/Xvfb")) GTEST_SKIP() << "Xvfb is not installed";
-    ProgramCopy copy;
-    const std::string display = ":" + std::to_string(90 + getpid() % 1000);
-    const pid_t server = fork();
-    ASSERT_GE(server, 0);
-    if (server == 0) {
-        const int devNull = open("/dev/null", O_WRONLY);
-        dup2(devNull, 1);
-        dup2(devNull, 2);
-        execl("/usr/bin/Xvfb", "Xvfb", display.c_str(), "-screen", "0", "800x600x24", "-nolisten",
-              "tcp", static_cast<char*>(nullptr));
-        _exit(127);
+// Answers every box the program shows on `display` (Enter), up to and including the first one
+// captioned `last`; false when that one did not come within `timeoutMs`.
+bool AnswerBoxesUntil(VirtualDisplay& display, const std::string& last, int timeoutMs) {
+    for (int waited = 0; waited < timeoutMs; waited += 100) {
+        for (const std::string& caption : {last, std::string("初期化エラー")}) {
+            if (const unsigned long box = display.WaitForWindow(caption, 0)) {
+                display.Focus(box);
+                display.Press("Return");
+                display.WaitForNoWindow(caption, 5000);
+                if (caption == last) return true;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }
-    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    return false;
+}
 
+// The X server going away ends the game at once, with the common block written.
+TEST_F(Zerithl, LostDisplayEndsPromptlyWithTheCommonBlockWritten) {
+    VirtualDisplay display;
+    if (!display.Ok()) GTEST_SKIP() << "no virtual display: " << display.WhyNot();
+    ProgramCopy copy;
     ProcessOptions o;
-    // Boxes are printed, not shown: none waits for a click.
-    o.env = {"SDL_VIDEODRIVER=x11", "DISPLAY=" + display, "SDL_AUDIODRIVER=dummy",
-             "XDG_RUNTIME_DIR=" + copy.folder, "ZERITHL_TEST=1"};
+    o.env = display.Environment();
+    o.env.push_back("SDL_AUDIODRIVER=dummy");
+    o.env.push_back("XDG_RUNTIME_DIR=" + copy.folder);
     o.killAfterMs = 45000;
-    // The server goes once start-up has read the file (and repaired its text speed).
-    o.termWhenOutputHas = "初期値に戻しました";
-    o.termAfterMs = 20000;
+    // The user answers the start-up boxes (the machine has no mixer device; the text speed in
+    // the file was repaired); the server goes once the main loop runs, start-up done.
+    bool boxShown = false;
+    std::thread user([&] { boxShown = AnswerBoxesUntil(display, "エラー", 30000); });
     std::chrono::steady_clock::time_point lost;
+    o.termWhenOutputHas = "main loop running";
+    o.termAfterMs = 40000;
     o.termAction = [&] {
+        user.join();
         lost = std::chrono::steady_clock::now();
-        kill(server, SIGTERM);
-        waitpid(server, nullptr, 0);
+        display.Stop();
     };
     const ProcessResult r = RunProcess(copy.Path(), o);
+    if (user.joinable()) user.join();
     const auto took = std::chrono::steady_clock::now() - lost;
 
+    EXPECT_TRUE(boxShown) << r.output;
     ASSERT_TRUE(r.exited) << "still running: killed after the time limit\n" << r.output;
     // It ends by itself rather than spinning until the hard limit; the bound is loose, for a
     // machine busy with other tests.
     EXPECT_LT(took, std::chrono::seconds(20));
-    EXPECT_NE(r.output.find("初期値に戻しました"), std::string::npos) << r.output;
     const std::vector<std::uint8_t> saved = copy.SaveBytes();
     ASSERT_EQ(saved.size(), SaveFile::FileSize);
     host::LeReader in(saved.data(), saved.size());

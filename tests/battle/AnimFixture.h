@@ -28,6 +28,7 @@
 #include "host/os/MessageBox.h"
 #include "scenario/MessageWindow.h"
 #include "support/DrawingLayer.h"
+#include "support/ProcessState.h"
 #include "support/TestData.h"
 
 namespace animtest {
@@ -108,7 +109,7 @@ class AnimTest : public ::testing::Test {
         savedDevice_ = graphicsDevice;
         savedSound_ = soundManager;
         cwd_ = host::WorkingFolder();
-        ASSERT_EQ(archive_.Open(data_->Folder().c_str()), 0);
+        ASSERT_EQ(OpenArchives(archive_, data_->Folder()), 0);
         archiveManager = &archive_;
         graphicsDevice = &device_;
         soundManager = &sound_;

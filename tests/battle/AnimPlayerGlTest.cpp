@@ -47,7 +47,7 @@ class AnimPlayerGl : public AnimTest {
         modelLayer.RenderFrame();
         frame_.assign(640 * 480, 0);
         renderDevice->ReadBackBuffer(frame_.data());
-        WriteFramePng("/tmp/zerithl-" + png + ".png", 640, 480, frame_.data());
+        WriteFramePng(TestPicturePath(png + ".png"), 640, 480, frame_.data());
     }
     // The mean column of the pixels of a colour (red, green and blue each within 40); -1 when
     // there are none.
@@ -118,7 +118,7 @@ TEST_F(AnimPlayerGl, AMovedSpriteIsDrawnWhereItWent) {
 // slash raising its effect while the mage waits to be hit.
 TEST_F(AnimPlayerGl, TheDemoFightersStandOnTheStage) {
     ArchiveManager demo;
-    ASSERT_EQ(demo.Open(BuildFolder().c_str()), 0);
+    ASSERT_EQ(OpenArchives(demo, BuildFolder()), 0);
     archiveManager = &demo;
     const std::int16_t background = BattleStageBackground::CreateTask(0);
     animationManager.StopAll();

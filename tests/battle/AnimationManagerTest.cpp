@@ -24,6 +24,7 @@
 #include "scenario/MessageWindow.h"
 #include "support/DrawingLayer.h"
 #include "support/Process.h"
+#include "support/ProcessState.h"
 
 namespace {
 
@@ -458,7 +459,7 @@ TEST_F(AnimationManagerTest, SpeechLinesGoToTheWindowUpToTheFirstEmptyRow) {
 TEST_F(AnimationManagerTest, DemoScriptsAndSpeechLinesPlay) {
     const std::string saved = host::WorkingFolder();
     ArchiveManager demo;
-    ASSERT_EQ(demo.Open(BuildFolder().c_str()), 0);
+    ASSERT_EQ(OpenArchives(demo, BuildFolder()), 0);
     archiveManager = &demo;
     StartLoaded();
     for (std::int16_t script = 0; script <= 3; ++script)

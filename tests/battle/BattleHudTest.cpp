@@ -33,6 +33,8 @@
 #include "support/DrawingLayer.h"
 #include "support/GameHarness.h"
 #include "support/PngWriter.h"
+#include "support/Process.h"
+#include "support/ProcessState.h"
 #include "support/TestData.h"
 
 namespace {
@@ -236,7 +238,7 @@ class BattleHudSceneTest : public ::testing::Test {
         StartDrawingLayer(Device());
         savedArchive_ = archiveManager;
         savedSound_ = soundManager;
-        ASSERT_EQ(archive_.Open(data_->Folder().c_str()), 0);
+        ASSERT_EQ(OpenArchives(archive_, data_->Folder()), 0);
         archiveManager = &archive_;
         soundManager = &sound_;
         game_ = std::make_unique<GameHarness>();
@@ -382,7 +384,7 @@ class BattleHudGlTest : public BattleHudSceneTest {
         modelLayer.RenderFrame();
         std::vector<std::uint32_t> frame(640 * 480, 0);
         renderDevice->ReadBackBuffer(frame.data());
-        WriteFramePng("/tmp/zerithl-" + png + ".png", 640, 480, frame.data());
+        WriteFramePng(TestPicturePath(png + ".png"), 640, 480, frame.data());
         return frame;
     }
     static int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,

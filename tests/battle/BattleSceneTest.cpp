@@ -17,6 +17,7 @@
 #include "host/os/File.h"
 #include "host/os/MessageBox.h"
 #include "support/GameHarness.h"
+#include "support/ProcessState.h"
 #include "support/TestData.h"
 
 namespace {
@@ -37,7 +38,7 @@ class BattleSceneTest : public ::testing::Test {
         StartDrawingLayer(&recorder_);
         savedArchive_ = archiveManager;
         savedSound_ = soundManager;
-        ASSERT_EQ(archive_.Open(data_->Folder().c_str()), 0);
+        ASSERT_EQ(OpenArchives(archive_, data_->Folder()), 0);
         archiveManager = &archive_;
         soundManager = &sound_;
         game_ = std::make_unique<GameHarness>();

@@ -26,6 +26,7 @@
 #include "host/window/Window.h"
 #include "support/DrawingLayer.h"
 #include "support/PngWriter.h"
+#include "support/Process.h"
 #include "support/TestData.h"
 
 namespace {
@@ -54,6 +55,7 @@ class StageBackgroundTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
+        data_->Publish();
         host::TakeRecordedBoxes();
         StartDrawingLayer(Device());
     }
@@ -441,7 +443,7 @@ class StageBackgroundGl : public StageBackgroundTest {
         modelLayer.RenderFrame();
         frame_.assign(640 * 480, 0);
         renderDevice->ReadBackBuffer(frame_.data());
-        WriteFramePng(std::string("/tmp/zerithl-") + png + ".png", 640, 480, frame_.data());
+        WriteFramePng(TestPicturePath(std::string(png) + ".png"), 640, 480, frame_.data());
     }
     int Channel(int x, int y, int shift) const {
         return (frame_[static_cast<size_t>(y) * 640 + x] >> shift) & 0xFF;

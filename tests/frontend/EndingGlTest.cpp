@@ -9,6 +9,7 @@
 #include "FrontendGl.h"
 #include "frontend/EndingSequence.h"
 #include "host/os/Clock.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ TEST_F(FrontendGlTest, TheEndingShowsEachStatesPictures) {
         }
         host::AdvanceManualClock(static_cast<std::uint32_t>(s.ms - ending->elapsed));
         taskScheduler.RunFrame();
-        const std::string png = std::string("/tmp/zerithl-ending-") + s.name + ".png";
+        const std::string png = TestPicturePath(std::string("ending-") + s.name + ".png");
         const std::vector<std::uint32_t> frame = Render(png.c_str());
         int lit = 0;
         for (std::uint32_t px : frame) {

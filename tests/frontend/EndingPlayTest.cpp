@@ -24,6 +24,7 @@
 #include "scenario/MessageWindowTask.h"
 #include "support/GameHarness.h"
 #include "support/Process.h"
+#include "support/ProcessState.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class EndingPlayTest : public ::testing::Test {
         host::RecordMessageBoxes(true);
         // The ending counts the game as cleared; later tests find the count as it was.
         savedCommon_ = gameState.CommonBlock();
-        ASSERT_EQ(archives_.Open(BuildFolder().c_str()), 0) << "the demo data set the build made";
+        ASSERT_EQ(OpenArchives(archives_, BuildFolder()), 0) << "the demo data set the build made";
         archiveManager = &archives_;
         renderDevice = &device_;
         soundManager = &sound_;

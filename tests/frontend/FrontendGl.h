@@ -20,13 +20,14 @@
 #include "support/DrawingLayer.h"
 #include "support/PngWriter.h"
 #include "support/Process.h"
+#include "support/ProcessState.h"
 
 // The real device and window for one test, drawing the demo data set.
 class FrontendGlTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
-        ASSERT_EQ(archives.Open(BuildFolder().c_str()), 0)
+        ASSERT_EQ(OpenArchives(archives, BuildFolder()), 0)
             << "the demo data set next to the program";
         archiveManager = &archives;
         ASSERT_TRUE(window.Create("front end", 640, 480, false, true));
@@ -46,13 +47,14 @@ class FrontendGlTest : public ::testing::Test {
         archiveManager = nullptr;
         host::TakeRecordedBoxes();
     }
+    // Renders a frame and writes it as `png` in the test's picture folder.
     std::vector<std::uint32_t> Render(const char* png) {
         // The game object's fade is not stepped here.
         modelLayer.Hide(ModelLayer::FadeNode);
         modelLayer.RenderFrame();
         std::vector<std::uint32_t> frame(640 * 480);
         renderDevice->ReadBackBuffer(frame.data());
-        WriteFramePng(png, 640, 480, frame.data());
+        WriteFramePng(TestPicturePath(png), 640, 480, frame.data());
         return frame;
     }
 

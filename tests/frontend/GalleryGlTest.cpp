@@ -23,7 +23,7 @@ TEST_F(FrontendGlTest, TheGalleryShowsOpenAndLockedItemsAndTheViewer) {
     ASSERT_EQ(screen->state, GalleryScreen::StateBrowsing);
     // As the pointer on the first item would leave it.
     screen->thumbnails[0][0].SetColor(255, 255, 255);
-    std::vector<std::uint32_t> frame = Render("/tmp/zerithl-gallery.png");
+    std::vector<std::uint32_t> frame = Render("gallery.png");
 
     auto at = [&frame](int x, int y) { return frame[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF; };
     auto grey = [](std::uint32_t c) {
@@ -41,7 +41,7 @@ TEST_F(FrontendGlTest, TheGalleryShowsOpenAndLockedItemsAndTheViewer) {
     screen->state = GalleryScreen::StateScrollingOut;
     for (int i = 0; i < 70; ++i) taskScheduler.RunFrame();
     ASSERT_EQ(screen->state, GalleryScreen::StateScrolled);
-    frame = Render("/tmp/zerithl-gallery-viewer.png");
+    frame = Render("gallery-viewer.png");
     // The picture's last stripe (x 880..919 of 960) stands at screen x 560..599.
     EXPECT_NE(at(580, 20), at(620, 20));
     EXPECT_EQ(host::TakeRecordedBoxes().size(), 0u);

@@ -21,7 +21,7 @@ TEST_F(FrontendGlTest, TheMusicRoomShowsItsListAndThePlayingPlayer) {
     MoveElement(&room->hoverBar, room->hoverBar.x, room->rows[5].label.y);
     ShowElement(&room->hoverBar, 1);
     ShowElement(&room->playHighlight, 1);
-    const std::vector<std::uint32_t> frame = Render("/tmp/zerithl-music.png");
+    const std::vector<std::uint32_t> frame = Render("music.png");
     gameState.StopBgm();
 
     auto at = [&frame](int x, int y) { return frame[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF; };

@@ -22,7 +22,7 @@ TEST_F(FrontendGlTest, ThePanelSlidesInWithItsLampsKnobsAndAButtonGlow) {
     for (int i = 0; i < 40; ++i) taskScheduler.RunFrame();
     ASSERT_EQ(screen->state, OptionsScreen::StateLive);
     ShowElement(&screen->buttonHighlights[OptionsScreen::ButtonOk], 1);
-    const std::vector<std::uint32_t> frame = Render("/tmp/zerithl-options.png");
+    const std::vector<std::uint32_t> frame = Render("options.png");
 
     // The 32-bit lamp lit and the 16-bit one dark; the music knob at the right end, the text
     // speed knob at the left; the OK button brighter than the cancel button.

@@ -39,7 +39,7 @@ TEST_F(FrontendGlTest, TheReplayShowsOpenAndLockedEntries) {
     ShowElement(&screen->titleLabel, 1);
     SetElementColor(&screen->entries[1], 255, 255, 255);
     ShowElement(&screen->backHighlight, 1);
-    const std::vector<std::uint32_t> frame = Render("/tmp/zerithl-replay.png");
+    const std::vector<std::uint32_t> frame = Render("replay.png");
     gameState.ScriptsRead().ClearAll();
     gameState.SetReplayMode(0);
 
@@ -66,7 +66,7 @@ TEST_F(FrontendGlTest, TheNoticeShowsTheRouteMenuOverItsBackdrop) {
     auto* screen = static_cast<NewGameNoticeScreen*>(taskScheduler.GetData(0));
     for (int i = 0; i < 20; ++i) taskScheduler.RunFrame();
     ASSERT_EQ(screen->state, NewGameNoticeScreen::StateInput);
-    const std::vector<std::uint32_t> frame = Render("/tmp/zerithl-notice.png");
+    const std::vector<std::uint32_t> frame = Render("notice.png");
     block.clearCount = 0;
     gameState.SetCommonBlock(block);
 

@@ -11,7 +11,7 @@ TEST_F(FrontendGlTest, TheTitleShowsItsBackdropAndMenu) {
     for (int i = 0; i < 40; ++i) taskScheduler.RunFrame();
     // The game object's fade-in is not stepped here.
     modelLayer.Show(menu->mainHighlight[0]);
-    const std::vector<std::uint32_t> frame = Render("/tmp/zerithl-title.png");
+    const std::vector<std::uint32_t> frame = Render("title.png");
 
     // The backdrop's gradient, and bright caption pixels where the entries stand.
     const std::uint32_t sky = frame[10 * 640 + 320] & 0xFFFFFF;

@@ -17,7 +17,9 @@ void CountingTask() {
 
 }  // namespace
 
-TEST(GameStateFrame, PacesToOneStepEvery16Ms) {
+class GameStateFrame : public ::testing::Test {};
+
+TEST_F(GameStateFrame, PacesToOneStepEvery16Ms) {
     GameHarness game;
     taskRuns = 0;
     taskScheduler.Create(&CountingTask, 0);
@@ -35,7 +37,7 @@ TEST(GameStateFrame, PacesToOneStepEvery16Ms) {
     EXPECT_EQ(taskRuns, 2);
 }
 
-TEST(GameStateFrame, SlowRenderSkipsRendersForItsWholeSteps) {
+TEST_F(GameStateFrame, SlowRenderSkipsRendersForItsWholeSteps) {
     struct Case {
         std::uint32_t renderMs;
         int unpacedStepsWithoutRender;
@@ -68,7 +70,7 @@ TEST(GameStateFrame, SlowRenderSkipsRendersForItsWholeSteps) {
     }
 }
 
-TEST(GameStateFrame, CtrlRunsStepsUnpacedAndRendersOneIn21) {
+TEST_F(GameStateFrame, CtrlRunsStepsUnpacedAndRendersOneIn21) {
     GameHarness game;
     game.RunFrame();
     const int rendersBefore = game.Renders();
@@ -92,7 +94,7 @@ TEST(GameStateFrame, CtrlRunsStepsUnpacedAndRendersOneIn21) {
     EXPECT_FALSE(game.Stepped());
 }
 
-TEST(GameStateFrame, ReadSkipRunsStepsBackToBackWithoutRendering) {
+TEST_F(GameStateFrame, ReadSkipRunsStepsBackToBackWithoutRendering) {
     GameHarness game;
     game.RunFrame();
     gameState.SetReadSkip(1);
@@ -111,7 +113,7 @@ TEST(GameStateFrame, ReadSkipRunsStepsBackToBackWithoutRendering) {
     EXPECT_FALSE(game.Stepped());
 }
 
-TEST(GameStateFrame, PlayTimeSkipsTheStepAfterAnEngineSetUpAndCarriesMinutes) {
+TEST_F(GameStateFrame, PlayTimeSkipsTheStepAfterAnEngineSetUpAndCarriesMinutes) {
     GameHarness game;
     game.RunFrame();
     const std::uint32_t ms = gameState.PlayMilliseconds();
@@ -129,7 +131,7 @@ TEST(GameStateFrame, PlayTimeSkipsTheStepAfterAnEngineSetUpAndCarriesMinutes) {
     EXPECT_EQ(gameState.PlayMilliseconds(), ms + 50);
 }
 
-TEST(GameStateFrame, StandsStillWhileInactiveAndCountsThatTimeAfterwards) {
+TEST_F(GameStateFrame, StandsStillWhileInactiveAndCountsThatTimeAfterwards) {
     GameHarness game;
     game.RunFrame();
     const std::uint32_t ms = gameState.PlayMilliseconds();
@@ -149,7 +151,7 @@ TEST(GameStateFrame, StandsStillWhileInactiveAndCountsThatTimeAfterwards) {
 
 // The wait for an active window must not outlast the window: a close from outside while the
 // game is inactive ends the wait, and the pump reports the end.
-TEST(GameStateFrame, AWindowClosedWhileInactiveEndsTheWait) {
+TEST_F(GameStateFrame, AWindowClosedWhileInactiveEndsTheWait) {
     GameHarness game;
     game.RunFrame();
     host::WindowEvent lost, close;
@@ -163,7 +165,7 @@ TEST(GameStateFrame, AWindowClosedWhileInactiveEndsTheWait) {
     EXPECT_EQ(gameWindow.PumpMessages(), 0);
 }
 
-TEST(GameStateFrame, ScriptedButtonsReachTheInputOfTheNextStep) {
+TEST_F(GameStateFrame, ScriptedButtonsReachTheInputOfTheNextStep) {
     GameHarness game;
     game.RunFrame();
     game.HoldMouseButton(0, true);

@@ -45,7 +45,9 @@ struct StepRecord {
 
 }  // namespace
 
-TEST(GameStateScenes, SwitchStepAndFirstRenderedFrameAfterARequest) {
+class GameStateScenes : public ::testing::Test {};
+
+TEST_F(GameStateScenes, SwitchStepAndFirstRenderedFrameAfterARequest) {
     struct Case {
         std::int16_t startCount;
         int switchStep;  // counted from the request
@@ -99,7 +101,7 @@ TEST(GameStateScenes, SwitchStepAndFirstRenderedFrameAfterARequest) {
     }
 }
 
-TEST(GameStateScenes, FadeInEndsHiddenAndFadeOutStaysBlack) {
+TEST_F(GameStateScenes, FadeInEndsHiddenAndFadeOutStaysBlack) {
     GameHarness game;
     game.RunFrame();
     // The new scene's fade-in: gone from step 17 on.
@@ -127,7 +129,7 @@ TEST(GameStateScenes, FadeInEndsHiddenAndFadeOutStaysBlack) {
     EXPECT_EQ(FadeNode().alpha, 255);
 }
 
-TEST(GameStateScenes, FadeOfNoStepsCompletesInOneStep) {
+TEST_F(GameStateScenes, FadeOfNoStepsCompletesInOneStep) {
     GameHarness game;
     game.RunFrame();
     gameState.FadeOut(10, 20, 30, 0);
@@ -140,7 +142,7 @@ TEST(GameStateScenes, FadeOfNoStepsCompletesInOneStep) {
     EXPECT_EQ(FadeNode().visible, 0);
 }
 
-TEST(GameStateScenes, SceneNumbersOutsideTheTableAreRejected) {
+TEST_F(GameStateScenes, SceneNumbersOutsideTheTableAreRejected) {
     SceneStartsReset reset;
     GameHarness game;
     game.RunFrame();
@@ -160,7 +162,7 @@ TEST(GameStateScenes, SceneNumbersOutsideTheTableAreRejected) {
     EXPECT_EQ(FadeNode().visible, 0);
 }
 
-TEST(GameStateScenes, SecondRequestReplacesTheSceneAndRestartsTheCount) {
+TEST_F(GameStateScenes, SecondRequestReplacesTheSceneAndRestartsTheCount) {
     SceneStartsReset reset;
     GameHarness game;
     game.RunFrame();
@@ -179,7 +181,7 @@ TEST(GameStateScenes, SecondRequestReplacesTheSceneAndRestartsTheCount) {
     EXPECT_EQ(scenesStarted, 1);
 }
 
-TEST(GameStateScenes, EnteringASceneRebuildsTheTaskTree) {
+TEST_F(GameStateScenes, EnteringASceneRebuildsTheTaskTree) {
     SceneStartsReset reset;
     GameHarness game;
     game.RunFrame();

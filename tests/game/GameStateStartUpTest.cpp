@@ -19,7 +19,9 @@ void IdleTask() {}
 
 }  // namespace
 
-TEST(GameStateStartUp, NewGameSetsTheFirstPlayThroughFlagsFromTheClearCount) {
+class GameStateStartUp : public ::testing::Test {};
+
+TEST_F(GameStateStartUp, NewGameSetsTheFirstPlayThroughFlagsFromTheClearCount) {
     GameHarness game;
     struct Case {
         std::int32_t clearCount;
@@ -39,7 +41,7 @@ TEST(GameStateStartUp, NewGameSetsTheFirstPlayThroughFlagsFromTheClearCount) {
     }
 }
 
-TEST(GameStateStartUp, ASecondNewGameKeepsTheInstallationsMarksAndPlayMilliseconds) {
+TEST_F(GameStateStartUp, ASecondNewGameKeepsTheInstallationsMarksAndPlayMilliseconds) {
     GameHarness game;
     game.RunFrame();
     game.Step(60000 + 700);
@@ -60,7 +62,7 @@ TEST(GameStateStartUp, ASecondNewGameKeepsTheInstallationsMarksAndPlayMillisecon
     EXPECT_EQ(gameState.EndingNumber(), -1);
 }
 
-TEST(GameStateStartUp, TextureFormatFollowsTheProbedDepth) {
+TEST_F(GameStateStartUp, TextureFormatFollowsTheProbedDepth) {
     struct Case {
         std::int32_t probed;
         std::int32_t format;
@@ -73,7 +75,7 @@ TEST(GameStateStartUp, TextureFormatFollowsTheProbedDepth) {
     }
 }
 
-TEST(GameStateStartUp, EngineSetUpAndReleaseDropTheTasksAndCallTheUpperLayers) {
+TEST_F(GameStateStartUp, EngineSetUpAndReleaseDropTheTasksAndCallTheUpperLayers) {
     startingSquadCalls = 0;
     animationStops = 0;
     gameState.upperLayer.setStartingSquad = &CountStartingSquad;
@@ -94,7 +96,7 @@ TEST(GameStateStartUp, EngineSetUpAndReleaseDropTheTasksAndCallTheUpperLayers) {
     gameState.upperLayer = {};
 }
 
-TEST(GameStateStartUp, ANewGameStartsWithTheFirstSquadOnItsNode) {
+TEST_F(GameStateStartUp, ANewGameStartsWithTheFirstSquadOnItsNode) {
     GameHarness game;
     const std::int16_t members[3] = {3, 7, 5};
     for (std::int16_t slot = 0; slot < 3; ++slot) {

@@ -12,6 +12,7 @@
 #include "host/gpu/PixelFormat.h"
 #include "host/window/Window.h"
 #include "support/PngWriter.h"
+#include "support/Process.h"
 
 using namespace host::gpu;
 using gputest::Near;
@@ -455,6 +456,6 @@ TEST_F(GlDeviceTest, WritesAFrameToLookAt) {
 
     std::vector<std::uint32_t> argb(static_cast<size_t>(W) * H);
     ASSERT_TRUE(device_->ReadBackBuffer(argb.data()));
-    EXPECT_TRUE(WriteFramePng("/tmp/zerithl-gpu-frame.png", W, H, argb.data()));
+    EXPECT_TRUE(WriteFramePng(TestPicturePath("gpu-frame.png"), W, H, argb.data()));
     EXPECT_TRUE(device_->Present());
 }

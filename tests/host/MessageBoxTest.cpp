@@ -31,7 +31,7 @@ int AnswerOfBoxInChild(VirtualDisplay& display, const char* key) {
     const unsigned long box = display.WaitForWindow("初期化エラー", 15000);
     if (box) {
         display.Focus(box);
-        if (std::string(key) == "Return") display.Screenshot(BuildFolder() + "/GameBox.png");
+        if (std::string(key) == "Return") display.Screenshot(TestPicturePath("box.png"));
         display.Press(key);
     }
     int status = 0;

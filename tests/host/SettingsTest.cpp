@@ -17,10 +17,7 @@ class SettingsTest : public ::testing::Test {
         path_ = folder_ + "/sub/settings.ini";
         setenv("ZERITHL_SETTINGS", path_.c_str(), 1);
     }
-    void TearDown() override {
-        unsetenv("ZERITHL_SETTINGS");
-        RemoveFolder(folder_);
-    }
+    void TearDown() override { RemoveFolder(folder_); }
     std::string folder_, path_;
 };
 

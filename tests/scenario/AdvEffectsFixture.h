@@ -36,7 +36,6 @@ class AdvEffectsTest : public AdvSceneTest {
             {122, {128, 64, FxCyan}},
         };
         data_ = std::make_unique<TestData>(pictures);
-        fontOk_ = gameWindow.CreateFont() == 0;
     }
 
     AdvScene& StartStill() {

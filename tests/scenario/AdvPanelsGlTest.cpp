@@ -9,6 +9,7 @@
 #include "host/gpu/GlDriver.h"
 #include "host/window/Window.h"
 #include "support/PngWriter.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class AdvPanelsGl : public AdvSceneTest {
         modelLayer.RenderFrame();
         frame_.assign(640 * 480, 0);
         renderDevice->ReadBackBuffer(frame_.data());
-        WriteFramePng(std::string("/tmp/zerithl-") + png + ".png", 640, 480, frame_.data());
+        WriteFramePng(TestPicturePath(std::string(png) + ".png"), 640, 480, frame_.data());
     }
     std::uint32_t Pixel(int x, int y) const {
         return frame_[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF;

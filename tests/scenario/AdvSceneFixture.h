@@ -33,6 +33,7 @@
 #include "host/gpu/PixelFormat.h"
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/Clock.h"
+#include "host/os/File.h"
 #include "host/os/MessageBox.h"
 #include "host/window/Keyboard.h"
 #include "scenario/AdvOpcodeHandlers.h"
@@ -41,6 +42,7 @@
 #include "scenario/MessageWindow.h"
 #include "scenario/MessageWindowTask.h"
 #include "support/DrawingLayer.h"
+#include "support/ProcessState.h"
 #include "support/TestData.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
@@ -83,14 +85,13 @@ class AdvSceneTest : public ::testing::Test {
             pictures[AdvScene::TwoPictureHalf(2, 0, 1)] = {512, 512, 0xFFFF00FFu};
         }
         data_ = std::make_unique<TestData>(pictures, encoded);
-        fontOk_ = gameWindow.CreateFont() == 0;
     }
     static void TearDownTestSuite() { data_.reset(); }
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
-        ASSERT_TRUE(fontOk_) << "no game font";
-        ASSERT_EQ(archive.Open(data_->Folder().c_str()), 0);
+        ASSERT_EQ(gameWindow.CreateFont(), 0) << "no game font";
+        ASSERT_EQ(OpenArchives(archive, data_->Folder()), 0);
         archiveManager = &archive;
         host::TakeRecordedBoxes();
         host::UseManualClock(5000);
@@ -295,5 +296,4 @@ class AdvSceneTest : public ::testing::Test {
     int choicesAnswered = 0;
     static inline std::int32_t pointerX = -1, pointerY = -1;
     static inline std::unique_ptr<TestData> data_;
-    static inline bool fontOk_ = false;
 };

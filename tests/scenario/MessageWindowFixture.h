@@ -84,13 +84,13 @@ class MessageWindowFixture : public ::testing::Test {
         // The wait cursor and the choice box.
         data_ = std::make_unique<TestData>(std::map<int, TestData::Solid>{
             {WaitCursorPicture, {32, 32, 0xFFFFFF00u}}, {ChoiceBoxPicture, {64, 48, 0xC08080FFu}}});
-        fontOk_ = gameWindow.CreateFont() == 0;
     }
     static void TearDownTestSuite() { data_.reset(); }
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
-        ASSERT_TRUE(fontOk_) << "no game font";
+        data_->Publish();
+        ASSERT_EQ(gameWindow.CreateFont(), 0) << "no game font";
         host::TakeRecordedBoxes();
         StartDrawingLayer(&device);
         gameState.ChooseTextureFormat(32);
@@ -187,5 +187,4 @@ class MessageWindowFixture : public ::testing::Test {
     host::gpu::RecordingDevice device;
     MessageWindowTask* task = nullptr;
     static inline std::unique_ptr<TestData> data_;
-    static inline bool fontOk_ = false;
 };

@@ -23,6 +23,7 @@
 #include "scenario/MessageWindowTask.h"
 #include "support/DrawingLayer.h"
 #include "support/PngWriter.h"
+#include "support/Process.h"
 #include "support/TestData.h"
 #include "ui/UiServices.h"
 
@@ -126,7 +127,7 @@ TEST_F(MessageWindowGl, TypedMessageAndChoicesAppearOnScreen) {
     taskScheduler.RunFrame();
     taskScheduler.RunFrame();  // the pointer rests on row 1
     Render();
-    WriteFramePng("/tmp/zerithl-message-window.png", 640, 480, frame_.data());
+    WriteFramePng(TestPicturePath("message-window.png"), 640, 480, frame_.data());
 
     EXPECT_GT(BrightPixels(32, 400, 332, 420), 200) << "the first line in full";
     EXPECT_GT(BrightPixels(32, 422, 232, 442), 100) << "the second line";

@@ -95,7 +95,7 @@ class CharacterScreensGlTest : public ::testing::Test {
         modelLayer.RenderFrame();
         std::vector<std::uint32_t> frame(640 * 480);
         renderDevice->ReadBackBuffer(frame.data());
-        WriteFramePng(png, 640, 480, frame.data());
+        WriteFramePng(TestPicturePath(png), 640, 480, frame.data());
         return frame;
     }
     // Light text pixels in a rectangle of the frame.
@@ -127,7 +127,7 @@ TEST_F(CharacterScreensGlTest, TheStatusScreenShowsItsPanelsOverThePortrait) {
     ASSERT_NE(s, nullptr);
     for (int i = 0; i < 200 && s->state == 0; ++i) game_->Step();
     ASSERT_EQ(s->state, 1);
-    const std::vector<std::uint32_t> frame = Render("/tmp/zerithl-status.png");
+    const std::vector<std::uint32_t> frame = Render("status.png");
     std::set<std::uint32_t> colours(frame.begin(), frame.end());
     EXPECT_GT(colours.size(), 200u) << "pictures, not a blank frame";
     EXPECT_GT(Bright(frame, 536, 446, 592, 466), 15) << "the return button's word";
@@ -143,7 +143,7 @@ TEST_F(CharacterScreensGlTest, TheFormationScreenShowsTheSquadsCards) {
     ASSERT_NE(f, nullptr);
     for (int i = 0; i < 120 && f->mainState == 0; ++i) game_->Step();
     ASSERT_NE(f->mainState, 0);
-    const std::vector<std::uint32_t> frame = Render("/tmp/zerithl-formation.png");
+    const std::vector<std::uint32_t> frame = Render("formation.png");
     std::set<std::uint32_t> colours(frame.begin(), frame.end());
     EXPECT_GT(colours.size(), 200u) << "pictures, not a blank frame";
     // The name strip of squad 0's first card.
@@ -160,7 +160,7 @@ TEST_F(CharacterScreensGlTest, TheSkillScreenShowsTheCharactersSlotsAndTheDetail
     ASSERT_NE(s, nullptr);
     for (int i = 0; i < 120 && s->mainState == SkillScreenEntrance; ++i) game_->Step();
     ASSERT_EQ(s->mainState, SkillScreenGrid);
-    std::vector<std::uint32_t> frame = Render("/tmp/zerithl-skills.png");
+    std::vector<std::uint32_t> frame = Render("skills.png");
     std::set<std::uint32_t> colours(frame.begin(), frame.end());
     EXPECT_GT(colours.size(), 200u) << "pictures, not a blank frame";
     // The demo cast holds two skills a group: slot 0 (selected, 25 further left) and slot 1.
@@ -172,7 +172,7 @@ TEST_F(CharacterScreensGlTest, TheSkillScreenShowsTheCharactersSlotsAndTheDetail
     game_->Click(327 + 146, 25 + 24);
     for (int i = 0; i < 60 && s->detailStep != DetailInput; ++i) game_->Step();
     ASSERT_EQ(s->detailStep, DetailInput);
-    frame = Render("/tmp/zerithl-skills-detail.png");
+    frame = Render("skills-detail.png");
     EXPECT_GT(Bright(frame, 315 + 87, 4 + 63, 315 + 215, 4 + 83), 20) << "the window's label";
     EXPECT_GT(Bright(frame, 315 + 25, 4 + 222, 315 + 281, 4 + 300), 30) << "the page's text";
 }

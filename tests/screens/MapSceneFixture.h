@@ -28,6 +28,7 @@
 #include "support/DrawingLayer.h"
 #include "support/GameHarness.h"
 #include "support/PngWriter.h"
+#include "support/Process.h"
 #include "support/TestData.h"
 #include "ui/PanelManager.h"
 
@@ -115,12 +116,12 @@ class MapSceneFixture : public ::testing::Test {
     GameHarness& game() { return *harness_; }
     // A real GL device in a headless window in place of the recording one, for read-backs.
     virtual bool UsesGl() const { return false; }
-    // Draws a frame and writes it to /tmp/zerithl-<name>.png.
+    // Draws a frame and writes it as <name>.png in the test's picture folder.
     std::vector<std::uint32_t> Render(const char* name) {
         modelLayer.RenderFrame();
         std::vector<std::uint32_t> frame(640 * 480, 0);
         renderDevice->ReadBackBuffer(frame.data());
-        WriteFramePng(std::string("/tmp/zerithl-") + name + ".png", 640, 480, frame.data());
+        WriteFramePng(TestPicturePath(std::string(name) + ".png"), 640, 480, frame.data());
         return frame;
     }
 

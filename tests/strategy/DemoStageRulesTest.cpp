@@ -18,6 +18,7 @@
 #include "strategy/StrategyMap.h"
 #include "support/DrawingLayer.h"
 #include "support/Process.h"
+#include "support/ProcessState.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
 #include "ui/UiServices.h"
@@ -44,7 +45,7 @@ class DemoStageRulesTest : public ::testing::Test {
   protected:
     void SetUp() override {
         host::RecordMessageBoxes(true);
-        ASSERT_EQ(archives_.Open(BuildFolder().c_str()), 0) << "the demo data set";
+        ASSERT_EQ(OpenArchives(archives_, BuildFolder()), 0) << "the demo data set";
         archiveManager = &archives_;
         pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
         StartDrawingLayer(&device_);

@@ -26,6 +26,7 @@
 #include "strategy/StrategyMap.h"
 #include "support/DrawingLayer.h"
 #include "support/PngWriter.h"
+#include "support/Process.h"
 #include "support/TestData.h"
 
 inline constexpr std::int16_t Town = 40, Neighbour = 41;  // a castle and the crossing beside it
@@ -43,6 +44,7 @@ class MapGlTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
+        data_->Publish();
         ASSERT_TRUE(window_.Create("strategy map", 640, 480, false, true));
         driver_ = host::gpu::CreateGlDriver();
         host::gpu::PresentParameters p;
@@ -114,7 +116,7 @@ class MapGlTest : public ::testing::Test {
         modelLayer.RenderFrame();
         frame_.assign(640 * 480, 0);
         renderDevice->ReadBackBuffer(frame_.data());
-        WriteFramePng(std::string("/tmp/zerithl-") + png + ".png", 640, 480, frame_.data());
+        WriteFramePng(TestPicturePath(std::string(png) + ".png"), 640, 480, frame_.data());
     }
     static inline std::unique_ptr<TestData> data_;
     host::Window window_;

@@ -22,11 +22,14 @@
 #include "strategy/StrategyMap.h"
 #include "support/DrawingLayer.h"
 #include "support/PngWriter.h"
+#include "support/Process.h"
 #include "support/TestData.h"
 
 namespace {
 
-TEST(StageResultGl, StatisticsRankAndFaceOverTheDimmedMap) {
+class StageResultGl : public ::testing::Test {};
+
+TEST_F(StageResultGl, StatisticsRankAndFaceOverTheDimmedMap) {
     host::RecordMessageBoxes(true);
     std::map<int, std::vector<std::uint8_t>> pictures;
     for (auto& [number, png] : devkit::DemoMapPictures()) pictures[number] = std::move(png);
@@ -71,7 +74,7 @@ TEST(StageResultGl, StatisticsRankAndFaceOverTheDimmedMap) {
     modelLayer.RenderFrame();
     std::vector<std::uint32_t> frame(640 * 480, 0);
     renderDevice->ReadBackBuffer(frame.data());
-    WriteFramePng("/tmp/zerithl-stage-result.png", 640, 480, frame.data());
+    WriteFramePng(TestPicturePath("stage-result.png"), 640, 480, frame.data());
     // The gold stamp and the face's panel stand where the screen puts them.
     auto at = [&](int x, int y) { return frame[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF; };
     int gold = 0;

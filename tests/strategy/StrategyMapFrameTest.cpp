@@ -43,6 +43,7 @@ class StrategyMapFrameTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
+        data_->Publish();
         StartDrawingLayer(&device_);
         gameState.ClearEventQueue();
         gameState.ClearFlags();

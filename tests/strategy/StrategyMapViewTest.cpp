@@ -52,6 +52,7 @@ class StrategyMapViewTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
+        data_->Publish();
         StartDrawingLayer(&device_);
         // The engine's own fixed pictures are not in this data set.
         host::TakeRecordedBoxes();

@@ -33,3 +33,8 @@ std::string BuildFolder();
 // A fresh empty folder under /tmp, removed by RemoveFolder.
 std::string MakeTempFolder();
 void RemoveFolder(const std::string& path);
+
+// Where a test writes a picture of what it rendered: a folder of the running test's own under
+// the build's temporary area (Testing/Temporary/pictures/<suite>.<test>-XXXXXX), made on the
+// first call and kept after the run to be looked at. Its path is printed once.
+std::string TestPicturePath(const std::string& fileName);

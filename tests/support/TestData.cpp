@@ -19,7 +19,6 @@ std::vector<std::uint8_t> SolidPicture(int width, int height, std::uint32_t argb
 
 TestData::TestData(const std::map<int, Solid>& pictures,
                    const std::map<int, std::vector<std::uint8_t>>& encoded) {
-    cwd_ = host::WorkingFolder();
     folder_ = MakeTempFolder();
     std::string data = folder_ + "/DATA";
     host::CreateFolder(data.c_str());
@@ -35,18 +34,25 @@ TestData::TestData(const std::map<int, Solid>& pictures,
                    SolidPicture(solid.width, solid.height, solid.argb));
     for (const auto& [number, file] : encoded) packer.Put(static_cast<std::int16_t>(number), file);
     if (!packer.Write(data + "/data01.gd", data + "/data01.dll", &error_)) return;
+    // Opening makes the data folder the working folder; the files stay open without it.
+    const std::string cwd = host::WorkingFolder();
     archives_ = std::make_unique<ArchiveManager>();
-    if (archives_->Open(folder_.c_str()) != 0) {
+    const bool opened = archives_->Open(folder_.c_str()) == 0;
+    host::SetWorkingFolder(cwd.c_str());
+    if (!opened) {
         error_ = "the archives did not open";
         return;
     }
-    archiveManager = archives_.get();
     ok_ = true;
+    Publish();
+}
+
+void TestData::Publish() {
+    if (ok_) archiveManager = archives_.get();
 }
 
 TestData::~TestData() {
     if (archiveManager == archives_.get()) archiveManager = nullptr;
     archives_.reset();
-    host::SetWorkingFolder(cwd_.c_str());
     RemoveFolder(folder_);
 }

@@ -8,8 +8,10 @@
 class ArchiveManager;
 
 // A demo data folder in /tmp whose picture archive holds the pictures a test gives, opened by a
-// real archive manager that is published as the global one. The working folder is restored
-// and the folder removed when it goes.
+// real archive manager that is published as the global one. The working folder stays as it
+// was (the archives are open once they are built), and the folder is removed when it goes.
+// Data shared by the tests of a binary is published again by each test, since a clean
+// process start clears the global pointer.
 class TestData {
   public:
     // Pictures by number: a solid colour of a size, as PNG entries.
@@ -27,9 +29,11 @@ class TestData {
     bool Ok() const { return ok_; }
     const std::string& Error() const { return error_; }
     const std::string& Folder() const { return folder_; }
+    // Makes this data's archive manager the global one again.
+    void Publish();
 
   private:
-    std::string cwd_, folder_, error_;
+    std::string folder_, error_;
     std::unique_ptr<ArchiveManager> archives_;
     bool ok_ = false;
 };

@@ -164,11 +164,17 @@ VirtualDisplay::VirtualDisplay() {
 }
 
 VirtualDisplay::~VirtualDisplay() {
+    Stop();
+}
+
+void VirtualDisplay::Stop() {
+    // Our own connection goes first: Xlib ends a process whose server vanishes under it.
     connection_.reset();
     if (serverPid_ > 0) {
         kill(serverPid_, SIGTERM);
         int status = 0;
         waitpid(serverPid_, &status, 0);
+        serverPid_ = -1;
     }
 }
 
@@ -176,8 +182,7 @@ std::vector<std::string> VirtualDisplay::Environment() const {
     return {"DISPLAY=" + name_, "WAYLAND_DISPLAY=",
             "GDK_BACKEND=x11",  "SDL_VIDEODRIVER=x11",
             "NO_AT_BRIDGE=1",   "GSETTINGS_BACKEND=memory",
-            "GTK_A11Y=none",    "DBUS_SESSION_BUS_ADDRESS=disabled:",
-            "ZERITHL_TEST="};
+            "GTK_A11Y=none",    "DBUS_SESSION_BUS_ADDRESS=disabled:"};
 }
 
 unsigned long VirtualDisplay::WaitForWindow(const std::string& title, int timeoutMs,

@@ -18,8 +18,8 @@ class VirtualDisplay {
     const std::string& WhyNot() const { return whyNot_; }
     // ":N"
     const std::string& Name() const { return name_; }
-    // The environment for a program to show its windows here (GTK and SDL on X11, without the
-    // session services a test machine lacks) and with its boxes shown, not recorded.
+    // The environment for a program to show its windows and boxes here (GTK and SDL on X11,
+    // without the session services a test machine lacks).
     std::vector<std::string> Environment() const;
 
     // A shown top-level window with this title (UTF-8) other than `besides`, waiting up to
@@ -37,6 +37,8 @@ class VirtualDisplay {
     void Close(unsigned long window);
     // The whole screen as a PNG.
     bool Screenshot(const std::string& path);
+    // Ends the server now, as a desktop session that goes away; the display is unusable after.
+    void Stop();
 
   private:
     struct Connection;

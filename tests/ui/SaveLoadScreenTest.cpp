@@ -33,7 +33,7 @@ namespace {
 
 // The pictures the screen and the dialog load by number.
 TestData& ScreenData() {
-    static TestData* data = [] {
+    static TestData data([] {
         std::map<int, TestData::Solid> pictures;
         pictures[PanelManager::FramePicture] = {256, 256, 0xFF808080u};
         pictures[PanelManager::BackgroundPicture] = {32, 32, 0xFF202040u};
@@ -42,9 +42,9 @@ TestData& ScreenData() {
             pictures[n] = {256, 128, 0xFF000000u | static_cast<std::uint32_t>(n)};
         pictures[SaveLoadScreen::SheetPicture] = {256, 512, 0xFF4060A0u};
         pictures[SaveLoadScreen::RowPicture] = {256, 256, 0xFFA06040u};
-        return new TestData(pictures);
-    }();
-    return *data;
+        return pictures;
+    }());
+    return data;
 }
 
 struct ScreenInput {
@@ -66,6 +66,7 @@ class SaveLoadScreenTest : public ::testing::Test {
         host::RecordMessageBoxes(true);
         host::TakeRecordedBoxes();
         ASSERT_TRUE(ScreenData().Ok()) << ScreenData().Error();
+        ScreenData().Publish();
         StartDrawingLayer(&device);
         pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
         panelManager.Init();

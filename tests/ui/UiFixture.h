@@ -22,7 +22,7 @@
 
 // The pictures the UI loads by number, as solid colours, in one data folder for the whole run.
 inline TestData& UiTestData() {
-    static TestData* data = [] {
+    static TestData data([] {
         std::map<int, TestData::Solid> pictures;
         pictures[PanelManager::FramePicture] = {128, 128, 0xFF808080u};
         pictures[PanelManager::BackgroundPicture] = {32, 32, 0xFF202040u};
@@ -32,9 +32,9 @@ inline TestData& UiTestData() {
         pictures[500] = {64, 64, 0xFF00FF00u};
         pictures[501] = {64, 64, 0xFF0000FFu};
         pictures[502] = {128, 128, 0xFFFF0000u};
-        return new TestData(pictures);
-    }();
-    return *data;
+        return pictures;
+    }());
+    return data;
 }
 
 // The drawing layer on the recording device with a fresh panel manager, as at a scene entry.
@@ -44,6 +44,7 @@ class UiTest : public ::testing::Test {
         host::RecordMessageBoxes(true);
         host::TakeRecordedBoxes();
         ASSERT_TRUE(UiTestData().Ok()) << UiTestData().Error();
+        UiTestData().Publish();
         pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
         StartDrawingLayer(&device);
         modelLayer.hooks.currentScene = [] { return std::int16_t{5}; };

@@ -13,6 +13,7 @@
 #include "host/gpu/GpuTypes.h"
 #include "host/gpu/RecordingDevice.h"
 #include "support/PngWriter.h"
+#include "support/Process.h"
 
 namespace {
 
@@ -283,7 +284,7 @@ TEST_F(GlyphRendererTest, RendersALineOfText) {
             }
         }
     }
-    EXPECT_TRUE(WritePng("/tmp/zerithl-glyph-line.png", width, height, rgba.data()));
+    EXPECT_TRUE(WritePng(TestPicturePath("glyph-line.png"), width, height, rgba.data()));
 }
 
 }  // namespace

@@ -255,7 +255,9 @@ TEST_F(ModelLayerTest, BlinkSweepsInIntegerStepsAndEndsAfterItsLimit) {
     EXPECT_TRUE(taskScheduler.InUse(other));
 }
 
-TEST(Camera, OrbitsAndTweensAsSpecified) {
+class CameraTest : public ::testing::Test {};
+
+TEST_F(CameraTest, OrbitsAndTweensAsSpecified) {
     Camera cam;
     cam.Reset();
     EXPECT_NEAR(cam.eye.z, -600, 1e-3);
@@ -293,7 +295,7 @@ TEST(Camera, OrbitsAndTweensAsSpecified) {
     EXPECT_NEAR(cam.workingEye.x - cam.eye.x, 4.5f, 1e-4);
 }
 
-TEST(Camera, PerspectiveMapsNearAndFarToZeroAndOne) {
+TEST_F(CameraTest, PerspectiveMapsNearAndFarToZeroAndOne) {
     host::gpu::Matrix m;
     Camera::BuildPerspective(m, 90, 90, 200, 1800);
     EXPECT_NEAR(m.m[0][0], 1.0f, 1e-5);

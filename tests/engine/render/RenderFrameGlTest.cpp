@@ -17,6 +17,7 @@
 #include "host/window/Window.h"
 #include "support/DrawingLayer.h"
 #include "support/PngWriter.h"
+#include "support/Process.h"
 #include "support/TestData.h"
 
 namespace {
@@ -82,7 +83,7 @@ TEST_F(RenderFrameGl, SpritesAndAModelLandWhereTheyShould) {
     // The cursor at (400, 300).
     modelLayer.SetPosition(ModelLayer::CursorNode, 400, 300, 0);
     Render();
-    WriteFramePng("/tmp/zerithl-render-frame.png", 640, 480, frame_.data());
+    WriteFramePng(TestPicturePath("render-frame.png"), 640, 480, frame_.data());
 
     EXPECT_TRUE(Near(Pixel(100, 50), 0xE04020)) << std::hex << Pixel(100, 50);
     EXPECT_TRUE(Near(Pixel(163, 81), 0xE04020)) << std::hex << Pixel(163, 81);

@@ -32,10 +32,7 @@ class ConfigToolTest : public ::testing::Test {
         setenv("ZERITHL_SETTINGS", settings_.c_str(), 1);
         SetInstall(folder_);
     }
-    void TearDown() override {
-        unsetenv("ZERITHL_SETTINGS");
-        RemoveFolder(folder_);
-    }
+    void TearDown() override { RemoveFolder(folder_); }
 
     // An empty value leaves the key without "install".
     void SetInstall(const std::string& value) {

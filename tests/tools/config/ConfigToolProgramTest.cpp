@@ -109,7 +109,7 @@ TEST_F(ConfigToolOnDisplay, KeyboardChoosesAndOkWrites) {
                 display_.Press(key);
                 // To look at: the focus ring on the newly checked button.
                 if (first && &key == &c.keys.front())
-                    display_.Screenshot(BuildFolder() + "/ZerithCfgDialog.png");
+                    display_.Screenshot(TestPicturePath("dialog.png"));
             }
         });
         EXPECT_TRUE(shown_) << r.output;
@@ -151,7 +151,9 @@ TEST_F(ConfigToolOnDisplay, EveryWayOutButOkWritesNothing) {
     EXPECT_EQ(ReadBytes(ConfigFile()), held);
 }
 
-TEST(ConfigToolProgram, SecondStartAsksTheFirstToTheFrontAndEnds) {
+class ConfigToolProgram : public ::testing::Test {};
+
+TEST_F(ConfigToolProgram, SecondStartAsksTheFirstToTheFrontAndEnds) {
     std::string folder = MakeTempFolder();
     ProcessOptions o = InFolder(folder);
     // This process stands in for the first start.
@@ -168,14 +170,13 @@ TEST(ConfigToolProgram, SecondStartAsksTheFirstToTheFrontAndEnds) {
         if (!asked) std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     first.Release();
-    unsetenv("XDG_RUNTIME_DIR");
     RemoveFolder(folder);
     EXPECT_TRUE(r.exited) << "ended by itself, without a dialog of its own\n" << r.output;
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_TRUE(asked);
 }
 
-TEST(ConfigToolProgram, NoDisplayShowsTheRegistrationFailure) {
+TEST_F(ConfigToolProgram, NoDisplayShowsTheRegistrationFailure) {
     std::string folder = MakeTempFolder();
     ProcessOptions o = InFolder(folder);
     o.env.push_back("DISPLAY=");

@@ -59,7 +59,6 @@ class PatchToolTest : public ::testing::Test {
     }
     void TearDown() override {
         host::TakeRecordedBoxes();
-        unsetenv("ZERITHL_SETTINGS");
         RemoveFolder(root_);
     }
 
@@ -633,7 +632,7 @@ TEST(PatchToolOnDisplay, BoxesAppearAndTakeTheAnswer) {
             asked = question != 0;
             if (!asked) return;
             display.Focus(question);
-            if (c.copied) display.Screenshot(BuildFolder() + "/MendlyQuestion.png");
+            if (c.copied) display.Screenshot(TestPicturePath("question.png"));
             c.answer(question);
             if (!c.copied) return;
             const unsigned long report = display.WaitForWindow("Mendly", 15000, question);
