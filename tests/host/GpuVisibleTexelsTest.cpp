@@ -15,6 +15,7 @@
 #include "host/gpu/TexelCoverage.h"
 #include "host/window/Window.h"
 #include "support/PngWriter.h"
+#include "support/Process.h"
 
 using namespace host::gpu;
 
@@ -178,7 +179,7 @@ TEST_F(VisibleTexels, DrawsLimitedToWhereTheirTexturesShowLeaveTheSamePixels) {
     expected = Frame(false, whole);
     got = Frame(true, limited);
     EXPECT_TRUE(device_->DrawsIntoWindow());
-    WriteFramePng("gl_visible_texels.png", W, H, got.data());
+    WriteFramePng(TestPicturePath("gl-visible-texels.png"), W, H, got.data());
     int differing = 0, firstX = -1, firstY = -1;
     for (int i = 0; i < W * H; ++i) {
         if (got[i] == expected[i]) continue;

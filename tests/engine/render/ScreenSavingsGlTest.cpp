@@ -28,6 +28,7 @@
 #include "host/window/Keyboard.h"
 #include "support/PngWriter.h"
 #include "support/Process.h"
+#include "support/ProcessState.h"
 
 namespace {
 
@@ -48,7 +49,6 @@ class ScreenSavingsGl : public ::testing::Test {
         const char* build = std::getenv("ZERITHL_BUILD_DIR");
         if (!build || !fs::is_directory(fs::path(build) / "DATA"))
             GTEST_SKIP() << "no demo data set";
-        pictures_ = build;
         folder_ = MakeTempFolder();
         // Its own instance lock, so that other test processes do not count as a first instance.
         setenv("XDG_RUNTIME_DIR", folder_.c_str(), 1);
@@ -56,7 +56,7 @@ class ScreenSavingsGl : public ::testing::Test {
         fs::create_directory_symlink(fs::path(build) / "DATA", fs::path(folder_) / "DATA", ec);
         host::RecordMessageBoxes(true);
         host::UseManualClock(1000);
-        ASSERT_EQ(archives_.Open(folder_.c_str()), 0);
+        ASSERT_EQ(OpenArchives(archives_, folder_), 0);
         archiveManager = &archives_;
         application.subsystemFlags &= ~SubsystemArchives;
         application.SetScreenMode(640, 480, 1);
@@ -114,8 +114,8 @@ class ScreenSavingsGl : public ::testing::Test {
     void ExpectTheSamePixels(const char* name) {
         const std::vector<std::uint32_t> before = Draw(false);
         const std::vector<std::uint32_t> after = Draw(true);
-        // Beside the build, as the game runs in its own working folder.
-        WriteFramePng(pictures_ + "/screen_savings_" + name + ".png", 640, 480, after.data());
+        WriteFramePng(TestPicturePath(std::string("screen-savings-") + name + ".png"), 640, 480,
+                      after.data());
         int differing = 0, first = -1;
         for (size_t i = 0; i < before.size(); ++i) {
             if (before[i] == after[i]) continue;
@@ -130,7 +130,7 @@ class ScreenSavingsGl : public ::testing::Test {
         EXPECT_GE(colours, 8) << name;
     }
 
-    std::string folder_, pictures_;
+    std::string folder_;
     ArchiveManager archives_;
     host::gpu::GlDevice* gl_ = nullptr;
     bool initialized_ = false;
