@@ -4,6 +4,8 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
 #include "host/gpu/DrawFootprint.h"
 #include "host/gpu/PixelFormat.h"
@@ -332,7 +334,8 @@ void GlDevice::DestroyTarget() {
 }
 
 void GlDevice::ForgetBindings() {
-    blendDirty_ = viewportDirty_ = transformDirty_ = true;
+    viewportDirty_ = transformDirty_ = true;
+    appliedBlend_ = -1;
     boundScreen_ = boundColorOp_ = boundHasTexture_ = boundFilter_ = -1;
     boundTextureName_ = 0xFFFFFFFFu;
     boundVertexBuffer_ = boundIndexBuffer_ = 0;
@@ -491,9 +494,8 @@ void GlDevice::UnlockIndexBuffer(IndexBufferHandle buffer) {
 }
 
 void GlDevice::SetBlendMode(int code) {
-    if (code < BlendOpaque || code > BlendAdditive || code == state_.blendMode) return;
+    if (code < BlendOpaque || code > BlendAdditive) return;
     state_.blendMode = code;
-    blendDirty_ = true;
 }
 
 void GlDevice::SetColorOp(int code) {
@@ -535,6 +537,43 @@ void GlDevice::ApplyViewport() {
     transformDirty_ = true;
 }
 
+bool GlDevice::DrawsOpaque(const VertexBufferRecord& vb, int vertexCount, const TextureRecord* t,
+                           bool hasTexture) const {
+    if (vertexCount > MaxOpaqueCheckVertices) return false;
+    const int op = state_.colorOp;
+    const bool texture = hasTexture && op != ColorOpDiffuse;
+    // The diffuse alpha is drawn, or multiplies the texture's, for every operation but two.
+    const bool diffuse = !texture || (op != ColorOpTexture && op != ColorOpModulateColor);
+    const int stride = VertexStride(vb.format);
+    // Vertices with a normal carry no colour: opaque white.
+    const int colourAt = vb.format == VertexScreen ? 16 : vb.format == VertexWorld ? 12 : -1;
+    const int uvAt = vb.format == VertexScreen ? 20 : vb.format == VertexWorld ? 16 : 24;
+    float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    for (int i = 0; i < vertexCount; ++i) {
+        const std::uint8_t* p = vb.data.data() + static_cast<size_t>(i) * stride;
+        // 0xAARRGGBB in little-endian order: alpha is the fourth byte.
+        if (diffuse && colourAt >= 0 && p[colourAt + 3] != 0xFF) return false;
+        if (!texture) continue;
+        float u, v;
+        std::memcpy(&u, p + uvAt, sizeof(u));
+        std::memcpy(&v, p + uvAt + 4, sizeof(v));
+        if (!std::isfinite(u) || !std::isfinite(v)) return false;
+        u0 = i == 0 ? u : std::min(u0, u);
+        u1 = i == 0 ? u : std::max(u1, u);
+        v0 = i == 0 ? v : std::min(v0, v);
+        v1 = i == 0 ? v : std::max(v1, v);
+    }
+    if (!texture) return true;
+    // The texels sampled between the corners, and one around them for linear filtering.
+    const double x0 = std::floor(static_cast<double>(u0) * t->width) - 1;
+    const double x1 = std::floor(static_cast<double>(u1) * t->width) + 2;
+    const double y0 = std::floor(static_cast<double>(v0) * t->height) - 1;
+    const double y1 = std::floor(static_cast<double>(v1) * t->height) + 2;
+    if (std::max({-x0, x1, -y0, y1}) > 1e7) return false;
+    return t->coverage.AllOpaque(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
+                                 static_cast<int>(y1));
+}
+
 void GlDevice::ApplyScissor() {
     const Viewport& v = state_.viewport;
     const int bh = parameters_.backBufferHeight;
@@ -550,20 +589,6 @@ void GlDevice::DrawIndexedTriangles(int vertexCount, int triangleCount) {
 
     OpenFrame();
     ApplyViewport();
-    if (blendDirty_) {
-        switch (state_.blendMode) {
-            case BlendAlpha:
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                break;
-            case BlendAdditive:
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-                break;
-            default:
-                glBlendFunc(GL_ONE, GL_ZERO);
-                break;
-        }
-        blendDirty_ = false;
-    }
 
     // Vertices.
     if (!vb->native) glGenBuffers(1, &vb->native);
@@ -641,9 +666,28 @@ void GlDevice::DrawIndexedTriangles(int vertexCount, int triangleCount) {
         glUniform1i(uniformColorOp_, state_.colorOp);
         boundColorOp_ = state_.colorOp;
     }
+    // A draw whose every fragment has full alpha replaces what it covers when blended by its
+    // alpha: drawn unblended it leaves the same pixels and costs less.
+    int blend = state_.blendMode;
+    if (blend == BlendAlpha && saveDrawing_ && DrawsOpaque(*vb, vertexCount, t, hasTexture != 0))
+        blend = BlendOpaque;
+    if (blend != appliedBlend_) {
+        switch (blend) {
+            case BlendAlpha:
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case BlendAdditive:
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                break;
+            default:
+                glBlendFunc(GL_ONE, GL_ZERO);
+                break;
+        }
+        appliedBlend_ = blend;
+    }
     // Every colour operation but the diffuse one takes the texture's alpha: where the draw
     // samples only texels of alpha 0 it leaves the pixels as they are, and is not shaded there.
-    if (hasTexture && limitToVisibleTexels_ && state_.colorOp != ColorOpDiffuse) {
+    if (hasTexture && saveDrawing_ && state_.colorOp != ColorOpDiffuse) {
         DrawFootprint::Draw draw;
         draw.vertices = vb;
         draw.indices = ib;

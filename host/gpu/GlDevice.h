@@ -78,9 +78,10 @@ class GlDevice : public Device {
     bool DrawsIntoWindow() const { return direct_; }
     // Waits until every call so far has been carried out (benchmarks).
     void Finish();
-    // Whether a textured draw is shaded only where its texture can show (on unless turned
-    // off, to compare against).
-    void LimitToVisibleTexels(bool on) { limitToVisibleTexels_ = on; }
+    // Whether draws are spared what cannot change a pixel: a textured draw is shaded only where
+    // its texture can show, one of full alpha everywhere is not blended (on unless turned off,
+    // to compare against).
+    void SaveDrawing(bool on) { saveDrawing_ = on; }
 
   private:
     GlDevice() = default;
@@ -92,6 +93,11 @@ class GlDevice : public Device {
     void ApplyViewport();
     // The viewport's clip rectangle.
     void ApplyScissor();
+    // Whether every fragment of the draw has full alpha: its vertices' and, where the colour
+    // operation takes it, its texture's over the texels it samples.
+    bool DrawsOpaque(const VertexBufferRecord& vb, int vertexCount, const TextureRecord* t,
+                     bool hasTexture) const;
+    static constexpr int MaxOpaqueCheckVertices = 256;
     void ReleaseVideoTextures();
     bool UploadRect(TextureRecord& dst, int dstX, int dstY, const TextureRecord& src,
                     const Rect& rect);
@@ -128,7 +134,8 @@ class GlDevice : public Device {
     bool pipelineStatistics_ = false;
     bool clipControl_ = false;
     bool countPixels_ = false;
-    bool limitToVisibleTexels_ = true;
+    bool saveDrawing_ = true;
+    int appliedBlend_ = -1;  // the blending GL holds
     DrawFootprint footprint_;
     Matrix worldViewProjection_;
     bool pixelQueryOpen_ = false;
@@ -136,7 +143,6 @@ class GlDevice : public Device {
     std::uint64_t pixelsCounted_ = 0;
 
     // What GL holds now, so that unchanged states cost nothing.
-    bool blendDirty_ = true;
     bool viewportDirty_ = true;
     bool transformDirty_ = true;
     int boundScreen_ = -1;

@@ -116,6 +116,13 @@ class VisibleTexels : public ::testing::Test {
             return x >= 30 && x < 34 && y >= 30 && y < 34 ? 0xFFFFFFFFu : 0u;
         }));
         gputest::Draw(d, gputest::ScreenQuad(d, 200, 0, 520, 240, 0xFFFFFFFF));
+        // Opaque texels at full alpha, blended by alpha over what is there: drawn unblended.
+        d.SetTexture(gputest::MakeTexture(d, 16, 16, FormatA8R8G8B8, [](int x, int y) {
+            return 0xFF000000u | static_cast<std::uint32_t>(x * 16) << 16 | (y * 16);
+        }));
+        d.SetFilter(FilterLinear);
+        gputest::Draw(d, gputest::ScreenQuad(d, 440.5f, 60.25f, 600, 300, 0xFFFFFFFF));
+        d.SetFilter(FilterPoint);
 
         // A ground of the spot texture repeated under a perspective, from close to the eye to
         // far away, in a viewport of the lower part.
@@ -148,7 +155,7 @@ class VisibleTexels : public ::testing::Test {
 
     // The frame drawn and presented; its pixels and the pixels it shaded.
     std::vector<std::uint32_t> Frame(bool limit, std::uint64_t& shaded) {
-        device_->LimitToVisibleTexels(limit);
+        device_->SaveDrawing(limit);
         device_->CountPixels(true);
         DrawFrame();
         device_->Present();

@@ -103,7 +103,7 @@ class ScreenSavingsGl : public ::testing::Test {
 
     // The screen as it stands, drawn with the savings as asked.
     std::vector<std::uint32_t> Draw(bool savings) {
-        gl_->LimitToVisibleTexels(savings);
+        gl_->SaveDrawing(savings);
         modelLayer.CullHidden(savings);
         modelLayer.RenderFrame();
         EXPECT_TRUE(modelLayer.DrewLastFrame());
