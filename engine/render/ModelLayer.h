@@ -114,6 +114,12 @@ class ModelLayer {
     void RenderFrame();
     // Whether the last RenderFrame drew and presented a frame.
     bool DrewLastFrame() const { return drewLastFrame_; }
+    // Whether nodes hidden under an opaque node over the whole image are left undrawn (on unless
+    // turned off, to compare against).
+    void CullHidden(bool on) {
+        cullHidden_ = on;
+        changed_ = true;
+    }
     void DrawTree(DisplayNode* node, bool parentChanged);
     // One node for the current pass, without its children and siblings.
     void DrawOne(DisplayNode* node, bool& changed);
@@ -122,6 +128,11 @@ class ModelLayer {
     void Submit(DisplayNode* node);
     void BuildQuadVertices(DisplayNode* node);
     void BuildBillboardMatrix();
+
+    // The fixed overlay nodes, each drawn alone after the passes: the quit dialog, the fade,
+    // then the cursor over everything.
+    static constexpr std::int16_t OverlayNodes[5] = {QuitBarNode, QuitPanelNode, QuitHighlightNode,
+                                                     FadeNode, CursorNode};
 
     RenderHooks hooks;
 
@@ -135,7 +146,16 @@ class ModelLayer {
         field = value;
     }
     bool FrameUnchanged(host::gpu::Device& device, bool battle) const;
-    bool FadeCoversScreen();
+    static bool InPass(const DisplayNode* node, std::int16_t pass);
+    // The visit (as DrawOne counts them through the frame) of the last node that hides all
+    // drawn before it; 0 for none.
+    int FindCover();
+    // Whether the node, as it will be drawn, replaces every pixel of the image.
+    bool Covers(const DisplayNode* node);
+    template <class F>
+    static void WalkInDrawOrder(DisplayNode* node, F& fn);
+    // Writes the quad's positions and colours as its marks ask, without clearing them.
+    static void WriteQuadMarks(const DisplayNode* node, void* vertices);
     bool MoviePlaying() const { return hooks.moviePlaying && hooks.moviePlaying(); }
     // Whether the node, bound and with its marks applied, would leave every pixel as it is.
     bool DrawsNothing(const DisplayNode* node);
@@ -165,7 +185,10 @@ class ModelLayer {
     std::uint32_t blinkSerial_ = 0;
     // What the last presented frame was drawn from, to know when a frame would repeat it.
     bool changed_ = true;
-    bool covered_ = false;  // an opaque overlay hides what the passes would draw
+    int visit_ = 0;       // nodes visited so far this frame, over every pass
+    int coverVisit_ = 0;  // draws of earlier visits are hidden
+    bool cullHidden_ = true;
+    std::int16_t writtenBuffers_[64] = {};  // FindCover's scratch
     bool drewLastFrame_ = false;
     const host::gpu::Device* drawnDevice_ = nullptr;
     std::uint32_t drawnChanges_ = 0;

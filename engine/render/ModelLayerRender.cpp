@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <iterator>
 
 #include "engine/SceneId.h"
 #include "engine/platform/GraphicsDevice.h"
@@ -97,9 +98,10 @@ void ModelLayer::RenderFrame() {
     boundVertexCount_ = boundTriangleCount_ = 0;
     device.SetTexture(0);
 
-    // Under an opaque fade nothing of the scene can be seen: its nodes are walked (3D nodes keep
-    // their matrices up to date) but not drawn.
-    covered_ = FadeCoversScreen();
+    // What an opaque node over the whole image hides is not drawn: the nodes before it are
+    // walked as ever (3D nodes keep their matrices, quads their vertices) but not submitted.
+    coverVisit_ = cullHidden_ ? FindCover() : 0;
+    visit_ = 0;
     pass_ = PassBackground2D;
     DrawTree(&root2D_, false);
     pass_ = PassOpaque3D;
@@ -112,8 +114,7 @@ void ModelLayer::RenderFrame() {
     pass_ = PassBlended2D;
     DrawTree(&root2D_, false);
     // The overlay nodes, each alone: quit dialog, fade, then the cursor over everything.
-    for (std::int16_t id : {QuitBarNode, QuitPanelNode, QuitHighlightNode, FadeNode, CursorNode}) {
-        if (id == FadeNode) covered_ = false;
+    for (std::int16_t id : OverlayNodes) {
         bool changed = false;
         DrawOne(Find(id), changed);
     }
@@ -139,17 +140,24 @@ void ModelLayer::RenderFrame() {
     drawnView_ = viewMatrix_;
 }
 
-void ModelLayer::DrawOne(DisplayNode* node, bool& changed) {
-    if (pass_ == PassOpaque3D && node->kind == Node3D) Update3DNode(node, changed);
+bool ModelLayer::InPass(const DisplayNode* node, std::int16_t pass) {
     if (node->kind == Node2D) {
-        bool draw = (pass_ == PassBackground2D && node->background == 1) ||
-                    (pass_ == PassOpaque2D && node->blendMode == 1 && node->background != 1) ||
-                    (pass_ == PassBlended2D && node->blendMode != 1 && node->background != 1);
-        if (draw) Draw2DNode(node);
+        return (pass == PassBackground2D && node->background == 1) ||
+               (pass == PassOpaque2D && node->blendMode == 1 && node->background != 1) ||
+               (pass == PassBlended2D && node->blendMode != 1 && node->background != 1);
+    }
+    return (pass == PassOpaque3D && node->blendMode == 1) ||
+           (pass == PassBlended3D && node->blendMode != 1);
+}
+
+void ModelLayer::DrawOne(DisplayNode* node, bool& changed) {
+    ++visit_;
+    if (pass_ == PassOpaque3D && node->kind == Node3D) Update3DNode(node, changed);
+    if (!InPass(node, pass_)) return;
+    if (node->kind == Node2D) {
+        Draw2DNode(node);
     } else {
-        bool draw = (pass_ == PassOpaque3D && node->blendMode == 1) ||
-                    (pass_ == PassBlended3D && node->blendMode != 1);
-        if (draw) Draw3DNode(node);
+        Draw3DNode(node);
     }
 }
 
@@ -270,6 +278,13 @@ void ModelLayer::BuildQuadVertices(DisplayNode* node) {
     if (!slot || slot->format != host::gpu::VertexScreen || slot->vertexCount < 4) return;
     void* v = meshManager.Lock(node->vertexBuffer);
     if (!v) return;
+    WriteQuadMarks(node, v);
+    node->positionChanged = node->rotationChanged = node->scaleChanged = 0;
+    node->alphaChanged = node->colorChanged = node->originChanged = 0;
+    meshManager.Unlock(node->vertexBuffer);
+}
+
+void ModelLayer::WriteQuadMarks(const DisplayNode* node, void* v) {
     float left = -node->originX - 0.5f, right = node->width - node->originX - 0.5f;
     float top = -node->originY - 0.5f, bottom = node->height - node->originY - 0.5f;
     if (node->hasScale) {
@@ -299,20 +314,140 @@ void ModelLayer::BuildQuadVertices(DisplayNode* node) {
         for (int i = 0; i < 4; ++i)
             MeshManager::SetScreenVertexColor(static_cast<char*>(v) + i * 28, node->Colour());
     }
-    node->positionChanged = node->rotationChanged = node->scaleChanged = 0;
-    node->alphaChanged = node->colorChanged = node->originChanged = 0;
-    meshManager.Unlock(node->vertexBuffer);
 }
 
-bool ModelLayer::FadeCoversScreen() {
-    // The fade overlay as its quad is built from its fields: untextured, opaque, unmoved, over
-    // the whole image.
-    const DisplayNode& fade = *Find(FadeNode);
-    return fade.visible && fade.kind == Node2D && fade.quadMode == 1 && fade.colorOp == 2 &&
-           fade.alpha == 255 && (fade.blendMode == 1 || fade.blendMode == 2) &&
-           fade.vertexBuffer != -1 && fade.indexBuffer != -1 && !fade.hasScale &&
-           !fade.hasRotation && fade.posX == 0 && fade.posY == 0 && fade.originX == 0 &&
-           fade.originY == 0 && fade.width >= 640 && fade.height >= 480;
+template <class F>
+void ModelLayer::WalkInDrawOrder(DisplayNode* node, F& fn) {
+    for (; node; node = node->nextSibling) {
+        fn(node);
+        if (node->firstChild) WalkInDrawOrder(node->firstChild, fn);
+    }
+}
+
+int ModelLayer::FindCover() {
+    // The frame's walk without drawing, counting the visits as DrawOne does: the last node that
+    // covers the image is the first one whose drawing can be seen.
+    int visit = 0, cover = 0, written = 0;
+    bool overflow = false;
+    auto noteWrite = [&](std::int16_t buffer) {
+        if (written < static_cast<int>(std::size(writtenBuffers_))) {
+            writtenBuffers_[written++] = buffer;
+        } else {
+            overflow = true;
+        }
+    };
+    std::int16_t pass = 0;
+    auto consider = [&](DisplayNode* node) {
+        ++visit;
+        // 3D nodes rewrite their colours in the opaque 3D pass, drawn or not.
+        if (pass == PassOpaque3D && node->kind == Node3D &&
+            (node->alphaChanged || node->colorChanged))
+            noteWrite(node->vertexBuffer);
+        if (!InPass(node, pass) || node->kind != Node2D || !node->visible ||
+            node->vertexBuffer == -1)
+            return;
+        // A buffer that an earlier node rewrites this frame is not known before that node draws.
+        bool shared = overflow;
+        for (int i = 0; i < written && !shared; ++i)
+            shared = writtenBuffers_[i] == node->vertexBuffer;
+        if (!shared && Covers(node)) cover = visit;
+        if (node->AnyDrawMark() &&
+            (node->quadMode == 1 || node->alphaChanged || node->colorChanged))
+            noteWrite(node->vertexBuffer);
+    };
+    for (std::int16_t p :
+         {PassBackground2D, PassOpaque3D, PassBlended3D, PassOpaque2D, PassBlended2D}) {
+        pass = p;
+        WalkInDrawOrder(p == PassOpaque3D || p == PassBlended3D ? &root3D_ : &root2D_, consider);
+    }
+    // The overlays are drawn after the last pass, in it.
+    for (std::int16_t id : OverlayNodes) consider(Find(id));
+    return cover;
+}
+
+bool ModelLayer::Covers(const DisplayNode* node) {
+    // A 2D quad of the fixed quad indices over the whole image, whose every pixel replaces what
+    // lies under it: opaque blending with nothing discarded, or alpha blending at full alpha.
+    if (node->kind != Node2D || node->indexBuffer != IndexBufferPool::QuadId) return false;
+    if (node->blendMode != host::gpu::BlendOpaque && node->blendMode != host::gpu::BlendAlpha)
+        return false;
+    if (node->colorOp < host::gpu::ColorOpTexture ||
+        node->colorOp > host::gpu::ColorOpTextureMinusDiffuse)
+        return false;
+    VertexBufferSlot* slot = meshManager.SlotOf(node->vertexBuffer);
+    IndexBufferSlot* indices = indexBufferPool.SlotOf(node->indexBuffer);
+    if (!slot || !slot->buffer || !slot->data || slot->format != host::gpu::VertexScreen ||
+        slot->vertexCount != 4 || !indices || !indices->buffer || indices->triangleCount != 2) {
+        return false;
+    }
+    // The vertices as the node's marks will leave them when it is drawn.
+    constexpr int Stride = 28;
+    char v[4 * Stride];
+    std::memcpy(v, slot->data, sizeof(v));
+    if (node->AnyDrawMark()) {
+        if (node->quadMode == 1) {
+            WriteQuadMarks(node, v);
+        } else if (node->alphaChanged || node->colorChanged) {
+            for (int i = 0; i < 4; ++i) {
+                std::uint32_t c = GetU32(v + i * Stride, ScreenColourOffset);
+                if (node->alphaChanged) c = (c & 0x00FFFFFFu) | std::uint32_t{node->alpha} << 24;
+                if (node->colorChanged) c = (c & 0xFF000000u) | (node->Colour() & 0x00FFFFFFu);
+                PutU32(v + i * Stride, ScreenColourOffset, c);
+            }
+        }
+    }
+    float x[4], y[4], u[4], tv[4];
+    bool opaqueDiffuse = true;
+    for (int i = 0; i < 4; ++i) {
+        const char* vertex = v + i * Stride;
+        float rhw = 0;
+        std::memcpy(&x[i], vertex, 4);
+        std::memcpy(&y[i], vertex + 4, 4);
+        std::memcpy(&rhw, vertex + 12, 4);
+        std::memcpy(&u[i], vertex + 20, 4);
+        std::memcpy(&tv[i], vertex + 24, 4);
+        // 1 / rhw scales the position away again, unless it overflows.
+        if (!std::isfinite(x[i]) || !std::isfinite(y[i]) || !std::isfinite(rhw) ||
+            (rhw > 0 && (rhw < 1e-6f || rhw > 1e6f))) {
+            return false;
+        }
+        opaqueDiffuse = opaqueDiffuse && GetU32(vertex, ScreenColourOffset) >> 24 == 0xFF;
+    }
+    // Corners 1 and 2 share the two triangles' edge: opposite corners, 0 and 3 the other two.
+    const float left = std::min(x[1], x[2]), right = std::max(x[1], x[2]);
+    const float top = std::min(y[1], y[2]), bottom = std::max(y[1], y[2]);
+    const bool corners0and3 = (x[0] == x[1] && y[0] == y[2] && x[3] == x[2] && y[3] == y[1]) ||
+                              (x[0] == x[2] && y[0] == y[1] && x[3] == x[1] && y[3] == y[2]);
+    if (!corners0and3 || left > -0.5f || top > -0.5f || right < FullView.width - 0.5f ||
+        bottom < FullView.height - 0.5f) {
+        return false;
+    }
+    // Which alphas the colour operation multiplies; without a drawable texture the diffuse
+    // colour is drawn as it stands.
+    const host::gpu::TextureHandle texture =
+        node->colorOp == host::gpu::ColorOpDiffuse || node->texture == -1
+            ? 0
+            : pictureCache.TextureOf(node->texture);
+    const bool takesDiffuse = !texture || (node->colorOp != host::gpu::ColorOpTexture &&
+                                           node->colorOp != host::gpu::ColorOpModulateColor);
+    if (takesDiffuse && !opaqueDiffuse) return false;
+    if (!texture) return true;
+    host::gpu::TextureDesc desc;
+    if (!renderDevice->DescribeTexture(texture, desc) || desc.pool != host::gpu::PoolVideo)
+        return false;
+    // The texels the corners span and two around them (rounding, linear filtering).
+    const float u0 = *std::min_element(u, u + 4) * desc.width,
+                u1 = *std::max_element(u, u + 4) * desc.width;
+    const float v0 = *std::min_element(tv, tv + 4) * desc.height,
+                v1 = *std::max_element(tv, tv + 4) * desc.height;
+    if (!std::isfinite(u0) || !std::isfinite(u1) || !std::isfinite(v0) || !std::isfinite(v1) ||
+        std::max({-u0, u1, -v0, v1}) > 1e7f) {
+        return false;
+    }
+    const host::gpu::Rect texels{
+        static_cast<int>(std::floor(u0)) - 2, static_cast<int>(std::floor(v0)) - 2,
+        static_cast<int>(std::floor(u1)) + 3, static_cast<int>(std::floor(v1)) + 3};
+    return renderDevice->TexelsOpaque(texture, texels);
 }
 
 bool ModelLayer::DrawsNothing(const DisplayNode* node) {
@@ -342,7 +477,7 @@ void ModelLayer::Submit(DisplayNode* node) {
     host::gpu::Device& device = *renderDevice;
     // A node without an index buffer has nothing to draw with.
     if (node->indexBuffer == -1) return;
-    if (covered_) return;
+    if (visit_ < coverVisit_) return;
     if (node->vertexBuffer != boundVertexBuffer_) {
         VertexBufferSlot* slot = meshManager.SlotOf(node->vertexBuffer);
         if (!slot) return;

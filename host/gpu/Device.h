@@ -29,6 +29,9 @@ class Device {
     // not in system memory or the rectangle does not fit either texture.
     virtual bool CopyRect(TextureHandle dst, int dstX, int dstY, TextureHandle src,
                           const Rect& srcRect) = 0;
+    // Whether every texel of a video texture in the rectangle (wrapped into the texture, as
+    // addressing repeats it) is known to draw with full alpha, from what was copied into it.
+    virtual bool TexelsOpaque(TextureHandle texture, const Rect& texels) const = 0;
 
     // Vertex buffers of one of the three vertex formats; their storage stays readable.
     virtual VertexBufferHandle CreateVertexBuffer(int vertexCount, std::int32_t vertexFormat) = 0;

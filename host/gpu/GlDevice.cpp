@@ -4,7 +4,10 @@
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
 
+#include "host/gpu/DrawFootprint.h"
 #include "host/gpu/PixelFormat.h"
 #include "host/window/Window.h"
 
@@ -331,7 +334,8 @@ void GlDevice::DestroyTarget() {
 }
 
 void GlDevice::ForgetBindings() {
-    blendDirty_ = viewportDirty_ = transformDirty_ = true;
+    viewportDirty_ = transformDirty_ = true;
+    appliedBlend_ = -1;
     boundScreen_ = boundColorOp_ = boundHasTexture_ = boundFilter_ = -1;
     boundTextureName_ = 0xFFFFFFFFu;
     boundVertexBuffer_ = boundIndexBuffer_ = 0;
@@ -426,7 +430,15 @@ bool GlDevice::CopyRect(TextureHandle dst, int dstX, int dstY, TextureHandle src
         ResourceStore::CopyPixels(*d, dstX, dstY, *s, srcRect);
         return true;
     }
-    return UploadRect(*d, dstX, dstY, *s, srcRect);
+    if (!UploadRect(*d, dstX, dstY, *s, srcRect)) return false;
+    ResourceStore::NoteCopy(*d, dstX, dstY, *s, srcRect);
+    return true;
+}
+
+bool GlDevice::TexelsOpaque(TextureHandle texture, const Rect& texels) const {
+    const TextureRecord* t = store_.Texture(texture);
+    return t && t->pool == PoolVideo && t->native &&
+           t->coverage.AllOpaque(texels.left, texels.top, texels.right, texels.bottom);
 }
 
 VertexBufferHandle GlDevice::CreateVertexBuffer(int vertexCount, std::int32_t vertexFormat) {
@@ -482,9 +494,8 @@ void GlDevice::UnlockIndexBuffer(IndexBufferHandle buffer) {
 }
 
 void GlDevice::SetBlendMode(int code) {
-    if (code < BlendOpaque || code > BlendAdditive || code == state_.blendMode) return;
+    if (code < BlendOpaque || code > BlendAdditive) return;
     state_.blendMode = code;
-    blendDirty_ = true;
 }
 
 void GlDevice::SetColorOp(int code) {
@@ -518,13 +529,56 @@ void GlDevice::ApplyViewport() {
     int h = std::max(v.height, 1);
     int bh = parameters_.backBufferHeight;
     glViewport(v.x, direct_ ? bh - (v.y + h) : v.y, w, h);
-    int sh = std::max(v.height, 0);
-    glScissor(v.x, direct_ ? bh - (v.y + sh) : v.y, std::max(v.width, 0), sh);
+    ApplyScissor();
     glDepthRange(v.minZ, v.maxZ);
     glUniform4f(uniformViewport_, static_cast<float>(v.x), static_cast<float>(v.y),
                 static_cast<float>(w), static_cast<float>(h));
     viewportDirty_ = false;
     transformDirty_ = true;
+}
+
+bool GlDevice::DrawsOpaque(const VertexBufferRecord& vb, int vertexCount, const TextureRecord* t,
+                           bool hasTexture) const {
+    if (vertexCount > MaxOpaqueCheckVertices) return false;
+    const int op = state_.colorOp;
+    const bool texture = hasTexture && op != ColorOpDiffuse;
+    // The diffuse alpha is drawn, or multiplies the texture's, for every operation but two.
+    const bool diffuse = !texture || (op != ColorOpTexture && op != ColorOpModulateColor);
+    const int stride = VertexStride(vb.format);
+    // Vertices with a normal carry no colour: opaque white.
+    const int colourAt = vb.format == VertexScreen ? 16 : vb.format == VertexWorld ? 12 : -1;
+    const int uvAt = vb.format == VertexScreen ? 20 : vb.format == VertexWorld ? 16 : 24;
+    float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
+    for (int i = 0; i < vertexCount; ++i) {
+        const std::uint8_t* p = vb.data.data() + static_cast<size_t>(i) * stride;
+        // 0xAARRGGBB in little-endian order: alpha is the fourth byte.
+        if (diffuse && colourAt >= 0 && p[colourAt + 3] != 0xFF) return false;
+        if (!texture) continue;
+        float u, v;
+        std::memcpy(&u, p + uvAt, sizeof(u));
+        std::memcpy(&v, p + uvAt + 4, sizeof(v));
+        if (!std::isfinite(u) || !std::isfinite(v)) return false;
+        u0 = i == 0 ? u : std::min(u0, u);
+        u1 = i == 0 ? u : std::max(u1, u);
+        v0 = i == 0 ? v : std::min(v0, v);
+        v1 = i == 0 ? v : std::max(v1, v);
+    }
+    if (!texture) return true;
+    // The texels sampled between the corners, and one around them for linear filtering.
+    const double x0 = std::floor(static_cast<double>(u0) * t->width) - 1;
+    const double x1 = std::floor(static_cast<double>(u1) * t->width) + 2;
+    const double y0 = std::floor(static_cast<double>(v0) * t->height) - 1;
+    const double y1 = std::floor(static_cast<double>(v1) * t->height) + 2;
+    if (std::max({-x0, x1, -y0, y1}) > 1e7) return false;
+    return t->coverage.AllOpaque(static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(x1),
+                                 static_cast<int>(y1));
+}
+
+void GlDevice::ApplyScissor() {
+    const Viewport& v = state_.viewport;
+    const int bh = parameters_.backBufferHeight;
+    const int sh = std::max(v.height, 0);
+    glScissor(v.x, direct_ ? bh - (v.y + sh) : v.y, std::max(v.width, 0), sh);
 }
 
 void GlDevice::DrawIndexedTriangles(int vertexCount, int triangleCount) {
@@ -535,20 +589,6 @@ void GlDevice::DrawIndexedTriangles(int vertexCount, int triangleCount) {
 
     OpenFrame();
     ApplyViewport();
-    if (blendDirty_) {
-        switch (state_.blendMode) {
-            case BlendAlpha:
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                break;
-            case BlendAdditive:
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-                break;
-            default:
-                glBlendFunc(GL_ONE, GL_ZERO);
-                break;
-        }
-        blendDirty_ = false;
-    }
 
     // Vertices.
     if (!vb->native) glGenBuffers(1, &vb->native);
@@ -599,12 +639,12 @@ void GlDevice::DrawIndexedTriangles(int vertexCount, int triangleCount) {
         boundScreen_ = screen;
     }
     if (!screen && transformDirty_) {
-        Matrix wvp =
+        worldViewProjection_ =
             MatrixMultiply(MatrixMultiply(state_.transforms[static_cast<int>(Transform::World)],
                                           state_.transforms[static_cast<int>(Transform::View)]),
                            state_.transforms[static_cast<int>(Transform::Projection)]);
         // Row-major rows for row vectors read as GL's column-major columns: the same product.
-        glUniformMatrix4fv(uniformTransform_, 1, GL_FALSE, &wvp.m[0][0]);
+        glUniformMatrix4fv(uniformTransform_, 1, GL_FALSE, &worldViewProjection_.m[0][0]);
         transformDirty_ = false;
     }
 
@@ -625,6 +665,51 @@ void GlDevice::DrawIndexedTriangles(int vertexCount, int triangleCount) {
     if (state_.colorOp != boundColorOp_) {
         glUniform1i(uniformColorOp_, state_.colorOp);
         boundColorOp_ = state_.colorOp;
+    }
+    // A draw whose every fragment has full alpha replaces what it covers when blended by its
+    // alpha: drawn unblended it leaves the same pixels and costs less.
+    int blend = state_.blendMode;
+    if (blend == BlendAlpha && saveDrawing_ && DrawsOpaque(*vb, vertexCount, t, hasTexture != 0))
+        blend = BlendOpaque;
+    if (blend != appliedBlend_) {
+        switch (blend) {
+            case BlendAlpha:
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                break;
+            case BlendAdditive:
+                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                break;
+            default:
+                glBlendFunc(GL_ONE, GL_ZERO);
+                break;
+        }
+        appliedBlend_ = blend;
+    }
+    // Every colour operation but the diffuse one takes the texture's alpha: where the draw
+    // samples only texels of alpha 0 it leaves the pixels as they are, and is not shaded there.
+    if (hasTexture && saveDrawing_ && state_.colorOp != ColorOpDiffuse) {
+        DrawFootprint::Draw draw;
+        draw.vertices = vb;
+        draw.indices = ib;
+        draw.triangleCount = triangleCount;
+        draw.worldViewProjection = worldViewProjection_;
+        draw.viewport = state_.viewport;
+        draw.coverage = &t->coverage;
+        draw.textureWidth = t->width;
+        draw.textureHeight = t->height;
+        Rect rects[DrawFootprint::MaxRects];
+        int count = 0;
+        if (footprint_.Compute(draw, rects, count)) {
+            const int bh = parameters_.backBufferHeight;
+            for (int i = 0; i < count; ++i) {
+                const Rect& r = rects[i];
+                const int h = r.bottom - r.top;
+                glScissor(r.left, direct_ ? bh - (r.top + h) : r.top, r.right - r.left, h);
+                glDrawElements(GL_TRIANGLES, triangleCount * 3, GL_UNSIGNED_SHORT, nullptr);
+            }
+            ApplyScissor();
+            return;
+        }
     }
     glDrawElements(GL_TRIANGLES, triangleCount * 3, GL_UNSIGNED_SHORT, nullptr);
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "host/gpu/Device.h"
+#include "host/gpu/DrawFootprint.h"
 #include "host/gpu/ResourceStore.h"
 
 namespace host {
@@ -32,6 +33,7 @@ class GlDevice : public Device {
     void UnlockTexture(TextureHandle) override {}
     bool CopyRect(TextureHandle dst, int dstX, int dstY, TextureHandle src,
                   const Rect& srcRect) override;
+    bool TexelsOpaque(TextureHandle texture, const Rect& texels) const override;
 
     VertexBufferHandle CreateVertexBuffer(int vertexCount, std::int32_t vertexFormat) override;
     void ReleaseVertexBuffer(VertexBufferHandle buffer) override;
@@ -76,6 +78,10 @@ class GlDevice : public Device {
     bool DrawsIntoWindow() const { return direct_; }
     // Waits until every call so far has been carried out (benchmarks).
     void Finish();
+    // Whether draws are spared what cannot change a pixel: a textured draw is shaded only where
+    // its texture can show, one of full alpha everywhere is not blended (on unless turned off,
+    // to compare against).
+    void SaveDrawing(bool on) { saveDrawing_ = on; }
 
   private:
     GlDevice() = default;
@@ -85,6 +91,13 @@ class GlDevice : public Device {
     void DestroyTarget();
     void ForgetBindings();
     void ApplyViewport();
+    // The viewport's clip rectangle.
+    void ApplyScissor();
+    // Whether every fragment of the draw has full alpha: its vertices' and, where the colour
+    // operation takes it, its texture's over the texels it samples.
+    bool DrawsOpaque(const VertexBufferRecord& vb, int vertexCount, const TextureRecord* t,
+                     bool hasTexture) const;
+    static constexpr int MaxOpaqueCheckVertices = 256;
     void ReleaseVideoTextures();
     bool UploadRect(TextureRecord& dst, int dstX, int dstY, const TextureRecord& src,
                     const Rect& rect);
@@ -121,12 +134,15 @@ class GlDevice : public Device {
     bool pipelineStatistics_ = false;
     bool clipControl_ = false;
     bool countPixels_ = false;
+    bool saveDrawing_ = true;
+    int appliedBlend_ = -1;  // the blending GL holds
+    DrawFootprint footprint_;
+    Matrix worldViewProjection_;
     bool pixelQueryOpen_ = false;
     std::uint32_t pixelQuery_ = 0;
     std::uint64_t pixelsCounted_ = 0;
 
     // What GL holds now, so that unchanged states cost nothing.
-    bool blendDirty_ = true;
     bool viewportDirty_ = true;
     bool transformDirty_ = true;
     int boundScreen_ = -1;

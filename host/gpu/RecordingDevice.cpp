@@ -196,6 +196,12 @@ void RecordingDevice::UnlockTexture(TextureHandle texture) {
     Record(Call::UnlockTexture, texture);
 }
 
+bool RecordingDevice::TexelsOpaque(TextureHandle texture, const Rect& texels) const {
+    const TextureRecord* t = store_.Texture(texture);
+    return t && t->pool == PoolVideo &&
+           t->coverage.AllOpaque(texels.left, texels.top, texels.right, texels.bottom);
+}
+
 bool RecordingDevice::CopyRect(TextureHandle dst, int dstX, int dstY, TextureHandle src,
                                const Rect& srcRect) {
     Record(Call::CopyRect, dst, src, dstX, dstY);
@@ -204,6 +210,7 @@ bool RecordingDevice::CopyRect(TextureHandle dst, int dstX, int dstY, TextureHan
     TextureRecord* s = nullptr;
     if (!store_.CheckCopy(dst, dstX, dstY, src, srcRect, d, s)) return false;
     ResourceStore::CopyPixels(*d, dstX, dstY, *s, srcRect);
+    ResourceStore::NoteCopy(*d, dstX, dstY, *s, srcRect);
     return true;
 }
 

@@ -73,6 +73,7 @@ class RecordingDevice : public Device {
     void UnlockTexture(TextureHandle texture) override;
     bool CopyRect(TextureHandle dst, int dstX, int dstY, TextureHandle src,
                   const Rect& srcRect) override;
+    bool TexelsOpaque(TextureHandle texture, const Rect& texels) const override;
 
     VertexBufferHandle CreateVertexBuffer(int vertexCount, std::int32_t vertexFormat) override;
     void ReleaseVertexBuffer(VertexBufferHandle buffer) override;

@@ -23,6 +23,7 @@ TextureHandle ResourceStore::CreateTexture(int width, int height, std::int32_t f
     if (pool == PoolSystem || videoPixels) {
         record.pixels.assign(static_cast<size_t>(width) * height * bpp, 0);
     }
+    if (pool == PoolVideo) record.coverage.Reset(width, height, HasAlpha(format));
     return textures_.Add(std::move(record));
 }
 
@@ -62,6 +63,16 @@ void ResourceStore::CopyPixels(TextureRecord& dst, int dstX, int dstY, const Tex
             dst.pixels.data() + (static_cast<size_t>(dstY + y - rect.top) * dst.width + dstX) * bpp;
         std::memcpy(to, from, rowBytes);
     }
+}
+
+void ResourceStore::NoteCopy(TextureRecord& dst, int dstX, int dstY, const TextureRecord& src,
+                             const Rect& rect) {
+    if (dst.pool != PoolVideo) return;
+    const int bpp = BytesPerPixel(src.format);
+    const std::uint8_t* first =
+        src.pixels.data() + (static_cast<size_t>(rect.top) * src.width + rect.left) * bpp;
+    dst.coverage.NoteCopy(dstX, dstY, first, src.width * bpp, src.format, rect.right - rect.left,
+                          rect.bottom - rect.top);
 }
 
 VertexBufferHandle ResourceStore::CreateVertexBuffer(int vertexCount, std::int32_t format) {

@@ -4,6 +4,7 @@
 
 #include "host/gpu/GpuMath.h"
 #include "host/gpu/GpuTypes.h"
+#include "host/gpu/TexelCoverage.h"
 
 namespace host::gpu {
 
@@ -14,6 +15,7 @@ struct TextureRecord {
     std::int32_t pool = PoolSystem;
     std::vector<std::uint8_t> pixels;  // system memory; empty for a GL video texture
     std::uint32_t native = 0;          // the back end's own object
+    TexelCoverage coverage;            // video textures: what their pixels can show
 };
 
 struct VertexBufferRecord {
@@ -123,6 +125,9 @@ class ResourceStore {
     // Copies the rectangle between the two records' pixels (both must have them).
     static void CopyPixels(TextureRecord& dst, int dstX, int dstY, const TextureRecord& src,
                            const Rect& rect);
+    // Keeps a video texture's coverage up to date with a checked copy into it.
+    static void NoteCopy(TextureRecord& dst, int dstX, int dstY, const TextureRecord& src,
+                         const Rect& rect);
 
     VertexBufferHandle CreateVertexBuffer(int vertexCount, std::int32_t format);
     VertexBufferRecord* VertexBuffer(VertexBufferHandle handle) {

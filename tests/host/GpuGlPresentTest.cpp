@@ -11,6 +11,7 @@
 #include "host/gpu/PixelFormat.h"
 #include "host/window/Window.h"
 #include "support/PngWriter.h"
+#include "support/Process.h"
 
 using namespace host::gpu;
 
@@ -134,7 +135,7 @@ TEST(GlPresent, AWindowOfTheImagesSizeShowsTheSamePixelsAsTheLetterBoxedTarget) 
     ASSERT_EQ(target.pixels.size(), static_cast<size_t>(W) * H);
     EXPECT_TRUE(direct.intoWindow);
     EXPECT_FALSE(target.intoWindow);
-    WriteFramePng("gl_present_direct.png", W, H, direct.pixels.data());
+    WriteFramePng(TestPicturePath("gl-present-direct.png"), W, H, direct.pixels.data());
     int differing = 0, firstX = -1, firstY = -1;
     for (int i = 0; i < W * H; ++i) {
         if (direct.pixels[i] == target.pixels[i]) continue;

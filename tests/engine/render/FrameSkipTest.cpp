@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <functional>
 #include <set>
+#include <string>
 
 #include "engine/render/Camera.h"
 #include "engine/render/MeshManager.h"
@@ -164,4 +166,92 @@ TEST_F(FrameSkipTest, NodesThatCannotShowAreNotDrawn) {
     EXPECT_EQ(DrawnBuffers(), (std::multiset{backgroundBuffer, spriteBuffer, cursor}));
     modelLayer.SetColorOp(sprite, host::gpu::ColorOpModulate);
     EXPECT_EQ(DrawnBuffers(), (std::multiset{backgroundBuffer, cursor}));
+}
+
+namespace {
+
+// A texture of one colour, with a clear texel where asked, through a system-memory copy as the
+// game's pictures are.
+std::int16_t FilledTexture(int width, int height, std::uint32_t argb, int clearX = -1,
+                           int clearY = -1) {
+    const std::int16_t source = pictureCache.CreateBlank(width, height, -1);
+    int pitch = 0;
+    std::uint8_t* p = pictureCache.LockTexture(source, &pitch);
+    for (int y = 0; p && y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const std::uint32_t c = x == clearX && y == clearY ? 0u : argb;
+            std::memcpy(p + static_cast<size_t>(y) * pitch + x * 4, &c, 4);
+        }
+    }
+    pictureCache.UnlockTexture(source);
+    return pictureCache.MakeVramCopy(source);
+}
+
+}  // namespace
+
+TEST_F(FrameSkipTest, OnlyANodeThatReallyHidesTheWholeImageLeavesWhatIsUnderItUndrawn) {
+    const host::gpu::VertexBufferHandle cursor = BufferOf(ModelLayer::CursorNode);
+    const host::gpu::VertexBufferHandle spriteBuffer = BufferOf(sprite);
+    const host::gpu::VertexBufferHandle backgroundBuffer = BufferOf(background);
+    struct Case {
+        const char* what;
+        std::function<void(std::int16_t cover)> change;
+        bool hides;
+    };
+    const Case cases[] = {
+        {"an opaque picture over the image", [](std::int16_t) {}, true},
+        {"untextured at full alpha",
+         [](std::int16_t cover) { modelLayer.SetColorOp(cover, host::gpu::ColorOpDiffuse); }, true},
+        {"one clear texel",
+         [](std::int16_t cover) {
+             modelLayer.SetTexture(cover, FilledTexture(640, 480, 0xFF405060u, 320, 479));
+         },
+         false},
+        {"a clear texel copied in later",
+         [](std::int16_t cover) {
+             const std::int16_t clear = pictureCache.CreateBlank(4, 4, -1);
+             pictureCache.CopyRect(modelLayer.GetTexture(cover), 100, 100, clear, {0, 0, 1, 1});
+         },
+         false},
+        {"alpha 254 taken with the texture's",
+         [](std::int16_t cover) {
+             modelLayer.SetColorOp(cover, host::gpu::ColorOpModulate);
+             modelLayer.SetAlpha(cover, 254);
+         },
+         false},
+        {"added to what is under it",
+         [](std::int16_t cover) { modelLayer.SetBlendMode(cover, host::gpu::BlendAdditive); },
+         false},
+        {"moved by a pixel", [](std::int16_t cover) { modelLayer.SetPosition(cover, 1, 0, 0); },
+         false},
+        {"turned a little", [](std::int16_t cover) { modelLayer.SetRotation(cover, 0, 0, 1); },
+         false},
+        {"scaled a little", [](std::int16_t cover) { modelLayer.SetScale(cover, 1, 0.99f, 1); },
+         false},
+        {"a column short", [](std::int16_t cover) { modelLayer.SetSize(cover, 639, 480); }, false},
+        {"hidden", [](std::int16_t cover) { modelLayer.Hide(cover); }, false},
+    };
+    for (const Case& c : cases) {
+        // Over the sprite in the same pass, and over the background of the pass before.
+        const std::int16_t cover =
+            modelLayer.NewSpriteFromTexture(FilledTexture(640, 480, 0xFF405060u));
+        modelLayer.SetBlendMode(cover, host::gpu::BlendAlpha);
+        c.change(cover);
+        const host::gpu::VertexBufferHandle coverBuffer = BufferOf(cover);
+        const std::multiset<host::gpu::VertexBufferHandle> drawn = DrawnBuffers();
+        EXPECT_EQ(drawn.count(backgroundBuffer) + drawn.count(spriteBuffer), c.hides ? 0u : 2u)
+            << c.what;
+        EXPECT_EQ(drawn.count(cursor), 1u) << c.what;
+        EXPECT_EQ(drawn.count(coverBuffer), c.what == std::string("hidden") ? 0u : 1u) << c.what;
+        modelLayer.Detach(cover);
+        modelLayer.FreeNode(cover);
+    }
+    // With the culling off everything is drawn.
+    const std::int16_t cover = modelLayer.NewSpriteFromTexture(FilledTexture(640, 480, ~0u));
+    modelLayer.CullHidden(false);
+    EXPECT_EQ(DrawnBuffers().count(backgroundBuffer), 1u);
+    modelLayer.CullHidden(true);
+    EXPECT_EQ(DrawnBuffers().count(backgroundBuffer), 0u);
+    modelLayer.Detach(cover);
+    modelLayer.FreeNode(cover);
 }
