@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "DemoStageFixture.h"
 #include "MapTask.h"
 #include "devkit/lib/DemoRecordTables.h"
 #include "engine/TaskScheduler.h"
@@ -28,63 +29,21 @@ namespace {
 
 // The first squad at the bridge's end, where the story puts it; stage 1's guard squad still on
 // its node; stage 2's opening script and the story after it.
-constexpr std::int16_t Members[] = {3, 7, 5};
 constexpr std::int16_t BridgeEndNode = 26, Stage1GuardDefinition = 6, Stage1GuardNode = 42;
 constexpr std::int16_t OpeningScript = 14, LastStory = 16;
 // The flags of stage 2's rules that have fired once the captain and his guard are on the map.
 constexpr std::int32_t Stage2Started[] = {340, 341, 342, 343};
 
-struct Event {
-    int kind, p1, p2, p3;
-    bool operator==(const Event&) const = default;
-};
-
-class DemoStage2RulesTest : public ::testing::Test {
+class DemoStage2RulesTest : public DemoStageFixture {
   protected:
+    DemoStage2RulesTest() : DemoStageFixture(BridgeEndNode) {}
     void SetUp() override {
-        host::RecordMessageBoxes(true);
-        ASSERT_EQ(OpenArchives(archives_, BuildFolder()), 0) << "the demo data set";
-        archiveManager = &archives_;
-        pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
-        StartDrawingLayer(&device_);
-        ResetGame();
-        gameState.BuildBases();
-        for (std::int16_t slot = 0; slot < 3; ++slot) {
-            gameState.JoinArmy(Members[slot]);
-            gameState.AssignToSquad(0, slot, Members[slot]);
-        }
-        gameState.SetSquadNode(0, BridgeEndNode);
-        gameState.SetSquadDeployed(0, 1);
+        DemoStageFixture::SetUp();
         gameState.SetStageNumber(2);  // as the story's SET_STAGE leaves it
     }
     void TearDown() override {
-        taskScheduler.RemoveAll();
-        confirmDialog.Reset();
-        StopDrawingLayer();
-        for (std::int16_t c : Members) gameState.LeaveArmy(c);
         for (std::int16_t c : enemies_) gameState.SetCharacterInPlay(c, 0);
-        ResetGame();
-        gameState.Bases() = BaseTable{};
-        gameState.EnterScene(19);
-        archiveManager = nullptr;
-        archives_.Close();
-        host::TakeRecordedBoxes();
-    }
-    static void ResetGame() {
-        gameState.ResetSquads();
-        gameState.ClearEventQueue();
-        gameState.ClearFlags();
-        gameState.ClearBattleRequest();
-        gameState.SetResumeBattleSetup(0);
-        gameState.SetBattlePending(0);
-        gameState.SetForcedBattle(0);
-        gameState.SetCurrentSide(0);
-        gameState.ClearPhaseStart();
-        gameState.SetRosterChanged(0);
-        gameState.SetActiveSquad(-1);
-        gameState.ResetStageStatistics();
-        gameState.SetStageNumber(1);
-        for (std::int16_t t = 0; t < 16; ++t) gameState.SetRuleTableEnabled(t, 0);
+        DemoStageFixture::TearDown();
     }
     // An enemy squad of the definition on a node, with members (the fixture reads no enemy
     // records).
@@ -102,34 +61,9 @@ class DemoStage2RulesTest : public ::testing::Test {
         gameState.SetSquadDeployed(squad, 1);
         return squad;
     }
-    void StartMap() {
-        map_ = NewMapTask();
-        ASSERT_NE(map_, nullptr);
-        panelManager.Init();
-        confirmDialog.Reset();
-        confirmDialog.Start();
-    }
-    bool RunUntil(std::int16_t mode, int limit = 120) {
-        for (int i = 0; i < limit; ++i) {
-            taskScheduler.RunFrame();
-            if (map_->mode == mode) return true;
-        }
-        return false;
-    }
-    std::vector<Event> Waiting() const {
-        std::vector<Event> out;
-        for (int i = map_->events.readPosition; i < map_->events.count; ++i) {
-            const EventQueueEntry& e = map_->events.entries[i];
-            out.push_back({e.kind, e.params[0], e.params[1], e.params[2]});
-        }
-        return out;
-    }
     static const devkit::DemoEnemySquad& Captain() { return devkit::DemoStage2EnemySquads()[0]; }
     static const devkit::DemoEnemySquad& Guard() { return devkit::DemoStage2EnemySquads()[1]; }
 
-    ArchiveManager archives_;
-    host::gpu::RecordingDevice device_;
-    StrategyMap* map_ = nullptr;
     std::vector<std::int16_t> enemies_;  // the enemy members put in play
 };
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "DemoStageFixture.h"
 #include "MapTask.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
@@ -27,7 +28,6 @@ namespace {
 
 // The demo's first squad on the home fort's node; the outpost (base 14) on node 15; the enemy
 // of definition 5 comes out of its fort on node 20.
-constexpr std::int16_t Members[] = {3, 7, 5};
 constexpr std::int16_t HomeNode = 9, OutpostNode = 15, EnemyFortNode = 20;
 constexpr std::int16_t HomeBase = 1, OutpostBase = 14, EnemyDefinition = 5;
 constexpr std::int16_t OpeningScript = 0, OutpostScript = 3, SuppliesScript = 4, NextStory = 14;
@@ -38,27 +38,11 @@ constexpr std::int16_t RestValue = 5;
 // The pointer on the dialog's yes button with the left button clicked.
 bool clickYes = false;
 
-struct Event {
-    int kind, p1, p2, p3;
-    bool operator==(const Event&) const = default;
-};
-
-class DemoStageRulesTest : public ::testing::Test {
+class DemoStageRulesTest : public DemoStageFixture {
   protected:
+    DemoStageRulesTest() : DemoStageFixture(HomeNode) {}
     void SetUp() override {
-        host::RecordMessageBoxes(true);
-        ASSERT_EQ(OpenArchives(archives_, BuildFolder()), 0) << "the demo data set";
-        archiveManager = &archives_;
-        pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
-        StartDrawingLayer(&device_);
-        ResetGame();
-        gameState.BuildBases();
-        for (std::int16_t slot = 0; slot < 3; ++slot) {
-            gameState.JoinArmy(Members[slot]);
-            gameState.AssignToSquad(0, slot, Members[slot]);
-        }
-        gameState.SetSquadNode(0, HomeNode);
-        gameState.SetSquadDeployed(0, 1);
+        DemoStageFixture::SetUp();
         clickYes = false;
         uiServices.getMousePosition = [](std::int32_t& x, std::int32_t& y) {
             x = 250;
@@ -70,56 +54,7 @@ class DemoStageRulesTest : public ::testing::Test {
         uiServices = UiServices{};
         uiServices.UseGameInput();
         uiServices.UseGameSound();
-        taskScheduler.RemoveAll();
-        confirmDialog.Reset();
-        StopDrawingLayer();
-        for (std::int16_t c : Members) gameState.LeaveArmy(c);
-        ResetGame();
-        gameState.Bases() = BaseTable{};
-        gameState.EnterScene(19);
-        archiveManager = nullptr;
-        archives_.Close();
-        host::TakeRecordedBoxes();
-    }
-    static void ResetGame() {
-        gameState.ResetSquads();
-        gameState.ClearEventQueue();
-        gameState.ClearFlags();
-        gameState.ClearBattleRequest();
-        gameState.SetResumeBattleSetup(0);
-        gameState.SetBattlePending(0);
-        gameState.SetForcedBattle(0);
-        gameState.SetCurrentSide(0);
-        gameState.ClearPhaseStart();
-        gameState.SetRosterChanged(0);
-        gameState.SetActiveSquad(-1);
-        gameState.SetStageNumber(1);
-        for (std::int16_t t = 0; t < 16; ++t) gameState.SetRuleTableEnabled(t, 0);
-    }
-    // The map as the scene start makes it, with the confirmation dialog beside it.
-    void StartMap() {
-        map_ = NewMapTask();
-        ASSERT_NE(map_, nullptr);
-        panelManager.Init();
-        confirmDialog.Reset();
-        confirmDialog.Start();
-    }
-    // Frames of the scene's tasks until the map stands in the mode or has it requested (at most
-    // `limit`).
-    bool RunUntil(std::int16_t mode, int limit = 120) {
-        for (int i = 0; i < limit; ++i) {
-            taskScheduler.RunFrame();
-            if (map_->mode == mode) return true;
-        }
-        return false;
-    }
-    std::vector<Event> Waiting() const {
-        std::vector<Event> out;
-        for (int i = map_->events.readPosition; i < map_->events.count; ++i) {
-            const EventQueueEntry& e = map_->events.entries[i];
-            out.push_back({e.kind, e.params[0], e.params[1], e.params[2]});
-        }
-        return out;
+        DemoStageFixture::TearDown();
     }
     // A squad's walk has ended on a base's node: what the walk leaves for the rules.
     void Arrive(std::int16_t squad, std::int16_t node, std::int16_t base, std::int16_t mark) {
@@ -128,10 +63,6 @@ class DemoStageRulesTest : public ::testing::Test {
         gameState.SetActiveSquad(squad);
         map_->RequestMode(MAP_MODE_EVALUATE_RULES);
     }
-
-    ArchiveManager archives_;
-    host::gpu::RecordingDevice device_;
-    StrategyMap* map_ = nullptr;
 };
 
 TEST_F(DemoStageRulesTest, TheOutpostReachedPlaysItsScriptBringsTheEnemyAndAsks) {

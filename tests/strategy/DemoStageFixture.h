@@ -1,0 +1,113 @@
+#pragma once
+// A stage of the demo data set on the map: the demo archives, the first squad of three on a
+// node, the map as the scene start makes it with the confirmation dialog beside it, and the
+// events the map has waiting.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "MapTask.h"
+#include "engine/TaskScheduler.h"
+#include "engine/platform/ArchiveManager.h"
+#include "engine/platform/Platform.h"
+#include "engine/render/PictureCache.h"
+#include "game/GameState.h"
+#include "host/gpu/PixelFormat.h"
+#include "host/gpu/RecordingDevice.h"
+#include "host/os/MessageBox.h"
+#include "strategy/StrategyMap.h"
+#include "support/DrawingLayer.h"
+#include "support/Process.h"
+#include "support/ProcessState.h"
+#include "ui/ConfirmDialog.h"
+#include "ui/PanelManager.h"
+
+class DemoStageFixture : public ::testing::Test {
+  protected:
+    static constexpr std::int16_t Members[] = {3, 7, 5};
+
+    struct Event {
+        int kind, p1, p2, p3;
+        bool operator==(const Event&) const = default;
+    };
+
+    // The first squad starts on `node`.
+    explicit DemoStageFixture(std::int16_t node) : startNode_(node) {}
+
+    void SetUp() override {
+        host::RecordMessageBoxes(true);
+        ASSERT_EQ(OpenArchives(archives_, BuildFolder()), 0) << "the demo data set";
+        archiveManager = &archives_;
+        pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
+        StartDrawingLayer(&device_);
+        ResetGame();
+        gameState.BuildBases();
+        for (std::int16_t slot = 0; slot < 3; ++slot) {
+            gameState.JoinArmy(Members[slot]);
+            gameState.AssignToSquad(0, slot, Members[slot]);
+        }
+        gameState.SetSquadNode(0, startNode_);
+        gameState.SetSquadDeployed(0, 1);
+    }
+    void TearDown() override {
+        taskScheduler.RemoveAll();
+        confirmDialog.Reset();
+        StopDrawingLayer();
+        for (std::int16_t c : Members) gameState.LeaveArmy(c);
+        ResetGame();
+        gameState.Bases() = BaseTable{};
+        gameState.EnterScene(19);
+        archiveManager = nullptr;
+        archives_.Close();
+        host::TakeRecordedBoxes();
+    }
+    static void ResetGame() {
+        gameState.ResetSquads();
+        gameState.ClearEventQueue();
+        gameState.ClearFlags();
+        gameState.ClearBattleRequest();
+        gameState.SetResumeBattleSetup(0);
+        gameState.SetBattlePending(0);
+        gameState.SetForcedBattle(0);
+        gameState.SetCurrentSide(0);
+        gameState.ClearPhaseStart();
+        gameState.SetRosterChanged(0);
+        gameState.SetActiveSquad(-1);
+        gameState.ResetStageStatistics();
+        gameState.SetStageNumber(1);
+        for (std::int16_t t = 0; t < 16; ++t) gameState.SetRuleTableEnabled(t, 0);
+    }
+    // The map as the scene start makes it, with the confirmation dialog beside it.
+    void StartMap() {
+        map_ = NewMapTask();
+        ASSERT_NE(map_, nullptr);
+        panelManager.Init();
+        confirmDialog.Reset();
+        confirmDialog.Start();
+    }
+    // Frames of the scene's tasks until the map stands in the mode or has it requested (at most
+    // `limit`).
+    bool RunUntil(std::int16_t mode, int limit = 120) {
+        for (int i = 0; i < limit; ++i) {
+            taskScheduler.RunFrame();
+            if (map_->mode == mode) return true;
+        }
+        return false;
+    }
+    std::vector<Event> Waiting() const {
+        std::vector<Event> out;
+        for (int i = map_->events.readPosition; i < map_->events.count; ++i) {
+            const EventQueueEntry& e = map_->events.entries[i];
+            out.push_back({e.kind, e.params[0], e.params[1], e.params[2]});
+        }
+        return out;
+    }
+
+    ArchiveManager archives_;
+    host::gpu::RecordingDevice device_;
+    StrategyMap* map_ = nullptr;
+
+  private:
+    std::int16_t startNode_;
+};
