@@ -387,8 +387,6 @@ class MapCommandMenu final : public MapCommandLayer,
     // Copies a cell of a picture into a picture slot's texture and refreshes the slot.
     void CopyIntoSlot(std::int16_t slot, int x, int y, std::int16_t texture, int cx, int cy, int w,
                       int h);
-    // Copies title band `band` of the list title picture into the list frame's title.
-    void ShowListTitle(std::int16_t band);
     // The facility sheet (level panel, buttons, captions) into the screen sheet, and the base
     // names of bases 23..36 below it; the names of bases 1..22 into the list image slot.
     void LoadScreenSheet(std::int16_t picture, bool baseNames);

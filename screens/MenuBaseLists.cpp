@@ -352,7 +352,7 @@ void MapCommandMenu::EnterBaseList() {
         list.SetRowMark(i, static_cast<std::int16_t>(mark));
         list.SetRowEnabled(i, enabled);
     }
-    ShowListTitle(3);
+    ShowListTitleBand(3);
     list.Show(1);
     panelManager.LayoutFrame(upperPanel, UpperWidth, UpperHeight);
     panelManager.MovePanel(upperPanel, UpperX, UpperY);
@@ -419,7 +419,7 @@ void MapCommandMenu::EnterCrewList() {
         list.SetRowMark(index, busy ? 1 : 0);
         list.SetRowEnabled(index, busy ? 0 : 1);
     }
-    ShowListTitle(1);
+    ShowListTitleBand(1);
     list.Show(1);
     // The upper work panel as the crew panel.
     HideLocationContents(*this);

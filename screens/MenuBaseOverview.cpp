@@ -286,7 +286,7 @@ void MapCommandMenu::EnterDemolishList() {
         }
         list.SetRowEnabled(i, CanDemolish(base, s));
     }
-    ShowListTitle(0);
+    ShowListTitleBand(0);
     list.Show(1);
     ShowDetailPanel(true);
 }

@@ -155,11 +155,6 @@ void MapCommandMenu::CopyIntoSlot(std::int16_t slot, int x, int y, std::int16_t 
     panelManager.ReplaceSlotPicture(slot, target);
 }
 
-void MapCommandMenu::ShowListTitle(std::int16_t band) {
-    LoadPictureSet1();
-    CopyIntoSlot(list.frameSlot, 0, 0, listTitleTexture, 0, 34 * band, 188, 34);
-}
-
 void MapCommandMenu::LoadScreenSheet(std::int16_t picture, bool baseNames) {
     LoadPictureSet1();
     LoadPictureSet2();
@@ -353,7 +348,7 @@ void MapCommandMenu::EnterFacilityKinds() {
         list.SetRowMark(index, 0);
         list.SetRowEnabled(index, enabled ? 1 : 0);
     }
-    ShowListTitle(0);
+    ShowListTitleBand(0);
     list.Show(1);
     ShowDetailPanel(false);
 }

@@ -124,15 +124,6 @@ Picture OverviewSheet(bool& ok) {
     return p;
 }
 
-// Picture 23306: the list titles, bands of 188 x 34 from the top.
-Picture ListTitles(bool& ok) {
-    Picture p = BlankPicture(256, 256, 0);
-    const char* titles[7] = {"施設", "建設隊", "訓練", "拠点", "ユニット", "部隊", "回想"};
-    for (int b = 0; b < 7; ++b)
-        ok = ok && LabelledBox(p, 0, 34 * b, 188, 32, titles[b], 16, PlateLook);
-    return p;
-}
-
 }  // namespace
 
 std::map<int, Bytes> DemoFacilityScreenPictures(std::string* error) {
@@ -148,7 +139,6 @@ std::map<int, Bytes> DemoFacilityScreenPictures(std::string* error) {
     }
     put(SheetPicture, FacilitySheetPicture(ok));
     put(OverviewPicture, OverviewSheet(ok));
-    put(23306, ListTitles(ok));
     if (!ok) {
         if (error) *error = "the facility screens' pictures (the game font did not open)";
         out.clear();

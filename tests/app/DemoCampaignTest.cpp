@@ -11,12 +11,6 @@
 
 namespace {
 
-// The cleared stage's hand-over to the story is a map mode of its own; a program without it
-// keeps the player on the map after the stage's result.
-bool StageClearedHandsOver() {
-    return StrategyMap::ModeHasHandler(MAP_MODE_CLEARED);
-}
-
 // From stage 1's result on: the story after it with its event battle at the bridge, the map of
 // stage 2 played to its result, the story after it, the ending, the title and its extras filled
 // by what was seen.
@@ -36,9 +30,6 @@ TEST(DemoCampaign, PlaysFromTheTitleToTheEnding) {
     bool hpWrittenBack = false;
     ASSERT_TRUE(play.PlayStage1(hpWrittenBack));
     EXPECT_TRUE(hpWrittenBack) << "the battle's hit points reached the squad's records";
-    if (!StageClearedHandsOver())
-        GTEST_SKIP() << "played to the stage's result; the cleared stage's hand-over is not in "
-                        "this program";
     PlayFromTheClearedStage(play);
 }
 
@@ -66,9 +57,6 @@ TEST(DemoCampaign, SavedAtTheMapAndLoadedFromTheTitlePlaysOn) {
     bool hpWrittenBack = false;
     ASSERT_TRUE(play.PlayStage1(hpWrittenBack));
     EXPECT_TRUE(hpWrittenBack);
-    if (!StageClearedHandsOver())
-        GTEST_SKIP() << "played to the stage's result; the cleared stage's hand-over is not in "
-                        "this program";
     PlayFromTheClearedStage(play);
 }
 
