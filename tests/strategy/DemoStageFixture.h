@@ -56,24 +56,13 @@ class DemoStageFixture : public ::testing::Test {
         StopDrawingLayer();
         for (std::int16_t c : Members) gameState.LeaveArmy(c);
         ResetGame();
-        gameState.Bases() = BaseTable{};
         gameState.EnterScene(19);
         archiveManager = nullptr;
         archives_.Close();
         host::TakeRecordedBoxes();
     }
     static void ResetGame() {
-        gameState.ResetSquads();
-        gameState.ClearEventQueue();
-        gameState.ClearFlags();
-        gameState.ClearBattleRequest();
-        gameState.SetResumeBattleSetup(0);
-        gameState.SetBattlePending(0);
-        gameState.SetForcedBattle(0);
-        gameState.SetCurrentSide(0);
-        gameState.ClearPhaseStart();
-        gameState.SetRosterChanged(0);
-        gameState.SetActiveSquad(-1);
+        ResetMapPlay();
         gameState.ResetStageStatistics();
         gameState.SetStageNumber(1);
         for (std::int16_t t = 0; t < 16; ++t) gameState.SetRuleTableEnabled(t, 0);

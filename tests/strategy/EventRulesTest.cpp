@@ -134,18 +134,7 @@ class EventRulesTest : public ::testing::Test {
         host::TakeRecordedBoxes();
     }
     static void ResetGame() {
-        gameState.ResetSquads();
-        gameState.Bases() = BaseTable{};
-        gameState.ClearEventQueue();
-        gameState.ClearFlags();
-        gameState.ClearBattleRequest();
-        gameState.SetResumeBattleSetup(0);
-        gameState.SetBattlePending(0);
-        gameState.SetForcedBattle(0);
-        gameState.SetCurrentSide(0);
-        gameState.ClearPhaseStart();
-        gameState.SetRosterChanged(0);
-        gameState.SetActiveSquad(-1);
+        ResetMapPlay();
         gameState.SetStageNumber(1);
         for (std::int16_t t = 0; t < rules::TableCount; ++t) gameState.SetRuleTableEnabled(t, 0);
     }

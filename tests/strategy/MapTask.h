@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/TaskScheduler.h"
+#include "game/GameState.h"
 #include "strategy/StrategyMap.h"
 
 // A fresh map task as the scene start makes it (the task tree emptied first), initialised;
@@ -12,4 +13,21 @@ inline StrategyMap* NewMapTask() {
     auto* map = taskScheduler.Data<StrategyMap>(id);
     map->Init();
     return map;
+}
+
+// The game data a map test plays on, back as a new game leaves it: no squads, bases, events,
+// flags, battle or pending hand-over, the player's side to move.
+inline void ResetMapPlay() {
+    gameState.ResetSquads();
+    gameState.Bases() = BaseTable{};
+    gameState.ClearEventQueue();
+    gameState.ClearFlags();
+    gameState.ClearBattleRequest();
+    gameState.SetResumeBattleSetup(0);
+    gameState.SetBattlePending(0);
+    gameState.SetForcedBattle(0);
+    gameState.SetCurrentSide(0);
+    gameState.ClearPhaseStart();
+    gameState.SetRosterChanged(0);
+    gameState.SetActiveSquad(-1);
 }

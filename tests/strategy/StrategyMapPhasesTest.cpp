@@ -69,19 +69,8 @@ class StrategyMapPhasesTest : public ::testing::Test {
         host::TakeRecordedBoxes();
     }
     static void ResetGame() {
-        gameState.ResetSquads();
-        gameState.Bases() = BaseTable{};
-        gameState.ClearEventQueue();
-        gameState.ClearFlags();
-        gameState.ClearBattleRequest();
-        gameState.SetResumeBattleSetup(0);
-        gameState.SetBattlePending(0);
-        gameState.SetForcedBattle(0);
-        gameState.SetCurrentSide(0);
-        gameState.ClearPhaseStart();
-        gameState.SetRosterChanged(0);
+        ResetMapPlay();
         gameState.ClearCharacterQueue();
-        gameState.SetActiveSquad(-1);
     }
     static void PutSquad(std::int16_t n, std::initializer_list<std::int16_t> members,
                          std::int16_t node, std::int16_t deployed = 1, std::int16_t acted = 0) {
