@@ -382,6 +382,8 @@ class StrategyMap final : public MapScriptHost {
     std::int32_t IsLocationPanelShown() const { return locationPanelShown; }
     std::int32_t IsSquadPanelShown() const { return squadPanelShown; }
     void HideLocationHighlight();
+    // The location and squad panels hidden, and the map knows them so.
+    void HidePanels();
     void HideOrderDisplays();
     // Selects a player squad for an order: the camera comes closer, the pointer spins over it
     // and the linked places light up until a target is clicked or the order is dropped.

@@ -85,12 +85,7 @@ void StrategyMap::HandleMapClick() {
         if (panelHost) panelHost->SquadPanelPosition(px, py);
         if (SquadPanelMiddle < px && px < mx + MenuWidth) anchorX = px - MenuWidth;
     } else {
-        if (panelHost) {
-            panelHost->HideLocationPanel();
-            panelHost->HideSquadPanel();
-        }
-        locationPanelShown = 0;
-        squadPanelShown = 0;
+        HidePanels();
         HideLocationHighlight();
     }
     commandMenu->PlaceMenus(anchorX, anchorY);

@@ -41,12 +41,7 @@ void StrategyMap::BattleSetupStep() {
         return;
     }
     if (ModeFrame() == 0) {
-        if (panelHost) {
-            panelHost->HideLocationPanel();
-            panelHost->HideSquadPanel();
-        }
-        locationPanelShown = 0;
-        squadPanelShown = 0;
+        HidePanels();
         std::int16_t node = r->enemyAttacks == 0 ? r->enemyNode : r->playerNode;
         std::int16_t candidates[MapSquad::PlayerCount] = {};
         std::int16_t count = 0;

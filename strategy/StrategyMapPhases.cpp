@@ -81,12 +81,7 @@ void StrategyMap::BeginPhase() {
 }
 
 void StrategyMap::EndPhase() {
-    if (panelHost) {
-        panelHost->HideLocationPanel();
-        panelHost->HideSquadPanel();
-    }
-    locationPanelShown = 0;
-    squadPanelShown = 0;
+    HidePanels();
     modelLayer.Hide(mapView.hoverHighlight);
     ClearArrivalMarks();
     gameState.RequestPhaseStart();

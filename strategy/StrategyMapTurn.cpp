@@ -309,13 +309,17 @@ std::int16_t StrategyMap::TargetAtPoint(std::int16_t squad, float x, float y) co
                              static_cast<std::int32_t>(y) + TileHeight * mapView.pageRow);
 }
 
-void StrategyMap::HideOrderDisplays() {
+void StrategyMap::HidePanels() {
     if (panelHost) {
         panelHost->HideLocationPanel();
         panelHost->HideSquadPanel();
     }
     locationPanelShown = 0;
     squadPanelShown = 0;
+}
+
+void StrategyMap::HideOrderDisplays() {
+    HidePanels();
     HideLocationHighlight();
     for (std::int16_t marker : targetMarkers) modelLayer.Hide(marker);
     modelLayer.Hide(targetOverlay);
