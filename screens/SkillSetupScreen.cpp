@@ -67,16 +67,6 @@ void Number(PictureElement& e, std::int32_t value) {
     e.CreateNumber(value);
 }
 
-// Puts an element about a pivot: a sprite's top-left, or the point where a label's text ends,
-// at pivot + offset; scaling and turning then go about the pivot.
-void Pivot(PictureElement& e, float px, float py, float ox, float oy) {
-    e.SetPosition(px, py);
-    if (e.IsLabel())
-        e.SetOrigin(ox, oy);
-    else
-        e.SetOrigin(-ox, -oy);
-}
-
 // A layout entry's sprite with its top-left at the entry's place.
 void FromLayout(PictureElement& e, std::int16_t texture, int entry) {
     const SkillLayoutEntry& l = SkillScreenLayout[entry];
@@ -399,8 +389,8 @@ void SkillSetupScreen::PlaceCard(SkillCard& card, float left, float top) {
     constexpr float Offsets[SkillCard::ElementCount][2] = {{0, 0},   {11, 4},   {177, 4},
                                                            {90, 24}, {192, 24}, {254, 24}};
     for (int e = 0; e < SkillCard::ElementCount; ++e)
-        Pivot(card.elements[e], cx, cy, Offsets[e][0] - SkillCard::Width / 2,
-              Offsets[e][1] - SkillCard::Height / 2);
+        card.elements[e].PlaceAboutPivot(cx, cy, Offsets[e][0] - SkillCard::Width / 2,
+                                         Offsets[e][1] - SkillCard::Height / 2);
 }
 
 void SkillSetupScreen::ScaleCard(SkillCard& card, float s) {
@@ -464,10 +454,10 @@ void SkillSetupScreen::BuildMessagePanel(SkillMessagePanel& p, int stripEntry, f
     Sprite(p.yesLit, sheetB, yes.sourceX, yes.sourceY, yes.width, yes.height);
     Sprite(p.noLit, sheetB, no.sourceX, no.sourceY, no.width, no.height);
     const float cx = x + 128, cy = y + 53;
-    Pivot(p.frame, cx, cy, -128, -53);
-    Pivot(p.strip, cx, cy, s.offsetX - 128, s.offsetY - 53);
-    Pivot(p.yes, cx, cy, yes.offsetX - 128, yes.offsetY - 53);
-    Pivot(p.no, cx, cy, no.offsetX - 128, no.offsetY - 53);
+    p.frame.PlaceAboutPivot(cx, cy, -128, -53);
+    p.strip.PlaceAboutPivot(cx, cy, s.offsetX - 128, s.offsetY - 53);
+    p.yes.PlaceAboutPivot(cx, cy, yes.offsetX - 128, yes.offsetY - 53);
+    p.no.PlaceAboutPivot(cx, cy, no.offsetX - 128, no.offsetY - 53);
     p.yesLit.SetPosition(x + yes.offsetX, y + yes.offsetY);
     p.noLit.SetPosition(x + no.offsetX, y + no.offsetY);
     p.yesLit.SetBlendMode(host::gpu::BlendAdditive);

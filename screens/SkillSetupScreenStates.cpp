@@ -38,14 +38,6 @@ void Turn(PictureElement& e, float angle) {
         modelLayer.SetRotation(e.Id(), 0, 0, angle);
 }
 
-void PivotAt(PictureElement& e, float px, float py, float ox, float oy) {
-    e.SetPosition(px, py);
-    if (e.IsLabel())
-        e.SetOrigin(ox, oy);
-    else
-        e.SetOrigin(-ox, -oy);
-}
-
 // The window's contents: offset from its top-left (a sprite's top-left or a label's text end).
 constexpr float DetailPlaces[SkillSetupScreen::DetailElementCount][2] = {
     {0, 0},    {87, 63},  {98, 94},   {189, 94},  {127, 117}, {172, 117}, {214, 117}, {262, 117},
@@ -114,14 +106,16 @@ void SkillSetupScreen::BuildDetail() {
 // Every scaled element pivots about the window's centre.
 void SkillSetupScreen::PlaceDetail() {
     for (int e = 0; e < DetailElementCount; ++e)
-        PivotAt(detail[e], WindowCX, WindowCY, WindowX + DetailPlaces[e][0] - WindowCX,
-                WindowY + DetailPlaces[e][1] - WindowCY);
+        detail[e].PlaceAboutPivot(WindowCX, WindowCY, WindowX + DetailPlaces[e][0] - WindowCX,
+                                  WindowY + DetailPlaces[e][1] - WindowCY);
     for (int i = 0; i < 2; ++i)
-        PivotAt(pageArrows[i], WindowCX, WindowCY, WindowX + PageArrowPlaces[i][0] - WindowCX,
-                WindowY + PageArrowPlaces[i][1] - WindowCY);
+        pageArrows[i].PlaceAboutPivot(WindowCX, WindowCY,
+                                      WindowX + PageArrowPlaces[i][0] - WindowCX,
+                                      WindowY + PageArrowPlaces[i][1] - WindowCY);
     for (int i = 0; i < 3; ++i)
-        PivotAt(pageNumbers[i], WindowCX, WindowCY, WindowX + PageNumberPlaces[i][0] - WindowCX,
-                WindowY + PageNumberPlaces[i][1] - WindowCY);
+        pageNumbers[i].PlaceAboutPivot(WindowCX, WindowCY,
+                                       WindowX + PageNumberPlaces[i][0] - WindowCX,
+                                       WindowY + PageNumberPlaces[i][1] - WindowCY);
 }
 
 void SkillSetupScreen::ResetDetail() {
@@ -156,7 +150,7 @@ void SkillSetupScreen::ShowPage(int element, std::int16_t index) {
     p.SetTexture(texture);
     modelLayer.SetTexture(p.Id(), texture);
     p.SetSourceOffset(FloatPoint{0, 0});
-    PivotAt(p, WindowCX, WindowCY, PageX - WindowCX, PageY - WindowCY);
+    p.PlaceAboutPivot(WindowCX, WindowCY, PageX - WindowCX, PageY - WindowCY);
     modelLayer.SetSize(p.Id(), PageSide, PageSide);
     p.SetScaleXY(detailScale, detailScale);
     p.Show(1);
@@ -251,7 +245,7 @@ void SkillSetupScreen::ApplyPageWipe() {
     PictureElement& oldPage = pages[1 - frontPage];
     PictureElement& newPage = pages[frontPage];
     auto window = [](PictureElement& p, float left, float screenX, float width) {
-        PivotAt(p, WindowCX, WindowCY, screenX - WindowCX, PageY - WindowCY);
+        p.PlaceAboutPivot(WindowCX, WindowCY, screenX - WindowCX, PageY - WindowCY);
         const std::int16_t sized = p.SystemTexture() >= 0 ? p.SystemTexture() : p.VramTexture();
         meshManager.SetQuadUv(modelLayer.GetVertexBuffer(p.Id()), FloatPoint{left, 0},
                               FloatPoint{width, PageSide},

@@ -120,6 +120,14 @@ void PictureElement::PlaceCentred(float x, float y) {
     centredY_ = y;
 }
 
+void PictureElement::PlaceAboutPivot(float px, float py, float ox, float oy) {
+    SetPosition(px, py);
+    if (IsLabel())
+        SetOrigin(ox, oy);
+    else
+        SetOrigin(-ox, -oy);
+}
+
 void PictureElement::SetAlpha(std::int16_t alpha, std::int16_t step) {
     alpha_ = alpha;
     alphaStep_ = step;

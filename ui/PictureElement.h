@@ -25,6 +25,9 @@ class PictureElement {
     void SetPosition(float x, float y);
     void SetOrigin(float x, float y);
     void PlaceCentred(float x, float y);
+    // Puts the element about a pivot: a sprite's top-left, or the point where a label's text
+    // ends, at pivot + offset; scaling and turning then go about the pivot.
+    void PlaceAboutPivot(float px, float py, float ox, float oy);
     void SetAlpha(std::int16_t alpha, std::int16_t step);
     void SetColor(int red, int green, int blue);
     void SetScale(float s);
