@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include "screens/BattleSetupSide.h"
 #include "screens/ScrollList.h"
@@ -262,6 +263,8 @@ class MapCommandMenu final : public MapCommandLayer,
     std::int16_t CanRelease(std::int16_t character);
     // A picture as the sheet of a list picture slot.
     void PutSheet(std::int16_t slot, std::int16_t picture);
+    // Hides a list screen's rows, its highlight bar and the list.
+    void HideListRows(std::span<const std::int16_t> images);
     // Copies title band n of the list title picture into the list frame.
     void ShowListTitleBand(std::int16_t band);
     // The unit detail panel: the common part of the trainee and release details.

@@ -69,9 +69,7 @@ void MapCommandMenu::EnterReplayList() {
 }
 
 void MapCommandMenu::LeaveReplayList() {
-    for (std::int16_t image : replayImages) panelManager.ShowImage(list.panel, image, 0);
-    list.ShowHighlight(0);
-    list.Show(0);
+    HideListRows(replayImages);
     HideCaption();
 }
 

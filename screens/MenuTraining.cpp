@@ -102,6 +102,12 @@ void CopyPicture(std::int16_t dst, int x, int y, std::int16_t picture, int w, in
 
 // ---- shared pieces ----
 
+void MapCommandMenu::HideListRows(std::span<const std::int16_t> images) {
+    for (std::int16_t image : images) panelManager.ShowImage(list.panel, image, 0);
+    list.ShowHighlight(0);
+    list.Show(0);
+}
+
 void MapCommandMenu::ShowListTitleBand(std::int16_t band) {
     LoadPictureSet1();
     const std::int16_t frame = panelManager.SlotSystemTexture(list.frameSlot);
@@ -379,9 +385,7 @@ void MapCommandMenu::EnterUnitList() {
 }
 
 void MapCommandMenu::LeaveUnitList() {
-    for (std::int16_t image : unitImages) panelManager.ShowImage(list.panel, image, 0);
-    list.ShowHighlight(0);
-    list.Show(0);
+    HideListRows(unitImages);
     HideUnitDetail();
     HideCaption();
 }
@@ -494,9 +498,7 @@ void MapCommandMenu::EnterCourseList() {
 }
 
 void MapCommandMenu::LeaveCourseList() {
-    for (std::int16_t image : courseImages) panelManager.ShowImage(list.panel, image, 0);
-    list.ShowHighlight(0);
-    list.Show(0);
+    HideListRows(courseImages);
     HideCourseDetail();
     HideCaption();
 }

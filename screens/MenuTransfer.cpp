@@ -75,9 +75,7 @@ void MapCommandMenu::EnterSquadsAtBase() {
 }
 
 void MapCommandMenu::LeaveSquadsAtBase() {
-    for (std::int16_t image : squadImages) panelManager.ShowImage(list.panel, image, 0);
-    list.ShowHighlight(0);
-    list.Show(0);
+    HideListRows(squadImages);
     HideSquadPanel();
     HideCaption();
 }
@@ -160,9 +158,7 @@ void MapCommandMenu::EnterTransferBases() {
 }
 
 void MapCommandMenu::LeaveTransferBases() {
-    for (std::int16_t image : transferBaseImages) panelManager.ShowImage(list.panel, image, 0);
-    list.ShowHighlight(0);
-    list.Show(0);
+    HideListRows(transferBaseImages);
     if (transferListShown) HideLocationPanel();
     transferListShown = 0;
     HideCaption();
