@@ -79,13 +79,12 @@ void Step(int count = 1) {
 }
 
 void Click(int x, int y) {
-    constexpr int LeftButtonCode = 240;
     pointerX = x;
     pointerY = y;
     Step();
-    host::HoldTestKey(DikToVkTable[LeftButtonCode], true);
+    host::HoldTestKey(DikToVkTable[KeyMouseLeft], true);
     Step();
-    host::HoldTestKey(DikToVkTable[LeftButtonCode], false);
+    host::HoldTestKey(DikToVkTable[KeyMouseLeft], false);
     Step();
 }
 

@@ -91,13 +91,12 @@ class ScreenSavingsGl : public ::testing::Test {
         }
     }
     void Click(int x, int y) {
-        constexpr int LeftButton = 240;
         pointerX = x;
         pointerY = y;
         Step();
-        host::HoldTestKey(DikToVkTable[LeftButton], true);
+        host::HoldTestKey(DikToVkTable[KeyMouseLeft], true);
         Step();
-        host::HoldTestKey(DikToVkTable[LeftButton], false);
+        host::HoldTestKey(DikToVkTable[KeyMouseLeft], false);
         Step();
     }
 
