@@ -144,8 +144,12 @@ Cost MeasureBareFrames(host::gpu::Device& device) {
     for (int k = 0; k < 6; ++k) i[k] = order[k];
     device.UnlockIndexBuffer(ib);
 
+    // The same frame every time, drawn whole every time, as a program that draws it would.
     host::gpu::GlDevice* gl = Gl();
-    if (gl) gl->CountPixels(true);
+    if (gl) {
+        gl->CountPixels(true);
+        gl->SaveDrawing(false);
+    }
     const double start = CpuSeconds();
     for (int f = 0; f < Steps; ++f) {
         device.SetViewport({0, 0, 640, 480, 0, 1});
@@ -165,6 +169,7 @@ Cost MeasureBareFrames(host::gpu::Device& device) {
     if (gl) {
         cost.screensPerDrawnFrame = gl->PixelsCounted() / ScreenPixels / Steps;
         gl->CountPixels(false);
+        gl->SaveDrawing(true);
     }
     device.ReleaseTexture(texture);
     device.ReleaseVertexBuffer(vb);

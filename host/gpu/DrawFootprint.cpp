@@ -151,8 +151,56 @@ bool DrawFootprint::Compute(const Draw& draw, Rect* rects, int& count) {
             }
         }
     }
-    count = JoinTiles(columns, rows, firstColumn, firstRow, bounds, rects);
+    count = JoinTiles(visible_.data(), columns, rows, firstColumn, firstRow, bounds, rects);
     return true;
+}
+
+bool DrawFootprint::Bounds(const Draw& draw, Rect& bounds) {
+    const VertexBufferRecord* vb = draw.vertices;
+    const Viewport& view = draw.viewport;
+    if (!vb || view.width <= 0 || view.height <= 0) return false;
+    const double vx = view.x, vy = view.y, vw = view.width, vh = view.height;
+    const int stride = VertexStride(vb->format);
+    const int count = std::min(draw.vertexCount, static_cast<int>(vb->data.size() / stride));
+    const Matrix& m = draw.worldViewProjection;
+    double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
+    bool whole = count <= 0;
+    for (int i = 0; i < count && !whole; ++i) {
+        const std::uint8_t* p = vb->data.data() + static_cast<size_t>(i) * stride;
+        const double x = FloatAt(p, 0), y = FloatAt(p, 4), z = FloatAt(p, 8);
+        double px, py;
+        if (vb->format == VertexScreen) {
+            px = x + 0.5;
+            py = y + 0.5;
+        } else {
+            const double cx = x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0];
+            const double cy = x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1];
+            const double cw = x * m.m[0][3] + y * m.m[1][3] + z * m.m[2][3] + m.m[3][3];
+            if (!(cw > 0)) {
+                whole = true;
+                break;
+            }
+            px = vx + (cx / cw + 1.0 / vw + 1) * vw / 2;
+            py = vy + (-cy / cw + 1.0 / vh + 1) * vh / 2;
+        }
+        if (!std::isfinite(px) || !std::isfinite(py)) {
+            whole = true;
+            break;
+        }
+        left = std::min(left, px);
+        right = std::max(right, px);
+        top = std::min(top, py);
+        bottom = std::max(bottom, py);
+    }
+    if (whole) {
+        bounds = {view.x, view.y, view.x + view.width, view.y + view.height};
+        return true;
+    }
+    bounds.left = static_cast<int>(std::max(vx, std::floor(std::max(left, -1e9)) - 1));
+    bounds.top = static_cast<int>(std::max(vy, std::floor(std::max(top, -1e9)) - 1));
+    bounds.right = static_cast<int>(std::min(vx + vw, std::ceil(std::min(right, 1e9)) + 1));
+    bounds.bottom = static_cast<int>(std::min(vy + vh, std::ceil(std::min(bottom, 1e9)) + 1));
+    return bounds.left < bounds.right && bounds.top < bounds.bottom;
 }
 
 bool DrawFootprint::AnyVisibleIn(const Polygon& polygon, double left, double top, double right,
@@ -215,8 +263,8 @@ int Hull(Span* spans, int n) {
 
 }  // namespace
 
-int DrawFootprint::JoinTiles(int columns, int rows, int firstColumn, int firstRow,
-                             const Rect& bounds, Rect* rects) const {
+int DrawFootprint::JoinTiles(const std::uint8_t* marked, int columns, int rows, int firstColumn,
+                             int firstRow, const Rect& bounds, Rect* rects) {
     // Bands of rows, each with columns of tiles side by side: rectangles that never overlap, so
     // that no pixel is drawn twice.
     int count = 0;
@@ -238,7 +286,7 @@ int DrawFootprint::JoinTiles(int columns, int rows, int firstColumn, int firstRo
         Span runs[MaxRects * 2];
         int n = 0;
         for (int column = 0; column < columns; ++column) {
-            if (!visible_[static_cast<size_t>(row) * columns + column]) continue;
+            if (!marked[static_cast<size_t>(row) * columns + column]) continue;
             if (n > 0 && column <= runs[n - 1].last + 1 + RunGap) {
                 runs[n - 1].last = column;
             } else if (n < MaxRects * 2) {

@@ -34,12 +34,22 @@ class DrawFootprint {
         const TexelCoverage* coverage = nullptr;
         int textureWidth = 0;
         int textureHeight = 0;
+        int vertexCount = 0;  // for Bounds
     };
 
     // False when the draw is not limited (it is drawn as it stands). True with the rectangles
     // (back-buffer pixels, rows top to bottom, right and bottom exclusive) outside which it
     // leaves every pixel as it is; none when it leaves all of them.
     bool Compute(const Draw& draw, Rect* rects, int& count);
+    // The pixels any draw can reach, from its first vertexCount vertices: their bounds with a
+    // pixel around them, inside the viewport (the whole viewport for a world draw with a vertex
+    // at or behind the eye). False when it reaches none.
+    static bool Bounds(const Draw& draw, Rect& bounds);
+    // Joins the marked tiles of a grid (columns x rows of them, row by row, the first at tile
+    // (firstColumn, firstRow)) into at most MaxRects rectangles that never overlap, clipped to
+    // bounds; they cover every marked tile and, where the limit asks, some unmarked ones.
+    static int JoinTiles(const std::uint8_t* marked, int columns, int rows, int firstColumn,
+                         int firstRow, const Rect& bounds, Rect* rects);
 
     // One corner of a clipped polygon: homogeneous image position and texture coordinates.
     struct Corner {
@@ -54,9 +64,6 @@ class DrawFootprint {
     };
     bool AnyVisibleIn(const Polygon& polygon, double left, double top, double right, double bottom,
                       const Draw& draw) const;
-    int JoinTiles(int columns, int rows, int firstColumn, int firstRow, const Rect& bounds,
-                  Rect* rects) const;
-
     std::vector<Polygon> polygons_;
     std::vector<std::uint8_t> visible_;
 };

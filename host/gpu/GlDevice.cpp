@@ -171,6 +171,8 @@ bool GlDevice::Init(Window* window, const PresentParameters& parameters) {
 
     glGenVertexArrays(1, &vertexArray_);
     glBindVertexArray(vertexArray_);
+    glGenBuffers(1, &frameVertices_);
+    glGenBuffers(1, &frameIndices_);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(2);
 
@@ -196,6 +198,7 @@ bool GlDevice::Init(Window* window, const PresentParameters& parameters) {
     state_.viewport.width = parameters_.backBufferWidth;
     state_.viewport.height = parameters_.backBufferHeight;
     ForgetBindings();
+    windowBuffer_ = ProbeWindowBuffer(window->Native(), !parameters_.windowed);
     pipelineStatistics_ = epoxy_has_gl_extension("GL_ARB_pipeline_statistics_query");
     clipControl_ = epoxy_gl_version() >= 45 || epoxy_has_gl_extension("GL_ARB_clip_control");
     return true;
@@ -216,6 +219,8 @@ GlDevice::~GlDevice() {
         DestroyTarget();
         if (pixelQuery_) glDeleteQueries(1, &pixelQuery_);
         if (samplers_[0]) glDeleteSamplers(2, samplers_);
+        if (frameVertices_) glDeleteBuffers(1, &frameVertices_);
+        if (frameIndices_) glDeleteBuffers(1, &frameIndices_);
         if (vertexArray_) glDeleteVertexArrays(1, &vertexArray_);
         if (program_) glDeleteProgram(program_);
     }
@@ -266,6 +271,10 @@ bool GlDevice::CreateTarget() {
     viewportDirty_ = true;
     direct_ = false;
     frameOpen_ = false;
+    record_.Clear();
+    shown_.Clear();
+    executed_ = 0;
+    shownValid_ = drawWhole_ = backBufferWritten_ = false;
     if (clipControl_) glClipControl(GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     return complete;
 }
@@ -289,6 +298,7 @@ void GlDevice::OpenFrame() {
         glBindFramebuffer(GL_FRAMEBUFFER, direct_ ? 0 : targetFramebuffer_);
         glClipControl(direct_ ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
         viewportDirty_ = true;
+        shownValid_ = false;
     }
     if (countPixels_) {
         if (!pixelQuery_) glGenQueries(1, &pixelQuery_);
@@ -338,7 +348,8 @@ void GlDevice::ForgetBindings() {
     appliedBlend_ = -1;
     boundScreen_ = boundColorOp_ = boundHasTexture_ = boundFilter_ = -1;
     boundTextureName_ = 0xFFFFFFFFu;
-    boundVertexBuffer_ = boundIndexBuffer_ = 0;
+    boundVertexAt_ = 0xFFFFFFFFu;
+    boundVertexFormat_ = -1;
 }
 
 void GlDevice::BindTexture(std::uint32_t name) {
@@ -359,6 +370,7 @@ TextureHandle GlDevice::CreateTexture(int width, int height, std::int32_t format
         return 0;
     }
     glGenTextures(1, &t->native);
+    t->serial = ++textureSerial_;
     BindTexture(t->native);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     if (format == FormatX8R8G8B8 || format == FormatX1R5G5B5 || format == FormatX4R4G4B4) {
@@ -388,6 +400,7 @@ void GlDevice::ReleaseTexture(TextureHandle texture) {
     if (!t) return;
     NoteChange();
     if (t->native && MakeCurrent()) {
+        if (record_.Samples(texture, executed_)) DrawPending();
         if (boundTextureName_ == t->native) boundTextureName_ = 0xFFFFFFFFu;
         glDeleteTextures(1, &t->native);
     }
@@ -430,7 +443,10 @@ bool GlDevice::CopyRect(TextureHandle dst, int dstX, int dstY, TextureHandle src
         ResourceStore::CopyPixels(*d, dstX, dstY, *s, srcRect);
         return true;
     }
+    // The frame's draws so far take the texture as it was.
+    if (d->native && record_.Samples(dst, executed_) && MakeCurrent()) DrawPending();
     if (!UploadRect(*d, dstX, dstY, *s, srcRect)) return false;
+    d->serial = ++textureSerial_;
     ResourceStore::NoteCopy(*d, dstX, dstY, *s, srcRect);
     return true;
 }
@@ -451,7 +467,6 @@ void GlDevice::ReleaseVertexBuffer(VertexBufferHandle buffer) {
     if (!b) return;
     NoteChange();
     if (b->native && MakeCurrent()) glDeleteBuffers(1, &b->native);
-    if (boundVertexBuffer_ == buffer) boundVertexBuffer_ = 0;
     store_.RemoveVertexBuffer(buffer);
 }
 
@@ -477,7 +492,6 @@ void GlDevice::ReleaseIndexBuffer(IndexBufferHandle buffer) {
     if (!b) return;
     NoteChange();
     if (b->native && MakeCurrent()) glDeleteBuffers(1, &b->native);
-    if (boundIndexBuffer_ == buffer) boundIndexBuffer_ = 0;
     store_.RemoveIndexBuffer(buffer);
 }
 
@@ -508,7 +522,6 @@ void GlDevice::SetFilter(int code) {
 
 void GlDevice::SetTransform(Transform which, const Matrix& matrix) {
     state_.transforms[static_cast<int>(which)] = matrix;
-    transformDirty_ = true;
 }
 
 Matrix GlDevice::GetTransform(Transform which) const {
@@ -517,24 +530,31 @@ Matrix GlDevice::GetTransform(Transform which) const {
 
 void GlDevice::SetViewport(const Viewport& viewport) {
     state_.viewport = viewport;
-    viewportDirty_ = true;
 }
 
-void GlDevice::ApplyViewport() {
-    if (!viewportDirty_) return;
+void GlDevice::ApplyViewport(const Viewport& v) {
+    if (!viewportDirty_ && v.x == appliedViewport_.x && v.y == appliedViewport_.y &&
+        v.width == appliedViewport_.width && v.height == appliedViewport_.height &&
+        v.minZ == appliedViewport_.minZ && v.maxZ == appliedViewport_.maxZ) {
+        return;
+    }
     // Rows run top to bottom in the target, so the viewport's y is used as it stands; the
     // window's rows run bottom to top, so there it is counted from the bottom.
-    const Viewport& v = state_.viewport;
     int w = std::max(v.width, 1);
     int h = std::max(v.height, 1);
     int bh = parameters_.backBufferHeight;
     glViewport(v.x, direct_ ? bh - (v.y + h) : v.y, w, h);
-    ApplyScissor();
     glDepthRange(v.minZ, v.maxZ);
     glUniform4f(uniformViewport_, static_cast<float>(v.x), static_cast<float>(v.y),
                 static_cast<float>(w), static_cast<float>(h));
+    appliedViewport_ = v;
     viewportDirty_ = false;
-    transformDirty_ = true;
+}
+
+void GlDevice::ScissorTo(const Rect& r) {
+    const int bh = parameters_.backBufferHeight;
+    const int h = r.bottom - r.top;
+    glScissor(r.left, direct_ ? bh - (r.top + h) : r.top, r.right - r.left, h);
 }
 
 bool GlDevice::DrawsOpaque(const VertexBufferRecord& vb, int vertexCount, const TextureRecord* t,
@@ -574,164 +594,267 @@ bool GlDevice::DrawsOpaque(const VertexBufferRecord& vb, int vertexCount, const 
                                  static_cast<int>(y1));
 }
 
-void GlDevice::ApplyScissor() {
-    const Viewport& v = state_.viewport;
-    const int bh = parameters_.backBufferHeight;
-    const int sh = std::max(v.height, 0);
-    glScissor(v.x, direct_ ? bh - (v.y + sh) : v.y, std::max(v.width, 0), sh);
-}
-
 void GlDevice::DrawIndexedTriangles(int vertexCount, int triangleCount) {
     if (lost_ || !MakeCurrent()) return;
     VertexBufferRecord* vb = store_.VertexBuffer(state_.vertexBuffer);
     IndexBufferRecord* ib = store_.IndexBuffer(state_.indexBuffer);
     if (!vb || !ib || !ResourceStore::DrawFits(*vb, *ib, vertexCount, triangleCount)) return;
-
     OpenFrame();
-    ApplyViewport();
-
-    // Vertices.
-    if (!vb->native) glGenBuffers(1, &vb->native);
-    if (vb->dirty || boundVertexBuffer_ != state_.vertexBuffer) {
-        glBindBuffer(GL_ARRAY_BUFFER, vb->native);
-        if (vb->dirty) {
-            glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vb->data.size()), vb->data.data(),
-                         GL_STREAM_DRAW);
-            vb->dirty = false;
-        }
-        GLsizei stride = VertexStride(vb->format);
-        auto offset = [](size_t bytes) { return reinterpret_cast<const void*>(bytes); };
-        if (vb->format == VertexScreen) {
-            glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, offset(0));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(16));
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(20));
-        } else if (vb->format == VertexWorld) {
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(0));
-            glEnableVertexAttribArray(1);
-            glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(12));
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(16));
-        } else {
-            // With a normal and no colour the vertices are opaque white.
-            glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(0));
-            glDisableVertexAttribArray(1);
-            glVertexAttrib4f(1, 1.0f, 1.0f, 1.0f, 1.0f);
-            glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(24));
-        }
-        boundVertexBuffer_ = state_.vertexBuffer;
-    }
-    // Indices.
-    if (!ib->native) glGenBuffers(1, &ib->native);
-    if (ib->dirty || boundIndexBuffer_ != state_.indexBuffer) {
-        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ib->native);
-        if (ib->dirty) {
-            glBufferData(GL_ELEMENT_ARRAY_BUFFER,
-                         static_cast<GLsizeiptr>(ib->indices.size() * sizeof(std::uint16_t)),
-                         ib->indices.data(), GL_STREAM_DRAW);
-            ib->dirty = false;
-        }
-        boundIndexBuffer_ = state_.indexBuffer;
-    }
-
-    int screen = vb->format == VertexScreen ? 1 : 0;
-    if (screen != boundScreen_) {
-        glUniform1i(uniformScreen_, screen);
-        boundScreen_ = screen;
-    }
-    if (!screen && transformDirty_) {
-        worldViewProjection_ =
-            MatrixMultiply(MatrixMultiply(state_.transforms[static_cast<int>(Transform::World)],
-                                          state_.transforms[static_cast<int>(Transform::View)]),
-                           state_.transforms[static_cast<int>(Transform::Projection)]);
-        // Row-major rows for row vectors read as GL's column-major columns: the same product.
-        glUniformMatrix4fv(uniformTransform_, 1, GL_FALSE, &worldViewProjection_.m[0][0]);
-        transformDirty_ = false;
-    }
 
     // Only video-memory textures are drawn.
     const TextureRecord* t = store_.Texture(state_.texture);
-    int hasTexture = (t && t->pool == PoolVideo && t->native) ? 1 : 0;
-    if (hasTexture) {
-        BindTexture(t->native);
-        if (boundFilter_ != state_.filter) {
-            glBindSampler(0, samplers_[state_.filter == FilterLinear ? 1 : 0]);
-            boundFilter_ = state_.filter;
-        }
-    }
-    if (hasTexture != boundHasTexture_) {
-        glUniform1i(uniformHasTexture_, hasTexture);
-        boundHasTexture_ = hasTexture;
-    }
-    if (state_.colorOp != boundColorOp_) {
-        glUniform1i(uniformColorOp_, state_.colorOp);
-        boundColorOp_ = state_.colorOp;
+    const bool hasTexture = t && t->pool == PoolVideo && t->native;
+    FrameCommand c;
+    c.viewport = state_.viewport;
+    c.colorOp = state_.colorOp;
+    c.filter = state_.filter;
+    c.texture = hasTexture ? state_.texture : 0;
+    c.textureSerial = hasTexture ? t->serial : 0;
+    c.vertexFormat = vb->format;
+    c.vertexCount = vertexCount;
+    c.triangleCount = triangleCount;
+    if (vb->format != VertexScreen) {
+        c.worldViewProjection =
+            MatrixMultiply(MatrixMultiply(state_.transforms[static_cast<int>(Transform::World)],
+                                          state_.transforms[static_cast<int>(Transform::View)]),
+                           state_.transforms[static_cast<int>(Transform::Projection)]);
     }
     // A draw whose every fragment has full alpha replaces what it covers when blended by its
     // alpha: drawn unblended it leaves the same pixels and costs less.
-    int blend = state_.blendMode;
-    if (blend == BlendAlpha && saveDrawing_ && DrawsOpaque(*vb, vertexCount, t, hasTexture != 0))
-        blend = BlendOpaque;
-    if (blend != appliedBlend_) {
-        switch (blend) {
-            case BlendAlpha:
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-                break;
-            case BlendAdditive:
-                glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-                break;
-            default:
-                glBlendFunc(GL_ONE, GL_ZERO);
-                break;
-        }
-        appliedBlend_ = blend;
-    }
-    // Every colour operation but the diffuse one takes the texture's alpha: where the draw
-    // samples only texels of alpha 0 it leaves the pixels as they are, and is not shaded there.
-    if (hasTexture && saveDrawing_ && state_.colorOp != ColorOpDiffuse) {
-        DrawFootprint::Draw draw;
-        draw.vertices = vb;
-        draw.indices = ib;
-        draw.triangleCount = triangleCount;
-        draw.worldViewProjection = worldViewProjection_;
-        draw.viewport = state_.viewport;
+    c.blend = state_.blendMode;
+    if (c.blend == BlendAlpha && saveDrawing_ && DrawsOpaque(*vb, vertexCount, t, hasTexture))
+        c.blend = BlendOpaque;
+
+    // Where the draw can change a pixel. Every colour operation but the diffuse one takes the
+    // texture's alpha: where the draw samples only texels of alpha 0 it leaves the pixels as
+    // they are, and is not shaded there.
+    DrawFootprint::Draw draw;
+    draw.vertices = vb;
+    draw.indices = ib;
+    draw.triangleCount = triangleCount;
+    draw.vertexCount = vertexCount;
+    draw.worldViewProjection = c.worldViewProjection;
+    draw.viewport = c.viewport;
+    if (hasTexture) {
         draw.coverage = &t->coverage;
         draw.textureWidth = t->width;
         draw.textureHeight = t->height;
-        Rect rects[DrawFootprint::MaxRects];
-        int count = 0;
-        if (footprint_.Compute(draw, rects, count)) {
-            const int bh = parameters_.backBufferHeight;
-            for (int i = 0; i < count; ++i) {
-                const Rect& r = rects[i];
-                const int h = r.bottom - r.top;
-                glScissor(r.left, direct_ ? bh - (r.top + h) : r.top, r.right - r.left, h);
-                glDrawElements(GL_TRIANGLES, triangleCount * 3, GL_UNSIGNED_SHORT, nullptr);
-            }
-            ApplyScissor();
-            return;
-        }
     }
-    glDrawElements(GL_TRIANGLES, triangleCount * 3, GL_UNSIGNED_SHORT, nullptr);
+    Rect rects[DrawFootprint::MaxRects];
+    int count = 0;
+    const Viewport& v = c.viewport;
+    if (!saveDrawing_) {
+        rects[0] = {v.x, v.y, v.x + std::max(v.width, 0), v.y + std::max(v.height, 0)};
+        count = 1;
+    } else if (!(hasTexture && c.colorOp != ColorOpDiffuse &&
+                 footprint_.Compute(draw, rects, count))) {
+        count = DrawFootprint::Bounds(draw, rects[0]) ? 1 : 0;
+    }
+    if (count == 0) return;
+    record_.AddDraw(c, vb->data.data(),
+                    static_cast<std::uint32_t>(vertexCount * VertexStride(vb->format)),
+                    ib->indices.data(), rects, count);
 }
 
 void GlDevice::Clear(std::uint32_t argb) {
     if (lost_ || !MakeCurrent()) return;
     OpenFrame();
-    ApplyViewport();
-    glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f,
-                 (argb & 0xFF) / 255.0f, (argb >> 24) / 255.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    const Viewport& v = state_.viewport;
+    record_.AddClear(v, argb, {v.x, v.y, v.x + std::max(v.width, 0), v.y + std::max(v.height, 0)});
+}
+
+void GlDevice::Execute(const Rect* damage, int damageCount) {
+    const int end = record_.Count();
+    if (executed_ >= end) return;
+    // The frame's vertices and indices go over once for all its draws.
+    const std::vector<std::uint8_t>& vertices = record_.Vertices();
+    const std::vector<std::uint16_t>& indices = record_.Indices();
+    glBindBuffer(GL_ARRAY_BUFFER, frameVertices_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size()), vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, frameIndices_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+                 GL_STREAM_DRAW);
+    boundVertexAt_ = 0xFFFFFFFFu;
+
+    // Each command inside the damage, piece by piece: its rectangles never overlap and neither
+    // do the damage's, so no pixel is drawn twice.
+    auto pieces = [&](const FrameCommand& c, auto&& draw) {
+        const Rect* rects = record_.Rects(c);
+        for (int i = 0; i < c.rectCount; ++i) {
+            for (int k = 0; k < damageCount; ++k) {
+                const Rect s{std::max(rects[i].left, damage[k].left),
+                             std::max(rects[i].top, damage[k].top),
+                             std::min(rects[i].right, damage[k].right),
+                             std::min(rects[i].bottom, damage[k].bottom)};
+                if (s.left >= s.right || s.top >= s.bottom) continue;
+                ScissorTo(s);
+                draw();
+            }
+        }
+    };
+    for (int n = executed_; n < end; ++n) {
+        const FrameCommand& c = record_.Command(n);
+        ApplyViewport(c.viewport);
+        if (c.clear) {
+            const std::uint32_t argb = c.clearColour;
+            glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f,
+                         (argb & 0xFF) / 255.0f, (argb >> 24) / 255.0f);
+            pieces(c, [] { glClear(GL_COLOR_BUFFER_BIT); });
+            continue;
+        }
+        if (c.vertexAt != boundVertexAt_ || c.vertexFormat != boundVertexFormat_) {
+            GLsizei stride = VertexStride(c.vertexFormat);
+            auto offset = [&](size_t bytes) {
+                return reinterpret_cast<const void*>(c.vertexAt + bytes);
+            };
+            if (c.vertexFormat == VertexScreen) {
+                glVertexAttribPointer(0, 4, GL_FLOAT, GL_FALSE, stride, offset(0));
+                glEnableVertexAttribArray(1);
+                glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(16));
+                glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(20));
+            } else if (c.vertexFormat == VertexWorld) {
+                glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(0));
+                glEnableVertexAttribArray(1);
+                glVertexAttribPointer(1, GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, offset(12));
+                glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(16));
+            } else {
+                // With a normal and no colour the vertices are opaque white.
+                glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, offset(0));
+                glDisableVertexAttribArray(1);
+                glVertexAttrib4f(1, 1.0f, 1.0f, 1.0f, 1.0f);
+                glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, offset(24));
+            }
+            boundVertexAt_ = c.vertexAt;
+            boundVertexFormat_ = c.vertexFormat;
+        }
+        const int screen = c.vertexFormat == VertexScreen ? 1 : 0;
+        if (screen != boundScreen_) {
+            glUniform1i(uniformScreen_, screen);
+            boundScreen_ = screen;
+        }
+        if (!screen && (transformDirty_ || std::memcmp(&appliedTransform_, &c.worldViewProjection,
+                                                       sizeof(Matrix)) != 0)) {
+            // Row-major rows for row vectors read as GL's column-major columns: the same product.
+            glUniformMatrix4fv(uniformTransform_, 1, GL_FALSE, &c.worldViewProjection.m[0][0]);
+            appliedTransform_ = c.worldViewProjection;
+            transformDirty_ = false;
+        }
+        // A texture released since is not sampled: one the frame draws from makes the frame
+        // drawn before it goes.
+        const TextureRecord* t = c.texture ? store_.Texture(c.texture) : nullptr;
+        const int hasTexture = t && t->native ? 1 : 0;
+        if (hasTexture) {
+            BindTexture(t->native);
+            if (boundFilter_ != c.filter) {
+                glBindSampler(0, samplers_[c.filter == FilterLinear ? 1 : 0]);
+                boundFilter_ = c.filter;
+            }
+        }
+        if (hasTexture != boundHasTexture_) {
+            glUniform1i(uniformHasTexture_, hasTexture);
+            boundHasTexture_ = hasTexture;
+        }
+        if (c.colorOp != boundColorOp_) {
+            glUniform1i(uniformColorOp_, c.colorOp);
+            boundColorOp_ = c.colorOp;
+        }
+        if (c.blend != appliedBlend_) {
+            switch (c.blend) {
+                case BlendAlpha:
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+                    break;
+                case BlendAdditive:
+                    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+                    break;
+                default:
+                    glBlendFunc(GL_ONE, GL_ZERO);
+                    break;
+            }
+            appliedBlend_ = c.blend;
+        }
+        const void* first = reinterpret_cast<const void*>(c.indexAt * sizeof(std::uint16_t));
+        pieces(c, [&] {
+            glDrawElements(GL_TRIANGLES, c.triangleCount * 3, GL_UNSIGNED_SHORT, first);
+        });
+    }
+    executed_ = end;
+}
+
+void GlDevice::DrawPending() {
+    if (executed_ >= record_.Count()) return;
+    const Rect whole{0, 0, parameters_.backBufferWidth, parameters_.backBufferHeight};
+    Execute(&whole, 1);
+    drawWhole_ = true;
 }
 
 bool GlDevice::Present() {
     if (lost_ || !MakeCurrent()) return false;
-    CloseFrame();
-    if (direct_) {
-        SDL_GL_SwapWindow(Sdl(window_));
-        return true;
+    const int bw = parameters_.backBufferWidth;
+    const int bh = parameters_.backBufferHeight;
+    // Only where the frame differs from the one the buffer holds, when it holds it: the frame
+    // then begins by clearing the whole buffer, so that it does not depend on what was there.
+    Rect damage[DrawFootprint::MaxRects];
+    int damageCount = 0;
+    const std::uint32_t exposures = window_->ExposureCount();
+    bool whole = drawWhole_ || !saveDrawing_ || !shownValid_ || !KeepsFrame() ||
+                 exposures != shownExposures_ || record_.Count() == 0;
+    if (!whole) {
+        const FrameCommand& first = record_.Command(0);
+        const Rect* r = record_.Rects(first);
+        whole = !first.clear || r->left > 0 || r->top > 0 || r->right < bw || r->bottom < bh;
     }
-    int bw = parameters_.backBufferWidth;
-    int bh = parameters_.backBufferHeight;
+    if (!whole) whole = !record_.Damage(shown_, bw, bh, damage, damageCount);
+    if (whole) {
+        damage[0] = {0, 0, bw, bh};
+        damageCount = 1;
+    }
+    Execute(damage, damageCount);
+    CloseFrame();
+    drewPart_ = !whole;
+    // A frame the same as the one shown is not shown again.
+    if (damageCount > 0) Show(damage, damageCount, whole);
+    std::swap(shown_, record_);
+    record_.Clear();
+    executed_ = 0;
+    drawWhole_ = false;
+    shownValid_ = KeepsFrame() && !backBufferWritten_;
+    backBufferWritten_ = false;
+    shownExposures_ = exposures;
+    return true;
+}
+
+void GlDevice::RedrawShownWhole() {
+    if (lost_ || !MakeCurrent()) return;
+    std::swap(record_, shown_);
+    shown_.Clear();
+    executed_ = 0;
+    drawWhole_ = true;
+    OpenFrame();
+    Present();
+}
+
+void GlDevice::Show(const Rect* rects, int count, bool whole) {
+    const int bw = parameters_.backBufferWidth;
+    const int bh = parameters_.backBufferHeight;
+    if (direct_) {
+        if (!windowBuffer_.copiesRects) {
+            SDL_GL_SwapWindow(Sdl(window_));
+            return;
+        }
+        // The window's rows run bottom to top.
+        Rect flipped[DrawFootprint::MaxRects];
+        const Rect all{0, 0, bw, bh};
+        if (whole) {
+            rects = &all;
+            count = 1;
+        }
+        for (int i = 0; i < count; ++i)
+            flipped[i] = {rects[i].left, bh - rects[i].bottom, rects[i].right, bh - rects[i].top};
+        CopyWindowRects(window_->Native(), flipped, count);
+        return;
+    }
     int dw = 0, dh = 0, x = 0, y = 0, w = 0, h = 0;
     window_->DrawableSize(dw, dh);
     window_->LogicalViewport(x, y, w, h);
@@ -749,7 +872,6 @@ bool GlDevice::Present() {
     glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer_);
     glEnable(GL_SCISSOR_TEST);
     viewportDirty_ = true;
-    return true;
 }
 
 void GlDevice::ReleaseVideoTextures() {
@@ -778,6 +900,7 @@ bool GlDevice::Reset(const PresentParameters& parameters) {
         return false;
     }
     SDL_GL_SetSwapInterval(parameters_.windowed ? 0 : 1);
+    windowBuffer_ = ProbeWindowBuffer(window_->Native(), !parameters_.windowed);
     state_ = DeviceState{};
     state_.viewport.width = parameters_.backBufferWidth;
     state_.viewport.height = parameters_.backBufferHeight;
@@ -809,6 +932,10 @@ void GlDevice::UnlockBackBuffer() {
     if (backBufferPixels_.size() != count * bpp || !MakeCurrent()) return;
     NoteChange();
     OpenFrame();
+    // The pixels go over what the frame has drawn so far; what follows is drawn whole, and the
+    // next frame too, as the frame is no longer what its commands draw.
+    DrawPending();
+    drawWhole_ = backBufferWritten_ = true;
     scratch_.resize(count);
     for (size_t i = 0; i < count; ++i) scratch_[i] = ReadPixel(format, &backBufferPixels_[i * bpp]);
     BindTexture(uploadTexture_);
@@ -826,6 +953,7 @@ void GlDevice::UnlockBackBuffer() {
 
 bool GlDevice::ReadBackBuffer(std::uint32_t* argb) {
     if (!MakeCurrent()) return false;
+    DrawPending();
     int w = parameters_.backBufferWidth;
     int h = parameters_.backBufferHeight;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, DrawFramebuffer());

@@ -5,6 +5,8 @@
 
 #include "host/gpu/Device.h"
 #include "host/gpu/DrawFootprint.h"
+#include "host/gpu/FrameRecord.h"
+#include "host/gpu/GlWindowBuffer.h"
 #include "host/gpu/ResourceStore.h"
 
 namespace host {
@@ -17,6 +19,11 @@ namespace host::gpu {
 // is drawn straight into the window's own buffer and Present only swaps; otherwise it is drawn
 // into an off-screen image of the back buffer's size, which Present scales into the window,
 // letter-boxed. The choice is made as each frame begins.
+//
+// A frame's clears and draws are kept until it is presented (or until something reads the back
+// buffer or changes a texture the frame draws from). Where the buffer still holds the frame
+// presented before, only the parts where the two frames differ are drawn and shown; a frame the
+// same as the last one is not drawn or shown at all.
 class GlDevice : public Device {
   public:
     // Null when the window carries no GL 3.3 core context or the shaders do not build.
@@ -79,9 +86,15 @@ class GlDevice : public Device {
     // Waits until every call so far has been carried out (benchmarks).
     void Finish();
     // Whether draws are spared what cannot change a pixel: a textured draw is shaded only where
-    // its texture can show, one of full alpha everywhere is not blended (on unless turned off,
-    // to compare against).
+    // its texture can show, one of full alpha everywhere is not blended, a frame is drawn only
+    // where it differs from the last (on unless turned off, to compare against).
     void SaveDrawing(bool on) { saveDrawing_ = on; }
+    // Whether the last present drew only the part of the frame that differs from the one
+    // before it (none at all when it was the same).
+    bool DrewPartOfLastFrame() const { return drewPart_; }
+    // Draws the frame last presented again, whole, from its commands, and presents it (to
+    // compare against).
+    void RedrawShownWhole();
 
   private:
     GlDevice() = default;
@@ -90,9 +103,17 @@ class GlDevice : public Device {
     bool CreateTarget();
     void DestroyTarget();
     void ForgetBindings();
-    void ApplyViewport();
-    // The viewport's clip rectangle.
-    void ApplyScissor();
+    // Draws the frame's commands not drawn yet, each only inside the damage rectangles.
+    void Execute(const Rect* damage, int damageCount);
+    void ApplyViewport(const Viewport& v);
+    void ScissorTo(const Rect& r);
+    // Draws what the frame holds so far, whole: something is about to read the back buffer or
+    // change what the frame draws from. The rest of the frame is then drawn whole too.
+    void DrawPending();
+    // Whether the buffer the frame goes to keeps its pixels across a present.
+    bool KeepsFrame() const { return !direct_ || windowBuffer_.keepsPixels; }
+    // Shows the back buffer's rectangles (all of it when whole).
+    void Show(const Rect* rects, int count, bool whole);
     // Whether every fragment of the draw has full alpha: its vertices' and, where the colour
     // operation takes it, its texture's over the texels it samples.
     bool DrawsOpaque(const VertexBufferRecord& vb, int vertexCount, const TextureRecord* t,
@@ -123,6 +144,8 @@ class GlDevice : public Device {
     std::uint32_t targetColor_ = 0;
     std::uint32_t uploadFramebuffer_ = 0;
     std::uint32_t uploadTexture_ = 0;
+    std::uint32_t frameVertices_ = 0;  // the frame's copied vertices and indices
+    std::uint32_t frameIndices_ = 0;
     int uniformScreen_ = -1;
     int uniformTransform_ = -1;
     int uniformViewport_ = -1;
@@ -137,21 +160,33 @@ class GlDevice : public Device {
     bool saveDrawing_ = true;
     int appliedBlend_ = -1;  // the blending GL holds
     DrawFootprint footprint_;
-    Matrix worldViewProjection_;
+    // The frame being drawn and the one the buffer holds.
+    FrameRecord record_;
+    FrameRecord shown_;
+    int executed_ = 0;                // commands of record_ already drawn
+    bool drawWhole_ = false;          // the frame is drawn whole
+    bool shownValid_ = false;         // the buffer holds the picture shown_ describes
+    bool backBufferWritten_ = false;  // written around the commands this frame
+    bool drewPart_ = false;
+    std::uint32_t shownExposures_ = 0;
+    std::uint32_t textureSerial_ = 0;
+    WindowBuffer windowBuffer_;
     bool pixelQueryOpen_ = false;
     std::uint32_t pixelQuery_ = 0;
     std::uint64_t pixelsCounted_ = 0;
 
     // What GL holds now, so that unchanged states cost nothing.
     bool viewportDirty_ = true;
+    Viewport appliedViewport_;
+    Matrix appliedTransform_;
     bool transformDirty_ = true;
     int boundScreen_ = -1;
     int boundColorOp_ = -1;
     int boundHasTexture_ = -1;
     int boundFilter_ = -1;
     std::uint32_t boundTextureName_ = 0xFFFFFFFFu;
-    VertexBufferHandle boundVertexBuffer_ = 0;
-    IndexBufferHandle boundIndexBuffer_ = 0;
+    std::uint32_t boundVertexAt_ = 0xFFFFFFFFu;
+    std::int32_t boundVertexFormat_ = -1;
 
     std::vector<std::uint8_t> backBufferPixels_;
     std::vector<std::uint32_t> scratch_;

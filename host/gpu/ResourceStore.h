@@ -16,6 +16,7 @@ struct TextureRecord {
     std::vector<std::uint8_t> pixels;  // system memory; empty for a GL video texture
     std::uint32_t native = 0;          // the back end's own object
     TexelCoverage coverage;            // video textures: what their pixels can show
+    std::uint32_t serial = 0;          // GL video textures: changes with every copy into it
 };
 
 struct VertexBufferRecord {
