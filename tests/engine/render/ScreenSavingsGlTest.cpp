@@ -150,3 +150,35 @@ TEST_F(ScreenSavingsGl, TitleStoryWithAPortraitAndMapDrawTheSamePixels) {
     Step(120);
     ExpectTheSamePixels("map");
 }
+
+// Frames drawn only where they differ from the one before, through the title, a story click
+// wait (whose cursor bobs) and the map (whose clouds drift): each is the frame drawn whole.
+TEST_F(ScreenSavingsGl, FramesDrawnWhereTheyChangeMatchTheWholeFrame) {
+    int partFrames = 0;
+    auto steps = [&](const char* name, int count) {
+        for (int i = 0; i < count; ++i) {
+            Step();
+            if (!modelLayer.DrewLastFrame() || !gl_->DrewPartOfLastFrame()) continue;
+            ++partFrames;
+            std::vector<std::uint32_t> part(640 * 480), whole(640 * 480);
+            ASSERT_TRUE(gl_->ReadBackBuffer(part.data()));
+            gl_->RedrawShownWhole();
+            ASSERT_TRUE(gl_->ReadBackBuffer(whole.data()));
+            int differing = 0, first = -1;
+            for (size_t p = 0; p < part.size(); ++p) {
+                if (part[p] != whole[p] && differing++ == 0) first = static_cast<int>(p);
+            }
+            ASSERT_EQ(differing, 0) << name << " step " << i << ": first at (" << first % 640
+                                    << ", " << first / 640 << ")";
+        }
+    };
+    gameState.RequestScene(SceneTitle, 0);
+    steps("title", 90);
+    Click(110, 285);
+    steps("story", 150);
+    const int storyFrames = partFrames;
+    gameState.RequestScene(SceneStrategyMap, 0);
+    steps("map", 120);
+    EXPECT_GE(storyFrames, 60);
+    EXPECT_GE(partFrames - storyFrames, 60);
+}
