@@ -90,6 +90,7 @@ void Click(int x, int y) {
 
 struct Cost {
     double microsPerStep = 0;
+    double microsPerIdleStep = 0;  // the steps that drew nothing: the idle loop
     double screensPerDrawnFrame = 0;
     double drawnShare = 0;
 };
@@ -99,13 +100,20 @@ Cost MeasureSteps() {
     host::gpu::GlDevice* gl = Gl();
     if (gl) gl->CountPixels(true);
     int drawn = 0;
+    double idle = 0;
     const double start = CpuSeconds();
     for (int i = 0; i < Steps; ++i) {
+        const double before = CpuSeconds();
         Step();
-        if (modelLayer.DrewLastFrame()) ++drawn;
+        if (modelLayer.DrewLastFrame()) {
+            ++drawn;
+        } else {
+            idle += CpuSeconds() - before;
+        }
     }
     Cost cost;
     cost.microsPerStep = (CpuSeconds() - start) * 1e6 / Steps;
+    if (drawn < Steps) cost.microsPerIdleStep = idle * 1e6 / (Steps - drawn);
     cost.drawnShare = static_cast<double>(drawn) / Steps;
     if (gl && drawn > 0) cost.screensPerDrawnFrame = gl->PixelsCounted() / ScreenPixels / drawn;
     if (gl) gl->CountPixels(false);
@@ -244,6 +252,9 @@ void BM_FrameCost(benchmark::State& state) {
                         bare.screensPerDrawnFrame);
             state.counters["bare_us_per_frame"] = bare.microsPerStep;
             state.counters["bare_screens_per_frame"] = bare.screensPerDrawnFrame;
+            // The title's steps between its animation's frames draw nothing: the idle loop.
+            std::printf("idle loop %9.1f us/step\n", title.microsPerIdleStep);
+            state.counters["idle_us_per_step"] = title.microsPerIdleStep;
             Report(state, "title", title, bare);
             Report(state, "story", story, bare);
             Report(state, "map", map, bare);
