@@ -26,18 +26,42 @@ void FrameRecord::AddClear(const Viewport& viewport, std::uint32_t argb, const R
 }
 
 void FrameRecord::AddDraw(const FrameCommand& draw, const std::uint8_t* vertices,
-                          std::uint32_t vertexBytes, const std::uint16_t* indices,
-                          const Rect* rects, int rectCount) {
+                          std::uint32_t vertexBytes, const std::uint16_t* indices) {
     FrameCommand c = draw;
     c.clear = false;
     c.vertexAt = static_cast<std::uint32_t>(vertices_.size());
     c.indexAt = static_cast<std::uint32_t>(indices_.size());
     c.rectAt = static_cast<std::uint32_t>(rects_.size());
-    c.rectCount = rectCount;
+    c.rectCount = 0;
     vertices_.insert(vertices_.end(), vertices, vertices + vertexBytes);
     indices_.insert(indices_.end(), indices, indices + static_cast<size_t>(c.triangleCount) * 3);
-    rects_.insert(rects_.end(), rects, rects + rectCount);
     commands_.push_back(c);
+}
+
+void FrameRecord::SetDrawn(int drawnBlend, const Rect* rects, int rectCount) {
+    FrameCommand& c = commands_.back();
+    c.drawnBlend = drawnBlend;
+    c.rectAt = static_cast<std::uint32_t>(rects_.size());
+    c.rectCount = rectCount;
+    rects_.insert(rects_.end(), rects, rects + rectCount);
+}
+
+bool FrameRecord::LastSameAs(const FrameRecord& other, int index) const {
+    return !commands_.empty() && index >= 0 && index < other.Count() &&
+           Same(Count() - 1, other, index);
+}
+
+void FrameRecord::TakeDrawn(const FrameRecord& other, int index) {
+    const FrameCommand& o = other.commands_[static_cast<size_t>(index)];
+    SetDrawn(o.drawnBlend, other.rects_.data() + o.rectAt, o.rectCount);
+}
+
+void FrameRecord::DropLast() {
+    const FrameCommand& c = commands_.back();
+    vertices_.resize(c.vertexAt);
+    indices_.resize(c.indexAt);
+    rects_.resize(c.rectAt);
+    commands_.pop_back();
 }
 
 bool FrameRecord::Samples(TextureHandle texture, int first) const {

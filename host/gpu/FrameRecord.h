@@ -15,7 +15,8 @@ struct FrameCommand {
     bool clear = false;
     std::uint32_t clearColour = 0;
     Viewport viewport;
-    int blend = BlendOpaque;  // as drawn: an opaque alpha draw is not blended
+    int blend = BlendOpaque;       // as asked
+    int drawnBlend = BlendOpaque;  // as drawn: an opaque alpha draw is not blended
     int colorOp = ColorOpDefault;
     int filter = FilterPoint;
     TextureHandle texture = 0;        // 0 when it draws untextured
@@ -41,10 +42,18 @@ class FrameRecord {
 
     void Clear();
     void AddClear(const Viewport& viewport, std::uint32_t argb, const Rect& rect);
-    // A draw whose vertices (vertexBytes of them) and indices are copied in; `rects` as
-    // DrawFootprint gives them.
+    // A draw whose vertices (vertexBytes of them) and indices are copied in. How it is drawn
+    // (its blending as drawn and its rectangles) is given next: by SetDrawn, or by TakeDrawn from
+    // the same command of another record.
     void AddDraw(const FrameCommand& draw, const std::uint8_t* vertices, std::uint32_t vertexBytes,
-                 const std::uint16_t* indices, const Rect* rects, int rectCount);
+                 const std::uint16_t* indices);
+    void SetDrawn(int drawnBlend, const Rect* rects, int rectCount);
+    // Whether the last command is the same as command `index` of the other record; if so,
+    // TakeDrawn takes how that one was drawn.
+    bool LastSameAs(const FrameRecord& other, int index) const;
+    void TakeDrawn(const FrameRecord& other, int index);
+    // Takes the last command out again.
+    void DropLast();
 
     int Count() const { return static_cast<int>(commands_.size()); }
     const FrameCommand& Command(int i) const { return commands_[static_cast<std::size_t>(i)]; }

@@ -619,11 +619,22 @@ void GlDevice::DrawIndexedTriangles(int vertexCount, int triangleCount) {
                                           state_.transforms[static_cast<int>(Transform::View)]),
                            state_.transforms[static_cast<int>(Transform::Projection)]);
     }
+    c.blend = state_.blendMode;
+    record_.AddDraw(c, vb->data.data(),
+                    static_cast<std::uint32_t>(vertexCount * VertexStride(vb->format)),
+                    ib->indices.data());
+    // A draw the same as the one in its place in the frame shown is drawn as that one was.
+    const int index = record_.Count() - 1;
+    if (saveDrawing_ && record_.LastSameAs(shown_, index)) {
+        record_.TakeDrawn(shown_, index);
+        return;
+    }
+
     // A draw whose every fragment has full alpha replaces what it covers when blended by its
     // alpha: drawn unblended it leaves the same pixels and costs less.
-    c.blend = state_.blendMode;
-    if (c.blend == BlendAlpha && saveDrawing_ && DrawsOpaque(*vb, vertexCount, t, hasTexture))
-        c.blend = BlendOpaque;
+    int blend = c.blend;
+    if (blend == BlendAlpha && saveDrawing_ && DrawsOpaque(*vb, vertexCount, t, hasTexture))
+        blend = BlendOpaque;
 
     // Where the draw can change a pixel. Every colour operation but the diffuse one takes the
     // texture's alpha: where the draw samples only texels of alpha 0 it leaves the pixels as
@@ -650,10 +661,11 @@ void GlDevice::DrawIndexedTriangles(int vertexCount, int triangleCount) {
                  footprint_.Compute(draw, rects, count))) {
         count = DrawFootprint::Bounds(draw, rects[0]) ? 1 : 0;
     }
-    if (count == 0) return;
-    record_.AddDraw(c, vb->data.data(),
-                    static_cast<std::uint32_t>(vertexCount * VertexStride(vb->format)),
-                    ib->indices.data(), rects, count);
+    if (count == 0) {
+        record_.DropLast();
+        return;
+    }
+    record_.SetDrawn(blend, rects, count);
 }
 
 void GlDevice::Clear(std::uint32_t argb) {
@@ -760,8 +772,8 @@ void GlDevice::Execute(const Rect* damage, int damageCount) {
             glUniform1i(uniformColorOp_, c.colorOp);
             boundColorOp_ = c.colorOp;
         }
-        if (c.blend != appliedBlend_) {
-            switch (c.blend) {
+        if (c.drawnBlend != appliedBlend_) {
+            switch (c.drawnBlend) {
                 case BlendAlpha:
                     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
                     break;
@@ -772,7 +784,7 @@ void GlDevice::Execute(const Rect* damage, int damageCount) {
                     glBlendFunc(GL_ONE, GL_ZERO);
                     break;
             }
-            appliedBlend_ = c.blend;
+            appliedBlend_ = c.drawnBlend;
         }
         const void* first = reinterpret_cast<const void*>(c.indexAt * sizeof(std::uint16_t));
         pieces(c, [&] {
