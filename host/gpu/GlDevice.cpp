@@ -691,29 +691,38 @@ void GlDevice::Execute(const Rect* damage, int damageCount) {
     boundVertexAt_ = 0xFFFFFFFFu;
 
     // Each command inside the damage, piece by piece: its rectangles never overlap and neither
-    // do the damage's, so no pixel is drawn twice.
-    auto pieces = [&](const FrameCommand& c, auto&& draw) {
+    // do the damage's, so no pixel is drawn twice. A command with no piece there is passed over.
+    Rect piece[DrawFootprint::MaxRects * DrawFootprint::MaxRects];
+    auto cut = [&](const FrameCommand& c) {
         const Rect* rects = record_.Rects(c);
+        int count = 0;
         for (int i = 0; i < c.rectCount; ++i) {
             for (int k = 0; k < damageCount; ++k) {
                 const Rect s{std::max(rects[i].left, damage[k].left),
                              std::max(rects[i].top, damage[k].top),
                              std::min(rects[i].right, damage[k].right),
                              std::min(rects[i].bottom, damage[k].bottom)};
-                if (s.left >= s.right || s.top >= s.bottom) continue;
-                ScissorTo(s);
-                draw();
+                if (s.left < s.right && s.top < s.bottom) piece[count++] = s;
             }
+        }
+        return count;
+    };
+    auto pieces = [&](int count, auto&& draw) {
+        for (int i = 0; i < count; ++i) {
+            ScissorTo(piece[i]);
+            draw();
         }
     };
     for (int n = executed_; n < end; ++n) {
         const FrameCommand& c = record_.Command(n);
+        const int count = cut(c);
+        if (count == 0) continue;
         ApplyViewport(c.viewport);
         if (c.clear) {
             const std::uint32_t argb = c.clearColour;
             glClearColor(((argb >> 16) & 0xFF) / 255.0f, ((argb >> 8) & 0xFF) / 255.0f,
                          (argb & 0xFF) / 255.0f, (argb >> 24) / 255.0f);
-            pieces(c, [] { glClear(GL_COLOR_BUFFER_BIT); });
+            pieces(count, [] { glClear(GL_COLOR_BUFFER_BIT); });
             continue;
         }
         if (c.vertexAt != boundVertexAt_ || c.vertexFormat != boundVertexFormat_) {
@@ -787,7 +796,7 @@ void GlDevice::Execute(const Rect* damage, int damageCount) {
             appliedBlend_ = c.drawnBlend;
         }
         const void* first = reinterpret_cast<const void*>(c.indexAt * sizeof(std::uint16_t));
-        pieces(c, [&] {
+        pieces(count, [&] {
             glDrawElements(GL_TRIANGLES, c.triangleCount * 3, GL_UNSIGNED_SHORT, first);
         });
     }
