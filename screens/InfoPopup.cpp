@@ -47,8 +47,6 @@ constexpr int SetCrews = 1, SetCourses = 2, SetFirstBaseNames = 3;
 constexpr int SetFirstFacility = 5, FacilityPictures = 13;
 // The characters' name pictures and portraits.
 constexpr int PortraitCount = 22;
-constexpr std::int16_t FirstNamePicture = 3243, FirstPortrait = 23238;
-constexpr int NamesPerSheet = 9, NameRowHeight = 26;
 constexpr std::int32_t FlagConditionKept = 1;
 
 enum PopupType : std::int16_t {

@@ -18,7 +18,6 @@
 
 namespace {
 
-constexpr std::int16_t OwnerPlatePicture = 23300, IconSheetPicture = 23263;
 constexpr std::int16_t RowMarkPicture = 23261;
 constexpr float PanelWidth = 309, PanelHeight = 188;
 // Captions of the panel (cells of the owner plate sheet, two columns of four from y 32) and
@@ -36,7 +35,6 @@ constexpr float OwnerPlates[12][3] = {{0, 131, 54},  {54, 131, 72}, {126, 131, 6
 constexpr int NodeAttributeWord = 16;
 constexpr std::int16_t MenuStateBaseList = 5, MenuStateTransferBases = 11;
 constexpr int CanActBaseLists = 4;
-constexpr int WorkPool = 2;
 
 std::int16_t Label(std::int16_t panel, float x, float y, std::int16_t align) {
     return HiddenDigitLabel(panel, x, y, 1, align);

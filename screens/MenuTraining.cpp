@@ -15,14 +15,11 @@
 
 namespace {
 
-constexpr std::int16_t MenuStateCourses = 4, MenuStateUnits = 7, MenuStateRelease = 9;
 // canAct slots of the course list, the unit list and the release list.
 constexpr int CanActCourses = 2, CanActUnits = 3, CanActRelease = 6;
 constexpr std::int16_t NamePictures = 3243;  // character 1's name; 22 in a row
 constexpr std::int16_t PortraitPictures = 23238;
 constexpr std::int16_t ClassIconPicture = 22374;
-constexpr std::int16_t UnitCaptionPicture = 23301, CourseCaptionPicture = 23303;
-constexpr std::int16_t CourseNameSheet = 23277;
 constexpr std::int16_t FirstReleasable = 14;
 constexpr std::int16_t MaxLevel = 99;
 constexpr int NamesPerSheet = 9, NameStep = 26, NameWidth = 152, NameHeight = 26;

@@ -18,7 +18,6 @@ constexpr float SkillCaptionY[3] = {214, 237, 261};
 constexpr float SkillPlateY[3] = {216, 238, 260};
 // Entry value of the skill set-up screen: the command menu's squad panel.
 constexpr std::int16_t EntrySquadPanel = 2;
-constexpr std::int16_t MenuStateSquadsAtBase = 10;
 // Places of the four buttons' backs and corners in their panel.
 constexpr float ButtonBack[4][2] = {{22, 24}, {100, 24}, {22, 54}, {100, 54}};
 constexpr float ButtonCorner[4][2] = {{76, 33}, {92, 33}, {76, 46}, {92, 46}};

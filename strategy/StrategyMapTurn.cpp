@@ -10,12 +10,12 @@
 
 namespace {
 
-constexpr std::int16_t PlayerPhase = 0, EnemyPhase = 1;
+constexpr std::int16_t EnemyPhase = 1;
 constexpr std::int16_t WalkMove = 0, WarpMove = 1;
 // The pointed item changed.
 constexpr std::int16_t SePointedChanged = 242;
 // Mouse buttons and keys as the game object reads them.
-constexpr std::uint8_t LeftButton = 0, RightButton = 1, MiddleButton = 2;
+constexpr std::uint8_t LeftButton = 0, RightButton = 1;
 constexpr std::uint8_t KeyEscape = 1;
 constexpr std::int16_t EnemySlots = MapSquad::Count - MapSquad::PlayerCount;  // 54
 // An enemy squad that may act is shown this long before it acts.

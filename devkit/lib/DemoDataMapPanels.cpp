@@ -18,7 +18,7 @@ namespace {
 using host::image::Picture;
 
 constexpr std::uint32_t Ink = 0xFFF0F0F8u, Rim = 0xFF8090B8u, Back = 0xC0202838u;
-constexpr std::uint32_t Lit = 0xF0485878u, Gold = 0xFFFFE080u;
+constexpr std::uint32_t Gold = 0xFFFFE080u;
 // Name plates 3114 + n (71 x 25) for the picture numbers below the class plates, class plates
 // 3265 + n (70 x 16) and skill labels 22658 + n (128 x 20) for the demo tables' 64 values.
 constexpr int NamePlateBase = 3114, NamePlateCount = 3265 - 3114;
