@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/ProgramWiring.h"
+#include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/ArchiveManager.h"
@@ -113,8 +114,6 @@ void Scene(std::int16_t scene, std::int16_t startCount, int steps) {
     gameState.RequestScene(scene, startCount);
     Step(steps);
 }
-
-constexpr std::uint8_t KeyEscape = 1, KeyEnter = 28;
 
 void PlayTheScreens() {
     Scene(SceneLogo, 0, 40);
