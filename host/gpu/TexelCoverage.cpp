@@ -1,83 +1,19 @@
 #include "host/gpu/TexelCoverage.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "host/gpu/GpuTypes.h"
 #include "host/gpu/PixelFormat.h"
 
 namespace host::gpu {
-
-void TexelCoverage::Reset(int width, int height, bool hasAlpha) {
-    width_ = std::max(width, 1);
-    height_ = std::max(height, 1);
-    columns_ = (width_ + CellSize - 1) / CellSize;
-    rows_ = (height_ + CellSize - 1) / CellSize;
-    cells_.assign(static_cast<size_t>(columns_) * rows_,
-                  hasAlpha ? Visible : static_cast<std::uint8_t>(Visible | Opaque));
-    visibleCells_ = static_cast<int>(cells_.size());
-    noAlpha_ = !hasAlpha;
-}
-
-void TexelCoverage::SetCell(int index, std::uint8_t bits) {
-    std::uint8_t& cell = cells_[static_cast<size_t>(index)];
-    visibleCells_ += ((bits & Visible) != 0) - ((cell & Visible) != 0);
-    cell = bits;
-}
-
-void TexelCoverage::NoteCopy(int dstX, int dstY, const std::uint8_t* pixels, int pitch,
-                             std::int32_t format, int w, int h) {
-    if (noAlpha_ || !pixels || w <= 0 || h <= 0 || dstX < 0 || dstY < 0 || dstX + w > width_ ||
-        dstY + h > height_) {
-        return;
-    }
-    const int bpp = BytesPerPixel(format);
-    if (bpp == 0) return;
-    const int cx0 = dstX / CellSize, cx1 = (dstX + w - 1) / CellSize;
-    const int cy0 = dstY / CellSize, cy1 = (dstY + h - 1) / CellSize;
-    const int span = cx1 - cx0 + 1;
-    // What the copied texels of each cell of one row of cells hold.
-    anyVisible_.assign(static_cast<size_t>(span), 0);
-    allOpaque_.assign(static_cast<size_t>(span), 1);
-    for (int cy = cy0; cy <= cy1; ++cy) {
-        std::fill(anyVisible_.begin(), anyVisible_.end(), 0);
-        std::fill(allOpaque_.begin(), allOpaque_.end(), 1);
-        const int yBegin = std::max(dstY, cy * CellSize);
-        const int yEnd = std::min(dstY + h, (cy + 1) * CellSize);
-        for (int y = yBegin; y < yEnd; ++y) {
-            const std::uint8_t* row = pixels + static_cast<size_t>(y - dstY) * pitch;
-            for (int x = 0; x < w; ++x) {
-                const std::uint32_t alpha =
-                    format == FormatA8R8G8B8
-                        ? row[static_cast<size_t>(x) * 4 + 3]
-                        : ReadPixel(format, row + static_cast<size_t>(x) * bpp) >> 24;
-                const int c = (dstX + x) / CellSize - cx0;
-                anyVisible_[static_cast<size_t>(c)] |= alpha != 0;
-                allOpaque_[static_cast<size_t>(c)] &= alpha == 0xFF;
-            }
-        }
-        for (int cx = cx0; cx <= cx1; ++cx) {
-            const int index = cy * columns_ + cx;
-            const bool visible = anyVisible_[static_cast<size_t>(cx - cx0)] != 0;
-            const bool opaque = allOpaque_[static_cast<size_t>(cx - cx0)] != 0;
-            // A cell the copy covers whole holds what was copied; one it covers in part keeps
-            // what its other texels may hold.
-            const bool whole = dstX <= cx * CellSize && dstY <= cy * CellSize &&
-                               dstX + w >= std::min((cx + 1) * CellSize, width_) &&
-                               dstY + h >= std::min((cy + 1) * CellSize, height_);
-            const std::uint8_t old = cells_[static_cast<size_t>(index)];
-            std::uint8_t bits = 0;
-            if (whole) {
-                bits = static_cast<std::uint8_t>((visible ? Visible : 0) | (opaque ? Opaque : 0));
-            } else {
-                bits = static_cast<std::uint8_t>(((old & Visible) || visible ? Visible : 0) |
-                                                 ((old & Opaque) && opaque ? Opaque : 0));
-            }
-            SetCell(index, bits);
-        }
-    }
-}
-
 namespace {
+
+// Bits [from, to) of a word, 0 <= from < to <= 64.
+std::uint64_t Bits(int from, int to) {
+    const std::uint64_t upper = to >= 64 ? ~0ull : (1ull << to) - 1;
+    return upper & ~((1ull << from) - 1);
+}
 
 // The texel range [from, to) wrapped into [0, size): one or two ranges, or the whole.
 int WrapRange(int from, int to, int size, int ranges[4]) {
@@ -99,19 +35,76 @@ int WrapRange(int from, int to, int size, int ranges[4]) {
 
 }  // namespace
 
+void TexelCoverage::Reset(int width, int height, bool hasAlpha) {
+    width_ = std::max(width, 1);
+    height_ = std::max(height, 1);
+    words_ = (width_ + 63) / 64;
+    const size_t count = static_cast<size_t>(words_) * height_;
+    // The bits past a row's last texel stay clear in both.
+    std::vector<std::uint64_t> row(static_cast<size_t>(words_), ~0ull);
+    if (width_ % 64) row.back() = Bits(0, width_ % 64);
+    visible_.resize(count);
+    opaque_.assign(count, 0);
+    for (int y = 0; y < height_; ++y) {
+        std::copy(row.begin(), row.end(), visible_.begin() + static_cast<long>(y) * words_);
+        if (!hasAlpha)
+            std::copy(row.begin(), row.end(), opaque_.begin() + static_cast<long>(y) * words_);
+    }
+    hiddenTexels_ = 0;
+}
+
+void TexelCoverage::NoteCopy(int dstX, int dstY, const std::uint8_t* pixels, int pitch,
+                             std::int32_t format, int w, int h) {
+    if (!pixels || w <= 0 || h <= 0 || dstX < 0 || dstY < 0 || dstX + w > width_ ||
+        dstY + h > height_) {
+        return;
+    }
+    const int bpp = BytesPerPixel(format);
+    if (bpp == 0 || !HasAlpha(format)) return;
+    for (int y = 0; y < h; ++y) {
+        const std::uint8_t* row = pixels + static_cast<size_t>(y) * pitch;
+        std::uint64_t* visible = visible_.data() + static_cast<size_t>(dstY + y) * words_;
+        std::uint64_t* opaque = opaque_.data() + static_cast<size_t>(dstY + y) * words_;
+        // Word by word over the copied span of the row.
+        for (int x = 0; x < w;) {
+            const int texel = dstX + x;
+            const int word = texel / 64, first = texel % 64;
+            const int n = std::min(64 - first, w - x);
+            std::uint64_t seen = 0, full = 0;
+            for (int k = 0; k < n; ++k) {
+                const std::uint8_t* p = row + static_cast<size_t>(x + k) * bpp;
+                const std::uint32_t alpha =
+                    format == FormatA8R8G8B8 ? p[3] : ReadPixel(format, p) >> 24;
+                seen |= static_cast<std::uint64_t>(alpha != 0) << (first + k);
+                full |= static_cast<std::uint64_t>(alpha == 0xFF) << (first + k);
+            }
+            const std::uint64_t mask = Bits(first, first + n);
+            hiddenTexels_ += std::popcount(visible[word] & mask) - std::popcount(seen);
+            visible[word] = (visible[word] & ~mask) | seen;
+            opaque[word] = (opaque[word] & ~mask) | full;
+            x += n;
+        }
+    }
+}
+
 template <class F>
-bool TexelCoverage::AnyCell(int x0, int y0, int x1, int y1, F&& fn) const {
-    if (x1 <= x0 || y1 <= y0 || cells_.empty()) return false;
+bool TexelCoverage::AnyWord(const std::vector<std::uint64_t>& bits, int x0, int y0, int x1, int y1,
+                            F&& test) const {
+    if (x1 <= x0 || y1 <= y0 || bits.empty()) return false;
     int xs[4], ys[4];
     const int nx = WrapRange(x0, x1, width_, xs);
     const int ny = WrapRange(y0, y1, height_, ys);
     for (int j = 0; j < ny; ++j) {
-        const int cy0 = ys[j * 2] / CellSize, cy1 = (ys[j * 2 + 1] - 1) / CellSize;
-        for (int i = 0; i < nx; ++i) {
-            const int cx0 = xs[i * 2] / CellSize, cx1 = (xs[i * 2 + 1] - 1) / CellSize;
-            for (int cy = cy0; cy <= cy1; ++cy)
-                for (int cx = cx0; cx <= cx1; ++cx)
-                    if (fn(cells_[static_cast<size_t>(cy) * columns_ + cx])) return true;
+        for (int y = ys[j * 2]; y < ys[j * 2 + 1]; ++y) {
+            const std::uint64_t* row = bits.data() + static_cast<size_t>(y) * words_;
+            for (int i = 0; i < nx; ++i) {
+                const int from = xs[i * 2], to = xs[i * 2 + 1];
+                for (int word = from / 64; word <= (to - 1) / 64; ++word) {
+                    const std::uint64_t mask =
+                        Bits(std::max(from - word * 64, 0), std::min(to - word * 64, 64));
+                    if (test(row[word], mask)) return true;
+                }
+            }
         }
     }
     return false;
@@ -119,12 +112,14 @@ bool TexelCoverage::AnyCell(int x0, int y0, int x1, int y1, F&& fn) const {
 
 bool TexelCoverage::AnyVisible(int x0, int y0, int x1, int y1) const {
     if (AllVisible()) return x1 > x0 && y1 > y0;
-    return AnyCell(x0, y0, x1, y1, [](std::uint8_t cell) { return (cell & Visible) != 0; });
+    return AnyWord(visible_, x0, y0, x1, y1,
+                   [](std::uint64_t word, std::uint64_t mask) { return (word & mask) != 0; });
 }
 
 bool TexelCoverage::AllOpaque(int x0, int y0, int x1, int y1) const {
-    if (x1 <= x0 || y1 <= y0 || cells_.empty()) return false;
-    return !AnyCell(x0, y0, x1, y1, [](std::uint8_t cell) { return (cell & Opaque) == 0; });
+    if (x1 <= x0 || y1 <= y0 || opaque_.empty()) return false;
+    return !AnyWord(opaque_, x0, y0, x1, y1,
+                    [](std::uint64_t word, std::uint64_t mask) { return (word & mask) != mask; });
 }
 
 }  // namespace host::gpu

@@ -206,7 +206,7 @@ TEST_F(VisibleTexels, DrawsLimitedToWhereTheirTexturesShowLeaveTheSamePixels) {
     EXPECT_EQ(got[120 * W + 360], 0xFFFFFFFFu);
 }
 
-TEST(TexelCoverage, CellsFollowWhatIsCopiedIn) {
+TEST(TexelCoverage, TexelsFollowWhatIsCopiedIn) {
     TexelCoverage coverage;
     coverage.Reset(40, 20, true);
     // Unknown until copied: visible, not opaque.
@@ -220,17 +220,20 @@ TEST(TexelCoverage, CellsFollowWhatIsCopiedIn) {
     };
     copy(0, 0, 40, 20, 0x00FFFFFFu);
     EXPECT_FALSE(coverage.AnyVisible(-100, -100, 100, 100));
-    copy(33, 2, 1, 1, 0x01000000u);   // one faint texel in the last column of cells
-    copy(0, 16, 40, 4, 0xFF000000u);  // an opaque band over the last row of cells, in part
+    copy(33, 2, 1, 1, 0x01000000u);   // one faint texel
+    copy(0, 16, 40, 4, 0xFF000000u);  // an opaque band over the last four rows
 
     struct Case {
         int x0, y0, x1, y1;
         bool visible, opaque;
     } cases[] = {
-        {0, 0, 30, 16, false, false},  {33, 2, 34, 3, true, false}, {32, 0, 40, 8, true, false},
-        {-8, 0, 0, 8, true, false},     // wrapped: the last columns of cells
+        {0, 0, 30, 16, false, false},  {33, 2, 34, 3, true, false},
+        {32, 0, 40, 8, true, false},   {34, 2, 40, 3, false, false},  // beside the faint texel
+        {33, 3, 34, 16, false, false},                                // below it
+        {-8, 0, 0, 8, true, false},                                   // wrapped: the last columns
         {70, 40, 75, 45, true, false},  // wrapped twice over: texel (30..35, 0..5)
-        {0, 16, 40, 20, true, true},    // the band covers its cells whole
+        {0, 16, 40, 20, true, true},    // the band
+        {0, 15, 40, 20, true, false},   // and a row above it
         {0, 0, 200, 200, true, false},
     };
     for (const Case& c : cases) {
@@ -239,7 +242,7 @@ TEST(TexelCoverage, CellsFollowWhatIsCopiedIn) {
         EXPECT_EQ(coverage.AllOpaque(c.x0, c.y0, c.x1, c.y1), c.opaque)
             << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
     }
-    // Covered whole, cells take what was copied.
+    // Texels take what was copied last.
     copy(0, 0, 40, 20, 0xFF102030u);
     EXPECT_TRUE(coverage.AllOpaque(-5, -5, 45, 25));
     copy(8, 8, 8, 8, 0xFE102030u);
