@@ -48,6 +48,46 @@ int Clip(const Corner* in, int count, Corner* out, Distance distance) {
     return n;
 }
 
+// A vertex as the device places it: homogeneous back-buffer pixels (centres on halves) and its
+// texture coordinates.
+Corner Place(const std::uint8_t* p, std::int32_t format, int uvAt, const Matrix& m,
+             const Viewport& view) {
+    Corner c;
+    c.u = FloatAt(p, uvAt);
+    c.v = FloatAt(p, uvAt + 4);
+    const double x = FloatAt(p, 0), y = FloatAt(p, 4), z = FloatAt(p, 8);
+    if (format == VertexScreen) {
+        // Screen vertices are pixels as they stand, their texture coordinates taken in
+        // perspective by 1 / rhw.
+        const double rhw = FloatAt(p, 12);
+        c.w = rhw > 0 ? 1.0 / static_cast<float>(rhw) : 1.0;
+        c.x = (x + 0.5) * c.w;
+        c.y = (y + 0.5) * c.w;
+    } else {
+        const double cx = x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0];
+        const double cy = x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1];
+        const double cw = x * m.m[0][3] + y * m.m[1][3] + z * m.m[2][3] + m.m[3][3];
+        // The device's half-pixel shift and its rows from the top, in homogeneous form.
+        const double vw = view.width, vh = view.height;
+        c.w = cw;
+        c.x = view.x * cw + (cx + cw / vw + cw) * vw / 2;
+        c.y = view.y * cw + (-cy + cw / vh + cw) * vh / 2;
+    }
+    return c;
+}
+
+// The pixels within [left, right] x [top, bottom] and a pixel around them, inside the viewport.
+Rect Reach(double left, double top, double right, double bottom, const Viewport& view) {
+    Rect r;
+    r.left = static_cast<int>(std::max<double>(view.x, std::floor(std::max(left, -1e9)) - 1));
+    r.top = static_cast<int>(std::max<double>(view.y, std::floor(std::max(top, -1e9)) - 1));
+    r.right = static_cast<int>(
+        std::min<double>(view.x + view.width, std::ceil(std::min(right, 1e9)) + 1));
+    r.bottom = static_cast<int>(
+        std::min<double>(view.y + view.height, std::ceil(std::min(bottom, 1e9)) + 1));
+    return r;
+}
+
 }  // namespace
 
 bool DrawFootprint::Compute(const Draw& draw, Rect* rects, int& count) {
@@ -60,11 +100,9 @@ bool DrawFootprint::Compute(const Draw& draw, Rect* rects, int& count) {
     }
     if (draw.coverage->AllVisible()) return false;
     const int stride = VertexStride(vb->format);
-    const int uvAt = vb->format == VertexScreen ? 20 : vb->format == VertexWorld ? 16 : 24;
+    const int uvAt = VertexUvOffset(vb->format);
     const Viewport& view = draw.viewport;
     if (view.width <= 0 || view.height <= 0) return false;
-    const double vx = view.x, vy = view.y, vw = view.width, vh = view.height;
-    const Matrix& m = draw.worldViewProjection;
 
     // The triangles, clipped in front of the eye, in back-buffer pixels (centres on halves).
     polygons_.resize(static_cast<size_t>(draw.triangleCount));
@@ -74,27 +112,8 @@ bool DrawFootprint::Compute(const Draw& draw, Rect* rects, int& count) {
         for (int k = 0; k < 3; ++k) {
             const size_t index = ib->indices[static_cast<size_t>(t) * 3 + k];
             if ((index + 1) * stride > vb->data.size()) return false;
-            const std::uint8_t* p = vb->data.data() + index * stride;
-            Corner& c = corners[k];
-            c.u = FloatAt(p, uvAt);
-            c.v = FloatAt(p, uvAt + 4);
-            const double x = FloatAt(p, 0), y = FloatAt(p, 4), z = FloatAt(p, 8);
-            if (vb->format == VertexScreen) {
-                // Screen vertices are pixels as they stand, their texture coordinates taken in
-                // perspective by 1 / rhw.
-                const double rhw = FloatAt(p, 12);
-                c.w = rhw > 0 ? 1.0 / static_cast<float>(rhw) : 1.0;
-                c.x = (x + 0.5) * c.w;
-                c.y = (y + 0.5) * c.w;
-            } else {
-                const double cx = x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0];
-                const double cy = x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1];
-                const double cw = x * m.m[0][3] + y * m.m[1][3] + z * m.m[2][3] + m.m[3][3];
-                // The device's half-pixel shift and its rows from the top, in homogeneous form.
-                c.w = cw;
-                c.x = vx * cw + (cx + cw / vw + cw) * vw / 2;
-                c.y = vy * cw + (-cy + cw / vh + cw) * vh / 2;
-            }
+            corners[k] = Place(vb->data.data() + index * stride, vb->format, uvAt,
+                               draw.worldViewProjection, view);
         }
         // Only what lies in front of the eye is drawn; a corner on the eye's plane gives no
         // finite bounds below, and the draw is then left as it stands.
@@ -121,12 +140,8 @@ bool DrawFootprint::Compute(const Draw& draw, Rect* rects, int& count) {
         bottom = std::max(bottom, polygon.bottom);
     }
 
-    // The pixels the draw can reach: its bounds and a pixel around them, inside the viewport.
-    Rect bounds;
-    bounds.left = static_cast<int>(std::max(vx, std::floor(std::max(left, -1e9)) - 1));
-    bounds.top = static_cast<int>(std::max(vy, std::floor(std::max(top, -1e9)) - 1));
-    bounds.right = static_cast<int>(std::min(vx + vw, std::ceil(std::min(right, 1e9)) + 1));
-    bounds.bottom = static_cast<int>(std::min(vy + vh, std::ceil(std::min(bottom, 1e9)) + 1));
+    // The pixels the draw can reach.
+    const Rect bounds = Reach(left, top, right, bottom, view);
     if (bounds.left >= bounds.right || bounds.top >= bounds.bottom) return true;
 
     const int firstColumn = bounds.left / Tile, firstRow = bounds.top / Tile;
@@ -159,31 +174,15 @@ bool DrawFootprint::Bounds(const Draw& draw, Rect& bounds) {
     const VertexBufferRecord* vb = draw.vertices;
     const Viewport& view = draw.viewport;
     if (!vb || view.width <= 0 || view.height <= 0) return false;
-    const double vx = view.x, vy = view.y, vw = view.width, vh = view.height;
     const int stride = VertexStride(vb->format);
     const int count = std::min(draw.vertexCount, static_cast<int>(vb->data.size() / stride));
-    const Matrix& m = draw.worldViewProjection;
     double left = 1e300, top = 1e300, right = -1e300, bottom = -1e300;
     bool whole = count <= 0;
     for (int i = 0; i < count && !whole; ++i) {
-        const std::uint8_t* p = vb->data.data() + static_cast<size_t>(i) * stride;
-        const double x = FloatAt(p, 0), y = FloatAt(p, 4), z = FloatAt(p, 8);
-        double px, py;
-        if (vb->format == VertexScreen) {
-            px = x + 0.5;
-            py = y + 0.5;
-        } else {
-            const double cx = x * m.m[0][0] + y * m.m[1][0] + z * m.m[2][0] + m.m[3][0];
-            const double cy = x * m.m[0][1] + y * m.m[1][1] + z * m.m[2][1] + m.m[3][1];
-            const double cw = x * m.m[0][3] + y * m.m[1][3] + z * m.m[2][3] + m.m[3][3];
-            if (!(cw > 0)) {
-                whole = true;
-                break;
-            }
-            px = vx + (cx / cw + 1.0 / vw + 1) * vw / 2;
-            py = vy + (-cy / cw + 1.0 / vh + 1) * vh / 2;
-        }
-        if (!std::isfinite(px) || !std::isfinite(py)) {
+        const Corner c = Place(vb->data.data() + static_cast<size_t>(i) * stride, vb->format,
+                               VertexUvOffset(vb->format), draw.worldViewProjection, view);
+        const double px = c.x / c.w, py = c.y / c.w;
+        if (!(c.w > 0) || !std::isfinite(px) || !std::isfinite(py)) {
             whole = true;
             break;
         }
@@ -196,10 +195,7 @@ bool DrawFootprint::Bounds(const Draw& draw, Rect& bounds) {
         bounds = {view.x, view.y, view.x + view.width, view.y + view.height};
         return true;
     }
-    bounds.left = static_cast<int>(std::max(vx, std::floor(std::max(left, -1e9)) - 1));
-    bounds.top = static_cast<int>(std::max(vy, std::floor(std::max(top, -1e9)) - 1));
-    bounds.right = static_cast<int>(std::min(vx + vw, std::ceil(std::min(right, 1e9)) + 1));
-    bounds.bottom = static_cast<int>(std::min(vy + vh, std::ceil(std::min(bottom, 1e9)) + 1));
+    bounds = Reach(left, top, right, bottom, view);
     return bounds.left < bounds.right && bounds.top < bounds.bottom;
 }
 

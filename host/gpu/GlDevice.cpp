@@ -119,6 +119,11 @@ GLuint CompileShader(GLenum kind, const char* source) {
     return shader;
 }
 
+// The back-buffer pixels a viewport clips to.
+Rect ViewportRect(const Viewport& v) {
+    return {v.x, v.y, v.x + std::max(v.width, 0), v.y + std::max(v.height, 0)};
+}
+
 SDL_Window* Sdl(Window* window) {
     return static_cast<SDL_Window*>(window->Native());
 }
@@ -209,12 +214,6 @@ GlDevice::~GlDevice() {
     if (window_ && window_->Native() && MakeCurrent()) {
         store_.ForEachTexture([](TextureHandle, TextureRecord& t) {
             if (t.native) glDeleteTextures(1, &t.native);
-        });
-        store_.ForEachVertexBuffer([](VertexBufferHandle, VertexBufferRecord& b) {
-            if (b.native) glDeleteBuffers(1, &b.native);
-        });
-        store_.ForEachIndexBuffer([](IndexBufferHandle, IndexBufferRecord& b) {
-            if (b.native) glDeleteBuffers(1, &b.native);
         });
         DestroyTarget();
         if (pixelQuery_) glDeleteQueries(1, &pixelQuery_);
@@ -463,23 +462,14 @@ VertexBufferHandle GlDevice::CreateVertexBuffer(int vertexCount, std::int32_t ve
 }
 
 void GlDevice::ReleaseVertexBuffer(VertexBufferHandle buffer) {
-    VertexBufferRecord* b = store_.VertexBuffer(buffer);
-    if (!b) return;
-    NoteChange();
-    if (b->native && MakeCurrent()) glDeleteBuffers(1, &b->native);
-    store_.RemoveVertexBuffer(buffer);
+    if (store_.RemoveVertexBuffer(buffer)) NoteChange();
 }
 
 void* GlDevice::LockVertexBuffer(VertexBufferHandle buffer) {
     VertexBufferRecord* b = store_.VertexBuffer(buffer);
     if (!b) return nullptr;
     NoteChange();
-    b->dirty = true;
     return b->data.data();
-}
-
-void GlDevice::UnlockVertexBuffer(VertexBufferHandle buffer) {
-    if (VertexBufferRecord* b = store_.VertexBuffer(buffer)) b->dirty = true;
 }
 
 IndexBufferHandle GlDevice::CreateIndexBuffer(int indexCount) {
@@ -488,23 +478,19 @@ IndexBufferHandle GlDevice::CreateIndexBuffer(int indexCount) {
 }
 
 void GlDevice::ReleaseIndexBuffer(IndexBufferHandle buffer) {
-    IndexBufferRecord* b = store_.IndexBuffer(buffer);
-    if (!b) return;
-    NoteChange();
-    if (b->native && MakeCurrent()) glDeleteBuffers(1, &b->native);
-    store_.RemoveIndexBuffer(buffer);
+    if (store_.RemoveIndexBuffer(buffer)) NoteChange();
 }
 
 std::uint16_t* GlDevice::LockIndexBuffer(IndexBufferHandle buffer) {
     IndexBufferRecord* b = store_.IndexBuffer(buffer);
     if (!b) return nullptr;
     NoteChange();
-    b->dirty = b->rangeDirty = true;
+    b->rangeDirty = true;
     return b->indices.data();
 }
 
 void GlDevice::UnlockIndexBuffer(IndexBufferHandle buffer) {
-    if (IndexBufferRecord* b = store_.IndexBuffer(buffer)) b->dirty = b->rangeDirty = true;
+    if (IndexBufferRecord* b = store_.IndexBuffer(buffer)) b->rangeDirty = true;
 }
 
 void GlDevice::SetBlendMode(int code) {
@@ -567,7 +553,7 @@ bool GlDevice::DrawsOpaque(const VertexBufferRecord& vb, int vertexCount, const 
     const int stride = VertexStride(vb.format);
     // Vertices with a normal carry no colour: opaque white.
     const int colourAt = vb.format == VertexScreen ? 16 : vb.format == VertexWorld ? 12 : -1;
-    const int uvAt = vb.format == VertexScreen ? 20 : vb.format == VertexWorld ? 16 : 24;
+    const int uvAt = VertexUvOffset(vb.format);
     float u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     for (int i = 0; i < vertexCount; ++i) {
         const std::uint8_t* p = vb.data.data() + static_cast<size_t>(i) * stride;
@@ -653,9 +639,8 @@ void GlDevice::DrawIndexedTriangles(int vertexCount, int triangleCount) {
     }
     Rect rects[DrawFootprint::MaxRects];
     int count = 0;
-    const Viewport& v = c.viewport;
     if (!saveDrawing_) {
-        rects[0] = {v.x, v.y, v.x + std::max(v.width, 0), v.y + std::max(v.height, 0)};
+        rects[0] = ViewportRect(c.viewport);
         count = 1;
     } else if (!(hasTexture && c.colorOp != ColorOpDiffuse &&
                  footprint_.Compute(draw, rects, count))) {
@@ -671,8 +656,7 @@ void GlDevice::DrawIndexedTriangles(int vertexCount, int triangleCount) {
 void GlDevice::Clear(std::uint32_t argb) {
     if (lost_ || !MakeCurrent()) return;
     OpenFrame();
-    const Viewport& v = state_.viewport;
-    record_.AddClear(v, argb, {v.x, v.y, v.x + std::max(v.width, 0), v.y + std::max(v.height, 0)});
+    record_.AddClear(state_.viewport, argb, ViewportRect(state_.viewport));
 }
 
 void GlDevice::Execute(const Rect* damage, int damageCount) {

@@ -45,7 +45,7 @@ class GlDevice : public Device {
     VertexBufferHandle CreateVertexBuffer(int vertexCount, std::int32_t vertexFormat) override;
     void ReleaseVertexBuffer(VertexBufferHandle buffer) override;
     void* LockVertexBuffer(VertexBufferHandle buffer) override;
-    void UnlockVertexBuffer(VertexBufferHandle buffer) override;
+    void UnlockVertexBuffer(VertexBufferHandle) override {}
     IndexBufferHandle CreateIndexBuffer(int indexCount) override;
     void ReleaseIndexBuffer(IndexBufferHandle buffer) override;
     std::uint16_t* LockIndexBuffer(IndexBufferHandle buffer) override;

@@ -30,6 +30,10 @@ constexpr int VertexStride(std::int32_t format) {
            : format == VertexWorldNormal ? 32
                                          : 0;
 }
+// Where a vertex of the format keeps its texture coordinates, in bytes.
+constexpr int VertexUvOffset(std::int32_t format) {
+    return format == VertexScreen ? 20 : format == VertexWorld ? 16 : 24;
+}
 
 // Render-state codes.
 constexpr int BlendOpaque = 1;    // ONE, ZERO

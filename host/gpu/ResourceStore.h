@@ -23,14 +23,10 @@ struct VertexBufferRecord {
     std::int32_t format = 0;
     int count = 0;
     std::vector<std::uint8_t> data;
-    std::uint32_t native = 0;
-    bool dirty = true;
 };
 
 struct IndexBufferRecord {
     std::vector<std::uint16_t> indices;
-    std::uint32_t native = 0;
-    bool dirty = true;           // the back end's copy is stale
     bool rangeDirty = true;      // maxIndex is stale
     std::uint16_t maxIndex = 0;  // highest index held, for the draw's range check
 };

@@ -39,16 +39,16 @@ void TexelCoverage::Reset(int width, int height, bool hasAlpha) {
     width_ = std::max(width, 1);
     height_ = std::max(height, 1);
     words_ = (width_ + 63) / 64;
-    const size_t count = static_cast<size_t>(words_) * height_;
     // The bits past a row's last texel stay clear in both.
-    std::vector<std::uint64_t> row(static_cast<size_t>(words_), ~0ull);
-    if (width_ % 64) row.back() = Bits(0, width_ % 64);
-    visible_.resize(count);
-    opaque_.assign(count, 0);
-    for (int y = 0; y < height_; ++y) {
-        std::copy(row.begin(), row.end(), visible_.begin() + static_cast<long>(y) * words_);
-        if (!hasAlpha)
-            std::copy(row.begin(), row.end(), opaque_.begin() + static_cast<long>(y) * words_);
+    visible_.assign(static_cast<size_t>(words_) * height_, ~0ull);
+    if (width_ % 64) {
+        for (int y = 0; y < height_; ++y)
+            visible_[static_cast<size_t>(y + 1) * words_ - 1] = Bits(0, width_ % 64);
+    }
+    if (hasAlpha) {
+        opaque_.assign(visible_.size(), 0);
+    } else {
+        opaque_ = visible_;
     }
     hiddenTexels_ = 0;
 }
