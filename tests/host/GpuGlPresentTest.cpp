@@ -20,11 +20,7 @@ namespace {
 constexpr int W = 640;
 constexpr int H = 480;
 
-struct WorldVertex {
-    float x, y, z;
-    std::uint32_t c;
-    float u, v;
-};
+using gputest::WorldVertex;
 
 // A frame that touches every path whose rows could land differently in the window's buffer
 // than in the off-screen target: quads on pixel edges and on pixel centres, a rotated one, a

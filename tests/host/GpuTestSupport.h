@@ -22,6 +22,13 @@ inline bool Near(std::uint32_t a, std::uint32_t b, int tolerance = 1) {
     return true;
 }
 
+// A vertex of the world format.
+struct WorldVertex {
+    float x, y, z;
+    std::uint32_t c;
+    float u, v;
+};
+
 struct Quad {
     host::gpu::VertexBufferHandle vertices = 0;
     host::gpu::IndexBufferHandle indices = 0;

@@ -24,11 +24,7 @@ namespace {
 constexpr int W = 640;
 constexpr int H = 480;
 
-struct WorldVertex {
-    float x, y, z;
-    std::uint32_t c;
-    float u, v;
-};
+using gputest::WorldVertex;
 
 // A 64 x 64 texture that is clear but for a few spots: one in the middle, one on the left
 // edge (which wrapping and linear filtering carry to the right edge), a single texel near the
