@@ -11,6 +11,9 @@ packages=(
   libvorbis-dev libogg-dev
   libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
   libasound2-dev
+  # A desktop's sound set-up: the sound server and ALSA's plugins that route to it; the mixer's
+  # tests run against a private server.
+  pulseaudio pulseaudio-utils libasound2-plugins
   libgtk-3-dev
   xvfb xfonts-base libx11-dev libxtst-dev
   clang libclang-rt-dev clang-format git
