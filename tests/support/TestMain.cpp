@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <string>
+#include <utility>
+#include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
 #include <sanitizer/lsan_interface.h>
@@ -37,10 +39,49 @@ void KeepGraphicsDriverLoaded() {
         dlopen(library, RTLD_NOW | RTLD_NODELETE);
 }
 
+// ctest runs each binary in shards (GTEST_TOTAL_SHARDS, GTEST_SHARD_INDEX). GoogleTest would
+// deal the tests out one by one, so that every shard ran a share of each suite and paid for the
+// suite's shared set-up (the demo pictures, the test archives) again; here whole suites are dealt
+// out instead, the largest first, each to the shard with the fewest tests so far. Every shard
+// computes the same deal, so each test runs in exactly one. With a filter of one's own, or where
+// ZERITHL_SHARD_BY_TEST is set (long tests that share nothing), GoogleTest's own split stands.
+void RunOnlyThisShardsSuites() {
+    const char* total = std::getenv("GTEST_TOTAL_SHARDS");
+    const char* index = std::getenv("GTEST_SHARD_INDEX");
+    if (!total || !index || GTEST_FLAG_GET(filter) != "*" || std::getenv("ZERITHL_SHARD_BY_TEST"))
+        return;
+    const int shards = std::atoi(total);
+    const int shard = std::atoi(index);
+    if (shards < 1 || shard < 0 || shard >= shards) return;  // GoogleTest reports the mistake
+
+    const ::testing::UnitTest& unit = *::testing::UnitTest::GetInstance();
+    std::vector<std::pair<int, std::string>> suites;
+    for (int i = 0; i < unit.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite& suite = *unit.GetTestSuite(i);
+        suites.emplace_back(suite.total_test_count(), suite.name());
+    }
+    std::stable_sort(suites.begin(), suites.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    std::vector<int> load(static_cast<std::size_t>(shards), 0);
+    std::string filter;
+    for (const auto& [count, name] : suites) {
+        auto least = std::min_element(load.begin(), load.end());
+        *least += count + 1;  // one more for the suite's set-up
+        if (least - load.begin() != shard) continue;
+        if (!filter.empty()) filter += ':';
+        filter += name + ".*";
+    }
+    GTEST_FLAG_SET(filter, filter.empty() ? std::string("-*") : filter);
+    // GoogleTest would split the filtered tests again; the programs the tests start need neither.
+    unsetenv("GTEST_TOTAL_SHARDS");
+    unsetenv("GTEST_SHARD_INDEX");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
+    RunOnlyThisShardsSuites();
     KeepGraphicsDriverLoaded();
     host::RecordMessageBoxes(true);
     InstallCleanProcessListener();
