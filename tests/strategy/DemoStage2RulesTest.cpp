@@ -32,7 +32,9 @@ namespace {
 constexpr std::int16_t BridgeEndNode = 26, Stage1GuardDefinition = 6, Stage1GuardNode = 42;
 constexpr std::int16_t OpeningScript = 14, LastStory = 16;
 // The flags of stage 2's rules that have fired once the captain and his guard are on the map.
-constexpr std::int32_t Stage2Started[] = {340, 341, 342, 343};
+constexpr std::int32_t Stage2Started[] = {340, 341, 342, 343, 346};
+// The stage's orders picture, and the light over the bridge's end.
+constexpr std::int16_t OrdersPicture = 2;
 
 class DemoStage2RulesTest : public DemoStageFixture {
   protected:
@@ -78,6 +80,8 @@ TEST_F(DemoStage2RulesTest, TheStageSendsStage1sEnemyOffAndBringsItsOwn) {
                              {MAP_MODE_RUN_SCRIPT, OpeningScript, 0, -1},
                              {MAP_MODE_SQUAD_APPEARS, -1, Captain().definition, Captain().node},
                              {MAP_MODE_SQUAD_APPEARS, -1, Guard().definition, Guard().node},
+                             {MAP_MODE_PICTURE, OrdersPicture, -1, -1},
+                             {MAP_MODE_EFFECT, 0, BridgeEndNode, -1},
                              {MAP_MODE_TURN, -1, -1, -1},
                          }));
 }
