@@ -192,13 +192,13 @@ constexpr std::int32_t ClearTheEnemies = 1;
 constexpr std::int32_t NextStory = 16;
 // Its flags, each set by the rule that fires once.
 constexpr std::int32_t FlagLeft = 340, FlagOpening = 341, FlagCaptain = 342, FlagGuard = 343,
-                       FlagResult = 344, FlagCleared = 345, FlagOrders = 346, FlagAmbush = 347,
-                       FlagAmbushBeaten = 348;
+                       FlagResult = 344, FlagCleared = 345, FlagOrders = 346, FlagAmbushWest = 347,
+                       FlagAmbushBeaten = 348, FlagAmbushEast = 349;
 // The stage's orders (its picture), and the light over the bridge's end where the army stands.
 constexpr std::int32_t OrdersPicture = 2, BridgeEndNode = 26;
-// An ambush on the first road off the bridge's end: on node 25 the ambushers enter and fight at
-// once; on node 27 they enter, then the battle is called at the node. Beaten, the squad that
-// met them may march on in the same turn.
+// Ambushes on the roads off the bridge's end, each once: on node 25 the ambushers enter and
+// fight at once; on node 27 they enter, then the battle is called at the node. The first beaten,
+// the squad that met them may march on in the same turn.
 constexpr std::int32_t AmbushDefinition = 12, AmbushWest = 25, AmbushEast = 27;
 constexpr std::int32_t FirstSquad = 0, NotActed = 0;
 }  // namespace stage2
@@ -229,16 +229,16 @@ Bytes DemoStage2Rules() {
          {Effects, OneEffect, stage2::BridgeEndNode}},
         {After(stage2::FlagOpening), Once(stage2::FlagOrders), Mark(stage2::FlagOrders), {0, 0, 0}},
         {{MovedOnto, stage2::AmbushWest, PlayerSide},
-         Once(stage2::FlagAmbush),
+         Once(stage2::FlagAmbushWest),
          {EnemyEntersAndFights, stage2::AmbushDefinition, stage2::AmbushWest},
-         Mark(stage2::FlagAmbush)},
+         Mark(stage2::FlagAmbushWest)},
         {{MovedOnto, stage2::AmbushEast, PlayerSide},
-         Once(stage2::FlagAmbush),
+         Once(stage2::FlagAmbushEast),
          {EnemyEnters, stage2::AmbushDefinition, stage2::AmbushEast},
          {BattleAtNode, EnemyAttacks, stage2::AmbushEast}},
         {{MovedOnto, stage2::AmbushEast, PlayerSide},
-         Once(stage2::FlagAmbush),
-         Mark(stage2::FlagAmbush),
+         Once(stage2::FlagAmbushEast),
+         Mark(stage2::FlagAmbushEast),
          {0, 0, 0}},
         {{BattleWiped, PlayerSide, stage2::AmbushDefinition},
          Once(stage2::FlagAmbushBeaten),
