@@ -186,6 +186,43 @@ TEST_F(StrategyMapViewTest, TheCameraPointIsClampedAndPutsThePageAroundIt) {
     EXPECT_EQ(CameraPoint(), (std::array<std::int32_t, 2>{128, 1679}));
 }
 
+TEST_F(StrategyMapViewTest, TheCameraModeFocusesStoresAndRestoresByItsKind) {
+    // A node, player squad 2 on another node, and the enemy squad of definition 33 on a third.
+    PlaceNode(5, 900, 1000);
+    PlaceNode(7, 600, 700);
+    PlaceNode(8, 1200, 400);
+    PutSquad(2, 7);
+    PutSquad(8, 8);
+    gameState.Squads().squads[8].definition = 33;
+    map_->LayoutSquadMarkers();
+    map_->leadIn = StrategyMap::LeadInFrames + 1;
+    struct Case {
+        const char* name;
+        std::int16_t kind, p2, p3;
+        std::int32_t x, y;
+        float distance;
+    };
+    const Case cases[] = {
+        {"0 a node, far", 0, 5, 1, 900, 1000, 600},
+        {"2 stored", 2, 0, 1, 900, 1000, 600},
+        {"1 a squad, near", 1, 2, 0, 600, 700, 400},
+        {"4 a definition's squad, far", 4, 33, 1, 1200, 400, 600},
+        {"3 the stored point back", 3, 0, 1, 900, 1000, 600},
+        {"4 a definition without a squad", 4, 34, 1, 900, 1000, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        map_->ClearEventQueue();
+        map_->PushEvent(MAP_MODE_TURN);
+        map_->RequestMode(MAP_MODE_CAMERA, c.kind, c.p2, c.p3);
+        map_->Update();
+        EXPECT_EQ(CameraPoint(), (std::array<std::int32_t, 2>{c.x, c.y}));
+        EXPECT_EQ(camera.distance, c.distance);
+        EXPECT_EQ(map_->mode, MAP_MODE_TURN) << "the next event at once";
+    }
+    gameState.Squads().squads[8].definition = -1;
+}
+
 TEST_F(StrategyMapViewTest, InitOpensOnTheKeptPointWithTheSixteenTilesOfItsPage) {
     // (700, 800): column 2 (700 - 512 = 188), row 560 / 240 = 2.
     EXPECT_EQ(CameraPoint(), (std::array<std::int32_t, 2>{700, 800}));
