@@ -223,6 +223,53 @@ TEST_F(StrategyMapViewTest, TheCameraModeFocusesStoresAndRestoresByItsKind) {
     gameState.Squads().squads[8].definition = -1;
 }
 
+TEST_F(StrategyMapViewTest, AWarpThinsTheMarkerMovesItAtFrame60AndEndsAt130) {
+    // Squad 0 on base 2's node warps to base 3's.
+    PlaceNode(5, 900, 1000);
+    PlaceNode(7, 600, 700);
+    gameState.Bases().bases[2].node = 5;
+    gameState.Bases().bases[3].node = 7;
+    PutSquad(0, 5);
+    gameState.Squads().squads[0].exists = 1;
+    map_->LayoutSquadMarkers();
+    gameState.ClearPhaseStart();
+    map_->leadIn = StrategyMap::LeadInFrames + 1;
+    map_->RequestMode(MAP_MODE_TURN);
+    map_->Update();
+    // The command menu asks for the transfer after the map's step: the map's next step runs
+    // with the frame counter at -1 and brings it to 0.
+    map_->RequestTransfer(0, 2, 3);
+    map_->Update();
+    const DisplayNode& marker = Node(map_->squads[0].markerNode);
+    int frames = 0;
+    while (map_->movePending != 0 && frames < 300) {
+        map_->Update();
+        ++frames;
+        const int f = frames - 1;
+        if (f == 59) {
+            EXPECT_NEAR(marker.scaleY, 7, 1e-3) << "tall";
+            EXPECT_NEAR(marker.scaleX, 1 - 60 * 0.01666f, 1e-3) << "and thin";
+            EXPECT_EQ(marker.alpha, 128);
+            EXPECT_EQ(map_->squads[0].node, 5);
+        }
+        if (f == 60) {
+            EXPECT_EQ(map_->squads[0].node, 7) << "moved at frame 60";
+            EXPECT_EQ(gameState.SquadNode(0), 7);
+            EXPECT_EQ(CameraPoint(), (std::array<std::int32_t, 2>{600, 700}));
+        }
+        if (f == 129) {
+            EXPECT_NEAR(marker.scaleY, 7 - 60 * 0.1f, 1e-3) << "grown back";
+        }
+    }
+    EXPECT_EQ(frames, 131) << "frames 0 to 130";
+    EXPECT_EQ(marker.scaleX, 1);
+    EXPECT_EQ(marker.alpha, 255);
+    EXPECT_EQ(map_->squads[0].acted, 1);
+    EXPECT_EQ(map_->mode, MAP_MODE_TURN) << "the turn goes on without a queued mode";
+    gameState.Bases() = BaseTable{};
+    gameState.ResetSquads();
+}
+
 TEST_F(StrategyMapViewTest, InitOpensOnTheKeptPointWithTheSixteenTilesOfItsPage) {
     // (700, 800): column 2 (700 - 512 = 188), row 560 / 240 = 2.
     EXPECT_EQ(CameraPoint(), (std::array<std::int32_t, 2>{700, 800}));
