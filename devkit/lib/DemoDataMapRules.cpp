@@ -31,11 +31,12 @@ constexpr std::int32_t Always = 0, FlagIs = 1, MovedOnto = 2, ArrivedAtBase = 3,
 constexpr std::int32_t SetFlag = 1, EnemyEnters = 2, UnlockCrew = 5, AddMana = 8, RunMapScript = 11,
                        StageCleared = 12, Prompt = 21, StageResult = 35, GameOver = 38,
                        SavePrompt = 61, TableOn = 64, RestPrompt = 72;
-// Actions the player sees on the map: the pointer over a squad, a place shown with the camera
-// kept, a picture, a battle at a node, the stage switch, effects at a node, squads' acted marks,
-// an enemy squad that enters and fights.
-constexpr std::int32_t PointAtSquad = 24, ShowNode = 25, Picture = 32, BattleAtNode = 43,
-                       SwitchStage = 50, Effects = 57, SquadsActed = 63, EnemyEntersAndFights = 70;
+// Actions the player sees or hears on the map: the map's music, the pointer over a squad, a place
+// shown with the camera kept, a picture, a battle at a node, the stage switch, effects at a node,
+// squads' acted marks, an enemy squad that enters and fights.
+constexpr std::int32_t MapMusic = 31, PointAtSquad = 24, ShowNode = 25, Picture = 32,
+                       BattleAtNode = 43, SwitchStage = 50, Effects = 57, SquadsActed = 63,
+                       EnemyEntersAndFights = 70;
 // Operands: a definition (not a squad) for the pointer; the camera stored and restored around
 // the shown place; the effect sets (one tall effect; a rising and a flat one together); the
 // enemy attacks.
@@ -193,7 +194,9 @@ constexpr std::int32_t NextStory = 16;
 // Its flags, each set by the rule that fires once.
 constexpr std::int32_t FlagLeft = 340, FlagOpening = 341, FlagCaptain = 342, FlagGuard = 343,
                        FlagResult = 344, FlagCleared = 345, FlagOrders = 346, FlagAmbushWest = 347,
-                       FlagAmbushBeaten = 348, FlagAmbushEast = 349;
+                       FlagAmbushBeaten = 348, FlagAmbushEast = 349, FlagMusic = 350;
+// The music of the captain's land, the map's from then on.
+constexpr std::int32_t CampMusic = 7;
 // The stage's orders (its picture), and the light over the bridge's end where the army stands.
 constexpr std::int32_t OrdersPicture = 2, BridgeEndNode = 26;
 // Ambushes on the roads off the bridge's end, each once: on node 25 the ambushers enter and
@@ -228,6 +231,10 @@ Bytes DemoStage2Rules() {
          {Picture, stage2::OrdersPicture, 0},
          {Effects, OneEffect, stage2::BridgeEndNode}},
         {After(stage2::FlagOpening), Once(stage2::FlagOrders), Mark(stage2::FlagOrders), {0, 0, 0}},
+        {After(stage2::FlagOpening),
+         Once(stage2::FlagMusic),
+         {MapMusic, stage2::CampMusic, 0},
+         Mark(stage2::FlagMusic)},
         {{MovedOnto, stage2::AmbushWest, PlayerSide},
          Once(stage2::FlagAmbushWest),
          {EnemyEntersAndFights, stage2::AmbushDefinition, stage2::AmbushWest},

@@ -27,6 +27,8 @@ namespace {
 constexpr std::int16_t BridgeEnd = 26, AmbushEast = 27, AmbushWest = 25;
 // Stage 2 (0-based 1) and its ambushers' definition.
 constexpr std::int16_t Stage2Number = 1, AmbushDefinition = 12;
+// The map music stage 2's rules put on.
+constexpr std::int16_t CampMusic = 7;
 // A frame counts the pointer as gone once this many frames after its mode have passed.
 constexpr int PointerWatch = 200;
 
@@ -169,6 +171,7 @@ TEST_F(DemoMapModesTest, ThePlayerMeetsEveryMapModeAndSeesWhatTheRulesDo) {
     ASSERT_TRUE(play.StageClearedToTheStory());
     ASSERT_TRUE(play.PlayBridgeToStage2());
     EXPECT_EQ(watch_.stageAfterSwitch, Stage2Number) << "the map's rule switched the stage";
+    EXPECT_EQ(gameState.CurrentBgmTrack(), CampMusic) << "the music of the captain's land";
 
     // Off the bridge's end to the east: the ambushers enter and the battle is called at the
     // node; beaten, they leave the squad free to march on in the same turn.

@@ -32,12 +32,14 @@ namespace {
 constexpr std::int16_t BridgeEndNode = 26, Stage1GuardDefinition = 6, Stage1GuardNode = 42;
 constexpr std::int16_t OpeningScript = 14, LastStory = 16;
 // The flags of stage 2's rules that have fired once the captain and his guard are on the map.
-constexpr std::int32_t Stage2Started[] = {340, 341, 342, 343, 346};
+constexpr std::int32_t Stage2Started[] = {340, 341, 342, 343, 346, 350};
+// The music of the captain's land, which the stage's opening makes the map's.
+constexpr std::int16_t CampMusic = 7;
 // Stage 1's rules that have fired by the time its story is over (the stage cleared among them),
 // and the number of stage 2's rules.
 constexpr std::int32_t Stage1Done[] = {310, 311, 312, 313, 318, 319, 322, 323,
                                        324, 325, 326, 360, 361, 362, 363, 364};
-constexpr std::int16_t Stage2Rules = 12;
+constexpr std::int16_t Stage2Rules = 13;
 // The stage's orders picture, and the light over the bridge's end.
 constexpr std::int16_t OrdersPicture = 2;
 
@@ -89,6 +91,7 @@ TEST_F(DemoStage2RulesTest, TheStageSendsStage1sEnemyOffAndBringsItsOwn) {
                              {MAP_MODE_EFFECT, 0, BridgeEndNode, -1},
                              {MAP_MODE_TURN, -1, -1, -1},
                          }));
+    EXPECT_EQ(gameState.MapBgm(), CampMusic);
 }
 
 TEST_F(DemoStage2RulesTest, TheMapOpenedAfterStage1IsClearedSwitchesToStage2) {
