@@ -138,6 +138,7 @@ class EventRulesTest : public ::testing::Test {
     static void ResetGame() {
         ResetMapPlay();
         gameState.SetStageNumber(1);
+        gameState.ResetBattleSeries();
         for (std::int16_t t = 0; t < rules::TableCount; ++t) gameState.SetRuleTableEnabled(t, 0);
     }
     static void PutSquad(std::int16_t n, std::initializer_list<std::int16_t> members,
@@ -443,6 +444,14 @@ TEST_F(EventRulesTest, ActionsQueueTheirModesInOrder) {
          {{7, {-1, -1, -1, -1, -1}}},
          0},
         {"43 battle at a node", 43, 1, EnemyNode, {{24, {EnemyNode, 1, -1, -1, -1}}}, 0},
+        // (series entry 1 of the built-in table: definitions 6 and 7, both at node 9)
+        {"44 a battle series: each of its squads enters",
+         44,
+         1,
+         0,
+         {{8, {-1, 6, 9, 0, -1}}, {8, {-1, 7, 9, 0, -1}}},
+         0},
+        {"44 outside the series table", 44, 9, 0, {}, 0},
         {"47 focus squad 0", 47, 0, 0, {{19, {1, 0, 1, -1, -1}}}, 0},
         {"47 focus a definition", 47, 9, 0, {{19, {4, 9, 1, -1, -1}}}, 0},
         {"49 other camera value", 49, 2, 0, {}, 0},
