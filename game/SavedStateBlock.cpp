@@ -30,6 +30,8 @@ constexpr std::size_t BaseSize = 92;
 constexpr std::size_t OrderSize = 14;
 constexpr std::size_t TimerSize = 8;
 constexpr std::size_t EventEntrySize = 12;
+// The highest map mode an event queue entry can name.
+constexpr std::int16_t LastMapMode = 25;
 
 template <typename Io, typename T, std::size_t N>
 void I16s(Io& io, std::size_t at, T (&values)[N]) {
@@ -266,6 +268,11 @@ const char* SavedStateBlock::Check(host::LeReader& in, std::size_t at) {
     const std::int16_t queued = in.I16(at + 28936);
     if (!InRange(queued, 0, GameState::EventQueueLength)) return "event queue count";
     if (!InRange(in.I16(at + 28938), 0, GameState::EventQueueLength)) return "event queue position";
+    // Each waiting entry names a map mode (1..25); anything else would stop the map in it.
+    for (std::int16_t e = 0; e < queued; ++e)
+        if (!InRange(in.I16(at + EventQueueAt + EventEntrySize * static_cast<std::size_t>(e)), 1,
+                     LastMapMode))
+            return "event queue entry";
     const std::int16_t seriesNext = in.I16(at + 28942 + 6);
     const std::int16_t seriesCount = in.I16(at + 28942 + 10);
     if (!InRange(seriesCount, 0, SeriesBattleCount) || !InRange(seriesNext, 0, SeriesBattleCount))

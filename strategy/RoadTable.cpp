@@ -2,39 +2,11 @@
 // higher-numbered one.
 #include "strategy/RoadTable.h"
 
-namespace {
-
-// Roads with their own bends; every other road is the straight line between its two nodes.
-constexpr RoadPolyline Roads[] = {
-    {1,
-     {{594, 23},
-      {600, 26},
-      {605, 26},
-      {610, 26},
-      {615, 26},
-      {620, 21},
-      {625, 20},
-      {630, 23},
-      {638, 26},
-      {643, 27}}},
-    {2,
-     {{643, 27},
-      {645, 30},
-      {647, 34},
-      {647, 38},
-      {648, 42},
-      {646, 46},
-      {646, 49},
-      {648, 53},
-      {651, 56},
-      {652, 60}}},
-};
-
-}  // namespace
+#include "strategy/RoadShapes.h"
 
 const RoadPolyline* FindRoad(std::int32_t road) {
     if (road <= 0 || road >= RoadCount) return nullptr;
-    for (const RoadPolyline& r : Roads)
+    for (const RoadPolyline& r : RoadShapes)
         if (r.number == road && r.points[0][0] != -1) return &r;
     return nullptr;
 }

@@ -149,7 +149,8 @@ void PlayerSquadEnters(StrategyMap& map, std::int32_t a, std::int32_t b) {
 
 void PointAtSquad(StrategyMap& map, std::int32_t a, std::int32_t b) {
     const std::int16_t squad = b != 0 ? EnemySquadOf(a) : I16(a);
-    map.SetSquadPointer(squad, 1, 1);
+    // Prepared only, not held: map mode 7 starts it and it goes by itself after 120 frames.
+    map.SetSquadPointer(squad, 1, 0);
     map.InsertEvent(MAP_MODE_SQUAD_MARKER);
 }
 
@@ -197,8 +198,16 @@ void GameOver(StrategyMap& map, std::int32_t, std::int32_t) {
     map.leaveFlag = 1;
     map.InsertEvent(MAP_MODE_PICTURE, GameOverPicture);
 }
-void Ending(StrategyMap& map, std::int32_t, std::int32_t) {
+// The ending hands over to a story script when it ends, and the story's own way to it records
+// the clear; a rule does both too. The script is the rule's a when it names one, else the one
+// the story named already, else the first script, as a fresh game names it: never none.
+void Ending(StrategyMap& map, std::int32_t a, std::int32_t) {
     map.leaveFlag = 1;
+    if (a > 0)
+        gameState.SetEndingNumber(I16(a));
+    else if (gameState.EndingNumber() < 0)
+        gameState.SetEndingNumber(0);
+    gameState.RecordGameCleared();
     map.InsertEvent(MAP_MODE_LEAVE, SceneEnding);
 }
 void IgnoredMusic(StrategyMap&, std::int32_t a, std::int32_t) {

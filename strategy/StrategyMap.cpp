@@ -33,6 +33,15 @@ void ModeWithoutHandler(StrategyMap& map) {
     map.RunNextEvent();
 }
 
+// A mode number outside the table (a damaged queue entry) is skipped the same way, so the map
+// never stands still in it.
+void ModeUnknown(StrategyMap& map) {
+    if (map.ModeFrame() != 0) return;
+    DebugTrace("map mode %d is unknown: skipped\n", map.CurrentMode());
+    map.PushEvent(MAP_MODE_TURN);
+    map.RunNextEvent();
+}
+
 void ModeRunScript(StrategyMap& map) {
     if (map.ModeFrame() == 0) {
         for (std::int16_t node : map.frameNodes) modelLayer.Show(node);
@@ -269,7 +278,10 @@ void StrategyMap::Update() {
         modeFrame = 0;
     } else {
         UpdateCursorMapPoint();
-        if (mode > MAP_MODE_NONE && mode < MapModeCount) MapModeHandlers[mode](*this);
+        if (mode > MAP_MODE_NONE && mode < MapModeCount)
+            MapModeHandlers[mode](*this);
+        else
+            ModeUnknown(*this);
         UpdateNodeHighlight();
         UpdateSquadPointer();
         ++modeFrame;

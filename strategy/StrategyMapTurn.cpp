@@ -499,14 +499,15 @@ void StrategyMap::CameraStep() {
 
 void StrategyMap::SquadValueStep() {
     if (modeFrame != 0) return;
+    // The marker greys or brightens with the flag, so the player sees who may still move.
+    auto set = [this](std::int16_t n) {
+        SetMarkerActed(n, params[1]);
+        gameState.SetSquadActed(n, params[1]);
+    };
     if (params[0] == -1) {
-        for (std::int16_t n = 0; n < MapSquad::PlayerCount; ++n) {
-            gameState.SetSquadActed(n, params[1]);
-            squads[n].acted = params[1] != 0 ? 1 : 0;
-        }
+        for (std::int16_t n = 0; n < MapSquad::PlayerCount; ++n) set(n);
     } else if (IsSquad(params[0])) {
-        gameState.SetSquadActed(params[0], params[1]);
-        squads[params[0]].acted = params[1] != 0 ? 1 : 0;
+        set(params[0]);
     }
     RunNextEvent();
 }

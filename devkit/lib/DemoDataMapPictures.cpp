@@ -9,6 +9,7 @@
 #include "devkit/lib/DemoRecordTables.h"
 #include "host/image/ImageDecoder.h"
 #include "host/image/ImageEncoder.h"
+#include "strategy/RoadShapes.h"
 
 namespace devkit {
 namespace {
@@ -56,6 +57,16 @@ struct Canvas {
 constexpr std::uint32_t Grass = 0xFF5E8C3Eu, Meadow = 0xFF6E9A48u, Forest = 0xFF3E6A30u;
 constexpr std::uint32_t Water = 0xFF3A6EA8u, Road = 0xFFB89A68u, Shore = 0xFFD8C890u;
 
+// The bent road that runs from one node to another (the lower-numbered first), if any.
+const RoadPolyline* ShapeBetween(const DemoNodeLayout& low, const DemoNodeLayout& high) {
+    constexpr int Last = RoadPolyline::PointCount - 1;
+    for (const RoadPolyline& r : RoadShapes)
+        if (r.points[0][0] == low.x && r.points[0][1] == low.y && r.points[Last][0] == high.x &&
+            r.points[Last][1] == high.y)
+            return &r;
+    return nullptr;
+}
+
 // The whole map picture. The map's node coordinates lie one tile right of and below the
 // picture's corner (the view draws map point (x, y) over picture pixel (x + 256, y + 240)).
 host::image::Picture Backdrop() {
@@ -81,8 +92,15 @@ host::image::Picture Backdrop() {
     for (int n = 1; n <= NodeCount; ++n) nodes[n] = DemoMapNodeLayout(n);
     for (int n = 1; n <= NodeCount; ++n)
         for (const int m : nodes[n].links) {
-            if (m > n)
+            if (m <= n) continue;
+            // A road with bends is drawn along them, so that a walk keeps to the drawn road.
+            if (const RoadPolyline* shape = ShapeBetween(nodes[n], nodes[m])) {
+                for (int i = 0; i + 1 < RoadPolyline::PointCount; ++i)
+                    c.Line(shape->points[i][0] + ox, shape->points[i][1] + oy,
+                           shape->points[i + 1][0] + ox, shape->points[i + 1][1] + oy, 2, Road);
+            } else {
                 c.Line(nodes[n].x + ox, nodes[n].y + oy, nodes[m].x + ox, nodes[m].y + oy, 2, Road);
+            }
         }
     for (int n = 1; n <= NodeCount; ++n) {
         const int x = nodes[n].x + ox, y = nodes[n].y + oy;

@@ -25,11 +25,23 @@ struct Rule {
 };
 
 // Condition kinds.
-constexpr std::int32_t Always = 0, FlagIs = 1, ArrivedAtBase = 3, BattleWiped = 5;
+constexpr std::int32_t Always = 0, FlagIs = 1, MovedOnto = 2, ArrivedAtBase = 3, BattleWiped = 5,
+                       SquadOnMap = 22;
 // Action kinds.
 constexpr std::int32_t SetFlag = 1, EnemyEnters = 2, UnlockCrew = 5, AddMana = 8, RunMapScript = 11,
                        StageCleared = 12, Prompt = 21, StageResult = 35, GameOver = 38,
                        SavePrompt = 61, TableOn = 64, RestPrompt = 72;
+// Actions the player sees or hears on the map: the map's music, the pointer over a squad, a place
+// shown with the camera kept, a picture, a battle at a node, the stage switch, effects at a node,
+// squads' acted marks, an enemy squad that enters and fights.
+constexpr std::int32_t MapMusic = 31, PointAtSquad = 24, ShowNode = 25, Picture = 32,
+                       BattleAtNode = 43, SwitchStage = 50, Effects = 57, SquadsActed = 63,
+                       EnemyEntersAndFights = 70;
+// Operands: a definition (not a squad) for the pointer; the camera stored and restored around
+// the shown place; the effect sets (one tall effect; a rising and a flat one together); the
+// enemy attacks.
+constexpr std::int32_t IsDefinition = 1, KeepCamera = 1, OneEffect = 0, TwoEffects = 1,
+                       EnemyAttacks = 1;
 constexpr std::int32_t PlayerSide = -1, EnemySide = -2;
 
 // The demo stage: the home fort (base 1 on node 9), the outpost (base 14 on node 15), the
@@ -53,6 +65,13 @@ constexpr std::int32_t FlagFirstEnemyEntered = 325;
 // and the save offered after it, before the march on the enemy's fort; each asked once.
 constexpr std::int32_t RestValue = 5;
 constexpr std::int32_t FlagRestOffered = 360, FlagSaveOffered = 361;
+// The enemy's fort shown once the outpost is reached, the pointer over the squad that left it,
+// the flames over the fort once its squad is beaten, and the switch to stage 2 when the map
+// opens after the story that follows the cleared stage.
+constexpr std::int32_t FlagFortShown = 362, FlagPointed = 363, FlagFortBurns = 364,
+                       FlagSwitched = 365;
+// The second stage, 1-based as the switch takes it.
+constexpr std::int32_t Stage2 = 2;
 // The yes / no prompt of the prompt table.
 constexpr std::int32_t YesNoPrompt = 0;
 // The operand that switches extra table 2 on.
@@ -117,10 +136,16 @@ Bytes DemoStageRules() {
              Once(FlagLost),
              {GameOver, 0, 0},
              Mark(FlagLost)},
+            // Before the clearing rule, so that it waits for the next map start.
+            {After(FlagCleared), Once(FlagSwitched), {SwitchStage, Stage2, 0}, Mark(FlagSwitched)},
             {{BattleWiped, PlayerSide, EnemyDefinition},
              Once(FlagResult),
              {StageResult, 0, 0},
              Mark(FlagResult)},
+            {After(FlagResult),
+             Once(FlagFortBurns),
+             {Effects, TwoEffects, EnemyFortNode},
+             Mark(FlagFortBurns)},
             {After(FlagResult), Once(FlagCleared), {StageCleared, NextStory, 0}, Mark(FlagCleared)},
             {{ArrivedAtBase, Outpost, PlayerSide},
              Once(FlagOutpost),
@@ -130,7 +155,16 @@ Bytes DemoStageRules() {
              Once(FlagEnemy),
              {EnemyEnters, EnemyDefinition, EnemyFortNode},
              Mark(FlagEnemy)},
+            {After(FlagOutpost),
+             Once(FlagFortShown),
+             {ShowNode, EnemyFortNode, KeepCamera},
+             Mark(FlagFortShown)},
             {After(FlagEnemy), Once(FlagAsked), {Prompt, YesNoPrompt, FlagYes}, Mark(FlagAsked)},
+            // Once the squad has come out of its fort (at the look after the question).
+            {{SquadOnMap, EnemyDefinition, 0},
+             Once(FlagPointed),
+             {PointAtSquad, EnemyDefinition, IsDefinition},
+             Mark(FlagPointed)},
             {After(FlagYes), Once(FlagTableOn), {TableOn, ExtraTable2, 0}, Mark(FlagTableOn)},
             {{ArrivedAtBase, Outpost, PlayerSide},
              Once(FlagRestOffered),
@@ -159,7 +193,17 @@ constexpr std::int32_t ClearTheEnemies = 1;
 constexpr std::int32_t NextStory = 16;
 // Its flags, each set by the rule that fires once.
 constexpr std::int32_t FlagLeft = 340, FlagOpening = 341, FlagCaptain = 342, FlagGuard = 343,
-                       FlagResult = 344, FlagCleared = 345;
+                       FlagResult = 344, FlagCleared = 345, FlagOrders = 346, FlagAmbushWest = 347,
+                       FlagAmbushBeaten = 348, FlagAmbushEast = 349, FlagMusic = 350;
+// The music of the captain's land, the map's from then on.
+constexpr std::int32_t CampMusic = 7;
+// The stage's orders (its picture), and the light over the bridge's end where the army stands.
+constexpr std::int32_t OrdersPicture = 2, BridgeEndNode = 26;
+// Ambushes on the roads off the bridge's end, each once: on node 25 the ambushers enter and
+// fight at once; on node 27 they enter, then the battle is called at the node. The first beaten,
+// the squad that met them may march on in the same turn.
+constexpr std::int32_t AmbushDefinition = 12, AmbushWest = 25, AmbushEast = 27;
+constexpr std::int32_t FirstSquad = 0, NotActed = 0;
 }  // namespace stage2
 
 Bytes DemoStage2Rules() {
@@ -182,6 +226,31 @@ Bytes DemoStage2Rules() {
          Once(stage2::FlagGuard),
          {EnemyEnters, guard.definition, guard.node},
          Mark(stage2::FlagGuard)},
+        {After(stage2::FlagOpening),
+         Once(stage2::FlagOrders),
+         {Picture, stage2::OrdersPicture, 0},
+         {Effects, OneEffect, stage2::BridgeEndNode}},
+        {After(stage2::FlagOpening), Once(stage2::FlagOrders), Mark(stage2::FlagOrders), {0, 0, 0}},
+        {After(stage2::FlagOpening),
+         Once(stage2::FlagMusic),
+         {MapMusic, stage2::CampMusic, 0},
+         Mark(stage2::FlagMusic)},
+        {{MovedOnto, stage2::AmbushWest, PlayerSide},
+         Once(stage2::FlagAmbushWest),
+         {EnemyEntersAndFights, stage2::AmbushDefinition, stage2::AmbushWest},
+         Mark(stage2::FlagAmbushWest)},
+        {{MovedOnto, stage2::AmbushEast, PlayerSide},
+         Once(stage2::FlagAmbushEast),
+         {EnemyEnters, stage2::AmbushDefinition, stage2::AmbushEast},
+         {BattleAtNode, EnemyAttacks, stage2::AmbushEast}},
+        {{MovedOnto, stage2::AmbushEast, PlayerSide},
+         Once(stage2::FlagAmbushEast),
+         Mark(stage2::FlagAmbushEast),
+         {0, 0, 0}},
+        {{BattleWiped, PlayerSide, stage2::AmbushDefinition},
+         Once(stage2::FlagAmbushBeaten),
+         {SquadsActed, stage2::FirstSquad, stage2::NotActed},
+         Mark(stage2::FlagAmbushBeaten)},
         {{BattleWiped, PlayerSide, captain.definition},
          Once(stage2::FlagResult),
          {StageResult, stage2::ClearTheEnemies, 0},

@@ -398,6 +398,35 @@ TEST_F(SaveFileTest, SlotWithImpossibleValuesIsRefusedAndChangesNothing) {
     }
 }
 
+TEST_F(SaveFileTest, SlotWhoseWaitingEventNamesNoMapModeIsRefused) {
+    game().ReadCommonBlock();
+    const GameState::EventQueueEntry waiting[2] = {{12, {-1, -1, -1, -1, -1}},
+                                                   {2, {-1, -1, -1, -1, -1}}};
+    game().StoreEventQueue(waiting, 2, 0, 0);
+    game().SaveSlot(6);
+    const std::uint32_t queue =
+        SaveFile::ImageAt(6) + SaveSlotImage::SavedStateAt + SavedStateBlock::EventQueueAt;
+    const Bytes good = FileBytes();
+    // The second waiting entry broken; an empty slot past the count may hold anything.
+    for (const std::int16_t kind : {26, 0, -1}) {
+        SCOPED_TRACE(kind);
+        game().CloseSaveFile();
+        WriteFileBytes(good);
+        PatchFile(queue + 12, I16Bytes(kind));
+        game().SetChapter(3);
+        game().LoadSlot(6);
+        EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{"ロードに失敗しました mode = 0\nErr = d"});
+        EXPECT_EQ(game().SlotImageLoaded(), 0);
+        EXPECT_EQ(game().Chapter(), 3);
+    }
+    game().CloseSaveFile();
+    WriteFileBytes(good);
+    PatchFile(queue + 12 * 2, I16Bytes(99));
+    game().LoadSlot(6);
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_EQ(game().SlotImageLoaded(), 1);
+}
+
 TEST_F(SaveFileTest, HeadersThatNoSaveWritesShowAsEmpty) {
     game().ReadCommonBlock();
     game().SaveSlot(2);

@@ -110,6 +110,9 @@ TEST_F(SaveImageTest, WholeSlotRoundTripsThroughLoadAndSave) {
     out.I16(InBlock(12464), 36);
     out.I16(InBlock(12970), 16);
     out.I16(InBlock(28936), 256);
+    for (std::size_t e = 0; e < 256; ++e)  // each waiting entry names a map mode
+        out.I16(InBlock(SavedStateBlock::EventQueueAt + 12 * e),
+                static_cast<std::int16_t>(1 + e % 25));
     out.I16(InBlock(28938), 3);
     out.I16(InBlock(28942 + 6), 2);
     out.I16(InBlock(28942 + 10), 4);

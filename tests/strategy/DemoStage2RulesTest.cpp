@@ -32,14 +32,23 @@ namespace {
 constexpr std::int16_t BridgeEndNode = 26, Stage1GuardDefinition = 6, Stage1GuardNode = 42;
 constexpr std::int16_t OpeningScript = 14, LastStory = 16;
 // The flags of stage 2's rules that have fired once the captain and his guard are on the map.
-constexpr std::int32_t Stage2Started[] = {340, 341, 342, 343};
+constexpr std::int32_t Stage2Started[] = {340, 341, 342, 343, 346, 350};
+// The music of the captain's land, which the stage's opening makes the map's.
+constexpr std::int16_t CampMusic = 7;
+// Stage 1's rules that have fired by the time its story is over (the stage cleared among them),
+// and the number of stage 2's rules.
+constexpr std::int32_t Stage1Done[] = {310, 311, 312, 313, 318, 319, 322, 323,
+                                       324, 325, 326, 360, 361, 362, 363, 364};
+constexpr std::int16_t Stage2Rules = 13;
+// The stage's orders picture, and the light over the bridge's end.
+constexpr std::int16_t OrdersPicture = 2;
 
 class DemoStage2RulesTest : public DemoStageFixture {
   protected:
     DemoStage2RulesTest() : DemoStageFixture(BridgeEndNode) {}
     void SetUp() override {
         DemoStageFixture::SetUp();
-        gameState.SetStageNumber(2);  // as the story's SET_STAGE leaves it
+        gameState.SetStageNumber(2);  // as stage 1's switch rule leaves it
     }
     void TearDown() override {
         for (std::int16_t c : enemies_) gameState.SetCharacterInPlay(c, 0);
@@ -78,8 +87,22 @@ TEST_F(DemoStage2RulesTest, TheStageSendsStage1sEnemyOffAndBringsItsOwn) {
                              {MAP_MODE_RUN_SCRIPT, OpeningScript, 0, -1},
                              {MAP_MODE_SQUAD_APPEARS, -1, Captain().definition, Captain().node},
                              {MAP_MODE_SQUAD_APPEARS, -1, Guard().definition, Guard().node},
+                             {MAP_MODE_PICTURE, OrdersPicture, -1, -1},
+                             {MAP_MODE_EFFECT, 0, BridgeEndNode, -1},
                              {MAP_MODE_TURN, -1, -1, -1},
                          }));
+    EXPECT_EQ(gameState.MapBgm(), CampMusic);
+}
+
+TEST_F(DemoStage2RulesTest, TheMapOpenedAfterStage1IsClearedSwitchesToStage2) {
+    gameState.SetStageNumber(1);
+    for (std::int32_t flag : Stage1Done) gameState.SetFlag(flag);
+    StartMap();
+    ASSERT_TRUE(RunUntil(MAP_MODE_SWITCH_STAGE, 60));
+    EXPECT_EQ(map_->params[0], 2);
+    ASSERT_TRUE(RunUntil(MAP_MODE_TURN, 5));
+    EXPECT_EQ(gameState.StageNumber(), 1) << "stage 2, counted from 0";
+    EXPECT_EQ(map_->ruleCounts[0], Stage2Rules);
 }
 
 TEST_F(DemoStage2RulesTest, TheCaptainBeatenShowsTheResultSendsTheGuardOffAndClears) {

@@ -32,6 +32,10 @@ constexpr std::int16_t HomeNode = 9, OutpostNode = 15, EnemyFortNode = 20;
 constexpr std::int16_t HomeBase = 1, OutpostBase = 14, EnemyDefinition = 5;
 constexpr std::int16_t OpeningScript = 0, OutpostScript = 3, SuppliesScript = 4, NextStory = 14;
 constexpr std::int32_t FlagYes = 314;
+constexpr std::int16_t EnemyMember = 41;
+// The flags of the rules that have fired once the enemy has come out of its fort: the opening,
+// the outpost, the enemy out, the question, the fort shown, the pointer over the enemy.
+constexpr std::int32_t EnemyOut[] = {310, 311, 312, 313, 362, 363};
 // The rest offered to the squad at the outpost.
 constexpr std::int16_t RestValue = 5;
 
@@ -67,7 +71,7 @@ class DemoStageRulesTest : public DemoStageFixture {
 
 TEST_F(DemoStageRulesTest, TheOutpostReachedPlaysItsScriptBringsTheEnemyAndAsks) {
     StartMap();
-    ASSERT_EQ(map_->ruleCounts[0], 15) << "the demo stage's rules";
+    ASSERT_EQ(map_->ruleCounts[0], 19) << "the demo stage's rules";
     ASSERT_TRUE(RunUntil(MAP_MODE_RUN_SCRIPT));
     EXPECT_EQ(map_->params[0], OpeningScript);
     // The rules that fire at once give the player two build crews and mana to build with.
@@ -81,29 +85,44 @@ TEST_F(DemoStageRulesTest, TheOutpostReachedPlaysItsScriptBringsTheEnemyAndAsks)
     EXPECT_EQ(map_->params[0], OutpostScript);
     EXPECT_EQ(Waiting(),
               (std::vector<Event>{{MAP_MODE_SQUAD_APPEARS, -1, EnemyDefinition, EnemyFortNode},
+                                  {MAP_MODE_CAMERA, 2, 0, 1},
+                                  {MAP_MODE_CAMERA, 0, EnemyFortNode, 1},
+                                  {MAP_MODE_HIGHLIGHT_NODE, EnemyFortNode, -1, -1},
+                                  {MAP_MODE_CAMERA, 3, 0, 1},
                                   {MAP_MODE_CHOICE, 0, 0, FlagYes},
                                   {MAP_MODE_REST, 0, RestValue, -1},
                                   {MAP_MODE_SAVE_PROMPT, -1, -1, -1},
                                   {MAP_MODE_TURN, -1, -1, -1}}));
 
-    // The script ends and the enemy comes out (as the squad's arrival does), then the question.
+    // The script ends and the enemy comes out (as the squad's arrival does), the fort is shown,
+    // then the question.
     map_->RunNextEvent();
-    map_->PlaceEnemySquad(EnemyDefinition, EnemyFortNode, 1);
+    const std::int16_t enemy = map_->PlaceEnemySquad(EnemyDefinition, EnemyFortNode, 1);
+    ASSERT_GE(enemy, 6);
+    // (the fixture reads no enemy records: a member of its own)
+    gameState.SetCharacterInPlay(EnemyMember, EnemyMember);
+    gameState.AssignToSquad(enemy, 0, EnemyMember);
     map_->RunNextEvent();
-    ASSERT_TRUE(RunUntil(MAP_MODE_CHOICE));
+    ASSERT_TRUE(RunUntil(MAP_MODE_CHOICE, 400));
     EXPECT_EQ(gameState.TestFlag(FlagYes), 0);
     for (int i = 0; i < 20; ++i) taskScheduler.RunFrame();
     clickYes = true;
-    ASSERT_TRUE(RunUntil(MAP_MODE_RUN_SCRIPT)) << "yes, then the rules again";
+    // Yes, then the rules again: the pointer over the squad out of its fort, then the supplies.
+    ASSERT_TRUE(RunUntil(MAP_MODE_SQUAD_MARKER));
+    EXPECT_EQ(map_->pointerSquad, gameState.FindEnemySquad(EnemyDefinition));
+    clickYes = false;
+    ASSERT_TRUE(RunUntil(MAP_MODE_RUN_SCRIPT, 200));
+    EXPECT_EQ(map_->pointerActive, 0) << "the pointer is gone with its mode";
     EXPECT_EQ(gameState.TestFlag(FlagYes), 1);
     EXPECT_EQ(gameState.IsRuleTableEnabled(2), 1);
     EXPECT_EQ(map_->params[0], SuppliesScript) << "extra table 2 runs in the same evaluation";
     EXPECT_EQ(map_->ruleCounts[2], 2);
+    gameState.SetCharacterInPlay(EnemyMember, 0);
 }
 
 TEST_F(DemoStageRulesTest, TheEnemyBeatenShowsTheResultAndClearsToTheNextStory) {
     // The enemy brought out earlier attacked by squad 0 from the outpost and wiped out.
-    for (std::int32_t flag : {310, 311, 312, 313}) gameState.SetFlag(flag);
+    for (std::int32_t flag : EnemyOut) gameState.SetFlag(flag);
     gameState.SetSquadNode(0, OutpostNode);
     const std::int16_t enemy = gameState.CreateEnemySquad(EnemyDefinition);
     ASSERT_GE(enemy, 6);
@@ -119,13 +138,15 @@ TEST_F(DemoStageRulesTest, TheEnemyBeatenShowsTheResultAndClearsToTheNextStory) 
     StartMap();
     // The fort taken on the way: its banner and the members' condition popups come first.
     ASSERT_TRUE(RunUntil(MAP_MODE_RESULT, 1200));
-    ASSERT_FALSE(Waiting().empty());
-    EXPECT_EQ(Waiting().front(), (Event{MAP_MODE_CLEARED, NextStory, -1, -1}));
+    ASSERT_GE(Waiting().size(), 2u);
+    // Flames over the beaten enemy's fort, then the stage is cleared.
+    EXPECT_EQ(Waiting()[0], (Event{MAP_MODE_EFFECT, 1, EnemyFortNode, -1}));
+    EXPECT_EQ(Waiting()[1], (Event{MAP_MODE_CLEARED, NextStory, -1, -1}));
     EXPECT_EQ(map_->squadWiped, 0) << "the battle is seen by one evaluation";
 }
 
 TEST_F(DemoStageRulesTest, TheEnemyAtTheHomeFortEndsTheGame) {
-    for (std::int32_t flag : {310, 311, 312, 313}) gameState.SetFlag(flag);
+    for (std::int32_t flag : EnemyOut) gameState.SetFlag(flag);
     const std::int16_t enemy = gameState.CreateEnemySquad(EnemyDefinition);
     ASSERT_GE(enemy, 6);
     StartMap();

@@ -14,6 +14,8 @@
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
 #include "engine/platform/Platform.h"
+#include "engine/render/DisplayNode.h"
+#include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/MessageBox.h"
@@ -136,6 +138,7 @@ class EventRulesTest : public ::testing::Test {
     static void ResetGame() {
         ResetMapPlay();
         gameState.SetStageNumber(1);
+        gameState.ResetBattleSeries();
         for (std::int16_t t = 0; t < rules::TableCount; ++t) gameState.SetRuleTableEnabled(t, 0);
     }
     static void PutSquad(std::int16_t n, std::initializer_list<std::int16_t> members,
@@ -433,7 +436,22 @@ TEST_F(EventRulesTest, ActionsQueueTheirModesInOrder) {
          0},
         {"38 game over", 38, 0, 0, {{14, {1000, -1, -1, -1, -1}}}, 1},
         {"39 ending", 39, 0, 0, {{5, {13, -1, -1, -1, -1}}}, 1},
+        {"24 pointer at a squad", 24, 1, 0, {{7, {-1, -1, -1, -1, -1}}}, 0},
+        {"24 pointer at a definition's squad",
+         24,
+         OtherDefinition,
+         1,
+         {{7, {-1, -1, -1, -1, -1}}},
+         0},
         {"43 battle at a node", 43, 1, EnemyNode, {{24, {EnemyNode, 1, -1, -1, -1}}}, 0},
+        // (series entry 1 of the built-in table: definitions 6 and 7, both at node 9)
+        {"44 a battle series: each of its squads enters",
+         44,
+         1,
+         0,
+         {{8, {-1, 6, 9, 0, -1}}, {8, {-1, 7, 9, 0, -1}}},
+         0},
+        {"44 outside the series table", 44, 9, 0, {}, 0},
         {"47 focus squad 0", 47, 0, 0, {{19, {1, 0, 1, -1, -1}}}, 0},
         {"47 focus a definition", 47, 9, 0, {{19, {4, 9, 1, -1, -1}}}, 0},
         {"49 other camera value", 49, 2, 0, {}, 0},
@@ -540,6 +558,72 @@ TEST_F(EventRulesTest, ActionsChangeTheGameData) {
              return gameState.IsRuleTableEnabled(1) == 0 && m.ruleCounts[1] == 0;
          }},
         {"65 below 60", 65, 10, 0, none, [](StrategyMap&) { return true; }},
+        {"5 build crew", 5, 9, 0, none,
+         [](StrategyMap&) { return gameState.IsBuildCrewUnlocked(9) == 1; }},
+        {"6 training course", 6, 9, 0, none,
+         [](StrategyMap&) { return gameState.IsTrainingCourseUnlocked(9) == 1; }},
+        {"7 joins the army", 7, 13, 0, none,
+         [](StrategyMap&) {
+             const bool joined = gameState.CharacterInPlay(13) != 0;
+             gameState.LeaveArmy(13);
+             return joined;
+         }},
+        {"9 mana reserve", 9, 40, 0,
+         [](StrategyMap&) { gameState.AddManaReserve(-gameState.ManaReserve()); },
+         [](StrategyMap&) { return gameState.ManaReserve() == 40; }},
+        {"10 one node opened", 10, FarNode, 0,
+         [](StrategyMap&) { gameState.SetNodeValue(FarNode, 3); },
+         [](StrategyMap&) { return gameState.NodeValue(FarNode) == 0; }},
+        {"18 condition of everyone in play", 18, -1, 5, none,
+         [](StrategyMap&) {
+             return gameState.CharacterCondition(Lead) == 55 &&
+                    gameState.CharacterCondition(Loner) == 55;
+         }},
+        {"24 pointer prepared, not started, not held", 24, OtherDefinition, 1, none,
+         [](StrategyMap& m) {
+             return m.pointerSquad == 7 && m.pointerStartMode == 1 && m.pointerHold == 0 &&
+                    m.pointerActive == 0;
+         }},
+        {"26 timer restarts at 0", 26, 3, 0, none,
+         [](StrategyMap&) { return gameState.TimerValue(3) == 0; }},
+        {"27 member slot locked", 27, 1, 2, none,
+         [](StrategyMap&) { return gameState.MemberLocked(1, 2) == 1; }},
+        {"28 member slot unlocked", 28, 1, 2,
+         [](StrategyMap&) { gameState.SetMemberLocked(1, 2, 1); },
+         [](StrategyMap&) { return gameState.MemberLocked(1, 2) == 0; }},
+        {"30 target of a definition's squad", 30, OtherDefinition, 12, none,
+         [](StrategyMap&) { return gameState.SquadTarget(7) == 12; }},
+        {"31 map music", 31, 5, 0, none, [](StrategyMap&) { return gameState.MapBgm() == 5; }},
+        {"33 base gained", 33, OutpostBase, 0, none,
+         [](StrategyMap&) { return gameState.IsBaseOwned(OutpostBase) == 1; }},
+        {"34 node value blocks", 34, FarNode, 2, none,
+         [](StrategyMap&) { return gameState.NodeValue(FarNode) == 2; }},
+        {"37 battle music entry", 37, 2, 9, none,
+         [](StrategyMap&) { return gameState.BattleBgm(2) == 9; }},
+        {"39 ending named by the rule, clear recorded", 39, 17, 0,
+         [](StrategyMap&) { gameState.SetEndingNumber(-1); },
+         [](StrategyMap&) { return gameState.EndingNumber() == 17; }},
+        {"39 ending the story named stays", 39, 0, 0,
+         [](StrategyMap&) { gameState.SetEndingNumber(13); },
+         [](StrategyMap&) { return gameState.EndingNumber() == 13; }},
+        {"39 no ending named anywhere is never none", 39, 0, 0,
+         [](StrategyMap&) { gameState.SetEndingNumber(-1); },
+         [](StrategyMap&) { return gameState.EndingNumber() == 0; }},
+        {"41 alternative target", 41, OtherDefinition, 14, none,
+         [](StrategyMap&) { return gameState.SquadAltTarget(7) == 14; }},
+        {"42 wait turns", 42, OtherDefinition, 3, none,
+         [](StrategyMap&) { return gameState.Squads().squads[7].waitTurns == 3; }},
+        {"45 stage number without reloading table 0", 45, 3, 0, none,
+         [](StrategyMap& m) { return gameState.StageNumber() == 2 && m.ruleCounts[0] == 0; }},
+        {"53 counter set", 53, 12, 8, none,
+         [](StrategyMap&) { return gameState.SquadCounter(12) == 8; }},
+        {"67 squad lock", 67, 1, 1, none,
+         [](StrategyMap&) { return gameState.SquadLocked(1) == 1; }},
+        {"69 owner flag", 69, 3, 1, none, [](StrategyMap&) { return gameState.OwnerFlag(3) == 1; }},
+        {"71 base lost to an owner", 71, HomeBase, 4, none,
+         [](StrategyMap&) {
+             return gameState.BaseOwner(HomeBase) == 4 && gameState.IsBaseOwned(HomeBase) == 0;
+         }},
         {"66 character's member slot", 66, Spare, 1, none,
          [](StrategyMap&) { return gameState.MemberLocked(1, 1) == 1; }},
         {"68 base owner", 68, OutpostBase, 6, none,
@@ -627,6 +711,58 @@ TEST_F(EventRulesTest, SwitchingTheStageReplacesTableZeroAndKeepsTheExtraTables)
     EXPECT_EQ(map_->ruleCounts[1], 1);
     EXPECT_EQ(gameState.StageEnemySquadsDefeated(), 0);
     EXPECT_EQ(map_->mode, MAP_MODE_TURN) << "the queue goes on";
+}
+
+TEST_F(EventRulesTest, TheEndingFromARuleRecordsTheClearAndLeavesWithAValidScript) {
+    archive_.entries[0] = Encode({{FlagIs(740, 0), Always, {39, 17, 0}, SetFlag(740)}});
+    gameState.SetEndingNumber(-1);
+    NewMap();
+    const std::int16_t clears = gameState.ClearCount();
+    map_->RequestMode(MAP_MODE_EVALUATE_RULES);
+    RunMode();
+    EXPECT_EQ(gameState.ClearCount(), clears + 1);
+    for (int i = 0; i < 3 && gameState.PendingScene() < 0; ++i) map_->Update();
+    EXPECT_EQ(gameState.PendingScene(), 13);
+    EXPECT_EQ(gameState.EndingNumber(), 17);
+    gameState.SetEndingNumber(-1);
+}
+
+TEST_F(EventRulesTest, APointerFromARuleSpinsThroughItsModeAndGoesAfter120Frames) {
+    archive_.entries[0] = Encode({{FlagIs(741, 0), Always, {24, 1, 0}, SetFlag(741)}});
+    NewMap();
+    map_->RequestMode(MAP_MODE_EVALUATE_RULES);
+    RunMode();
+    ASSERT_EQ(map_->mode, MAP_MODE_SQUAD_MARKER);
+    const DisplayNode* pointer = modelLayer.NodeFromId(map_->mapView.squadPointerSprite);
+    ASSERT_NE(pointer, nullptr);
+    int shown = 0, frames = 0;
+    while (map_->mode == MAP_MODE_SQUAD_MARKER && frames < 400) {
+        map_->Update();
+        shown += pointer->visible != 0;
+        ++frames;
+    }
+    EXPECT_EQ(frames, 122) << "frames 0..121 of the mode, then the turn";
+    EXPECT_EQ(shown, 120);
+    EXPECT_EQ(pointer->visible, 0);
+    for (int i = 0; i < 200; ++i) map_->Update();
+    EXPECT_EQ(pointer->visible, 0);
+    EXPECT_EQ(map_->pointerActive, 0);
+}
+
+TEST_F(EventRulesTest, AQueuedEntryThatNamesNoModeIsSkipped) {
+    archive_.entries[0] = Encode({{Always, Always, NoAction, NoAction}});
+    NewMap();
+    for (const std::int16_t kind : {26, -4, 300}) {
+        SCOPED_TRACE(kind);
+        map_->ClearEventQueue();
+        map_->PushEvent(kind);
+        map_->PushEvent(MAP_MODE_CAMERA, 2, 0, 1);
+        map_->RunNextEvent();
+        RunMode();
+        EXPECT_EQ(map_->mode, MAP_MODE_CAMERA) << "the next entry comes at once";
+        map_->Update();
+        EXPECT_EQ(map_->mode, MAP_MODE_TURN) << "and the turn after it";
+    }
 }
 
 }  // namespace

@@ -2,12 +2,17 @@
 // appended and inserted events, and what survives leaving the map.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "MapTask.h"
+#include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
+#include "engine/platform/Platform.h"
 #include "game/GameState.h"
+#include "game/RecordingSoundManager.h"
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/MessageBox.h"
 #include "scenario/MapScriptRunner.h"
@@ -142,6 +147,44 @@ TEST_F(StrategyMapTest, ModesWaitForTheLeadInAndTheLastRequestOfAFrameWins) {
     EXPECT_EQ(map_->mode, MAP_MODE_HIGHLIGHT_NODE);
     EXPECT_EQ(map_->ModeFrame(), 3) << "called on with a growing frame counter";
     EXPECT_EQ(gameState.PendingScene(), -1) << "the earlier request never ran";
+}
+
+TEST_F(StrategyMapTest, TheMapMusicStartsInTheNinthFrameUnlessFromTheStatusScreenOrAForcedBattle) {
+    soundtest::RecordingSoundManager sound;
+    soundManager = &sound;
+    constexpr std::int16_t Track = 4;
+    struct Case {
+        const char* name;
+        std::int16_t previousScene, forcedBattle, resumedSetUp;
+        bool music;
+    } cases[] = {
+        {"from the story", SceneAdv, 0, 0, true},
+        {"from the status screen", SceneCharacterStatus, 0, 0, false},
+        {"a forced battle waits", SceneAdv, 1, 0, false},
+        {"a battle set-up taken up again", SceneSkillSetup, 0, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        gameState.StopBgm();
+        gameState.SetMapBgm(Track);
+        gameState.EnterScene(c.previousScene);
+        gameState.EnterScene(19);
+        gameState.SetForcedBattle(c.forcedBattle);
+        gameState.SetResumeBattleSetup(c.resumedSetUp);
+        NewMap();
+        sound.Take();
+        auto opened = [&sound] {
+            const std::vector<std::string> calls = sound.Take();
+            return std::find(calls.begin(), calls.end(), "OpenBgm 4 0") != calls.end();
+        };
+        Frames(8);
+        EXPECT_FALSE(opened()) << "not in the first eight frames";
+        Frames();
+        EXPECT_EQ(opened(), c.music);
+    }
+    gameState.SetForcedBattle(0);
+    gameState.StopBgm();
+    soundManager = nullptr;
 }
 
 TEST_F(StrategyMapTest, ALostStageShowsTheDefeatMessageThenTheGameOverPicture) {

@@ -1,11 +1,17 @@
 // The turn on a drawn map with the game's own input: a click on a player squad and then on a
 // linked place walks it there in 54 frames and writes it back to the game; a click on a place
-// that is not linked does nothing; when every squad has acted the enemy's phase comes and goes
-// and the turn is counted; the edge scrolling stops at the map's edge.
+// that is not linked does nothing, one behind a blocked road is refused; when every squad has acted
+// the enemy's phase comes and goes and the turn is counted; the edge scrolling stops at the map's
+// edge.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
 
 #include "MapGl.h"
 #include "engine/platform/Platform.h"
+#include "game/InterfaceSound.h"
+#include "game/RecordingSoundManager.h"
 #include "screens/MapCommandMenu.h"
 #include "support/GameHarness.h"
 
@@ -33,6 +39,7 @@ class StrategyMapTurnGlTest : public MapGlTest {
         gameState.SetSquadNode(6, EnemyNode);
         gameState.SetCurrentSide(0);
         gameState.ClearPhaseStart();
+        soundManager = &sound_;
         MapGlTest::SetUp();
         // The player's orders go through the scene's command menu.
         map_->commandMenu = MapCommandMenu::FromTask(MapCommandMenu::CreateTask(map_));
@@ -41,6 +48,8 @@ class StrategyMapTurnGlTest : public MapGlTest {
     }
     void TearDown() override {
         MapGlTest::TearDown();
+        soundManager = nullptr;
+        gameState.SetNodeValue(Neighbour, 0);
         gameState.ResetSquads();
         gameState.SetCharacterInPlay(100, 0);
         for (std::int16_t c : {3, 5, 7}) gameState.LeaveArmy(c);
@@ -87,6 +96,7 @@ class StrategyMapTurnGlTest : public MapGlTest {
     }
 
     GameHarness game;
+    soundtest::RecordingSoundManager sound_;
 };
 
 TEST_F(StrategyMapTurnGlTest, ASquadWalksToALinkedPlaceAndThePhasesGoRound) {
@@ -105,6 +115,17 @@ TEST_F(StrategyMapTurnGlTest, ASquadWalksToALinkedPlaceAndThePhasesGoRound) {
     EXPECT_EQ(map_->movePending, 0) << "a place off the squad's roads takes no order";
     EXPECT_EQ(map_->moveMode, 1);
     EXPECT_EQ(map_->squads[0].node, Town);
+
+    // A linked place behind a blocked road is refused with its sound; the order stays open.
+    gameState.SetNodeValue(Neighbour, 1);
+    sound_.TakeEffects();
+    ClickNode(Neighbour);
+    Step(3);
+    EXPECT_EQ(map_->movePending, 0);
+    EXPECT_EQ(map_->moveMode, 1);
+    const std::vector<int> played = sound_.TakeEffects();
+    EXPECT_NE(std::find(played.begin(), played.end(), SeUnavailable), played.end());
+    gameState.SetNodeValue(Neighbour, 0);
 
     ClickNode(Neighbour);
     int walk = 0;

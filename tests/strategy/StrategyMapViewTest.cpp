@@ -186,6 +186,90 @@ TEST_F(StrategyMapViewTest, TheCameraPointIsClampedAndPutsThePageAroundIt) {
     EXPECT_EQ(CameraPoint(), (std::array<std::int32_t, 2>{128, 1679}));
 }
 
+TEST_F(StrategyMapViewTest, TheCameraModeFocusesStoresAndRestoresByItsKind) {
+    // A node, player squad 2 on another node, and the enemy squad of definition 33 on a third.
+    PlaceNode(5, 900, 1000);
+    PlaceNode(7, 600, 700);
+    PlaceNode(8, 1200, 400);
+    PutSquad(2, 7);
+    PutSquad(8, 8);
+    gameState.Squads().squads[8].definition = 33;
+    map_->LayoutSquadMarkers();
+    map_->leadIn = StrategyMap::LeadInFrames + 1;
+    struct Case {
+        const char* name;
+        std::int16_t kind, p2, p3;
+        std::int32_t x, y;
+        float distance;
+    };
+    const Case cases[] = {
+        {"0 a node, far", 0, 5, 1, 900, 1000, 600},
+        {"2 stored", 2, 0, 1, 900, 1000, 600},
+        {"1 a squad, near", 1, 2, 0, 600, 700, 400},
+        {"4 a definition's squad, far", 4, 33, 1, 1200, 400, 600},
+        {"3 the stored point back", 3, 0, 1, 900, 1000, 600},
+        {"4 a definition without a squad", 4, 34, 1, 900, 1000, 600},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        map_->ClearEventQueue();
+        map_->PushEvent(MAP_MODE_TURN);
+        map_->RequestMode(MAP_MODE_CAMERA, c.kind, c.p2, c.p3);
+        map_->Update();
+        EXPECT_EQ(CameraPoint(), (std::array<std::int32_t, 2>{c.x, c.y}));
+        EXPECT_EQ(camera.distance, c.distance);
+        EXPECT_EQ(map_->mode, MAP_MODE_TURN) << "the next event at once";
+    }
+    gameState.Squads().squads[8].definition = -1;
+}
+
+TEST_F(StrategyMapViewTest, AWarpThinsTheMarkerMovesItAtFrame60AndEndsAt130) {
+    // Squad 0 on base 2's node warps to base 3's.
+    PlaceNode(5, 900, 1000);
+    PlaceNode(7, 600, 700);
+    gameState.Bases().bases[2].node = 5;
+    gameState.Bases().bases[3].node = 7;
+    PutSquad(0, 5);
+    gameState.Squads().squads[0].exists = 1;
+    map_->LayoutSquadMarkers();
+    gameState.ClearPhaseStart();
+    map_->leadIn = StrategyMap::LeadInFrames + 1;
+    map_->RequestMode(MAP_MODE_TURN);
+    map_->Update();
+    // The command menu asks for the transfer after the map's step: the map's next step runs
+    // with the frame counter at -1 and brings it to 0.
+    map_->RequestTransfer(0, 2, 3);
+    map_->Update();
+    const DisplayNode& marker = Node(map_->squads[0].markerNode);
+    int frames = 0;
+    while (map_->movePending != 0 && frames < 300) {
+        map_->Update();
+        ++frames;
+        const int f = frames - 1;
+        if (f == 59) {
+            EXPECT_NEAR(marker.scaleY, 7, 1e-3) << "tall";
+            EXPECT_NEAR(marker.scaleX, 1 - 60 * 0.01666f, 1e-3) << "and thin";
+            EXPECT_EQ(marker.alpha, 128);
+            EXPECT_EQ(map_->squads[0].node, 5);
+        }
+        if (f == 60) {
+            EXPECT_EQ(map_->squads[0].node, 7) << "moved at frame 60";
+            EXPECT_EQ(gameState.SquadNode(0), 7);
+            EXPECT_EQ(CameraPoint(), (std::array<std::int32_t, 2>{600, 700}));
+        }
+        if (f == 129) {
+            EXPECT_NEAR(marker.scaleY, 7 - 60 * 0.1f, 1e-3) << "grown back";
+        }
+    }
+    EXPECT_EQ(frames, 131) << "frames 0 to 130";
+    EXPECT_EQ(marker.scaleX, 1);
+    EXPECT_EQ(marker.alpha, 255);
+    EXPECT_EQ(map_->squads[0].acted, 1);
+    EXPECT_EQ(map_->mode, MAP_MODE_TURN) << "the turn goes on without a queued mode";
+    gameState.Bases() = BaseTable{};
+    gameState.ResetSquads();
+}
+
 TEST_F(StrategyMapViewTest, InitOpensOnTheKeptPointWithTheSixteenTilesOfItsPage) {
     // (700, 800): column 2 (700 - 512 = 188), row 560 / 240 = 2.
     EXPECT_EQ(CameraPoint(), (std::array<std::int32_t, 2>{700, 800}));

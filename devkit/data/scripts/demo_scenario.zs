@@ -163,13 +163,12 @@ END_SCRIPT
 
 SCRIPT 18
 ; The bridge is held: the army crosses to the captain's camp beyond it, the map's second stage.
-; The script ends without a next scene, so the strategy map opens on stage 2's rules.
+; The script ends without a next scene, so the strategy map opens; its rules switch to stage 2.
 SHOW_BACKGROUND 2
 MESSAGE
 "橋を渡ると、丘の向こうに敵の将の陣が見えた。"
 "ここで決着をつけよう。"
 HEAL_SQUADS
-SET_STAGE 2            ; stage 2's rules, turn limits and result
 SET_SQUAD_NODE 0, 26   ; the first squad stands at the bridge's end
 CENTRE_MAP_ON_NODE 26
 WINDOW 2
