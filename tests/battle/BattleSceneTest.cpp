@@ -4,12 +4,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "AnimFixture.h"
 #include "BattleFixture.h"
+#include "battle/BattleHud.h"
+#include "battle/BattleNumbersTask.h"
+#include "battle/BattleOverlay.h"
 #include "battle/BattleScene.h"
+#include "devkit/lib/DemoRecordTables.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
@@ -103,6 +110,7 @@ TEST_F(BattleSceneTest, StoryEventBattlePlaysBackAndReturnsToTheStory) {
     EXPECT_EQ(b->rules.eventBattle, 1);
     EXPECT_EQ(b->rules.stage, 3);
     ASSERT_GT(b->rules.actionCount, 3);
+    const std::int32_t closing = b->rules.actionCount - 1;
     // Played back one action after another, each with its scripts on the channels.
     std::int32_t highest = -1;
     bool hit = false;
@@ -114,7 +122,7 @@ TEST_F(BattleSceneTest, StoryEventBattlePlaysBackAndReturnsToTheStory) {
         if (b->playbackState == BattleScene::StateHits && b->hitCounter > 0) hit = true;
     }
     EXPECT_TRUE(hit) << "the acting scripts' effect events time the hits";
-    EXPECT_GE(highest, b ? 0 : 0);
+    EXPECT_EQ(highest, closing) << "every action was shown, up to the closing one";
     ASSERT_TRUE(StepUntilScene(SceneAdv));
     EXPECT_EQ(gameState.AdvScript(), 9);
     EXPECT_EQ(gameState.IsEventBattle(), 0);
@@ -188,6 +196,283 @@ TEST_F(MapBattleSceneTest, KeyLEndsTheBattleAtOnceWithTheWholeComputedResult) {
         EXPECT_EQ(gameState.CharacterRecord(42)->hp, enemyHp);
     } else
         EXPECT_EQ(gameState.SquadMember(6, 0), 0) << "a fallen enemy leaves its squad";
+}
+
+}  // namespace
+
+namespace {
+
+// What a battle showed, action by action and caption by caption, as the playback reached it.
+struct ShownCaption {
+    OverlayElement caption;
+    int action = -1;  // the action being shown when the caption was made
+};
+struct BattleLog {
+    std::vector<BattleAction> actions;  // the whole computed queue
+    std::vector<int> shown;             // actions in the order the playback reached them
+    std::vector<ShownCaption> captions;
+    std::vector<BattleNumbersTask::NumberRequest> numbers;
+    std::int16_t eventBattle = 0;
+    std::int16_t bossSide[2] = {0, 0};
+    std::int32_t maxHp[6] = {};
+};
+
+// The demo's battles played through the scene table: the story's two event battles, and the
+// army against each enemy squad of the demo's map in the formations a player may choose.
+class DemoBattlesTest : public BattleSceneTest {
+  protected:
+    // Plays the battle scene that is running or about to run to its end.
+    BattleLog PlayOut() {
+        BattleLog log;
+        EXPECT_TRUE(StepUntilScene(SceneBattle));
+        BattleScene* b = Battle();
+        if (!b) {
+            ADD_FAILURE() << "no battle";
+            return log;
+        }
+        for (int n = 0; n < b->rules.actionCount; ++n) log.actions.push_back(b->rules.Action(n));
+        log.eventBattle = b->rules.eventBattle;
+        for (std::int16_t side = 0; side < 2; ++side)
+            log.bossSide[side] = b->rules.IsBossSide(side);
+        for (int u = 0; u < 6; ++u) log.maxHp[u] = b->rules.maxHp[u];
+        std::set<std::int16_t> live;
+        BattleNumbersTask::NumberRequest seenNumbers[BattleNumbersTask::Capacity];
+        for (int n = 0; n < 40000 && Battle() == b; ++n) {
+            game_->Step();
+            if (Battle() != b) break;
+            if (log.shown.empty() || log.shown.back() != b->currentAction)
+                log.shown.push_back(b->currentAction);
+            std::set<std::int16_t> now;
+            for (int id = 0; id < TaskScheduler::Capacity; ++id) {
+                if (taskScheduler.ProcOf(id) != OverlayElementTaskProc) continue;
+                now.insert(static_cast<std::int16_t>(id));
+                if (live.count(static_cast<std::int16_t>(id))) continue;
+                const OverlayElement* e = taskScheduler.Data<OverlayElement>(id);
+                if (e) log.captions.push_back({*e, b->currentAction});
+            }
+            live = now;
+            const auto* numbers = taskScheduler.ProcOf(b->numbersTask) == BattleNumbersTaskProc
+                                      ? taskScheduler.Data<BattleNumbersTask>(b->numbersTask)
+                                      : nullptr;
+            // The task shows a number in the frame it was asked for and may empty its queue
+            // then: a request is seen as a changed entry.
+            if (numbers) {
+                for (int k = 0; k < BattleNumbersTask::Capacity; ++k) {
+                    const auto& r = numbers->requests[k];
+                    auto& was = seenNumbers[k];
+                    if (r.value != was.value || r.x != was.x || r.red != was.red ||
+                        r.green != was.green || r.blue != was.blue)
+                        log.numbers.push_back(r);
+                    was = r;
+                }
+            }
+        }
+        EXPECT_NE(Battle(), b) << "the battle did not end";
+        return log;
+    }
+
+    // The army's squad 0 against enemy squad 6 of the given members, the enemy attacking or not.
+    void RequestMapBattle(const std::vector<std::int16_t>& army,
+                          const std::vector<std::int16_t>& enemy, std::int16_t enemyAttacks) {
+        // Every battle from the records the story starts with.
+        for (std::int16_t slot = 0; slot < 3; ++slot)
+            for (std::int16_t c : {army[slot], enemy[slot]})
+                if (c > 0) gameState.LoadCharacter(c);
+        for (std::int16_t slot = 0; slot < 3; ++slot)
+            for (std::int16_t c : {army[slot], enemy[slot]})
+                if (c > 0) gameState.SetCharacterInPlay(c, c);
+        for (std::int16_t slot = 0; slot < 3; ++slot) {
+            gameState.AssignToSquad(0, slot, army[slot]);
+            gameState.AssignToSquad(6, slot, enemy[slot]);
+        }
+        BattleRequest* q = gameState.GetBattleRequest();
+        q->stage = 5;
+        q->playerSquad = 0;
+        q->enemySquad = 6;
+        q->playerNode = 20;
+        q->enemyNode = 21;
+        q->enemyAttacks = enemyAttacks;
+        gameState.RequestScene(SceneBattle, 0);
+    }
+
+    BattleLog PlayStoryBattle(std::int16_t script) {
+        gameState.SetAdvScript(script);
+        gameState.RequestScene(SceneAdv, 0);
+        return PlayOut();
+    }
+
+    static std::vector<std::int16_t> Members(const devkit::DemoEnemySquad& e) {
+        return {static_cast<std::int16_t>(e.members[0]), static_cast<std::int16_t>(e.members[1]),
+                static_cast<std::int16_t>(e.members[2])};
+    }
+};
+
+// What the rules make of a skill, as the demo's records give it.
+enum class SkillUse { Attack, Heal, Buff, Debuff, Field, Revive, Intercept };
+
+SkillUse UseOf(std::int16_t skill) {
+    const devkit::DemoSkill k = devkit::DemoSkillRecord(skill);
+    if (k.kind == 4) return SkillUse::Intercept;
+    if (k.target == 15) return SkillUse::Revive;
+    if (k.target >= 11) return SkillUse::Field;
+    if (k.target < 6) return k.power != 0 ? SkillUse::Heal : SkillUse::Buff;
+    return k.power != 0 ? SkillUse::Attack : SkillUse::Debuff;
+}
+
+TEST_F(DemoBattlesTest, ShowEveryActionModeCaptionAndSkillKindAsTheRulesGiveThem) {
+    const auto& stage1 = devkit::DemoMapEnemySquads();
+    const auto& stage2 = devkit::DemoStage2EnemySquads();
+    struct MapBattle {
+        std::vector<std::int16_t> army, enemy;
+        std::int16_t enemyAttacks;
+    };
+    // The army as the story forms it, with its reserve (15) in the supporter's place, and with
+    // its attacker (3) and supporter (5) changing places.
+    const std::vector<MapBattle> mapBattles = {
+        {{3, 7, 5}, Members(stage1[0]), 0},   // the fort: its interceptor stops the healer
+        {{3, 7, 15}, Members(stage1[1]), 1},  // the raiders attack; the reserve backs the army
+        {{3, 7, 5}, Members(stage2[0]), 0},   // the captain: the healer breaks through
+        {{5, 7, 3}, Members(stage2[1]), 0},   // the guard: the army's supporter strengthens it
+    };
+    std::vector<BattleLog> logs;
+    logs.push_back(PlayStoryBattle(8));   // the village
+    logs.push_back(PlayStoryBattle(15));  // the bridge
+    for (const MapBattle& m : mapBattles) {
+        RequestMapBattle(m.army, m.enemy, m.enemyAttacks);
+        logs.push_back(PlayOut());
+    }
+
+    std::set<int> modes, captionKinds;
+    std::set<SkillUse> uses;
+    bool greenHeal = false, mapBattleWithNumbers = false;
+    for (std::size_t battle = 0; battle < logs.size(); ++battle) {
+        SCOPED_TRACE(battle);
+        const BattleLog& log = logs[battle];
+        ASSERT_FALSE(log.actions.empty());
+        EXPECT_EQ(log.actions.back().mode, 5) << "the queue ends in its closing action";
+        // Every action is shown once, in order.
+        std::vector<int> all(log.actions.size());
+        for (std::size_t n = 0; n < all.size(); ++n) all[n] = static_cast<int>(n);
+        EXPECT_EQ(log.shown, all);
+
+        std::map<int, std::vector<OverlayElement>> byAction;
+        for (const ShownCaption& c : log.captions) {
+            captionKinds.insert(c.caption.kind);
+            byAction[c.action].push_back(c.caption);
+        }
+        auto count = [&](int n, int kind) {
+            int k = 0;
+            for (const OverlayElement& e : byAction[n]) k += e.kind == kind;
+            return k;
+        };
+        for (std::size_t n = 0; n < log.actions.size(); ++n) {
+            const BattleAction& a = log.actions[n];
+            SCOPED_TRACE(testing::Message() << "action " << n << " mode " << a.mode);
+            const int i = static_cast<int>(n);
+            modes.insert(a.mode);
+            if (a.mode == 0 || a.mode == 3) uses.insert(UseOf(a.skill));
+            if (a.phase == 1) {
+                // Each standing unit of the side gets its mark over it.
+                std::vector<OverlayElement> marks;
+                for (const OverlayElement& e : byAction[i])
+                    if (e.kind == OverlayElement::KindIconLabel) marks.push_back(e);
+                std::size_t standing = 0;
+                for (int j = 0; j < 3; ++j) {
+                    if (a.fellAtStart[a.side * 3 + j]) continue;
+                    ASSERT_LT(standing, marks.size());
+                    const OverlayElement& m = marks[standing++];
+                    EXPECT_EQ(m.index, log.bossSide[a.side] ? 3 : j);
+                    EXPECT_EQ(m.x, a.side == 0 ? 384 - 128 * j : 128 + 128 * j);
+                    EXPECT_EQ(m.y, 200);
+                }
+                EXPECT_EQ(marks.size(), standing);
+            }
+            // Banners: the interceptor's, whole when it stopped the skill, broken when not.
+            EXPECT_EQ(count(i, OverlayElement::KindBanner),
+                      static_cast<int>(a.banner == 1 || a.banner == 4));
+            for (const OverlayElement& e : byAction[i])
+                if (e.kind == OverlayElement::KindBanner) {
+                    EXPECT_EQ(e.flag, a.banner == 4);
+                    EXPECT_EQ(e.x, 320);
+                    EXPECT_EQ(e.y, 240);
+                }
+            // A skill that broke through drops the interceptor's plates.
+            EXPECT_EQ(count(i, OverlayElement::KindPlateDrop), static_cast<int>(a.mode == 3));
+            for (const OverlayElement& e : byAction[i])
+                if (e.kind == OverlayElement::KindPlateDrop) {
+                    EXPECT_EQ(e.side, a.side ^ 1);
+                }
+            if (a.mode == 1) {
+                // Shown without effect, its banner left up for the answer.
+                EXPECT_EQ(a.amount[0], 0);
+                EXPECT_EQ(a.targetMotion[0], 16);
+                EXPECT_EQ(count(i, OverlayElement::KindSkillPlate), 1);
+                ASSERT_LT(n + 1, log.actions.size());
+                const BattleAction& answer = log.actions[n + 1];
+                EXPECT_NE(answer.side, a.side);
+                EXPECT_TRUE(answer.banner == 1 || answer.mode == 2);
+            }
+            if (a.banner == 1 && a.targetSide >= 0) {
+                EXPECT_EQ(count(i, OverlayElement::KindPopWord), 1) << "the stopped skill's word";
+            }
+            // The stamp of a physical strike, over each target it reached.
+            int standingTargets = 0;
+            for (int t = 0; t < (a.targetSlot == 3 ? 3 : 1) && a.targetSide >= 0; ++t)
+                standingTargets +=
+                    !a.fellAtStart[a.targetSide * 3 + (a.targetSlot == 3 ? t : a.targetSlot)];
+            if (a.mode == 0 && a.motion == 18 && a.targetMotion[0] == 12) {
+                EXPECT_EQ(count(i, OverlayElement::KindStampWord), standingTargets);
+            }
+            if ((a.mode == 0 || a.mode == 3) && a.skill > 0) {
+                const devkit::DemoSkill k = devkit::DemoSkillRecord(a.skill);
+                const int targetUnit = a.targetSide * 3 + (a.targetSlot == 3 ? 0 : a.targetSlot);
+                switch (UseOf(a.skill)) {
+                    case SkillUse::Heal:
+                        // A heal gives the skill's amount back, no more than the unit lacked.
+                        EXPECT_EQ(a.amount[0], -k.power);
+                        break;
+                    case SkillUse::Revive:
+                        EXPECT_GE(a.amount[0], 0);
+                        EXPECT_LE(a.amount[0], log.maxHp[targetUnit] / 2);
+                        break;
+                    case SkillUse::Buff:
+                    case SkillUse::Debuff:
+                    case SkillUse::Field: {
+                        // Modifiers only: no amount, a floating label per changed value.
+                        int changed = 0;
+                        for (int w = 0; w < 7; ++w) {
+                            EXPECT_EQ(a.modifiers[w], k.modifiers[w]);
+                            changed += k.modifiers[w] != 0;
+                        }
+                        EXPECT_EQ(a.amount[0], 0);
+                        EXPECT_EQ(count(i, OverlayElement::KindFloatingLabel),
+                                  changed * (a.targetSide < 0 ? 1 : standingTargets));
+                        break;
+                    }
+                    default:
+                        break;
+                }
+            }
+        }
+        if (!log.eventBattle) {
+            mapBattleWithNumbers = mapBattleWithNumbers || !log.numbers.empty();
+            for (const auto& r : log.numbers)
+                greenHeal = greenHeal || (r.red == 0 && r.green == 255 && r.blue == 128);
+        } else {
+            EXPECT_TRUE(log.numbers.empty()) << "an event battle shows no numbers";
+        }
+    }
+    for (int mode = 0; mode <= 5; ++mode) EXPECT_TRUE(modes.count(mode)) << "mode " << mode;
+    for (int kind = 0; kind <= 9; ++kind) {
+        if (kind != OverlayElement::KindWideLabel) {
+            EXPECT_TRUE(captionKinds.count(kind)) << "caption kind " << kind;
+        }
+    }
+    for (SkillUse u : {SkillUse::Attack, SkillUse::Heal, SkillUse::Buff, SkillUse::Debuff,
+                       SkillUse::Field, SkillUse::Revive, SkillUse::Intercept})
+        EXPECT_TRUE(uses.count(u)) << "skill use " << static_cast<int>(u);
+    EXPECT_TRUE(mapBattleWithNumbers);
+    EXPECT_TRUE(greenHeal) << "a heal shows its green number";
 }
 
 }  // namespace
