@@ -476,3 +476,230 @@ TEST_F(DemoBattlesTest, ShowEveryActionModeCaptionAndSkillKindAsTheRulesGiveThem
 }
 
 }  // namespace
+
+namespace {
+
+constexpr std::uint8_t KeyK = 37;
+
+// The end of a battle between two squads, in each of its branches: enemy squads of the demo's
+// definitions placed on the map's nodes, the battle ended by its debug keys.
+class BattleEndTest : public BattleSceneTest {
+  protected:
+    void TearDown() override {
+        ArchiveManager::SetCommandLine(0, nullptr);
+        BattleSceneTest::TearDown();
+    }
+    static void VictorySwitch() {
+        static char program[] = "zerithl", victory[] = "VICTORY";
+        static char* argv[] = {program, victory, nullptr};
+        ArchiveManager::SetCommandLine(2, argv);
+    }
+    // The army in squad 0 on node 20 against a new enemy squad of definition d on node 21.
+    std::int16_t RequestBattle(const std::vector<std::int16_t>& army, std::int16_t d,
+                               std::int16_t enemyAttacks = 0) {
+        for (std::int16_t c : army)
+            if (c > 0) gameState.SetCharacterInPlay(c, c);
+        for (std::int16_t slot = 0; slot < 3; ++slot) gameState.AssignToSquad(0, slot, army[slot]);
+        gameState.SetSquadNode(0, 20);
+        const std::int16_t enemy = gameState.CreateEnemySquad(d);
+        gameState.SetSquadNode(enemy, 21);
+        // Each battle starts from the records the game starts with: what an earlier case
+        // spent or lost is given back.
+        for (std::int16_t squad : {std::int16_t{0}, enemy})
+            for (std::int16_t slot = 0; slot < 3; ++slot) {
+                const std::int16_t c = gameState.SquadMember(squad, slot);
+                ::CharacterRecord* r = c > 0 ? gameState.CharacterRecord(c) : nullptr;
+                if (!r) continue;
+                const std::int16_t inSquad = r->squad, at = r->squadSlot;
+                gameState.LoadCharacter(c);
+                r->squad = inSquad;
+                r->squadSlot = at;
+            }
+        BattleRequest* q = gameState.GetBattleRequest();
+        q->stage = 5;
+        q->playerSquad = 0;
+        q->enemySquad = enemy;
+        q->playerNode = 20;
+        q->enemyNode = 21;
+        q->enemyAttacks = enemyAttacks;
+        gameState.RequestScene(SceneBattle, 0);
+        return enemy;
+    }
+    // True when the computed battle wipes out neither side (a precondition of the case).
+    bool NeitherSideFalls() {
+        const BattleScene* b = Battle();
+        if (!b) return false;
+        for (int side = 0; side < 2; ++side) {
+            int down = 0;
+            for (int slot = 0; slot < 3; ++slot) down += b->rules.down[side * 3 + slot] != 0;
+            if (down == 3) return false;
+        }
+        return true;
+    }
+    // Into the playback, then the key; true when the battle asked for `scene` next.
+    bool EndWith(std::uint8_t key, std::int16_t scene) {
+        if (!StepUntilScene(SceneBattle)) return false;
+        game_->Steps(40);
+        game_->HoldKey(key, true);
+        game_->Step();
+        game_->HoldKey(key, false);
+        return StepUntilRequested(scene, 3);
+    }
+};
+
+TEST_F(BattleEndTest, KeyKWinsOnlyWithTheVictorySwitchAndLeavesTheArmyAsItCame) {
+    // Without the switch the key does nothing.
+    RequestBattle({3, 7, 5}, 6);
+    ASSERT_TRUE(StepUntilScene(SceneBattle));
+    BattleScene* b = Battle();
+    ASSERT_NE(b, nullptr);
+    game_->Steps(40);
+    game_->HoldKey(KeyK, true);
+    game_->Step();
+    game_->HoldKey(KeyK, false);
+    game_->Steps(3);
+    EXPECT_EQ(Battle(), b) << "the battle goes on";
+    EXPECT_EQ(b->victoryKey, 0);
+
+    VictorySwitch();
+    const std::int32_t armyHp = gameState.CharacterRecord(7)->hp;
+    const std::int32_t uses = gameState.SelectedSkillValue(3, 0);
+    game_->HoldKey(KeyK, true);
+    game_->Step();
+    game_->HoldKey(KeyK, false);
+    ASSERT_TRUE(StepUntilRequested(SceneStrategyMap, 3));
+    const BattleRequest& q = *gameState.GetBattleRequest();
+    EXPECT_EQ(q.enemyWiped, 1);
+    EXPECT_EQ(q.playerWiped, 0);
+    for (std::int16_t slot = 0; slot < 3; ++slot)
+        EXPECT_EQ(gameState.SquadMember(q.enemySquad, slot), 0) << "the enemy's units fell";
+    EXPECT_EQ(gameState.CharacterRecord(7)->hp, armyHp) << "the army's records are not written";
+    EXPECT_EQ(gameState.SelectedSkillValue(3, 0), uses);
+}
+
+TEST_F(BattleEndTest, AVictoryLedByTheHeroesBondsTheArmyWhileTheirLeaderIsWell) {
+    VictorySwitch();
+    for (const std::int16_t condition : {50, 49}) {
+        SCOPED_TRACE(condition);
+        RequestBattle({3, 1, 7}, 6);
+        gameState.SetCharacterCondition(1, condition);
+        const std::int16_t bond3 = gameState.CharacterBond(3), bond7 = gameState.CharacterBond(7);
+        ASSERT_TRUE(EndWith(KeyK, SceneStrategyMap));
+        const int gain = condition >= 50 ? 1 : 0;
+        EXPECT_EQ(gameState.CharacterBond(3), bond3 + gain);
+        EXPECT_EQ(gameState.CharacterBond(7), bond7 + gain);
+        ASSERT_TRUE(StepUntilScene(SceneStrategyMap));
+    }
+    // Without character 1 or 2 on the army's side, nobody gains.
+    RequestBattle({3, 7, 5}, 6);
+    gameState.SetCharacterCondition(1, 80);
+    const std::int16_t bond = gameState.CharacterBond(3);
+    ASSERT_TRUE(EndWith(KeyK, SceneStrategyMap));
+    EXPECT_EQ(gameState.CharacterBond(3), bond);
+}
+
+TEST_F(BattleEndTest, MusicFollowsTheEnemySquadThenWhoAttacked) {
+    gameState.SetBattleBgm(0, 11);
+    gameState.SetBattleBgm(1, 12);
+    struct Case {
+        std::int16_t definition, enemyAttacks, track;
+    } cases[] = {
+        {400, 0, 20},              // the definition with a track of its own
+        {3, 0, 3},                 // squads asking for tracks 3 and 2
+        {2, 1, 2},    {6, 0, 11},  // any other: the player's attack, or the enemy's
+        {6, 1, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.definition);
+        ASSERT_EQ(gameState.SquadBattleBgm(gameState.CreateEnemySquad(c.definition)),
+                  c.definition == 400 || c.definition == 6 ? 0 : c.track);
+        RequestBattle({3, 7, 5}, c.definition, c.enemyAttacks);
+        ASSERT_TRUE(StepUntilScene(SceneBattle));
+        EXPECT_EQ(gameState.CurrentBgmTrack(), c.track);
+        ASSERT_TRUE(EndWith(KeyL, SceneStrategyMap));
+        ASSERT_TRUE(StepUntilScene(SceneStrategyMap));
+    }
+}
+
+TEST_F(BattleEndTest, AForcedBattleGoesOnAgainstTheNextSquadOrEnds) {
+    VictorySwitch();
+    gameState.SetForcedBattle(1);
+    gameState.SetMapBackdropOff(1);
+    // Definition 11 calls the next squad on its node, definition 6 does not.
+    ASSERT_NE(gameState.SquadCallsNext(gameState.CreateEnemySquad(11)), 0);
+    const std::int16_t next = gameState.CreateEnemySquad(12);
+    gameState.SetSquadNode(next, 21);
+    RequestBattle({3, 7, 5}, 11);
+    ASSERT_TRUE(EndWith(KeyK, SceneStrategyMap));
+    EXPECT_EQ(gameState.GetBattleRequest()->enemySquad, next) << "the next squad steps up";
+    EXPECT_EQ(gameState.ForcedBattle(), 1);
+    EXPECT_EQ(gameState.BattleRoundCount(), 0);
+    ASSERT_TRUE(StepUntilScene(SceneStrategyMap));
+
+    gameState.SetForcedBattle(1);
+    gameState.SetMapBackdropOff(1);
+    RequestBattle({3, 7, 5}, 6);
+    ASSERT_TRUE(EndWith(KeyK, SceneStrategyMap));
+    EXPECT_EQ(gameState.ForcedBattle(), 0) << "nobody calls a next squad: the battle is over";
+    EXPECT_EQ(gameState.IsMapBackdropOff(), 0);
+}
+
+TEST_F(BattleEndTest, AListedSeriesTakesItsNextPairUntilItIsDone) {
+    VictorySwitch();
+    const std::int16_t second = gameState.CreateEnemySquad(12);
+    BattleSeries* s = gameState.GetBattleSeries();
+    s->listed = 1;
+    s->count = 2;
+    s->nextIndex = 1;
+    s->playerSquads[1] = 1;
+    s->enemyDefinitions[1] = 12;
+    gameState.SetForcedBattle(1);
+    RequestBattle({3, 7, 5}, 6);
+    ASSERT_TRUE(EndWith(KeyK, SceneStrategyMap));
+    EXPECT_EQ(gameState.GetBattleRequest()->playerSquad, 1);
+    EXPECT_EQ(gameState.GetBattleRequest()->enemySquad, second);
+    EXPECT_EQ(gameState.ForcedBattle(), 1);
+    ASSERT_TRUE(StepUntilScene(SceneStrategyMap));
+
+    RequestBattle({3, 7, 5}, 12);
+    ASSERT_TRUE(EndWith(KeyK, SceneStrategyMap));
+    EXPECT_EQ(gameState.ForcedBattle(), 0) << "the series is done";
+}
+
+TEST_F(BattleEndTest, TheTwentyFirstRoundOfAForcedBattleIsLost) {
+    gameState.SetForcedBattle(1);
+    for (const std::int16_t rounds : {19, 20}) {
+        SCOPED_TRACE(rounds);
+        gameState.SetBattleRoundCount(rounds);
+        RequestBattle({3, 7, 5}, 7);
+        ASSERT_TRUE(StepUntilScene(SceneBattle));
+        ASSERT_TRUE(NeitherSideFalls());
+        ASSERT_TRUE(EndWith(KeyL, SceneStrategyMap));
+        EXPECT_EQ(gameState.BattleRoundCount(), rounds + 1);
+        EXPECT_EQ(gameState.TestFlag(0), rounds + 1 > 20 ? 1 : 0);
+        EXPECT_EQ(gameState.DefeatReason(), rounds + 1 > 20 ? 2 : 0);
+        ASSERT_TRUE(StepUntilScene(SceneStrategyMap));
+    }
+}
+
+TEST_F(BattleEndTest, ASquadBattleTheStoryStartedPaysItsRewardAndGoesBackToTheStory) {
+    VictorySwitch();
+    for (const bool won : {false, true}) {
+        SCOPED_TRACE(won);
+        gameState.SetAdvScript(10);  // the story waits at its choice
+        gameState.MarkEventBattle();
+        gameState.SetEventBattleNumber(-1);
+        const std::int32_t reserve = gameState.ManaReserve();
+        const std::int16_t enemy = RequestBattle({3, 7, 5}, 7);
+        ASSERT_TRUE(StepUntilScene(SceneBattle));
+        ASSERT_TRUE(NeitherSideFalls());
+        ASSERT_TRUE(EndWith(won ? KeyK : KeyL, SceneAdv));
+        EXPECT_EQ(gameState.ManaReserve(), reserve + (won ? gameState.EnemySquadReward(7) : 0));
+        EXPECT_EQ(gameState.IsEventBattle(), 0);
+        EXPECT_EQ(gameState.GetBattleRequest()->enemySquad, won ? -1 : enemy)
+            << "a won battle's request is cleared";
+        ASSERT_TRUE(StepUntilScene(SceneAdv));
+    }
+}
+
+}  // namespace
