@@ -89,7 +89,7 @@ DemoSkill DemoSkillRecord(int id) {
         // The army strikes at all three; the enemy at the defender, who counters.
         k.kind = 1;
         k.target = army ? 10 : 6;
-        k.power = army ? 200 + 10 * i : 70 + 10 * i;
+        k.power = army ? 300 + 15 * i : 70 + 10 * i;
         k.hits = army ? 2 : 1;
         k.uses = 3;
         k.useLimit = 6;
