@@ -360,8 +360,8 @@ void BattleScene::StepAction() {
                 targetChannels[1][i] = -1;
             }
             StartTargetStage(2);
-            if (targetCount > 0 && a->targetMotion[0] == MotionCounter)
-                HideSkillBanner(a->targetSide);
+            // The target side's banner leaves: a counter's, or the skill an interceptor stopped.
+            if (a->targetSide == 0 || a->targetSide == 1) HideSkillBanner(a->targetSide);
             actingDone = targetDone = hitCounter = 0;
             playbackState = StateTargetsLast;
             break;

@@ -411,6 +411,13 @@ TEST_F(DemoBattlesTest, ShowEveryActionModeCaptionAndSkillKindAsTheRulesGiveThem
                 const BattleAction& answer = log.actions[n + 1];
                 EXPECT_NE(answer.side, a.side);
                 EXPECT_TRUE(answer.banner == 1 || answer.mode == 2);
+                if (answer.banner == 1) {
+                    int leaving = 0;
+                    for (const OverlayElement& e : byAction[i + 1])
+                        leaving += e.kind == OverlayElement::KindSkillPlate && e.leave != 0 &&
+                                   e.side == a.side;
+                    EXPECT_EQ(leaving, 1) << "the stopped skill's plate leaves as the answer hits";
+                }
             }
             if (a.banner == 1 && a.targetSide >= 0) {
                 EXPECT_EQ(count(i, OverlayElement::KindPopWord), 1) << "the stopped skill's word";
