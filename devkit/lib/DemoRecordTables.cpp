@@ -45,7 +45,8 @@ int DemoSkillId(int skillClass, int position) {
 
 int DemoSkillClass(int c) {
     // The army of the demo story, and the enemy supporters of its battles: the healer meets the
-    // fort's interceptor, which stops it, and the captain's, which it breaks through; the
+    // interceptor of the guard at the enemy's base, which stops it, and those of the fort's
+    // squad and of the captain, which it breaks through; the
     // reserve brings the fallen back, the raiders weaken the army, the guard's supporter
     // strengthens the field, and the bridge's interceptor answers the army's healer in the
     // story.
@@ -63,6 +64,7 @@ int DemoSkillClass(int c) {
         case 1:
         case 2:
             return DemoSupportIntercept;
+        case 40:
         case 43:
         case 62:
         case 64:

@@ -329,7 +329,7 @@ TEST_F(DemoBattlesTest, ShowEveryActionModeCaptionAndSkillKindAsTheRulesGiveThem
     // The army as the story forms it, with its reserve (15) in the supporter's place, and with
     // its attacker (3) and supporter (5) changing places.
     const std::vector<MapBattle> mapBattles = {
-        {{3, 7, 5}, Members(stage1[0]), 0},   // the fort: its interceptor stops the healer
+        {{3, 7, 5}, Members(stage1[0]), 0},   // the base's guard: its interceptor stops the healer
         {{3, 7, 15}, Members(stage1[1]), 1},  // the raiders attack; the reserve backs the army
         {{3, 7, 5}, Members(stage2[0]), 0},   // the captain: the healer breaks through
         {{5, 7, 3}, Members(stage2[1]), 0},   // the guard: the army's supporter strengthens it
@@ -678,7 +678,8 @@ TEST_F(BattleEndTest, TheTwentyFirstRoundOfAForcedBattleIsLost) {
     for (const std::int16_t rounds : {19, 20}) {
         SCOPED_TRACE(rounds);
         gameState.SetBattleRoundCount(rounds);
-        RequestBattle({3, 7, 5}, 7);
+        // Without its attacker the army cannot beat the raiders, nor they the army.
+        RequestBattle({0, 7, 5}, 7);
         ASSERT_TRUE(StepUntilScene(SceneBattle));
         ASSERT_TRUE(NeitherSideFalls());
         ASSERT_TRUE(EndWith(KeyL, SceneStrategyMap));
@@ -697,7 +698,7 @@ TEST_F(BattleEndTest, ASquadBattleTheStoryStartedPaysItsRewardAndGoesBackToTheSt
         gameState.MarkEventBattle();
         gameState.SetEventBattleNumber(-1);
         const std::int32_t reserve = gameState.ManaReserve();
-        const std::int16_t enemy = RequestBattle({3, 7, 5}, 7);
+        const std::int16_t enemy = RequestBattle({0, 7, 5}, 7);
         ASSERT_TRUE(StepUntilScene(SceneBattle));
         ASSERT_TRUE(NeitherSideFalls());
         ASSERT_TRUE(EndWith(won ? KeyK : KeyL, SceneAdv));
