@@ -46,10 +46,9 @@ int DemoSkillId(int skillClass, int position) {
 int DemoSkillClass(int c) {
     // The army of the demo story, and the enemy supporters of its battles: the healer meets the
     // interceptor of the guard at the enemy's base, which stops it, and those of the fort's
-    // squad and of the captain, which it breaks through; the
-    // reserve brings the fallen back, the raiders weaken the army, the guard's supporter
-    // strengthens the field, and the bridge's interceptor answers the army's healer in the
-    // story.
+    // squad and of the captain, which it breaks through; the raiders strengthen the field, the
+    // captain's guard strengthens its own, and the bridge's interceptor answers the army's healer
+    // in the story.
     switch (c) {
         case 3:
             return DemoSupportBuff;
@@ -70,9 +69,9 @@ int DemoSkillClass(int c) {
         case 64:
             return DemoEnemyClasses + DemoSupportIntercept;
         case 46:
-            return DemoEnemyClasses + DemoSupportDebuff;
-        case 88:
             return DemoEnemyClasses + DemoSupportField;
+        case 88:
+            return DemoEnemyClasses + DemoSupportBuff;
         case 42:
             return DemoEnemyClasses + DemoSupportHeal;
         default:
@@ -338,7 +337,7 @@ const std::vector<DemoEnemySquad>& DemoMapEnemySquads() {
 
 const std::vector<DemoEnemySquad>& DemoStage2EnemySquads() {
     // The captain's squad holds his camp on node 30; his guard holds the road on node 28 and
-    // strikes at a squad that comes beside it; its supporter strengthens the field. Their
+    // strikes at a squad that comes beside it; its supporter strengthens the squad. Their
     // members are of the lowest enemy level.
     static const std::vector<DemoEnemySquad> squads = {
         {8, {48, 56, 64}, 1, 30, 30, 30},

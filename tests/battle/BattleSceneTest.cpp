@@ -327,12 +327,12 @@ TEST_F(DemoBattlesTest, ShowEveryActionModeCaptionAndSkillKindAsTheRulesGiveThem
         std::int16_t enemyAttacks;
     };
     // The army as the story forms it, with its reserve (15) in the supporter's place, and with
-    // its attacker (3) and supporter (5) changing places.
+    // its three changing places.
     const std::vector<MapBattle> mapBattles = {
         {{3, 7, 5}, Members(stage1[0]), 0},   // the base's guard: its interceptor stops the healer
         {{3, 7, 15}, Members(stage1[1]), 1},  // the raiders attack; the reserve backs the army
         {{3, 7, 5}, Members(stage2[0]), 0},   // the captain: the healer breaks through
-        {{5, 7, 3}, Members(stage2[1]), 0},   // the guard: the army's supporter strengthens it
+        {{5, 3, 7}, Members(stage2[1]), 0},   // the guard strengthens itself, the army weakens it
     };
     std::vector<BattleLog> logs;
     logs.push_back(PlayStoryBattle(8));   // the village
