@@ -20,16 +20,6 @@ namespace {
 
 constexpr const char* CheckCaption = "ゲームの終了確認";
 
-// A script that cannot be played is broken game data: the box, then the quit confirmed.
-void ReportBrokenScript(std::int16_t script, const AnimScriptFault& fault) {
-    char text[192];
-    DescribeAnimScriptFault(script, fault, text, sizeof text);
-    DebugTrace("%s\n", text);
-    ResetDeviceBeforeBox();
-    host::ShowMessageBox(CheckCaption, text, host::BoxButtons::Ok, host::BoxIcon::Warning);
-    gameState.ConfirmQuit();
-}
-
 // Reads line `line` (from 1) of a character's speech set; every row empty when it cannot be
 // read.
 void ReadSpeech(std::int16_t character, std::int16_t line,
@@ -137,7 +127,10 @@ std::int16_t AnimationManager::PlayScript(std::int16_t script, std::int16_t user
     AnimationScript expanded;
     AnimScriptFault fault;
     if (expanded.Load(archiveManager, script, &fault) != AnimScriptError::None) {
-        ReportBrokenScript(script, fault);
+        // A missing or broken entry plays nothing; the battle goes on without it.
+        char text[192];
+        DescribeAnimScriptFault(script, fault, text, sizeof text);
+        DebugTrace("%s: not played\n", text);
         return -1;
     }
     if (fault.error != AnimScriptError::None) {

@@ -24,6 +24,8 @@ constexpr std::int16_t ModeResolvedAfterIntercept = 3;
 
 // Where units stand apart in a three-unit list, in world units.
 constexpr float UnitSpacing = 128.0f;
+// Screen height of the intro's unit marks.
+constexpr float IntroLabelY = 200.0f;
 // The HUD's fall mark: kind 2 held 10 frames.
 constexpr std::int16_t HudFall = 2, HudFallHold = 10, HudFallAmount = 2000;
 
@@ -174,6 +176,17 @@ void BattleScene::SetupActionPlayback() {
                       targetScripts[i]);
     }
 
+    // An intro marks each standing unit of the side; a boss side shows its own mark.
+    if (a->phase == 1) {
+        const bool boss = rules.IsBossSide(static_cast<std::int16_t>(side)) != 0;
+        for (int j = 0; j < 3; ++j) {
+            if (a->fellAtStart[side * 3 + j]) continue;
+            const float x = side == 0 ? 384.0f - 128.0f * static_cast<float>(j)
+                                      : 128.0f + 128.0f * static_cast<float>(j);
+            ShowIconLabel(static_cast<std::int16_t>(boss ? 3 : j), x, IntroLabelY);
+        }
+    }
+
     // Targets first, then the acting units; a three-unit list stands spread out.
     auto queue = [&](std::int16_t(&scripts)[3][3], std::int16_t(&channels)[3][3],
                      const std::int16_t* units, int count, int listSide) {
@@ -280,6 +293,8 @@ void BattleScene::StepAction() {
                 StartActingStage(2);
                 StartTargetStage(0);
                 actingDone = targetDone = hitCounter = bannerHidden = 0;
+                // The interceptor that failed lets its plates fall.
+                DropPlates(static_cast<std::int16_t>((a->side == 1 ? 1 : 0) ^ 1));
                 playbackState = StateHits;
             } else {
                 StartActingStage(0);
@@ -307,9 +322,8 @@ void BattleScene::StepAction() {
             ClickStopsVoice(true);
             if (!ActingStageDone(1)) break;
             noFollowUp = 0;
+            // Shown without effect: the banner stays up for the action that answers it.
             if (a->mode == ModeShownOnly || a->mode == ModeInterceptorFailed) {
-                if (a->motion == MotionPhysical || a->motion == MotionOther)
-                    HideSkillBanner(static_cast<std::int16_t>(a->side == 1 ? 1 : 0));
                 NextAction();
                 break;
             }
@@ -330,10 +344,13 @@ void BattleScene::StepAction() {
                     PresentFieldSkill();
             }
             ClickStopsVoice(false);
-            if (!ActingStageDone(2) || VoiceHolds()) break;
-            if (!bannerHidden && (a->motion == MotionPhysical || a->motion == MotionOther))
-                HideSkillBanner(static_cast<std::int16_t>(a->side == 1 ? 1 : 0));
-            bannerHidden = 1;
+            if (!ActingStageDone(2)) break;
+            if (!bannerHidden) {
+                bannerHidden = 1;
+                if (a->motion == MotionPhysical || a->motion == MotionOther)
+                    HideSkillBanner(static_cast<std::int16_t>(a->side == 1 ? 1 : 0));
+            }
+            if (VoiceHolds()) break;
             for (int i = 0; i < targetCount; ++i) {
                 AnimVector base{};
                 animationManager.GetChannelObjectPosition(targetChannels[1][i], 0, &base);
@@ -343,8 +360,8 @@ void BattleScene::StepAction() {
                 targetChannels[1][i] = -1;
             }
             StartTargetStage(2);
-            if (targetCount > 0 && a->targetMotion[0] == MotionCounter)
-                HideSkillBanner(a->targetSide);
+            // The target side's banner leaves: a counter's, or the skill an interceptor stopped.
+            if (a->targetSide == 0 || a->targetSide == 1) HideSkillBanner(a->targetSide);
             actingDone = targetDone = hitCounter = 0;
             playbackState = StateTargetsLast;
             break;

@@ -364,8 +364,12 @@ void BattleRules::RestoreUses(std::int16_t c) {
 void BattleRules::ReviveOrHeal(std::int16_t side, BattleAction& action) {
     if (!ValidSide(side)) return;
     constexpr std::int16_t Order[3] = {1, 0, 2};
+    // On a boss side the boss is the side's only unit: the slots beside it, fallen from the
+    // start, are not brought back.
+    const int looked = IsBossSide(side) ? 1 : 3;
     std::int16_t chosen = -1;
-    for (std::int16_t slot : Order) {
+    for (int n = 0; n < looked; ++n) {
+        const std::int16_t slot = Order[n];
         const int u = Unit(side, slot);
         if (unitCharacter[u] != 0 && down[u] != 0) {
             down[u] = 0;
@@ -375,7 +379,8 @@ void BattleRules::ReviveOrHeal(std::int16_t side, BattleAction& action) {
     }
     if (chosen == -1) {
         std::int32_t lowest = 1000000;
-        for (std::int16_t slot : Order) {
+        for (int n = 0; n < looked; ++n) {
+            const std::int16_t slot = Order[n];
             const int u = Unit(side, slot);
             if (unitCharacter[u] != 0 && down[u] == 0 && hp[u] < lowest) {
                 lowest = hp[u];

@@ -15,7 +15,8 @@ constexpr float PlateY = 88, RowY = 108;
 constexpr float CornerY = ScreenHeight - 88 - 20;
 // Highlighted plates are tinted amber.
 constexpr int HighlightRed = 255, HighlightGreen = 190, HighlightBlue = 70;
-constexpr float Pi = 3.14159265f;
+// The break-up spin of a banner, in degrees a frame.
+constexpr float BreakUpTurn = 60.0f;
 
 void StartElement(UiElement* e, float x, float y) {
     MoveElement(e, x, y);
@@ -234,8 +235,8 @@ bool OverlayElement::Step(BattleOverlay& o) {
                 finished += b1.StepCentredPosition(12, d1 * d1, x + 300, y + 400) != 0;
                 finished += b0.StepAlpha(-10, 0) != 0;
                 finished += b1.StepAlpha(-10, 0) != 0;
-                b0.RotateBy(Pi / 3);
-                b1.RotateBy(Pi / 3);
+                b0.RotateBy(BreakUpTurn);
+                b1.RotateBy(BreakUpTurn);
             }
             if (finished < 4) return false;
             b0.Show(0);

@@ -39,6 +39,119 @@ std::int16_t I16(int v) {
 
 }  // namespace
 
+int DemoSkillId(int skillClass, int position) {
+    return 1 + skillClass * 90 + position;
+}
+
+int DemoSkillClass(int c) {
+    // The army of the demo story, and the enemy supporters of its battles: the healer meets the
+    // interceptor of the guard at the enemy's base, which stops it, and those of the fort's
+    // squad and of the captain, which it breaks through; the raiders strengthen the field, the
+    // captain's guard strengthens its own, and the bridge's interceptor answers the army's healer
+    // in the story.
+    switch (c) {
+        case 3:
+            return DemoSupportBuff;
+        case 7:
+            return DemoSupportDebuff;
+        case 5:
+            return DemoSupportHeal;
+        case 15:
+            return DemoSupportRevive;
+        case 13:
+            return DemoSupportField;
+        case 1:
+        case 2:
+            return DemoSupportIntercept;
+        case 40:
+        case 43:
+        case 62:
+        case 64:
+            return DemoEnemyClasses + DemoSupportIntercept;
+        case 46:
+            return DemoEnemyClasses + DemoSupportField;
+        case 88:
+            return DemoEnemyClasses + DemoSupportBuff;
+        case 42:
+            return DemoEnemyClasses + DemoSupportHeal;
+        default:
+            return c <= CastSize ? c % DemoEnemyClasses : DemoEnemyClasses + c % DemoEnemyClasses;
+    }
+}
+
+DemoSkill DemoSkillRecord(int id) {
+    DemoSkill k;
+    if (id < 1 || id > DemoSkillClasses * 90) return k;
+    const int skillClass = (id - 1) / 90;
+    const int group = (id - 1) % 90 / 30;
+    const int i = (id - 1) % 30;  // later positions are learned later and hit harder
+    const bool army = skillClass < DemoEnemyClasses;
+    if (group == 0) {
+        // The army strikes at all three; the enemy at the defender, who counters.
+        k.kind = 1;
+        k.target = army ? 10 : 6;
+        k.power = army ? 300 + 15 * i : 70 + 10 * i;
+        k.hits = army ? 2 : 1;
+        k.uses = 3;
+        k.useLimit = 6;
+        return k;
+    }
+    if (group == 1) {
+        k.kind = 2;
+        k.power = army ? 50 + 5 * i : 40 + 5 * i;
+        k.recoil = army ? 20 : 10;
+        k.uses = 3;
+        k.useLimit = 6;
+        return k;
+    }
+    k.breakValue = 20;
+    k.uses = 2;
+    k.useLimit = 4;
+    switch (skillClass % DemoEnemyClasses) {
+        case DemoSupportBuff:  // phase 2: the own side's attack up for the battle
+            k.kind = 7;
+            k.target = 5;
+            k.buffer = 2;
+            k.modifiers[4] = 10;
+            break;
+        case DemoSupportHeal:  // phase 3: the weakest of the own side
+            k.kind = 5;
+            k.target = 1;
+            k.power = 50 + 5 * i;
+            k.uses = 3;
+            k.useLimit = 6;
+            break;
+        case DemoSupportRevive:  // phase 3: a fallen unit back, or the weakest healed
+            k.kind = 5;
+            k.target = 15;
+            k.uses = 1;
+            k.useLimit = 3;
+            break;
+        case DemoSupportDebuff:  // phase 4: the other side's attack and guard down
+            k.kind = 6;
+            k.target = 10;
+            k.buffer = 3;
+            k.modifiers[4] = -8;
+            k.modifiers[5] = -8;
+            break;
+        case DemoSupportField:  // phase 3, the field: the defender's strikes and counters up
+            k.kind = 11;
+            k.target = 11;
+            k.modifiers[4] = 10;
+            k.modifiers[5] = 10;
+            break;
+        default:  // the interceptor: the first learned ones are weak
+            k.kind = 4;
+            k.target = 6;
+            k.power = 40;
+            k.guardValue = 10 + 20 * i;
+            k.uses = 3;
+            k.useLimit = 6;
+            break;
+    }
+    return k;
+}
+
 bool BuildDemoCharacterTemplates(Bytes& out, std::string*) {
     out = Table(68, Routes * TemplateRouteStep + 4, [](host::LeWriter& w, int n) {
         const int route = n / TemplateRouteStep;
@@ -98,7 +211,7 @@ bool BuildDemoCharacterDefinitions(Bytes& out, std::string*) {
     out = Table(52, CharacterRecords, [](host::LeWriter& w, int i) {
         const int c = i + 1;
         const bool cast = c <= CastSize;
-        w.I16(0, I16(c % 10));                // skill class
+        w.I16(0, I16(DemoSkillClass(c)));     // skill class
         w.I16(2, I16(1 + c % 37));            // growth class
         w.I16(4, I16(!cast && c % 50 == 0));  // boss
         w.I16(6, I16(c % 20));
@@ -113,7 +226,7 @@ bool BuildDemoSkillLists(Bytes& out, std::string*) {
     out = Table(360, 100, [](host::LeWriter& w, int k) {
         for (int p = 0; p < 90; ++p) {
             const int inGroup = p % 30;
-            w.I16(4 * p, I16(1 + (k % 10) * 90 + p));
+            w.I16(4 * p, I16(DemoSkillId(k % DemoSkillClasses, p)));
             w.I16(4 * p + 2, I16(inGroup < 20 ? 1 + inGroup * 3 : -1));
         }
     });
@@ -176,17 +289,28 @@ bool BuildDemoMapNodes(Bytes& out, std::string*) {
 
 bool BuildDemoSkills(Bytes& out, std::string*) {
     out = Table(64, SkillCount, [](host::LeWriter& w, int s) {
-        for (int f = 0; f < 32; ++f) w.I16(2 * f, I16((s + f) % 10));  // fields the battle reads
+        for (int f = 0; f < 32; ++f) w.I16(2 * f, I16((s + f) % 10));  // fields no rule reads
         w.I16(4, I16(s % 64));                                         // icon
-        w.I16(6, I16(s % 12));      // explanation pages: index 11 has two
-        w.I16(16, I16(3 + s % 5));  // maximum uses
-        w.I16(14, I16(2 + s % 3));  // uses in one battle
-        // Target: an enemy unit or all three (the enemy's decision reads it as the range).
-        w.I16(18, I16(6 + s % 4));
-        w.I16(20, 0);                       // lowest condition
-        w.I16(22, 100);                     // highest condition
-        w.I16(26, I16(30 + 10 * (s % 3)));  // power: a share of the target's hit points
-        w.I16(48, I16(1 + s % 3));          // kind
+        w.I16(6, I16(s % 12));  // explanation pages: index 11 has two
+        w.I16(20, 0);           // lowest condition
+        w.I16(22, 100);         // highest condition
+        const DemoSkill k = DemoSkillRecord(s);
+        w.I16(8, I16(k.breakValue));
+        w.I16(10, 1);  // no bonus part
+        w.I16(12, I16(k.kind));
+        w.I16(14, I16(k.uses));
+        w.I16(16, I16(k.useLimit));
+        w.I16(18, I16(k.target));
+        w.I16(26, I16(k.power));
+        w.I16(28, I16(k.power != 0));  // powers are amounts, not shares of hit points
+        w.I16(30, I16(k.guardValue));
+        w.I16(38, 0);  // no use change
+        w.I16(48, 1);  // plain: no bonus part
+        w.I16(52, I16(k.buffer));
+        w.I16(60, I16(k.hits));
+        w.I16(62, I16(k.recoil));
+        const int modifierOffsets[7] = {40, 42, 44, 46, 32, 34, 36};
+        for (int m = 0; m < 7; ++m) w.I16(modifierOffsets[m], I16(k.modifiers[m]));
     });
     return true;
 }
@@ -213,10 +337,11 @@ const std::vector<DemoEnemySquad>& DemoMapEnemySquads() {
 
 const std::vector<DemoEnemySquad>& DemoStage2EnemySquads() {
     // The captain's squad holds his camp on node 30; his guard holds the road on node 28 and
-    // strikes at a squad that comes beside it. Their members are of the lowest enemy level.
+    // strikes at a squad that comes beside it; its supporter strengthens the squad. Their
+    // members are of the lowest enemy level.
     static const std::vector<DemoEnemySquad> squads = {
         {8, {48, 56, 64}, 1, 30, 30, 30},
-        {9, {72, 80, 0}, 3, 28, 29, 28},
+        {9, {72, 80, 88}, 3, 28, 29, 28},
     };
     return squads;
 }

@@ -50,6 +50,30 @@ struct DemoStageRanks {
 };
 const DemoStageRanks& DemoStage2Ranks();
 
+// The demo's skills: twelve skill classes of 90 positions (skill id = 1 + class x 90 +
+// position). Classes 0..5 are the army's, 6..11 the enemy's; the support group of class k
+// does what k mod 6 names below. The attack and defence groups are alike within a side.
+enum DemoSupportKind {
+    DemoSupportBuff = 0,
+    DemoSupportHeal = 1,
+    DemoSupportRevive = 2,
+    DemoSupportDebuff = 3,
+    DemoSupportField = 4,
+    DemoSupportIntercept = 5,
+};
+constexpr int DemoEnemyClasses = 6;
+constexpr int DemoSkillClasses = 12;
+int DemoSkillId(int skillClass, int position);
+// The skill class of character c.
+int DemoSkillClass(int c);
+// The battle fields of a demo skill record.
+struct DemoSkill {
+    int kind = 0, target = 0, power = 0, hits = 1, uses = 0, useLimit = 0, buffer = 0;
+    int recoil = 0, breakValue = 0, guardValue = 0;
+    int modifiers[7] = {};
+};
+DemoSkill DemoSkillRecord(int id);
+
 // The ten files above with their names, in file-number order.
 const std::vector<DemoFile>& DemoRecordTableFiles();
 

@@ -63,8 +63,6 @@ void SetDebugSwitch(const char* value) {
 
 // The story's scripts the campaign answers: the road, the rest at the village, the way on.
 constexpr std::int16_t RoadChoiceScript = 2, VillageScript = 20, WayOnScript = 10;
-// The battle's debug key that wins it with the "VICTORY" switch: K.
-constexpr std::uint8_t KeyWinBattle = 37;
 // The squad menu's first item gives the squad its order.
 constexpr std::int16_t SquadMenuMove = 0;
 // How far from a squad (in map units) a place can be clicked while its order is given, and how
@@ -338,19 +336,22 @@ bool DemoCampaign::PlayOpeningStory() {
            ReachScene("the village's event battle", SceneBattle);
 }
 
-bool DemoCampaign::PlayBattle(const char* stage, bool winAtOnce) {
+bool DemoCampaign::PlayBattle(const char* stage) {
     if (!ReachScene(stage, SceneBattle)) return false;
     // The battle is computed whole at its start: its units' hit points are those it ends with.
+    FoughtBattle fought;
+    fought.stage = stage;
     if (const BattleScene* b = FindTask<BattleScene>(BattleSceneTaskProc)) {
+        fought.eventBattle = b->rules.eventBattle != 0;
         for (int u = 0; u < BattleUnits; ++u) {
             battleCharacters_[u] = b->rules.unitCharacter[u];
             battleHp_[u] = b->rules.hp[u];
+            fought.characters[u] = b->rules.unitCharacter[u];
+            fought.hp[u] = b->rules.hp[u];
+            fought.down[u] = b->rules.down[u] != 0;
         }
     }
-    if (winAtOnce) {
-        game_->Steps(120);
-        Tap(KeyWinBattle);
-    }
+    battles_.push_back(fought);
     // The voices the playback waits for play out on the harness's clock.
     return StepUntil(
                stage, [] { return gameState.PendingScene() != -1; }, 20000) &&
@@ -410,7 +411,7 @@ bool DemoCampaign::PlayMapToPlayerTurn(const char* stage, int budget) {
         if (map && menu && map->mode == MAP_MODE_BATTLE_SETUP && menu->setupOpen != 0 &&
             map->ModeFrame() > 40) {
             // The enemy attacks: the player takes the battle and wins it at once.
-            if (!StartBattleFromSetup() || !PlayBattle("a battle the enemy started", true) ||
+            if (!StartBattleFromSetup() || !PlayBattle("a battle the enemy started") ||
                 !ReachScene("the map after the enemy's battle", SceneStrategyMap))
                 return false;
             continue;
@@ -669,7 +670,7 @@ bool DemoCampaign::PlayToTheMap() {
     EXPECT_EQ(gameState.AdvScript(), RoadChoiceScript) << "a new game's story";
     if (!PlayOpeningStory()) return false;
     EXPECT_EQ(gameState.TestFlag(ForestFlag), 1) << "the forest road was chosen";
-    if (!PlayBattle("the village's event battle", false) || !StoryToTheMap()) return false;
+    if (!PlayBattle("the village's event battle") || !StoryToTheMap()) return false;
     EXPECT_EQ(gameState.TestFlag(VillageHeldFlag), 1) << "the village's battle was fought";
     if (!PlayMapToPlayerTurn("the map's opening")) return false;
     EXPECT_EQ(gameState.SquadNode(0), StartNode)
@@ -753,7 +754,7 @@ bool DemoCampaign::PlayStage1(bool& hpWrittenBack) {
                 hpBefore[c] = r->hp;
         }
     if (!OrderSquadToward(0, EnemyFortNode) || !StartBattleFromSetup() ||
-        !PlayBattle("the battle at the enemy's fort", false) ||
+        !PlayBattle("the battle at the enemy's fort") ||
         !ReachScene("the map after the battle", SceneStrategyMap))
         return false;
     hpWrittenBack = true;
@@ -768,7 +769,8 @@ bool DemoCampaign::PlayStage1(bool& hpWrittenBack) {
     }
     EXPECT_TRUE(sideHurt[0]) << "the squad lost hit points in the battle";
     EXPECT_TRUE(sideHurt[1]) << "the fort's squad lost hit points in the battle";
-    // Until the enemy's squad is beaten the squad attacks again, and wins at once.
+    // Until the enemy's squad is beaten the squad attacks again; what it healed in its fort
+    // since does not outlast a second battle.
     for (int attack = 0; attack < 8; ++attack) {
         if (!PlayMapToPlayerTurn("the map after the battle")) return false;
         if (Map()->mode == MAP_MODE_RESULT) break;
@@ -780,7 +782,7 @@ bool DemoCampaign::PlayStage1(bool& hpWrittenBack) {
         if (!OrderSquadToward(0, target)) return false;
         if (Map()->mode == MAP_MODE_RESULT) break;
         if (gameState.SquadNode(0) == target) continue;
-        if (!StartBattleFromSetup() || !PlayBattle("another battle at the enemy's fort", true) ||
+        if (!StartBattleFromSetup() || !PlayBattle("another battle at the enemy's fort") ||
             !ReachScene("the map after the battle", SceneStrategyMap))
             return false;
     }
@@ -827,7 +829,7 @@ bool DemoCampaign::StageClearedToTheStory(std::int16_t script) {
 
 bool DemoCampaign::PlayBridgeToStage2() {
     if (!PlayStory("the story after stage 1", [](std::int16_t) { return 0; }) ||
-        !PlayBattle("the event battle at the bridge", false))
+        !PlayBattle("the event battle at the bridge"))
         return false;
     if (!ReachScene("the story after the bridge", SceneAdv)) return false;
     EXPECT_EQ(gameState.AdvScript(), CrossingScript);
@@ -857,7 +859,7 @@ bool DemoCampaign::PlayStage2() {
     const std::int16_t camp = static_cast<std::int16_t>(captain.node);
     // Each turn the squad marches one road on toward the camp; a walk onto the guard or the
     // captain, or the guard's strike at the squad beside it, sets up a battle, which the map's
-    // turn plays (won at once) before the next order.
+    // turn plays out before the next order.
     for (int order = 0; order < 16; ++order) {
         if (!PlayMapToPlayerTurn("stage 2's turn", 12000)) return false;
         if (Map()->mode == MAP_MODE_RESULT) break;

@@ -21,8 +21,7 @@ class SaveLoadScreen;
 
 class DemoCampaign {
   public:
-    // `debugSwitch` is the program's first argument ("VICTORY" lets a battle be won at once),
-    // empty for none.
+    // `debugSwitch` is the program's first argument, empty for none.
     explicit DemoCampaign(const char* debugSwitch = "");
     ~DemoCampaign();
     DemoCampaign(const DemoCampaign&) = delete;
@@ -62,9 +61,8 @@ class DemoCampaign {
     // character's status opened from the story and left back to it, then on to the village's
     // event battle.
     bool PlayOpeningStory();
-    // A battle plays back to its end (with the "VICTORY" switch, won at once by its key) and the
-    // game hands over to the scene that follows.
-    bool PlayBattle(const char* stage, bool winAtOnce);
+    // A battle plays back to its end and the game hands over to the scene that follows.
+    bool PlayBattle(const char* stage);
     // After the village's battle: the story goes on to the map of stage 1.
     bool StoryToTheMap();
 
@@ -151,6 +149,15 @@ class DemoCampaign {
         std::int16_t values[5];
     };
     const std::vector<InfoPopup>& InfoPopupsSeen() const { return infoPopups_; }
+    // The battles fought, each with its units and how it ended.
+    struct FoughtBattle {
+        std::string stage;
+        bool eventBattle = false;
+        std::int16_t characters[6] = {};
+        std::int32_t hp[6] = {};
+        bool down[6] = {};
+    };
+    const std::vector<FoughtBattle>& Battles() const { return battles_; }
 
   private:
     static constexpr int BattleUnits = 6;
@@ -176,6 +183,7 @@ class DemoCampaign {
     std::int16_t battleCharacters_[BattleUnits] = {};
     std::int32_t battleHp_[BattleUnits] = {};
     std::vector<InfoPopup> infoPopups_;
+    std::vector<FoughtBattle> battles_;
     // The characters the skill set-up showed between the map's turns.
     std::vector<std::int16_t> skillVisits_;
 };

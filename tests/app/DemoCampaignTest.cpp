@@ -23,18 +23,42 @@ void PlayFromTheClearedStage(DemoCampaign& play) {
     ASSERT_TRUE(play.VisitTheExtras());
 }
 
+// Every battle was played out by the rules alone: the army lost nobody, each enemy squad of the
+// map fell within two battles, and the story's battles were fought too.
+void ExpectWonByPlay(const DemoCampaign& play) {
+    int mapBattles = 0, wipedOut = 0, storyBattles = 0;
+    for (const DemoCampaign::FoughtBattle& b : play.Battles()) {
+        SCOPED_TRACE(b.stage);
+        for (int slot = 0; slot < 3; ++slot) {
+            if (b.characters[slot] != 0) {
+                EXPECT_FALSE(b.down[slot]) << "unit " << slot;
+            }
+        }
+        if (b.eventBattle) {
+            ++storyBattles;
+            continue;
+        }
+        ++mapBattles;
+        wipedOut += b.down[3] && b.down[4] && b.down[5];
+    }
+    EXPECT_EQ(storyBattles, 2);
+    EXPECT_GE(wipedOut, 3) << "the fort's squad, the guard and the captain";
+    EXPECT_LE(mapBattles, 2 * wipedOut);
+}
+
 TEST(DemoCampaign, PlaysFromTheTitleToTheEnding) {
-    DemoCampaign play("VICTORY");
+    DemoCampaign play;
     ASSERT_TRUE(play.Ready()) << play.Error();
     ASSERT_TRUE(play.PlayToTheMap());
     bool hpWrittenBack = false;
     ASSERT_TRUE(play.PlayStage1(hpWrittenBack));
     EXPECT_TRUE(hpWrittenBack) << "the battle's hit points reached the squad's records";
     PlayFromTheClearedStage(play);
+    ExpectWonByPlay(play);
 }
 
 TEST(DemoCampaign, SavedAtTheMapAndLoadedFromTheTitlePlaysOn) {
-    DemoCampaign play("VICTORY");
+    DemoCampaign play;
     ASSERT_TRUE(play.Ready()) << play.Error();
     ASSERT_TRUE(play.PlayToTheMap());
     // A first order, so that the saved map differs from the map a new stage opens with.
@@ -58,6 +82,7 @@ TEST(DemoCampaign, SavedAtTheMapAndLoadedFromTheTitlePlaysOn) {
     ASSERT_TRUE(play.PlayStage1(hpWrittenBack));
     EXPECT_TRUE(hpWrittenBack);
     PlayFromTheClearedStage(play);
+    ExpectWonByPlay(play);
 }
 
 }  // namespace

@@ -264,25 +264,17 @@ TEST_F(AnimationManagerTest, EffectEventsArePolledOnceAndStopAllClearsEverything
     EXPECT_EQ(animationManager.ChannelState(3), AnimPlayer::Idle);
 }
 
-TEST_F(AnimationManagerTest, BrokenScriptsAreReportedAndRefused) {
+TEST_F(AnimationManagerTest, MissingOrBrokenScriptsAreRefusedAndPlayGoesOn) {
     StartLoaded();
-    archive_.scripts[2] = {5, 0, 6};  // the count promises more than the bytes hold
-    struct Case {
-        std::int16_t script;
-        const char* says;
-    };
-    for (const Case& c : {Case{2, "ends inside a command"}, Case{7, "could not be loaded"}}) {
-        SCOPED_TRACE(c.script);
+    archive_.scripts[2] = {5, 0, 6};            // the count promises more than the bytes hold
+    for (const std::int16_t script : {2, 7}) {  // broken, and no entry at all
+        SCOPED_TRACE(script);
         ResetQuit();
         device_.resets = 0;
-        EXPECT_EQ(animationManager.PlayScript(c.script, 0, -1, 0, 0, 0), -1);
-        auto boxes = host::TakeRecordedBoxes();
-        ASSERT_EQ(boxes.size(), 1u);
-        EXPECT_EQ(boxes[0].caption, "ゲームの終了確認");
-        EXPECT_NE(boxes[0].text.find(c.says), std::string::npos) << boxes[0].text;
-        EXPECT_NE(boxes[0].text.find(std::to_string(c.script)), std::string::npos);
-        EXPECT_EQ(device_.resets, 1);
-        EXPECT_TRUE(QuitConfirmed());
+        EXPECT_EQ(animationManager.PlayScript(script, 0, -1, 0, 0, 0), -1);
+        EXPECT_TRUE(host::TakeRecordedBoxes().empty());
+        EXPECT_EQ(device_.resets, 0);
+        EXPECT_FALSE(QuitConfirmed());
     }
     // Nothing was queued.
     EXPECT_EQ(animationManager.PlayScript(0, 0, -1, 0, 0, 0), 0);

@@ -361,6 +361,21 @@ TEST_F(BattleHudSceneTest, SceneSevenHoldsTheOverlayAlone) {
     o->ShowSkillPlate(0, 1, 0, 0);
     game_->Steps(5);
     EXPECT_FALSE(o->plates[1].visible);
+
+    // A banner that breaks up holds 10 frames, then its halves spin 60 degrees a frame.
+    ASSERT_GE(o->ShowBanner(320, 240, 1), 0);
+    const DisplayNode* half = modelLayer.NodeFromId(o->banners[0].Id());
+    ASSERT_NE(half, nullptr);
+    int frames = 0;
+    while (half->rotZ == 0 && frames < 100) {
+        game_->Step();
+        ++frames;
+    }
+    ASSERT_LT(frames, 100) << "the banner never broke up";
+    EXPECT_GT(frames, 30) << "it flies in and holds before it breaks up";
+    const float turned = half->rotZ;
+    game_->Step();
+    EXPECT_FLOAT_EQ(half->rotZ - turned, 60.0f);
 }
 
 // A battle frame drawn by the GL device and read back: the HUD panels, a number and a banner.

@@ -414,6 +414,31 @@ TEST_F(BattleResolveTest, ReviveOrHeal) {
     EXPECT_EQ(none.amount[0], 0);
 }
 
+TEST_F(BattleResolveTest, ReviveOnABossSideOnlyTendsTheBoss) {
+    AddSkill({.id = 40, .kind = 5, .target = 15});
+    game().Tables().DefinitionSlot(32).boss = 1;
+    StartMapBattle({11, 12, 13}, {31, 32, 33});
+    ASSERT_EQ(rules().IsBossSide(1), 1);
+    ASSERT_EQ(rules().down[3], 1);
+    rules().hp[4] = 100;
+    BattleAction action;
+    rules().ResolveFieldSkill(40, 1, action);
+    // The helpers beside the boss stay out of the battle; the boss is healed.
+    EXPECT_EQ(action.targetSlot, 1);
+    EXPECT_EQ(action.amount[0], 500);
+    EXPECT_EQ(rules().down[3], 1);
+    EXPECT_EQ(rules().down[5], 1);
+    EXPECT_EQ(rules().hp[4], 600);
+    // A fallen boss is the one brought back.
+    rules().down[4] = 1;
+    rules().hp[4] = 0;
+    BattleAction again;
+    rules().ResolveFieldSkill(40, 1, again);
+    EXPECT_EQ(again.targetSlot, 1);
+    EXPECT_EQ(rules().down[4], 0);
+    EXPECT_EQ(rules().down[3] + rules().down[5], 2);
+}
+
 TEST_F(BattleResolveTest, CharacterSixOfClass64) {
     AddCharacter({.c = 6, .hp = 600, .attack = Attack});
     StartMapBattle({6, 12, 13}, {31, 32, 33});

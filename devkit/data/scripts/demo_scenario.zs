@@ -158,6 +158,7 @@ SET_EVENT_UNIT 1, 7, 100, 25, 4, 2, 0, 0
 SET_EVENT_UNIT 2, 5, 100, 20, 4, 2, 0, 0
 SET_EVENT_UNIT 3, 42, 80, 25, 14, 3, 0, 0
 SET_EVENT_UNIT 4, 52, 60, 15, 14, 2, 0, 0
+SET_EVENT_UNIT 5, 62, 60, 10, 14, 2, 0, 0   ; the captain's interceptor
 START_EVENT_BATTLE 0, 0, -3, 18   ; the story goes on at script 18
 END_SCRIPT
 
