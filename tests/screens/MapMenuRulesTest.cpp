@@ -319,3 +319,198 @@ TEST_F(MapMenuRulesTest, ARightClickWithAMemberPickedCancelsThePickWhereverThePo
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MapMenuRulesTest, EachItemOpensItsListWithArrowsSetByThatListsOwnCount) {
+    for (std::int16_t c = 1; c <= M::RosterSize; ++c) gameState.JoinArmy(c);
+    for (std::int16_t n : {1, 2}) gameState.UnlockTrainingCourse(n);
+    ReadyTransfer();
+    gameState.GainBase(Crossing, 1);
+    struct Case {
+        const char* what;
+        bool onBase;
+        std::vector<std::pair<M::Menu, std::int16_t>> items;
+        // A row picked after the items: the entry id in the list that the items opened.
+        std::int16_t M::*pickCount;
+        const std::int16_t* pickIds;
+        std::int16_t pickId;
+        std::int16_t state, menuMode;
+        std::int16_t M::*count;
+    };
+    const Case cases[] = {
+        {"facility kinds", false, {{M::MenuMain, 4}, {M::MenuInformation, 2}}, nullptr, nullptr,
+         0, 2, M::MenuInformation, &M::kindCount},
+        {"build crews", false, {{M::MenuMain, 4}, {M::MenuInformation, 3}}, nullptr, nullptr, 0,
+         3, M::MenuInformation, &M::crewCount},
+        {"training courses", false, {{M::MenuMain, 4}, {M::MenuInformation, 4}}, nullptr,
+         nullptr, 0, 4, M::MenuInformation, &M::courseCount},
+        {"replays", false, {{M::MenuMain, 4}, {M::MenuInformation, 6}}, nullptr, nullptr, 0, 16,
+         M::MenuInformation, &M::replayCount},
+        {"bases to build in", false, {{M::MenuMain, 0}, {M::MenuFacilities, 0}}, nullptr,
+         nullptr, 0, 5, M::MenuFacilities, &M::baseCount},
+        {"facilities to demolish", false, {{M::MenuMain, 0}, {M::MenuFacilities, 1}},
+         &M::baseCount, menu->baseIds, HomeBase, 8, M::MenuDemolish, &M::slotCount},
+        {"units to train", false, {{M::MenuMain, 1}, {M::MenuUnits, 0}}, nullptr, nullptr, 0, 7,
+         M::MenuUnits, &M::unitCount},
+        {"units to release", false, {{M::MenuMain, 1}, {M::MenuUnits, 1}}, nullptr, nullptr, 0,
+         9, M::MenuUnits, &M::releaseCount},
+        {"transfer sources", false, {{M::MenuMain, 2}}, nullptr, nullptr, 0, 11, M::MenuMain,
+         &M::transferBaseCount},
+        {"squads at the source", false, {{M::MenuMain, 2}}, &M::transferBaseCount,
+         menu->transferBaseIds, HillFort - 1, 10, M::MenuMain, &M::squadCount},
+        {"the base's facilities", true, {{M::MenuBase, 1}}, nullptr, nullptr, 0, 8, M::MenuBase,
+         &M::slotCount},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // First the unit list, long enough to light its arrows.
+        game().SetPointer(200, 100);
+        game().Steps(2);
+        OpenHere();
+        Item(M::MenuMain, 4);
+        Item(M::MenuInformation, 1);
+        ASSERT_EQ(menu->CurrentState(), 7);
+        ASSERT_GE(menu->unitCount, 11);
+        ASSERT_EQ(menu->list.arrowLook[1], 2);
+        RightClick();
+        RightClick();
+        ASSERT_EQ(menu->CurrentState(), 0);
+
+        if (c.onBase)
+            OpenOnBase(Crossing);
+        else
+            OpenHere();
+        if (HasFatalFailure()) return;
+        for (const auto& [m, item] : c.items) Item(m, item);
+        if (c.pickIds) {
+            const int row = RowOf(c.pickIds, menu->*c.pickCount, c.pickId);
+            ASSERT_GE(row, 0);
+            Row(row);
+        }
+        EXPECT_EQ(menu->CurrentState(), c.state);
+        EXPECT_EQ(menu->GetMenuMode(), c.menuMode);
+        const std::int16_t count = menu->*c.count;
+        EXPECT_GT(count, 0);
+        for (int arrow = 0; arrow < 2; ++arrow)
+            EXPECT_EQ(menu->list.arrowLook[arrow], count < 11 ? 1 : 2)
+                << count << " entries, arrow " << arrow;
+        menu->Close();
+        game().Steps(2);
+    }
+}
+
+TEST_F(MapMenuRulesTest, TheTransferBaseListShowsTheHoveredBaseAsTheBaseListDoes) {
+    ReadyTransfer();
+    // A base hovered on the map leaves its facility icons in the location panel.
+    int x = 0, y = 0;
+    ASSERT_TRUE(FindPointer(Under::Base, x, y));
+    ASSERT_GT(menu->iconCount, 0);
+    const float iconX = 32 + 16, iconY = 152 + 16;  // the first icon's middle in the panel
+
+    game().SetPointer(200, 100);
+    game().Steps(2);
+    OpenHere();
+    Item(M::MenuMain, 2);
+    ASSERT_EQ(menu->CurrentState(), 11);
+    EXPECT_EQ(menu->iconCount, 0);
+    std::int32_t px = 0, py = 0;
+    panelManager.GetPanelPosition(menu->upperPanel, px, py);
+    EXPECT_EQ(px, 309);
+    EXPECT_EQ(py, 61);
+    // Where the map's icon stood nothing answers the pointer.
+    game().SetPointer(static_cast<int>(px + iconX), static_cast<int>(py + iconY));
+    game().Steps(2);
+    EXPECT_FALSE(Shown(menu->namePlatePanel));
+
+    // The hovered base's facility rows fill the lower panel.
+    for (std::int16_t base : {HomeBase, HillFort}) {
+        SCOPED_TRACE(testing::Message() << "base " << base);
+        const int row = RowOf(menu->transferBaseIds, menu->transferBaseCount,
+                              static_cast<std::int16_t>(base - 1));
+        ASSERT_GE(row, 0);
+        game().SetPointer(ScrollList::WarpX, ScrollList::WarpY + ScrollList::RowStep * row);
+        game().Steps(2);
+        EXPECT_TRUE(Shown(menu->lowerPanel));
+        EXPECT_EQ(menu->facilityRowCount, gameState.FacilityCount(base));
+        int cells = 0;
+        for (std::int16_t cell : menu->capacityCells)
+            cells += panelManager.IsImageShown(menu->lowerPanel, cell) ? 1 : 0;
+        EXPECT_EQ(cells, gameState.BaseCapacity(base));
+    }
+
+    // The source picked, the squad panel stands in the wider frame beside the list.
+    Row(RowOf(menu->transferBaseIds, menu->transferBaseCount, HillFort - 1));
+    ASSERT_EQ(menu->CurrentState(), 10);
+    const BattleSetupSide& side = menu->sides[0];
+    ASSERT_TRUE(Shown(side.panel));
+    panelManager.GetPanelPosition(side.panel, px, py);
+    EXPECT_EQ(px, 309);
+    EXPECT_EQ(py, 61);
+    EXPECT_EQ(ImageOf(side.panel, side.headerImages[0]).x, 28 + 28);
+    EXPECT_EQ(ImageOf(side.panel, side.rows[0].nameImage).x, 34 + 28);
+    EXPECT_EQ(ImageOf(side.panel, side.skillImages[0]).x, 68 + 28);
+    EXPECT_TRUE(panelManager.IsImageShown(side.panel, side.rows[0].nameImage));
+    EXPECT_FALSE(Shown(menu->lowerPanel));
+}
+
+TEST_F(MapMenuRulesTest, ASquadStandingInTheSourceBaseUndeployedCanBeTransferred) {
+    ReadyTransfer();
+    // A second squad of the player's in the hill fort, not deployed on the map.
+    std::int16_t member = 0;
+    for (std::int16_t c = 1; c < 200 && member == 0; ++c)
+        if (gameState.CharacterInPlay(c) > 0 && gameState.CharacterSquad(c) < 0) member = c;
+    ASSERT_GT(member, 0);
+    const std::int16_t node = gameState.BaseNode(HillFort);
+    gameState.Squads().squads[1].exists = 1;
+    gameState.AssignToSquad(1, 0, member);
+    gameState.SetSquadDeployed(1, 0);
+    MapSquad& squad = map->squads[1];
+    squad.exists = 1;
+    squad.deployed = 0;
+    map->ReloadSquadMembers(1);
+    map->MoveSquadToNode(1, node);
+
+    game().SetPointer(200, 100);
+    game().Steps(2);
+    OpenHere();
+    Item(M::MenuMain, 2);
+    Row(RowOf(menu->transferBaseIds, menu->transferBaseCount, HillFort - 1));
+    ASSERT_EQ(menu->CurrentState(), 10);
+    ASSERT_EQ(std::vector<std::int16_t>(menu->squadIds, menu->squadIds + menu->squadCount),
+              (std::vector<std::int16_t>{0, 1}));
+    EXPECT_EQ(menu->list.rowEnabled[1], 1);
+    EXPECT_EQ(menu->list.markKind[1], 0);
+    Row(1);
+    EXPECT_EQ(menu->CurrentState(), 11);
+    EXPECT_EQ(menu->transferStep, 2);
+    EXPECT_EQ(menu->transferSquad, 1);
+}
+
+TEST_F(MapMenuRulesTest, TheLastBasesShowTheirWholeNames) {
+    for (std::int16_t b = 33; b <= 36; ++b) gameState.GainBase(b, 1);
+    game().SetPointer(200, 100);
+    game().Steps(2);
+    OpenHere();
+    Item(M::MenuMain, 0);
+    Item(M::MenuFacilities, 0);
+    ASSERT_EQ(menu->CurrentState(), 5);
+    const struct {
+        std::int16_t base;
+        float width;
+    } cases[] = {{HomeBase, 90}, {33, 90}, {35, 90}, {36, 142}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "base " << c.base);
+        const PanelImage& image = ImageOf(menu->list.panel, menu->baseImages[c.base]);
+        EXPECT_EQ(image.width, c.width);
+        EXPECT_EQ(image.slot, c.base <= 22 ? menu->listImageSlot : menu->listSheetSlots[0]);
+        // The location panel beside the list names the hovered base as wide.
+        const int row = RowOf(menu->baseIds, menu->baseCount, c.base);
+        ASSERT_GE(row, 0);
+        game().SetPointer(ScrollList::WarpX, ScrollList::WarpY + ScrollList::RowStep * row);
+        game().Steps(2);
+        EXPECT_EQ(ImageOf(menu->upperPanel, menu->baseNameImage).width, c.width);
+    }
+}
+
+}  // namespace
