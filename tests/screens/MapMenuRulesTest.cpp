@@ -46,9 +46,12 @@ class MapMenuRulesTest : public MapSceneFixture {
         game().Click(ScrollList::WarpX, ScrollList::WarpY + ScrollList::RowStep * r);
         game().Steps(2);
     }
+    // A right click where the pointer stands, past the guard of a state change.
     void RightClick() {
-        game().Steps(6);  // past the guard of a state change
-        game().Click(620, 10, 1);
+        game().Steps(6);
+        std::int32_t x = 0, y = 0;
+        gameState.GetMousePosition(x, y);
+        game().Click(x, y, 1);
         game().Step();
     }
     // Puts the pointer on the node of base b, which must stand in the map's view.
@@ -155,12 +158,11 @@ TEST_F(MapMenuRulesTest, TheCommandLimitRefusesItsItemsWhichNeitherLightNorAct) 
     };
     const Case cases[] = {
         // The base's demolish item stands for the base menu: without a limit it is open.
-        {0, Ground, 0, false}, {0, Ground, 2, false}, {0, Units, 1, false}, {0, Base, 1, false},
+        {0, Ground, 0, false}, {0, Ground, 2, false}, {0, Units, 1, false},  {0, Base, 1, false},
         {0, Squad, 1, false},  {2, Ground, 0, true},  {2, Ground, 1, false}, {2, Ground, 2, false},
         {2, Units, 1, true},   {2, Base, 1, true},    {2, Squad, 1, false},  {1, Ground, 0, true},
         {1, Ground, 1, true},  {1, Ground, 2, true},  {1, Base, 1, true},    {1, Squad, 1, true},
-        {1, Ground, 7, false},
-        {1, Squad, 0, false},  // last: the squad sets off
+        {1, Ground, 7, false}, {1, Squad, 0, false},  // last: the squad sets off
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
@@ -296,8 +298,8 @@ TEST_F(MapMenuRulesTest, ARightClickWithAMemberPickedCancelsThePickWhereverThePo
         const char* what;
         bool overItem;
     };
-    for (const Case& c : {Case{"the pointer over a menu item", true},
-                          Case{"the pointer on the map", false}}) {
+    for (const Case& c :
+         {Case{"the pointer over a menu item", true}, Case{"the pointer on the map", false}}) {
         SCOPED_TRACE(c.what);
         ClickImage(side.panel, side.highlightImages[0]);
         ASSERT_EQ(menu->pickActive, 1);
@@ -339,27 +341,104 @@ TEST_F(MapMenuRulesTest, EachItemOpensItsListWithArrowsSetByThatListsOwnCount) {
         std::int16_t M::*count;
     };
     const Case cases[] = {
-        {"facility kinds", false, {{M::MenuMain, 4}, {M::MenuInformation, 2}}, nullptr, nullptr,
-         0, 2, M::MenuInformation, &M::kindCount},
-        {"build crews", false, {{M::MenuMain, 4}, {M::MenuInformation, 3}}, nullptr, nullptr, 0,
-         3, M::MenuInformation, &M::crewCount},
-        {"training courses", false, {{M::MenuMain, 4}, {M::MenuInformation, 4}}, nullptr,
-         nullptr, 0, 4, M::MenuInformation, &M::courseCount},
-        {"replays", false, {{M::MenuMain, 4}, {M::MenuInformation, 6}}, nullptr, nullptr, 0, 16,
-         M::MenuInformation, &M::replayCount},
-        {"bases to build in", false, {{M::MenuMain, 0}, {M::MenuFacilities, 0}}, nullptr,
-         nullptr, 0, 5, M::MenuFacilities, &M::baseCount},
-        {"facilities to demolish", false, {{M::MenuMain, 0}, {M::MenuFacilities, 1}},
-         &M::baseCount, menu->baseIds, HomeBase, 8, M::MenuDemolish, &M::slotCount},
-        {"units to train", false, {{M::MenuMain, 1}, {M::MenuUnits, 0}}, nullptr, nullptr, 0, 7,
-         M::MenuUnits, &M::unitCount},
-        {"units to release", false, {{M::MenuMain, 1}, {M::MenuUnits, 1}}, nullptr, nullptr, 0,
-         9, M::MenuUnits, &M::releaseCount},
-        {"transfer sources", false, {{M::MenuMain, 2}}, nullptr, nullptr, 0, 11, M::MenuMain,
+        {"facility kinds",
+         false,
+         {{M::MenuMain, 4}, {M::MenuInformation, 2}},
+         nullptr,
+         nullptr,
+         0,
+         2,
+         M::MenuInformation,
+         &M::kindCount},
+        {"build crews",
+         false,
+         {{M::MenuMain, 4}, {M::MenuInformation, 3}},
+         nullptr,
+         nullptr,
+         0,
+         3,
+         M::MenuInformation,
+         &M::crewCount},
+        {"training courses",
+         false,
+         {{M::MenuMain, 4}, {M::MenuInformation, 4}},
+         nullptr,
+         nullptr,
+         0,
+         4,
+         M::MenuInformation,
+         &M::courseCount},
+        {"replays",
+         false,
+         {{M::MenuMain, 4}, {M::MenuInformation, 6}},
+         nullptr,
+         nullptr,
+         0,
+         16,
+         M::MenuInformation,
+         &M::replayCount},
+        {"bases to build in",
+         false,
+         {{M::MenuMain, 0}, {M::MenuFacilities, 0}},
+         nullptr,
+         nullptr,
+         0,
+         5,
+         M::MenuFacilities,
+         &M::baseCount},
+        {"facilities to demolish",
+         false,
+         {{M::MenuMain, 0}, {M::MenuFacilities, 1}},
+         &M::baseCount,
+         menu->baseIds,
+         HomeBase,
+         8,
+         M::MenuDemolish,
+         &M::slotCount},
+        {"units to train",
+         false,
+         {{M::MenuMain, 1}, {M::MenuUnits, 0}},
+         nullptr,
+         nullptr,
+         0,
+         7,
+         M::MenuUnits,
+         &M::unitCount},
+        {"units to release",
+         false,
+         {{M::MenuMain, 1}, {M::MenuUnits, 1}},
+         nullptr,
+         nullptr,
+         0,
+         9,
+         M::MenuUnits,
+         &M::releaseCount},
+        {"transfer sources",
+         false,
+         {{M::MenuMain, 2}},
+         nullptr,
+         nullptr,
+         0,
+         11,
+         M::MenuMain,
          &M::transferBaseCount},
-        {"squads at the source", false, {{M::MenuMain, 2}}, &M::transferBaseCount,
-         menu->transferBaseIds, HillFort - 1, 10, M::MenuMain, &M::squadCount},
-        {"the base's facilities", true, {{M::MenuBase, 1}}, nullptr, nullptr, 0, 8, M::MenuBase,
+        {"squads at the source",
+         false,
+         {{M::MenuMain, 2}},
+         &M::transferBaseCount,
+         menu->transferBaseIds,
+         HillFort - 1,
+         10,
+         M::MenuMain,
+         &M::squadCount},
+        {"the base's facilities",
+         true,
+         {{M::MenuBase, 1}},
+         nullptr,
+         nullptr,
+         0,
+         8,
+         M::MenuBase,
          &M::slotCount},
     };
     for (const Case& c : cases) {
