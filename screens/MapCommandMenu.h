@@ -170,6 +170,8 @@ class MapCommandMenu final : public MapCommandLayer,
     void ShowSkillRow(std::int16_t side, std::int16_t r, std::int16_t character, std::int16_t g,
                       std::int16_t cell);
     void SetMemberValues(std::int16_t side, std::int16_t r, std::int16_t character);
+    // Places member row r's value labels and its skill row's uses labels, moved by (dx, dy).
+    void PlaceRowLabels(std::int16_t side, std::int16_t r, std::int16_t dx, std::int16_t dy);
 
     // ---- the squad panel and the squad buttons (SquadPanel.cpp) ----
     void ShowSquadPanel(std::int16_t squad) override;

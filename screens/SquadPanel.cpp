@@ -117,6 +117,7 @@ void MapCommandMenu::LayoutSquadPanelAt(std::int16_t dx, std::int16_t dy) {
         panelManager.SetImagePosition(p, row.nameImage, 34.0f + dx, 36 + ry);
         panelManager.SetImagePosition(p, row.classImage, 32.0f + dx, 64 + ry);
         panelManager.SetImagePosition(p, row.typeImage, 201.0f + dx, 38 + ry);
+        PlaceRowLabels(0, r, dx, dy);
         const bool shown = row.character > 0 && dx == 0;
         for (std::int16_t n : {row.nameImage, row.classImage, row.typeImage})
             panelManager.ShowImage(p, n, shown);

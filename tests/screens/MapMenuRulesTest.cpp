@@ -529,6 +529,8 @@ TEST_F(MapMenuRulesTest, TheTransferBaseListShowsTheHoveredBaseAsTheBaseListDoes
     EXPECT_EQ(ImageOf(side.panel, side.headerImages[0]).x, 28 + 28);
     EXPECT_EQ(ImageOf(side.panel, side.rows[0].nameImage).x, 34 + 28);
     EXPECT_EQ(ImageOf(side.panel, side.skillImages[0]).x, 68 + 28);
+    EXPECT_EQ(panelManager.LabelAt(side.rows[0].level)->x, 160 + 28);
+    EXPECT_EQ(panelManager.LabelAt(side.rows[0].maxUses)->x, 254 + 28);
     EXPECT_TRUE(panelManager.IsImageShown(side.panel, side.rows[0].nameImage));
     EXPECT_FALSE(Shown(menu->lowerPanel));
 }
