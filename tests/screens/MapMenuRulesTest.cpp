@@ -209,17 +209,30 @@ TEST_F(MapMenuRulesTest, UpAndDownMoveThePointerFromItemToItem) {
         game().HoldKey(code, false);
         game().Steps(2);  // the pointer moves at the next step, the hover follows it
     };
+    // A base of the player's with room to build and a facility to demolish.
+    gameState.GainBase(Crossing, 1);
+    gameState.RemoveFacility(Crossing, 0, 0);
     struct Case {
         const char* what;
+        bool onBase;
         std::vector<std::uint8_t> keys;
         std::vector<std::int16_t> hovered;
     };
     const Case cases[] = {
         {"without the transfer item the hidden row is stepped over",
+         false,
          {KeyDown, KeyDown, KeyDown, KeyUp, KeyUp, KeyUp},
          {0, 1, 3, 1, 0, 0}},
-        {"with it every item is a stop", {KeyDown, KeyDown, KeyDown, KeyUp}, {0, 1, 2, 1}},
+        {"the base menu steps over its hidden row too",
+         true,
+         {KeyDown, KeyDown, KeyDown, KeyUp},
+         {0, 1, 3, 1}},
+        {"with the transfer item every item is a stop",
+         false,
+         {KeyDown, KeyDown, KeyDown, KeyUp},
+         {0, 1, 2, 1}},
         {"down stops at the last item",
+         false,
          {KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown, KeyDown},
          {0, 1, 2, 3, 4, 5, 6, 7, 7}},
     };
@@ -229,10 +242,15 @@ TEST_F(MapMenuRulesTest, UpAndDownMoveThePointerFromItemToItem) {
             gameState.AddFacility(HillFort, TransferOut, 1);
             gameState.AddFacility(HomeBase, TransferIn, 1);
         }
-        game().SetPointer(200, 100);
-        game().Steps(2);
-        OpenHere();
-        const PopupMenu& popup = menu->menus[M::MenuMain];
+        if (c.onBase) {
+            OpenOnBase(Crossing);
+        } else {
+            game().SetPointer(200, 100);
+            game().Steps(2);
+            OpenHere();
+        }
+        if (HasFatalFailure()) return;
+        const PopupMenu& popup = menu->menus[c.onBase ? M::MenuBase : M::MenuMain];
         for (std::size_t k = 0; k < c.keys.size(); ++k) {
             key(c.keys[k]);
             EXPECT_EQ(popup.hovered, c.hovered[k]) << "key " << k;
