@@ -100,6 +100,9 @@ class GameState {
     // Where the frame step reads the pointer from the window, a stand-in answers when set
     // (0 and the client point, or non-zero when unreadable): tests place the pointer.
     int (*cursorHook)(int& x, int& y) = nullptr;
+    // Where the frame step moves the window's cursor for the game, a stand-in takes the client
+    // point when set: tests let the game's own cursor moves move their pointer.
+    void (*cursorMoveHook)(int x, int y) = nullptr;
 
   private:
     // Renders the frame and marks it presented.

@@ -70,7 +70,10 @@ int GameState::RunFrame() {
     if (inputManager) inputManager->Update();
 
     if (mouseMovePending_) {
-        gameWindow.SetCursorClientPos(mouseTargetX_, mouseTargetY_);
+        if (cursorMoveHook)
+            cursorMoveHook(mouseTargetX_, mouseTargetY_);
+        else
+            gameWindow.SetCursorClientPos(mouseTargetX_, mouseTargetY_);
         mouseMovePending_ = 0;
     }
     // An unreadable pointer leaves the last point in place.

@@ -25,6 +25,9 @@ constexpr float PanelY = 64;
 // The skill rows' captions and plates, by row.
 constexpr float SkillCaptionY[3] = {214, 237, 261};
 constexpr float SkillPlateY[3] = {216, 238, 260};
+// A member row's labels (x, and y within the row) and the x of its skill row's uses labels.
+constexpr float LevelAt[2] = {160, 39}, HitPointsAt[2] = {166, 62}, MaxHitPointsAt[2] = {236, 62};
+constexpr float UsesLeftX = 228, UsesSlashX = 236, MaxUsesX = 254;
 // Candidate slots of the left panel.
 constexpr float CandidateX[6] = {30, 82, 134, 186, 30, 82};
 constexpr float CandidateY[6] = {282, 282, 282, 282, 302, 302};
@@ -76,13 +79,13 @@ void MapCommandMenu::CreateBattleSetup() {
             row.nameImage = Image(p, plateSlot, 71.0f * s, 25.0f * r, 71, 25, 34, 36 + dy);
             row.classImage = Image(p, plateSlot, 144, 16.0f * (3 * s + r), 70, 16, 32, 64 + dy);
             row.typeImage = Image(p, setupSlot88, 76, 72, 22, 22, 201, 38 + dy);
-            row.level = Label(p, 160, 39 + dy);
-            row.hitPoints = Label(p, 166, 62 + dy);
-            row.maxHitPoints = Label(p, 236, 62 + dy);
-            row.usesLeft = Label(p, 228, SkillPlateY[r]);
-            row.slash = Label(p, 236, SkillPlateY[r]);
+            row.level = Label(p, LevelAt[0], LevelAt[1] + dy);
+            row.hitPoints = Label(p, HitPointsAt[0], HitPointsAt[1] + dy);
+            row.maxHitPoints = Label(p, MaxHitPointsAt[0], MaxHitPointsAt[1] + dy);
+            row.usesLeft = Label(p, UsesLeftX, SkillPlateY[r]);
+            row.slash = Label(p, UsesSlashX, SkillPlateY[r]);
             panelManager.SetDigitText(row.slash, "/");
-            row.maxUses = Label(p, 254, SkillPlateY[r]);
+            row.maxUses = Label(p, MaxUsesX, SkillPlateY[r]);
             side.highlightImages[r] = Image(p, setupSlot87, 0, 0, 222, 60, 28, 30 + dy);
             panelManager.SetImageBlendMode(p, side.highlightImages[r], host::gpu::BlendAlpha);
             panelManager.SetImageAlpha(p, side.highlightImages[r], 128);
@@ -309,6 +312,18 @@ bool MapCommandMenu::SetupCancellable() const {
     return sideSwap == 0 && gameState.ForcedBattle() == 0 && gameState.IsBattlePending() == 0;
 }
 
+void MapCommandMenu::PlaceRowLabels(std::int16_t s, std::int16_t r, std::int16_t dx,
+                                    std::int16_t dy) {
+    const BattleSetupRow& row = sides[s].rows[r];
+    const float y = 60.0f * r + dy;
+    panelManager.MoveDigitLabel(row.level, LevelAt[0] + dx, LevelAt[1] + y);
+    panelManager.MoveDigitLabel(row.hitPoints, HitPointsAt[0] + dx, HitPointsAt[1] + y);
+    panelManager.MoveDigitLabel(row.maxHitPoints, MaxHitPointsAt[0] + dx, MaxHitPointsAt[1] + y);
+    panelManager.MoveDigitLabel(row.usesLeft, UsesLeftX + dx, SkillPlateY[r] + dy);
+    panelManager.MoveDigitLabel(row.slash, UsesSlashX + dx, SkillPlateY[r] + dy);
+    panelManager.MoveDigitLabel(row.maxUses, MaxUsesX + dx, SkillPlateY[r] + dy);
+}
+
 void MapCommandMenu::LayoutBattleSetup() {
     pickActive = 0;
     pickedRow = pickSide = -1;
@@ -335,6 +350,7 @@ void MapCommandMenu::LayoutBattleSetup() {
             panelManager.SetImagePosition(p, row.classImage, 32, 64 + dy);
             panelManager.SetImagePosition(p, row.typeImage, 201, 38 + dy);
             panelManager.SetImagePosition(p, side.skillImages[r], 68, SkillPlateY[r]);
+            PlaceRowLabels(s, r, 0, 0);
             panelManager.ShowImage(p, side.highlightImages[r], 0);
             const bool has = row.character > 0;
             for (std::int16_t n : {row.nameImage, row.classImage, row.typeImage})

@@ -135,6 +135,8 @@ void MapCommandMenu::FillLocationPanel(std::int16_t node, std::int16_t mode) {
         return;
     }
     CopyNameCell(5, static_cast<std::int16_t>(b - 1));
+    panelManager.SetImagePicture(p, baseNameImage, workSlotB, 0, 66, b == BaseListSize ? 142 : 90,
+                                 22);
     const std::int16_t owner = static_cast<std::int16_t>(gameState.BaseOwner(b) - 1);
     if (owner >= 0 && owner < 12) {
         const auto& c = OwnerPlates[owner];

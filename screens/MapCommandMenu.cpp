@@ -192,7 +192,37 @@ void MapCommandMenu::ChangeState(std::int16_t newState, std::int16_t leaveMode,
         reportedMissing[newState] = 1;
         DebugTrace("MapCommandMenu: menu state %d has no screen\n", newState);
     }
+    // A list screen's arrows follow its own count, not the list shown before it.
+    const std::int16_t count = ListCount(newState);
+    if (count >= 0) list.SetArrowsForCount(count);
     frameCount = 0;
+}
+
+std::int16_t MapCommandMenu::ListCount(std::int16_t state) const {
+    switch (state) {
+        case 2:
+            return kindCount;
+        case 3:
+            return crewCount;
+        case 4:
+            return courseCount;
+        case 5:
+            return baseCount;
+        case 7:
+            return unitCount;
+        case 8:
+            return slotCount;
+        case 9:
+            return releaseCount;
+        case 10:
+            return squadCount;
+        case 11:
+            return transferBaseCount;
+        case 16:
+            return replayCount;
+        default:
+            return -1;
+    }
 }
 
 void MapCommandMenu::HideAllScreens() {
@@ -416,6 +446,7 @@ void MapCommandMenu::CreateListPanel() {
     listImageTexture = pictureCache.CreateTextureDefault(256, 256, WorkPool);
     // The slots hold the work textures themselves: a work texture has no restore source.
     listImageSlot = panelManager.AddPictureSlot(listImageTexture, 2);
+    CreateListSheets();
     captionPanel = panelManager.CreatePanel();
     panelManager.SetMargins(captionPanel, 16, 16, 16, 16);
     captionTexture = pictureCache.CreateTextureDefault(256, 256, WorkPool);

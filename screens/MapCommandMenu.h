@@ -75,6 +75,8 @@ class MapCommandMenu final : public MapCommandLayer,
     void ChangeState(std::int16_t newState, std::int16_t leaveMode, std::int16_t resetSaved);
     void ReturnTo(std::int16_t state) { ChangeState(state, 0, 1); }
     void HideAllScreens();
+    // The number of entries of a list state's list, -1 for a state without a list.
+    std::int16_t ListCount(std::int16_t state) const;
     void UpdateState();
     // The current state's hover call for a newly highlighted entry id.
     void RunHover(std::int16_t id);
@@ -168,6 +170,8 @@ class MapCommandMenu final : public MapCommandLayer,
     void ShowSkillRow(std::int16_t side, std::int16_t r, std::int16_t character, std::int16_t g,
                       std::int16_t cell);
     void SetMemberValues(std::int16_t side, std::int16_t r, std::int16_t character);
+    // Places member row r's value labels and its skill row's uses labels, moved by (dx, dy).
+    void PlaceRowLabels(std::int16_t side, std::int16_t r, std::int16_t dx, std::int16_t dy);
 
     // ---- the squad panel and the squad buttons (SquadPanel.cpp) ----
     void ShowSquadPanel(std::int16_t squad) override;
@@ -181,8 +185,10 @@ class MapCommandMenu final : public MapCommandLayer,
     void LayoutSquadPanelAt(std::int16_t dx, std::int16_t dy);
     // 1 while a member is picked, else 0.
     std::int16_t UpdateSquadPanelCommands();
-    // Whether the squad may be moved to another base: a player squad standing deployed on a
-    // base with a kind 10 or 11 facility.
+    // Drops the picked member: its highlight hidden, the page button grey again.
+    void CancelSquadPick();
+    // Whether the squad may be moved to another base: a player squad that has not acted,
+    // standing on a base with a kind 10 or 11 facility.
     bool CanTransferSquad(std::int16_t squad) const;
     void CreateSquadButtons();
     void ShowSquadButtons();
@@ -632,7 +638,6 @@ class MapCommandMenu final : public MapCommandLayer,
     std::int16_t transferBaseImages[BaseRows] = {};
     std::int16_t transferBaseIds[BaseRows] = {};
     std::int16_t transferBaseCount = 0;
-    std::int16_t transferListShown = 0;
     // The replay list.
     std::int16_t replayImages[ReplayEntries] = {};
     std::int16_t replayIds[ReplayEntries] = {};

@@ -301,9 +301,13 @@ void MapCommandMenu::UpdatePopupMenus() {
         }
     }
 
-    // With a member of the squad panel picked, the right click cancels the pick there.
-    if (frameCount > 5 && gameState.IsButtonClicked(RightButton) &&
-        !(m == MenuSquad && pickActive != 0)) {
+    // With a member of the squad panel picked, the right click cancels the pick wherever the
+    // pointer stands, and the squad menu stays.
+    if (m == MenuSquad && pickActive != 0 && gameState.IsButtonClicked(RightButton)) {
+        CancelSquadPick();
+        return;
+    }
+    if (frameCount > 5 && gameState.IsButtonClicked(RightButton)) {
         gameState.PlaySe(SeCancel);
         CloseMenu(m);
         switch (m) {

@@ -162,33 +162,22 @@ void MapCommandMenu::LoadScreenSheet(std::int16_t picture, bool baseNames) {
     CopyIntoSlot(workSlotA, 0, 0, pictureSet2[0], 0, 0, 256, 256);
     const std::int16_t texture = pictureCache.LoadPicture(picture, -1);
     if (texture >= 0) {
-        CopyIntoSlot(sheetSlot, 0, 0, texture, 0, 0, 256, BaseNamesY);
+        CopyIntoSlot(sheetSlot, 0, 0, texture, 0, 0, 256, 256);
         pictureCache.Release(texture);
     }
     if (!baseNames) return;
-    // Bases 1..22 keep their sheet's places in the list image slot; 23..36 go below the
-    // screen sheet's cells.
+    // The name sheets of bases 1..22 and 23..36 go whole into the list's first two image slots.
     CopyIntoSlot(listImageSlot, 0, 0, pictureSet1[3], 0, 0, 256, 256);
-    for (int j = 0; j < BaseListSize - 22; ++j) {
-        int x = 0, y = 0;
-        SecondSheetBaseAt(j, x, y);
-        CopyIntoSlot(sheetSlot, x, y, pictureSet1[4], 90 * (j / 11), 22 * (j % 11),
-                     std::min(90, 256 - x), 22);
-    }
+    CopyIntoSlot(listSheetSlots[0], 0, 0, pictureSet1[4], 0, 0, 256, 256);
 }
 
 void MapCommandMenu::SetBaseNameImage(std::int16_t p, std::int16_t image, std::int16_t b) {
     if (b < 1 || b > BaseListSize) return;
-    const int i = b - 1;
-    if (i < 22) {
-        panelManager.SetImagePicture(p, image, listImageSlot, 90.0f * (i / 11), 22.0f * (i % 11),
-                                     90, 22);
-    } else {
-        int x = 0, y = 0;
-        SecondSheetBaseAt(i - 22, x, y);
-        panelManager.SetImagePicture(p, image, sheetSlot, static_cast<float>(x),
-                                     static_cast<float>(y), std::min(90.0f, 256.0f - x), 22);
-    }
+    const int i = b - 1, j = i % 22;
+    // Two columns of eleven names a sheet; the last base's name runs longer than a column.
+    panelManager.SetImagePicture(p, image, i < 22 ? listImageSlot : listSheetSlots[0],
+                                 90.0f * (j / 11), 22.0f * (j % 11), b == BaseListSize ? 142 : 90,
+                                 22);
 }
 
 void MapCommandMenu::CreateFacilityScreens() {

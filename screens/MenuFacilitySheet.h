@@ -40,13 +40,6 @@ constexpr Cell LevelMark(int level) {
     if (level == 9 || level == 10) return {16 * (level - 9), 110, 16, 12};
     return {32, 110, 16, 12};
 }
-// Below the cells the screens put the names of bases 23..36 (index j = base - 23).
-constexpr int BaseNamesY = 144;
-constexpr void SecondSheetBaseAt(int j, int& x, int& y) {
-    x = 90 * (j / 5);
-    y = BaseNamesY + 22 * (j % 5);
-}
-
 // The overview sheet: nine column headings, the arrows with their lit looks, the lines.
 constexpr Cell OverviewHeading(int i) {
     return {48 * (i % 5), 16 * (i / 5), 48, 16};

@@ -65,7 +65,6 @@ void MapCommandMenu::EnterReplayList() {
         SetTrainingRowLook(replayImages[replayIds[i]], i, 255, 255, 255, 0, 1);
     ShowListTitleBand(BandReplay);
     list.Show(1);
-    list.SetArrowsForCount(replayCount);
 }
 
 void MapCommandMenu::LeaveReplayList() {

@@ -378,7 +378,6 @@ void MapCommandMenu::EnterUnitList() {
     ShowListTitleBand(BandUnits);
     LayoutUnitDetail(false);
     list.Show(1);
-    list.SetArrowsForCount(unitCount);
 }
 
 void MapCommandMenu::LeaveUnitList() {
@@ -491,7 +490,6 @@ void MapCommandMenu::EnterCourseList() {
     panelManager.ShowPanel(p, 1);
     d.shown = 1;
     list.Show(1);
-    list.SetArrowsForCount(courseCount);
 }
 
 void MapCommandMenu::LeaveCourseList() {
@@ -561,7 +559,6 @@ void MapCommandMenu::EnterReleaseList() {
     ShowListTitleBand(BandUnits);
     LayoutUnitDetail(true);
     list.Show(1);
-    list.SetArrowsForCount(releaseCount);
 }
 
 void MapCommandMenu::LeaveReleaseList() {

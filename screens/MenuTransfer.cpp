@@ -12,9 +12,11 @@ namespace {
 
 // canAct slots of the base lists and of the squads at a base.
 constexpr int CanActBases = 4, CanActSquads = 7;
-constexpr std::int16_t CaptionSource = 9, CaptionSquads = 10, CaptionTarget = 11;
-constexpr std::int16_t BandBases = 3, BandSquads = 4;
+constexpr std::int16_t CaptionSquads = 10;
+constexpr std::int16_t BandSquads = 4;
 constexpr std::int16_t CornerPlateSquads = 2;
+// The squad panel's contents stand this far right of the map panel's in the wider frame.
+constexpr std::int16_t SquadPanelDx = 28;
 // Squad n's name cell in the facility name sheet.
 constexpr float SquadNameX = 156, SquadNameStep = 22, SquadNameWidth = 100, SquadNameHeight = 22;
 // Base names: bases 1..22 in the first sheet, 23..36 in the second, two columns of eleven.
@@ -71,7 +73,6 @@ void MapCommandMenu::EnterSquadsAtBase() {
     ShowListTitleBand(BandSquads);
     if (squadCount > 0) ShowTransferSquad(squadIds[0]);
     list.Show(1);
-    list.SetArrowsForCount(squadCount);
 }
 
 void MapCommandMenu::LeaveSquadsAtBase() {
@@ -88,8 +89,11 @@ void MapCommandMenu::UpdateSquadsAtBase() {
 }
 
 void MapCommandMenu::ShowTransferSquad(std::int16_t squad) {
-    FillSquadPanel(squad);
-    LayoutSquadPanel();
+    // The layout reads the squad's members and whether it has acted, and hides the member rows
+    // at this offset: the fill before it gives it this squad, the fill after it shows the rows.
+    FillSquadPanelAt(squad, SquadPanelDx, 0);
+    LayoutSquadPanelAt(SquadPanelDx, 0);
+    FillSquadPanelAt(squad, SquadPanelDx, 0);
     // This screen's layout: a taller frame beside the list, not the map panel's place.
     const std::int16_t p = sides[0].panel;
     panelManager.LayoutFrame(p, 308, 400);
@@ -131,12 +135,11 @@ void MapCommandMenu::EnterTransferBases() {
         sourceBase = 0;
     else
         targetBase = 0;
-    ShowCaption(transferStep == 1 ? CaptionSource : CaptionTarget);
-    SetCornerPlate(0);
-    selectedBase = -1;
-    LoadPictureSet1();
-    PutSheet(listImageSlot, pictureSet1[3]);
-    PutSheet(listSheetSlots[0], pictureSet1[4]);
+    HideUnitDetail();
+    HideCourseDetail();
+    // The base list's own entry: its caption for the step, the location panel emptied of the
+    // map's last base, the name sheets and both work panels; then this list's rows and looks.
+    EnterBaseList();
     ListTransferBases();
     for (std::int16_t i = 0; i < transferBaseCount; ++i) {
         const std::int16_t b = static_cast<std::int16_t>(transferBaseIds[i] + 1);
@@ -146,27 +149,20 @@ void MapCommandMenu::EnterTransferBases() {
         else
             SetTrainingRowLook(transferBaseImages[b - 1], i, 128, 128, 128, 0, 0);
     }
-    ShowListTitleBand(BandBases);
-    HideUnitDetail();
-    HideCourseDetail();
-    OpenLocationPanel();
-    panelManager.MovePanel(upperPanel, 309, 61);
-    if (transferBaseCount == 0) panelManager.ShowPanel(upperPanel, 0);
-    transferListShown = 1;
-    list.Show(1);
-    list.SetArrowsForCount(transferBaseCount);
+    if (transferBaseCount == 0) {
+        // No base to hover: nothing would ever fill the panels.
+        panelManager.ShowPanel(upperPanel, 0);
+        panelManager.ShowPanel(lowerPanel, 0);
+    }
 }
 
 void MapCommandMenu::LeaveTransferBases() {
     HideListRows(transferBaseImages);
-    if (transferListShown) HideLocationPanel();
-    transferListShown = 0;
-    HideCaption();
+    LeaveBaseList();
 }
 
 void MapCommandMenu::UpdateTransferBases() {
     const std::int16_t picked = UpdateList(transferBaseImages, transferBaseIds, transferBaseCount);
-    UpdateLocationIcons();
     if (picked < 0 || canAct[CanActBases] != 1) return;
     if (transferStep == 1)
         sourceBase = transferBaseIds[picked];

@@ -117,6 +117,7 @@ void MapCommandMenu::LayoutSquadPanelAt(std::int16_t dx, std::int16_t dy) {
         panelManager.SetImagePosition(p, row.nameImage, 34.0f + dx, 36 + ry);
         panelManager.SetImagePosition(p, row.classImage, 32.0f + dx, 64 + ry);
         panelManager.SetImagePosition(p, row.typeImage, 201.0f + dx, 38 + ry);
+        PlaceRowLabels(0, r, dx, dy);
         const bool shown = row.character > 0 && dx == 0;
         for (std::int16_t n : {row.nameImage, row.classImage, row.typeImage})
             panelManager.ShowImage(p, n, shown);
@@ -200,13 +201,6 @@ std::int16_t MapCommandMenu::UpdateSquadPanelCommands() {
     hoveredRow[0] = row;
     const bool onPage = PointerOn(p, squadPageButton);
     panelManager.ShowImage(p, squadPageGlow, onPage ? 1 : 0);
-    const auto dropPick = [&] {
-        gameState.PlaySe(SeCancel);
-        panelManager.ShowImage(p, side.highlightImages[pickedRow], 0);
-        panelManager.SetImageColor(p, squadPageButton, 128, 128, 128);
-        pickActive = 0;
-        pickedRow = -1;
-    };
     const std::int16_t member = side.rows[pickedRow].character;
     if (gameState.IsButtonClicked(MouseLeft)) {
         if (row < 3 && row != pickedRow && swappable) {
@@ -244,20 +238,31 @@ std::int16_t MapCommandMenu::UpdateSquadPanelCommands() {
                                          EntrySquadPanel);
             return 1;
         }
-        dropPick();
+        CancelSquadPick();
         return 0;
     }
     if (gameState.IsButtonClicked(MouseRight) || gameState.IsKeyReleased(KeyEscape)) {
-        dropPick();
+        CancelSquadPick();
         return 0;
     }
     return 1;
 }
 
+void MapCommandMenu::CancelSquadPick() {
+    if (pickActive == 0) return;
+    BattleSetupSide& side = sides[0];
+    gameState.PlaySe(SeCancel);
+    if (pickedRow >= 0 && pickedRow < 3)
+        panelManager.ShowImage(side.panel, side.highlightImages[pickedRow], 0);
+    panelManager.SetImageColor(side.panel, squadPageButton, 128, 128, 128);
+    pickActive = 0;
+    pickedRow = -1;
+}
+
 bool MapCommandMenu::CanTransferSquad(std::int16_t squad) const {
     if (strategyMap == nullptr || squad < 0 || squad >= MapSquad::PlayerCount) return false;
     const MapSquad& s = strategyMap->squads[squad];
-    if (!s.exists || !s.deployed || gameState.SquadActed(squad)) return false;
+    if (!s.exists || gameState.SquadActed(squad)) return false;
     const std::int16_t base = gameState.BaseAtNode(s.node);
     return base > 0 && gameState.HasKind10Or11Facility(base);
 }

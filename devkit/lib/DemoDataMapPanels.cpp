@@ -244,8 +244,9 @@ std::map<int, Bytes> DemoMapPanelPictures(std::string* error) {
     Picture bases[2] = {BlankPicture(256, 256, 0), BlankPicture(256, 256, 0)};
     for (int b = 0; b < 44; ++b) {
         const int j = b % 22;
-        ok = ok && DrawText(bases[b / 22], "拠点" + std::to_string(b + 1), 14, 90 * (j / 11) + 4,
-                            22 * (j % 11) + 4, Ink);
+        // Base 36's name runs past its column, as its 142-pixel cell allows.
+        const std::string name = "拠点" + std::to_string(b + 1) + (b == 35 ? " 北の大城塞" : "");
+        ok = ok && DrawText(bases[b / 22], name, 14, 90 * (j / 11) + 4, 22 * (j % 11) + 4, Ink);
     }
     put(23276, kinds);
     for (int pair = 0; pair < 3; ++pair) put(9222 + pair, BannerPair(pair, ok));

@@ -406,4 +406,29 @@ TEST_F(FacilityScreensGlTest, TheBuildScreensDrawTheirPanels) {
         ADD_FAILURE() << box.caption << ": " << box.text;
 }
 
+TEST_F(FacilityScreensGlTest, TheLastBasesNamesAreDrawnWhole) {
+    for (std::int16_t b = 33; b <= 36; ++b) gameState.GainBase(b, 1);
+    OpenMainMenu();
+    PickItems(MapCommandMenu::MenuMain, 0, MapCommandMenu::MenuFacilities, 0);
+    ASSERT_EQ(menu->CurrentState(), 5);
+    game().SetPointer(600, 60);  // off the list, which keeps the highlight where it was
+    game().Steps(2);
+    const std::vector<std::uint32_t> frame = Render("facility-last-bases");
+    // Ink past the name column's 76th pixel: base 35's short name has none, base 36's long
+    // one runs on to its cell's 142nd.
+    const auto inkBeyond = [&](std::int16_t base, int from, int to) {
+        const int row = RowOf(menu->baseIds, menu->baseCount, base);
+        EXPECT_GE(row, 1);
+        const int top = 101 + ScrollList::RowStep * row;
+        int n = 0;
+        for (int y = top + 3; y < top + 19; ++y)
+            for (int x = 51 + from; x < 51 + to; ++x)
+                if ((frame[static_cast<std::size_t>(y) * 640 + x] & 0xFF) > 0xC0) ++n;
+        return n;
+    };
+    EXPECT_EQ(inkBeyond(35, 76, 90), 0);
+    EXPECT_GT(inkBeyond(36, 76, 90), 10);
+    EXPECT_GT(inkBeyond(36, 90, 142), 10);
+}
+
 }  // namespace

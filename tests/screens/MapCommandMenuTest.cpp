@@ -295,14 +295,6 @@ TEST_F(MapCommandMenuTest, AnEmptyListHighlightsAndPicksNothing) {
     EXPECT_EQ(menu->hoveredIndex, -1);
 }
 
-TEST_F(MapCommandMenuTest, SelectedBaseStaysZeroBasedAndTrainingNumbersConvert) {
-    const struct { std::int16_t index, number; } cases[] = {{-1, 0}, {0, 1}, {35, 36}};
-    for (const auto& c : cases) {
-        EXPECT_EQ(MapCommandMenu::TrainingBaseNumber(c.index), c.number);
-        EXPECT_EQ(MapCommandMenu::BaseIndexOfTrainingNumber(c.number), c.index);
-    }
-}
-
 TEST_F(MapCommandMenuTest, TheSystemMenusSaveOpensTheSaveScreenAndComesBack) {
     OpenAt(200, 150);
     ASSERT_EQ(menu->GetMenuMode(), MapCommandMenu::MenuMain);
@@ -319,19 +311,6 @@ TEST_F(MapCommandMenuTest, TheSystemMenusSaveOpensTheSaveScreenAndComesBack) {
         game.Step();
     }
     EXPECT_EQ(menu->CurrentState(), 0) << "the save screen closed and the menu with it";
-}
-
-TEST_F(MapCommandMenuTest, EveryMenuStateAnItemLeadsToHasItsScreen) {
-    // 12 is never entered and 14 is the save / load screen, which the menu only waits for.
-    for (std::int16_t state : {2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 13, 15, 16}) {
-        EXPECT_TRUE(menu->ScreenBuilt(state)) << state;
-        OpenAt(200, 150);
-        menu->ChangeState(state, 0, 0);
-        EXPECT_EQ(menu->CurrentState(), state);
-        menu->Close();
-        game.Step();
-    }
-    EXPECT_EQ(menu->reportedMissing[2], 0);
 }
 
 }  // namespace

@@ -2,10 +2,12 @@
 // game starts it, driven by clicks: from the popup menus through the lists and the yes / no
 // dialog to what the game object and the map are left with.
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "MapSceneFixture.h"
 #include "game/InterfaceSound.h"
+#include "game/OrderQueues.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/UiServices.h"
 
@@ -14,7 +16,7 @@ namespace {
 constexpr std::int16_t Reserve = 15;   // a unit of the army in no squad
 constexpr std::int16_t Reserve2 = 16;  // another, put in a squad by the cases that need it
 constexpr std::int16_t HomeBase = 1, HillFort = 16;
-constexpr std::int16_t TransferIn = 10, TransferOut = 11;
+constexpr std::int16_t TransferIn = 10, TransferOut = 11, TrainingGround = 2;
 constexpr std::int16_t SeUnitReleased = 253;
 
 class MenuTrainingTest : public MapSceneFixture {
@@ -71,12 +73,17 @@ TEST_F(MenuTrainingTest, ATrainingOrderMarksTheSquadActedAndQueuesTheCourse) {
         std::int16_t character;
         std::int16_t squadNode;  // squad 0's node
         bool trains;
+        std::int16_t base;  // where the order is queued
     };
     const std::int16_t home = gameState.BaseNode(HomeBase);
+    // The hill fort gets a training ground of its own.
+    gameState.AddFacility(HillFort, TrainingGround, 1);
     const Case cases[] = {
-        {"a unit in no squad trains at the home castle", Reserve, FirstViewNode, true},
-        {"a squad member trains at its squad's base", 3, home, true},
-        {"a squad on a road cannot train", 3, FirstViewNode, false},
+        {"a unit in no squad trains at the home castle", Reserve, FirstViewNode, true, HomeBase},
+        {"a squad member trains at its squad's base", 3, home, true, HomeBase},
+        {"a squad member in the hill fort trains there", 3, gameState.BaseNode(HillFort), true,
+         HillFort},
+        {"a squad on a road cannot train", 3, FirstViewNode, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,7 +109,6 @@ TEST_F(MenuTrainingTest, ATrainingOrderMarksTheSquadActedAndQueuesTheCourse) {
             continue;
         }
         ASSERT_EQ(menu->CurrentState(), 4);
-        EXPECT_EQ(menu->selectedBase, HomeBase - 1);
         game().Steps(2);
         PickRow(0);
         ASSERT_EQ(menu->confirmPending, 1);
@@ -111,6 +117,12 @@ TEST_F(MenuTrainingTest, ATrainingOrderMarksTheSquadActedAndQueuesTheCourse) {
         EXPECT_EQ(menu->CurrentState(), 0);
         EXPECT_TRUE(Played(sound.TakeEffects(), SeDone));
         EXPECT_EQ(gameState.IsInTraining(c.character), 1);
+        const auto& orders = gameState.Queues().training;
+        const auto order = std::find_if(std::begin(orders), std::end(orders), [&](const auto& o) {
+            return o.active != 0 && o.character == c.character;
+        });
+        ASSERT_NE(order, std::end(orders));
+        EXPECT_EQ(order->base, c.base);
         EXPECT_EQ(gameState.Mana(), mana - cost);
         const bool inSquad = gameState.CharacterSquad(c.character) >= 0;
         EXPECT_EQ(gameState.SquadActed(0), inSquad ? 1 : 0);

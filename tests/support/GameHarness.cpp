@@ -57,6 +57,7 @@ GameHarness::~GameHarness() {
     gameState.Shutdown();
     gameState.renderHook = nullptr;
     gameState.cursorHook = nullptr;
+    gameState.cursorMoveHook = nullptr;
     gameState.upperLayer = savedUpperLayer_;
     for (std::int16_t s = 0; s < GameState::SceneCount; ++s)
         gameState.SetSceneStart(s, savedStarts_[s]);
@@ -108,6 +109,14 @@ int GameHarness::ReadPointer(int& x, int& y) {
     x = running->pointerX_;
     y = running->pointerY_;
     return 0;
+}
+
+void GameHarness::MovePointer(int x, int y) {
+    if (running) running->SetPointer(x, y);
+}
+
+void GameHarness::FollowCursorMoves() {
+    gameState.cursorMoveHook = &GameHarness::MovePointer;
 }
 
 void GameHarness::SetPointer(int x, int y) {

@@ -42,6 +42,9 @@ class GameHarness {
     void SetPointer(int x, int y);
     // A click at (x, y): the button down for one step and up in the next, where it counts.
     void Click(int x, int y, int button = 0);
+    // From now on the game's own cursor moves (key moves over menus and lists) move the
+    // pointer too, as they move a real mouse.
+    void FollowCursorMoves();
 
     // Every render from now on takes this long on the manual clock.
     void SetRenderTime(std::uint32_t ms) { renderMs_ = ms; }
@@ -53,6 +56,7 @@ class GameHarness {
   private:
     static void OnRender();
     static int ReadPointer(int& x, int& y);
+    static void MovePointer(int x, int y);
 
     std::unique_ptr<InputManager> input_;
     GameState::UpperLayerCalls savedUpperLayer_;
