@@ -240,7 +240,7 @@ TEST_F(AdvSoundTest, HandOverOpcodesSetTheNextSceneAndItsValues) {
 }
 
 // A replayed ending shows the ending but records no finished game: the clear count, the routes
-// cleared and the flags a new game derives from them stay as they were.
+// cleared and the flags a new game derives from them stay as they were, and no save is offered.
 TEST_F(AdvSoundTest, AReplayedEndingRecordsNoClear) {
     gameState.NewGame();
     const std::int16_t clears = gameState.ClearCount();
@@ -253,6 +253,9 @@ TEST_F(AdvSoundTest, AReplayedEndingRecordsNoClear) {
         Run(125, {17});
         EXPECT_EQ(s.nextScene, 13) << "the ending is still shown";
         EXPECT_EQ(gameState.EndingNumber(), 17);
+        Run(107, {});  // SAVE_PROMPT: no save is offered either
+        EXPECT_EQ(s.interpreter.State(), AdvRun);
+        EXPECT_EQ(confirmDialog.State(), ConfirmDialog::StateIdle);
         EndRun();
         NewRun();
     }
