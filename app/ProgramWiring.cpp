@@ -1,5 +1,7 @@
 #include "app/ProgramWiring.h"
 
+#include <iterator>
+
 #include "battle/BattleNumbersTask.h"
 #include "battle/BattleOverlay.h"
 #include "battle/BattleScene.h"
@@ -32,32 +34,31 @@
 
 namespace {
 
-struct SceneEntry {
-    SceneId scene;
-    GameState::SceneStart start;
+// The scene table: the start function of every scene, indexed by the scene number.
+constexpr GameState::SceneStart SceneTable[] = {
+    &StartBattleScene,           // SceneBattle
+    &StartCharacterStatusScene,  // SceneCharacterStatus
+    &StartSkillSetupScene,       // SceneSkillSetup
+    &StartAdvScene,              // SceneAdv
+    &StartSquadFormationScene,   // SceneSquadFormation
+    &StartStrategyMapScene,      // SceneStrategyMap
+    &StartTitleScene,            // SceneTitle
+    &StartBattleOverlayScene,    // SceneBattleOverlay
+    &StartMusicRoomScene,        // SceneMusicRoom
+    &StartGalleryScene,          // SceneGallery
+    &StartBattleNumbersScene,    // SceneBattleNumbers
+    &StartSaveLoadScene,         // SceneSaveLoad
+    &StartLogoScene,             // SceneLogo
+    &StartEndingScene,           // SceneEnding
+    &StartSceneReplayScene,      // SceneReplay
+    &StartOpeningMovieScene,     // SceneOpeningMovie
+    &StartOptionsScene,          // SceneOptions
+    &StartTitleLoadScene,        // SceneTitleLoad
+    &StartNewGameNoticeScene,    // SceneNewGameNotice
+    &StartNoScene,               // SceneNone
 };
-// The scenes built so far and their start functions.
-constexpr SceneEntry SceneStarts[] = {
-    {SceneBattle, &StartBattleScene},
-    {SceneCharacterStatus, &StartCharacterStatusScene},
-    {SceneSkillSetup, &StartSkillSetupScene},
-    {SceneAdv, &StartAdvScene},
-    {SceneSquadFormation, &StartSquadFormationScene},
-    {SceneStrategyMap, &StartStrategyMapScene},
-    {SceneTitle, &StartTitleScene},
-    {SceneMusicRoom, &StartMusicRoomScene},
-    {SceneGallery, &StartGalleryScene},
-    {SceneBattleOverlay, &StartBattleOverlayScene},
-    {SceneBattleNumbers, &StartBattleNumbersScene},
-    {SceneSaveLoad, &StartSaveLoadScene},
-    {SceneLogo, &StartLogoScene},
-    {SceneEnding, &StartEndingScene},
-    {SceneReplay, &StartSceneReplayScene},
-    {SceneOpeningMovie, &StartOpeningMovieScene},
-    {SceneOptions, &StartOptionsScene},
-    {SceneTitleLoad, &StartTitleLoadScene},
-    {SceneNewGameNotice, &StartNewGameNoticeScene},
-};
+static_assert(std::size(SceneTable) == GameState::SceneCount, "one start for every scene");
+static_assert(SceneNone + 1 == GameState::SceneCount, "the scene table ends with scene 19");
 
 }  // namespace
 
@@ -76,7 +77,8 @@ void WireUpperLayers() {
         return StrategyMap::FromTask(task);
     };
 
-    for (const SceneEntry& entry : SceneStarts) gameState.SetSceneStart(entry.scene, entry.start);
+    for (std::int16_t scene = 0; scene < GameState::SceneCount; ++scene)
+        gameState.SetSceneStart(scene, SceneTable[scene]);
 }
 
 const char* EmptyWiringSlot() {
@@ -106,6 +108,9 @@ const char* EmptyWiringSlot() {
     };
     for (const auto& slot : slots) {
         if (!slot.filled) return slot.name;
+    }
+    for (std::int16_t scene = 0; scene < GameState::SceneCount; ++scene) {
+        if (gameState.SceneStartOf(scene) == nullptr) return "a scene table entry";
     }
     // The map scene's start is the one that sets the command menu beside the map.
     if (gameState.SceneStartOf(SceneStrategyMap) != &StartStrategyMapScene)

@@ -65,7 +65,6 @@ void MusicRoom::Init() {
     openingResult = 0;
     leaveRequested = 0;
     mouseX = mouseY = 0;
-    selected = nullptr;
     selectedIndex = -1;
     scroll = 0;
     playerAnimation = PlayerNone;
@@ -124,16 +123,14 @@ void MusicRoom::StopTrack() {
     playing = 0;
 }
 
-void MusicRoom::Select(TrackRow* row) {
+void MusicRoom::Select(const TrackRow* row) {
     if (!row) return;
-    selected = row;
     selectedIndex = row->listIndex;
     MoveElement(&selectionBar, selectionBar.x, row->label.y);
     ShowElement(&selectionBar, 1);
 }
 
 void MusicRoom::Deselect() {
-    selected = nullptr;
     selectedIndex = -1;
     StopTrack();
     ShowElement(&selectionBar, 0);
@@ -193,12 +190,11 @@ void MusicRoom::LiveFrame() {
     } else if (playerAnimation == PlayerStopping) {
         if (player.StepStopping() == -1) playerAnimation = PlayerNone;
     }
-    if (selected) {
+    if (HasSelection()) {
         if (Over(playButton, mouseX, mouseY)) {
             ShowElement(&playHighlight, 1);
             // The entry that was picked, wherever the list has scrolled it since.
-            if (leftClick && selectedIndex >= 0 && selectedIndex < TrackCount)
-                PlayTrack(MusicTrackTable[selectedIndex]);
+            if (leftClick && selectedIndex < TrackCount) PlayTrack(MusicTrackTable[selectedIndex]);
         } else if (Over(stopButton, mouseX, mouseY)) {
             ShowElement(&stopHighlight, 1);
             if (leftClick) StopTrack();
@@ -211,7 +207,7 @@ void MusicRoom::LiveFrame() {
     ShowElement(&downHighlight, 0);
     ShowElement(&upArrow, 1);
     ShowElement(&downArrow, 1);
-    if (selected && selectionBar.y >= RowTop(0) && selectionBar.y <= RowTop(RowCount - 1))
+    if (HasSelection() && selectionBar.y >= RowTop(0) && selectionBar.y <= RowTop(RowCount - 1))
         ShowElement(&selectionBar, 1);
     if (notches < 0) {
         ShowElement(&upHighlight, 1);
@@ -234,11 +230,11 @@ void MusicRoom::LiveFrame() {
         if (!leftClick) {
             MoveElement(&hoverBar, hoverBar.x, row.label.y);
             ShowElement(&hoverBar, 1);
-        } else if (!selected) {
+        } else if (!HasSelection()) {
             StopTrack();
             Select(&row);
             PlayTrack(row.track);
-        } else if (selected != &row) {
+        } else if (row.listIndex != selectedIndex) {
             Deselect();
             Select(&row);
             PlayTrack(row.track);

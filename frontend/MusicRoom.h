@@ -28,7 +28,10 @@ class MusicRoom {
     void Update();
     void PlayTrack(std::int32_t track);
     void StopTrack();
-    void Select(TrackRow* row);
+    // The selection is a list entry, not a row: the play button plays it and a row click
+    // compares the entry its row shows now with it, so both agree however far the list has
+    // scrolled since.
+    void Select(const TrackRow* row);
     void Deselect();
     void LayoutRows(std::int32_t scroll);
 
@@ -46,8 +49,8 @@ class MusicRoom {
     UiElement backHighlight;
     UiElement body[2];
     TrackRow rows[RowCount];
-    TrackRow* selected = nullptr;
-    std::int32_t selectedIndex = -1;
+    std::int32_t selectedIndex = -1;  // the selected entry, -1 none
+    bool HasSelection() const { return selectedIndex >= 0; }
     std::int32_t scroll = 0;
     std::int32_t playerAnimation = PlayerNone;
     std::uint32_t playing = 0;

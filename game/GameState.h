@@ -35,7 +35,7 @@ class GameState {
     // cannot call up); until then a scene starts empty.
     void SetSceneStart(std::int16_t scene, SceneStart start);
     SceneStart SceneStartOf(std::int16_t scene) const {
-        return scene >= 0 && scene < SceneCount ? sceneStarts_[scene] : nullptr;
+        return scene >= 0 && scene < SceneCount ? sceneTable_[scene] : nullptr;
     }
     // Fades to black over 16 steps; the frame step switches when the count, started at
     // startCount (0 or 1), reaches 16, then fades in.
@@ -146,8 +146,9 @@ class GameState {
     std::int16_t mouseMovePending_ = 0;
     bool steppedLastFrame_ = false;
 
-    // Scenes: the start functions filled in from above; a scene without one is traced once.
-    SceneStart sceneStarts_[SceneCount] = {};
+    // The scene table: the start functions filled in from above; a scene without one is traced
+    // once.
+    SceneStart sceneTable_[SceneCount] = {};
     std::int8_t sceneMissingTraced_[SceneCount] = {};
     std::int16_t currentScene_ = 0;
     std::int16_t previousScene_ = 0;
@@ -804,3 +805,6 @@ class GameState {
 };
 
 extern GameState gameState;
+
+// The start of scene 19, which has no tasks.
+void StartNoScene();

@@ -22,8 +22,11 @@ std::int16_t AlphaStep(std::int16_t steps) {
 
 }  // namespace
 
+// Scene 19 builds nothing: a screen with no tasks between two scenes.
+void StartNoScene() {}
+
 void GameState::SetSceneStart(std::int16_t scene, SceneStart start) {
-    if (IsScene(scene)) sceneStarts_[scene] = start;
+    if (IsScene(scene)) sceneTable_[scene] = start;
 }
 
 void GameState::RequestScene(std::int16_t scene, std::int16_t startCount) {
@@ -48,8 +51,8 @@ void GameState::EnterScene(std::int16_t scene) {
     skipFlag_ = 0;
     noRenderNextStep_ = 1;
     // Outside the task walk: the scene's tasks hang under the root.
-    if (sceneStarts_[scene]) {
-        sceneStarts_[scene]();
+    if (sceneTable_[scene]) {
+        sceneTable_[scene]();
     } else if (scene != SceneNone && !sceneMissingTraced_[scene]) {
         sceneMissingTraced_[scene] = 1;
         DebugTrace("scene %d has no start function: nothing runs in it\n", scene);

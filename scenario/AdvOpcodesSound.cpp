@@ -142,6 +142,8 @@ void AdvOpToTitle(AdvInterpreter& s, const std::int16_t*) {
 void AdvOpShowEnding(AdvInterpreter& s, const std::int16_t* op) {
     s.EndReadSkip();
     gameState.SetEndingNumber(op[0]);
-    gameState.RecordGameCleared();
+    // A replayed scene shows the ending again but finishes no game: a clear recorded here
+    // would unlock the third route and change the next game's flags 2 and 50.
+    if (!gameState.ReplayMode()) gameState.RecordGameCleared();
     HandOver(s, SceneEnding);
 }

@@ -235,6 +235,8 @@ void AdvOpDropNextMessage(AdvInterpreter& s, const std::int16_t*) {
 void AdvOpSavePrompt(AdvInterpreter& s, const std::int16_t*) {
     EndReadSkipIfRunning(s);
     s.CountTextBlock();
+    // A replayed scene saves nothing, as its system menu offers no save either.
+    if (gameState.ReplayMode()) return;
     if (AdvScene* scene = AdvScene::Of(s)) scene->OpenSavePrompt();
     s.SetState(AdvSavePrompt);
 }

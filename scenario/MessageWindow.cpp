@@ -82,11 +82,7 @@ void MessageWindow::SetVoice(std::int16_t voice) {
 }
 
 void MessageWindow::Clear() {
-    for (MessageLine& line : queued_.lines) {
-        line.chars = 0;
-        line.text[0] = 0;
-        line.stop = 0;
-    }
+    for (MessageLine& line : queued_.lines) line = MessageLine{};
     queued_.lineCount = 0;
     pendingLines_ = 0;
 }
@@ -97,7 +93,9 @@ void MessageWindow::ShowQueued(bool toBacklog) {
     queued_.lineCount = pendingLines_;
     task->StartMessage(queued_, toBacklog);
     task->StartLine(0);
-    pendingLines_ = 0;
+    // The next box starts from empty lines: a shorter one carries nothing of this one's text
+    // into the window's record or the backlog.
+    Clear();
 }
 
 void MessageWindow::Show() {

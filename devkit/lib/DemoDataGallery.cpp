@@ -1,6 +1,6 @@
 // The gallery's pictures of the demo set: its sheet (backdrop, panel, arrows, back button's lit
 // look, category tabs and titles), the thumbnails of the two items the demo story can open,
-// and a wide placeholder to scroll.
+// and the wide event picture the story shows and the viewer scrolls.
 #include <string>
 
 #include "devkit/lib/ArchivePacker.h"
@@ -78,8 +78,11 @@ bool BuildDemoGalleryPictures(ArchivePacker& packer, std::string* error) {
     const host::image::Picture sheet = GallerySheet(ok);
     const host::image::Picture first = Thumbnail(0xFF9A5A6Au, "1", ok);
     const host::image::Picture wideThumb = Thumbnail(0xFF4A7A9Au, "18", ok);
-    // The one wide picture: a band of stripes so that its scrolling shows.
-    host::image::Picture wide = BlankPicture(960, 480, 0xFF203048u);
+    // The one wide picture: a band of stripes so that its scrolling shows. Like the story's other
+    // event pictures it fills a 1024 x 1024 texture, its 960 x 480 at the top left, so that the
+    // story and the gallery copy it whole.
+    host::image::Picture wide = BlankPicture(1024, 1024, 0);
+    FillRect(wide, 0, 0, 960, 480, 0xFF203048u);
     for (int x = 0; x < 960; x += 80) FillRect(wide, x, 0, 40, 480, 0xFF304868u);
     ok = ok && ShadowedCaption(wide, "960 × 480", 0, 200, 960, 80, 40, TextColour);
     if (!ok) {

@@ -16,6 +16,28 @@ namespace devkit {
 namespace {
 
 constexpr int ChoiceRowMaxChars = 36;
+// The message window of the story and of the map: 576 pixels of 20-pixel cells, three lines.
+// Text past them would be dropped without a word, on screen and in the backlog.
+constexpr int MessageWindowCells = 28;
+constexpr int MessageWindowLines = 3;
+
+// The column (from 1, in characters) of character `index` of the text that starts after the
+// opening quote at byte `quoteAt` of the source line; an escape counts as its character.
+int TextColumn(std::string_view rawLine, std::size_t quoteAt, int index) {
+    int column = 1;
+    for (std::size_t i = 0; i < quoteAt; ++i)
+        if ((static_cast<std::uint8_t>(rawLine[i]) & 0xC0) != 0x80) ++column;
+    ++column;  // the quote
+    int seen = 0;
+    for (std::size_t i = quoteAt + 1; i < rawLine.size() && seen < index; ++i) {
+        if (rawLine[i] == '\\') ++i;
+        while (i + 1 < rawLine.size() && (static_cast<std::uint8_t>(rawLine[i + 1]) & 0xC0) == 0x80)
+            ++i;
+        ++seen;
+        ++column;
+    }
+    return column;
+}
 
 void PutRecord(Bytes& out, std::int16_t opcode) {
     out.push_back(ScriptMarker);
@@ -97,6 +119,7 @@ struct TextLine {
     std::string sjis;
     bool stop = false;
     int lineNumber = 0;
+    int column = 0;  // of the opening quote
 };
 
 // The open text run of the last MESSAGE or CHOICE.
@@ -108,6 +131,12 @@ struct OpenBlock {
 
 bool CloseBlock(OpenBlock& block, Bytes& out, std::string* error) {
     if (block.opcode == OpcodeNumber(Opcode::MESSAGE)) {
+        if (block.lines.size() > static_cast<std::size_t>(MessageWindowLines)) {
+            const TextLine& extra = block.lines[MessageWindowLines];
+            return FailAt(error, extra.lineNumber, extra.column,
+                          "a message shows at most " + std::to_string(MessageWindowLines) +
+                              " lines in its window");
+        }
         if (block.lines.empty()) {
             PutRecord(out, LineCodeEndBlock);
         }
@@ -166,7 +195,8 @@ bool ScriptAssembler::Assemble(std::string_view source, std::vector<AssembledScr
     while (pos < source.size()) {
         std::size_t end = source.find('\n', pos);
         if (end == std::string_view::npos) end = source.size();
-        std::string_view line = Trim(StripComment(source.substr(pos, end - pos)));
+        const std::string_view rawLine = source.substr(pos, end - pos);
+        std::string_view line = Trim(StripComment(rawLine));
         pos = end + 1;
         ++lineNumber;
         if (line.empty()) continue;
@@ -180,6 +210,8 @@ bool ScriptAssembler::Assemble(std::string_view source, std::vector<AssembledScr
             if (!ParseQuoted(line, utf8, rest, reason)) return Fail(error, lineNumber, reason);
             TextLine text;
             text.lineNumber = lineNumber;
+            const auto quoteAt = static_cast<std::size_t>(line.data() - rawLine.data());
+            text.column = TextColumn(rawLine, quoteAt, 0) - 1;
             if (rest == "STOP") {
                 text.stop = true;
             } else if (!rest.empty()) {
@@ -197,7 +229,13 @@ bool ScriptAssembler::Assemble(std::string_view source, std::vector<AssembledScr
                 return Fail(error, lineNumber, "a line holds at most 50 characters");
             }
             if (choice && text.sjis.size() > 2 * ChoiceRowMaxChars) {
-                return Fail(error, lineNumber, "a choice row holds at most 36 characters");
+                return FailAt(error, lineNumber, TextColumn(rawLine, quoteAt, ChoiceRowMaxChars),
+                              "a choice row holds at most 36 characters");
+            }
+            if (!choice && text.sjis.size() > 2 * MessageWindowCells) {
+                return FailAt(error, lineNumber, TextColumn(rawLine, quoteAt, MessageWindowCells),
+                              "a message line shows at most " + std::to_string(MessageWindowCells) +
+                                  " characters in its window");
             }
             block.lines.push_back(std::move(text));
             continue;

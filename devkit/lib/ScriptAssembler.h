@@ -28,8 +28,9 @@ struct AssembledScript {
 //   CHOICE                 a choice; the quoted lines that follow are its rows (1 to 4), and
 //                          the closing CHOICE_END record is written after them
 // Text is converted to Shift-JIS (code page 932) and must be double-byte characters only, as
-// the game counts two bytes a character; a message line holds 100 bytes, a choice row 36
-// characters.
+// the game counts two bytes a character. A message holds what its window shows, at most 3 lines
+// of 28 characters; a choice row holds 36 characters. Text past those limits is refused with its
+// line and column.
 class ScriptAssembler {
   public:
     explicit ScriptAssembler(ScriptKind kind = ScriptKind::Scenario) : kind_(kind) {}

@@ -32,6 +32,14 @@ bool Fail(std::string* error, int lineNumber, const std::string& reason) {
     return false;
 }
 
+bool FailAt(std::string* error, int lineNumber, int column, const std::string& reason) {
+    if (error) {
+        *error = "line " + std::to_string(lineNumber) + ", column " + std::to_string(column) +
+                 ": " + reason;
+    }
+    return false;
+}
+
 void PutWord(std::vector<std::uint8_t>& out, std::int32_t value) {
     const auto v = static_cast<std::uint16_t>(value);
     out.push_back(static_cast<std::uint8_t>(v & 0xff));

@@ -15,6 +15,8 @@ std::string_view Trim(std::string_view s);
 std::vector<std::string> SplitOperands(std::string_view s);
 // Sets "line n: reason" as the error; returns false.
 bool Fail(std::string* error, int lineNumber, const std::string& reason);
+// Sets "line n, column c: reason" as the error; returns false.
+bool FailAt(std::string* error, int lineNumber, int column, const std::string& reason);
 // Appends a 16-bit little-endian word.
 void PutWord(std::vector<std::uint8_t>& out, std::int32_t value);
 

@@ -41,9 +41,11 @@ int SoundStream::OpenSource(const char* dataPath, const char* indexPath, std::in
     if (OpenSoundEntry(dataPath, indexPath, entry, decoder_, slice) != 0) return -1;
     sliceStart_ = slice.offset;
     sliceSize_ = slice.size;
-    // Entries are made at the stream rate; their own rate is not used.
+    // The buffer always plays at the stream rate; an entry made at another rate is resampled
+    // to it, so that it keeps its speed and pitch.
     format_.channels = decoder_.Channels();
     format_.rate = static_cast<int>(StreamRate);
+    resampler_.Reset(format_.channels, decoder_.Rate(), format_.rate);
     return 0;
 }
 
@@ -76,7 +78,7 @@ void SoundStream::StreamThreadBody() {
         // loop point past the end) ends the source as if it played once, instead of spinning.
         bool sinceSeekEmpty = false;
         for (;;) {
-            int n = decoder_.Read(area.data() + filled, static_cast<int>(ReadBytes));
+            int n = resampler_.Read(decoder_, area.data() + filled, static_cast<int>(ReadBytes));
             if (n > 0) {
                 sinceSeekEmpty = false;
                 filled += static_cast<std::uint32_t>(n);
@@ -91,6 +93,7 @@ void SoundStream::StreamThreadBody() {
                         loopPoint = loopPoint_;
                     }
                     if (decoder_.PcmSeek(loopPoint) == 0) {
+                        resampler_.Restart();
                         sinceSeekEmpty = true;
                         continue;
                     }

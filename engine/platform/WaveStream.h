@@ -5,6 +5,7 @@
 #include "engine/platform/SoundObject.h"
 #include "host/audio/OggDecoder.h"
 #include "host/audio/SoundBuffer.h"
+#include "host/audio/StreamResampler.h"
 #include "host/os/Thread.h"
 
 // A streamed sound: a buffer of two halves that a thread of its own refills block by block
@@ -73,6 +74,8 @@ class WaveStream : public SoundObject {
     char dataPath_[PathCapacity] = {};
     char indexPath_[PathCapacity] = {};
     host::OggDecoder decoder_;
+    // The decoder's frames at the stream rate.
+    host::StreamResampler resampler_;
     std::atomic<bool> fading_{false};
     // Declared last so that they are joined before the rest goes away.
     host::Thread fadeThread_;

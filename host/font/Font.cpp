@@ -1,5 +1,6 @@
 #include "host/font/Font.h"
 
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 #include FT_TRUETYPE_TABLES_H
@@ -8,7 +9,9 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <system_error>
+#include <vector>
 
 #include "host/font/ShiftJis.h"
 
@@ -41,16 +44,114 @@ std::string FindGothicFontFile() {
     return {};
 }
 
+// A scalable face on this machine that has a glyph for `character`, as fontconfig ranks them
+// for Japanese sans-serif text; empty when none has. `faceIndex` is the face in the file.
+std::string FindFaceWith(char32_t character, int& faceIndex) {
+    std::string found;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return found;
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, static_cast<FcChar32>(character));
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("ja"));
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>("sans-serif"));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    // The best match need not hold the character: take the first of the ranking that does.
+    if (FcFontSet* fonts = FcFontSort(config, pattern, FcFalse, nullptr, &result)) {
+        for (int i = 0; i < fonts->nfont && found.empty(); ++i) {
+            FcPattern* font = fonts->fonts[i];
+            FcCharSet* has = nullptr;
+            FcChar8* file = nullptr;
+            FcBool scalable = FcFalse;
+            if (FcPatternGetCharSet(font, FC_CHARSET, 0, &has) != FcResultMatch ||
+                !FcCharSetHasChar(has, static_cast<FcChar32>(character)) ||
+                FcPatternGetBool(font, FC_SCALABLE, 0, &scalable) != FcResultMatch || !scalable ||
+                FcPatternGetString(font, FC_FILE, 0, &file) != FcResultMatch) {
+                continue;
+            }
+            int index = 0;
+            FcPatternGetInteger(font, FC_INDEX, 0, &index);
+            found = reinterpret_cast<const char*>(file);
+            faceIndex = index;
+        }
+        FcFontSetDestroy(fonts);
+    }
+    FcCharSetDestroy(wanted);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return found;
+}
+
+// Characters that no face on the machine may have, and the look-alike the game's face has.
+struct NearGlyph {
+    char32_t character;
+    char32_t nearest;
+};
+constexpr NearGlyph NearGlyphs[] = {
+    {U'\u2211', U'\u03A3'},  // n-ary summation: Greek capital sigma
+};
+
 }  // namespace
 
 struct Font::Impl {
     FT_Library library = nullptr;
     FT_Face face = nullptr;
     TextMetrics textMetrics;
+    FT_UInt pixelSize = 0;
+    // Second faces for the characters the main face lacks, opened when first needed; the
+    // face each such character was found in (-1: none has it).
+    std::vector<FT_Face> fallbackFaces;
+    std::vector<std::string> fallbackFiles;
+    std::map<char32_t, int> fallbackOf;
 
     ~Impl() {
+        for (FT_Face f : fallbackFaces) FT_Done_Face(f);
         if (face) FT_Done_Face(face);
         if (library) FT_Done_FreeType(library);
+    }
+
+    // The face and glyph that draw `character`: the main face's, else a second face's, else
+    // the main face's look-alike; index 0 when there is none.
+    FT_Face FaceFor(char32_t character, FT_UInt& index) {
+        index = FT_Get_Char_Index(face, character);
+        // A private-use character means something else in every face: none stands in for it.
+        if (index != 0 || (character >= 0xE000 && character <= 0xF8FF)) return face;
+        auto known = fallbackOf.find(character);
+        if (known == fallbackOf.end()) {
+            known = fallbackOf.emplace(character, OpenFallback(character)).first;
+        }
+        if (known->second >= 0) {
+            FT_Face second = fallbackFaces[static_cast<std::size_t>(known->second)];
+            index = FT_Get_Char_Index(second, character);
+            if (index != 0) return second;
+        }
+        for (const NearGlyph& near : NearGlyphs) {
+            if (near.character == character) index = FT_Get_Char_Index(face, near.nearest);
+        }
+        return face;
+    }
+
+    int OpenFallback(char32_t character) {
+        int faceIndex = 0;
+        const std::string file = FindFaceWith(character, faceIndex);
+        if (file.empty()) return -1;
+        for (std::size_t i = 0; i < fallbackFiles.size(); ++i) {
+            if (fallbackFiles[i] == file) return static_cast<int>(i);
+        }
+        FT_Face second = nullptr;
+        if (FT_New_Face(library, file.c_str(), faceIndex, &second) != 0) return -1;
+        if (FT_Select_Charmap(second, FT_ENCODING_UNICODE) != 0 ||
+            FT_Set_Pixel_Sizes(second, 0, pixelSize) != 0) {
+            FT_Done_Face(second);
+            return -1;
+        }
+        fallbackFaces.push_back(second);
+        fallbackFiles.push_back(file);
+        return static_cast<int>(fallbackFaces.size() - 1);
     }
 };
 
@@ -120,6 +221,7 @@ int Font::Open(int cellHeight) {
         return FontLoadFailed;
     }
 
+    impl->pixelSize = static_cast<FT_UInt>(ppem);
     TextMetrics& tm = impl->textMetrics;
     // The descent is rounded up so that descenders stay inside the cell.
     tm.descent = std::min<std::int32_t>(
@@ -154,8 +256,8 @@ int Font::GetGlyphOutline(std::uint16_t code, GlyphFormat format, GlyphMetrics& 
     char32_t character = 0;
     if (ShiftJisCodeToUnicode(code, character) != TextOk) return GlyphInvalidCode;
 
-    FT_Face face = impl_->face;
-    const FT_UInt index = FT_Get_Char_Index(face, character);
+    FT_UInt index = 0;
+    FT_Face face = impl_->FaceFor(character, index);
     // Index 0 is the "missing glyph" box; a control character has nothing to draw either.
     if (index == 0) return GlyphMissing;
 

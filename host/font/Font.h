@@ -52,7 +52,8 @@ constexpr std::int32_t GlyphRowPitch(GlyphFormat format, std::int32_t width) {
 
 // The game's text font: a fixed-pitch Japanese gothic face (IPA Gothic), rasterised at a cell
 // height in pixels the way the game's glyph code expects: bitmaps and metrics per Shift-JIS
-// character code.
+// character code. A character the face lacks is drawn from a second face that fontconfig finds
+// for it, or else as the face's nearest look-alike.
 class Font {
   public:
     Font();

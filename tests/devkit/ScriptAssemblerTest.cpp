@@ -125,19 +125,9 @@ TEST(ScriptAssembler, SourceErrorsNameTheirLine) {
         {"single-byte text", "SCRIPT 1\nMESSAGE\n\"abc\"\n", 3},
         {"empty line", "SCRIPT 1\nMESSAGE\n\"\"\n", 3},
         {"unclosed quote", "SCRIPT 1\nMESSAGE\n\"あ\n", 3},
-        {"line too long",
-         "SCRIPT "
-         "1\nMESSAGE\n\"あああああああああああああああああああああああああああああああああああああ"
-         "ああああああああああああああ\"\n",
-         3},
         {"stop on the last line", "SCRIPT 1\nMESSAGE\n\"あ\" STOP\nEND_SCRIPT\n", 3},
         {"five choice rows", "SCRIPT 1\nCHOICE\n\"あ\"\n\"い\"\n\"う\"\n\"え\"\n\"お\"\n", 7},
         {"choice without rows", "SCRIPT 1\nCHOICE\nEND_SCRIPT\n", 2},
-        {"long choice row",
-         "SCRIPT "
-         "1\nCHOICE\n\"あああああああああああああああああああああああああああああああああああああ\""
-         "\n",
-         3},
         {"no script", "; nothing\n", 1},
         {"empty script", "SCRIPT 1\n", 1},
         {"adv opcode in a map script", "SCRIPT 1\nSET_BASE_OWNER 1 2\n", 2,
@@ -148,7 +138,55 @@ TEST(ScriptAssembler, SourceErrorsNameTheirLine) {
         std::vector<devkit::AssembledScript> scripts;
         std::string error;
         EXPECT_FALSE(devkit::ScriptAssembler(c.kind).Assemble(c.source, scripts, &error));
-        EXPECT_EQ(error.rfind("line " + std::to_string(c.line) + ":", 0), 0u) << error;
+        const std::string line = "line " + std::to_string(c.line);
+        EXPECT_EQ(error.rfind(line, 0), 0u) << error;
+        EXPECT_TRUE(error[line.size()] == ':' || error[line.size()] == ',') << error;
+    }
+}
+
+// Text that its window would cut: a line longer than the story's and the map's message window
+// shows (28 cells), a message of more lines than it holds (3), a choice row of more than 36
+// characters. The error points at the first character that would be lost.
+TEST(ScriptAssembler, TextPastItsWindowIsRefusedWithLineAndColumn) {
+    auto chars = [](int n) {
+        std::string s;
+        for (int i = 0; i < n; ++i) s += "あ";
+        return s;
+    };
+    struct Case {
+        const char* name;
+        std::string source;
+        devkit::ScriptKind kind;
+        const char* where;  // "" when the source assembles
+    } cases[] = {
+        {"28 characters fit", "SCRIPT 1\nMESSAGE\n\"" + chars(28) + "\"\n",
+         devkit::ScriptKind::Scenario, ""},
+        {"29 characters", "SCRIPT 1\nMESSAGE\n\"" + chars(29) + "\"\n",
+         devkit::ScriptKind::Scenario, "line 3, column 30:"},
+        {"indented, in a map script", "SCRIPT 1\nMESSAGE\n  \"" + chars(40) + "\" STOP\n\"あ\"\n",
+         devkit::ScriptKind::Map, "line 3, column 32:"},
+        {"three lines fit", "SCRIPT 1\nMESSAGE\n\"あ\"\n\"い\" STOP\n\"う\"\n",
+         devkit::ScriptKind::Scenario, ""},
+        {"a fourth line", "SCRIPT 1\nMESSAGE\n\"あ\"\n\"い\"\n\"う\"\n \"え\"\nEND_SCRIPT\n",
+         devkit::ScriptKind::Scenario, "line 6, column 2:"},
+        {"a fourth line in a map script", "SCRIPT 1\nMESSAGE\n\"あ\"\n\"い\"\n\"う\"\n\"え\"\n",
+         devkit::ScriptKind::Map, "line 6, column 1:"},
+        {"a choice row of 36", "SCRIPT 1\nCHOICE\n\"" + chars(36) + "\"\n",
+         devkit::ScriptKind::Scenario, ""},
+        {"a choice row of 37", "SCRIPT 1\nCHOICE\n\"" + chars(37) + "\"\n",
+         devkit::ScriptKind::Scenario, "line 3, column 38:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<devkit::AssembledScript> scripts;
+        std::string error;
+        const bool ok = devkit::ScriptAssembler(c.kind).Assemble(c.source, scripts, &error);
+        if (*c.where == '\0') {
+            EXPECT_TRUE(ok) << error;
+        } else {
+            EXPECT_FALSE(ok);
+            EXPECT_EQ(error.rfind(c.where, 0), 0u) << error;
+        }
     }
 }
 

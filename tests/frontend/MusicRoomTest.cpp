@@ -128,7 +128,7 @@ TEST_F(MusicRoomTest, ButtonsNeitherLightNorActWithoutASelection) {
     }
     EXPECT_EQ(Opened(sound.Take()), 0);
     EXPECT_EQ(room.playing, 0u);
-    EXPECT_EQ(room.selected, nullptr);
+    EXPECT_EQ(room.selectedIndex, -1);
 }
 
 TEST_F(MusicRoomTest, RowsAndButtonsPlayStopAndReplay) {
@@ -160,7 +160,6 @@ TEST_F(MusicRoomTest, RowsAndButtonsPlayStopAndReplay) {
         EXPECT_EQ(gameState.CurrentBgmTrack(), s.track);
         EXPECT_EQ(room.playing, s.track >= 0 ? 1u : 0u);
         EXPECT_EQ(room.selectedIndex, s.selected);
-        EXPECT_EQ(room.selected, s.selected >= 0 ? &room.rows[s.selected] : nullptr);
         EXPECT_EQ(Visible(room.selectionBar), s.selected >= 0 ? 1 : 0);
         if (s.selected >= 0) {
             EXPECT_EQ(room.selectionBar.y, 71.0f + 20 * s.selected);
@@ -246,7 +245,6 @@ TEST_F(MusicRoomTest, ScrollingMovesTheRowsAndTheSelectionWithItsEntry) {
         }
     }
     // The play button plays the entry that was picked, not the one its row shows now (4).
-    EXPECT_EQ(room.selected, &room.rows[2]);
     EXPECT_EQ(room.selectedIndex, 2);
     Click(PlayButton);
     EXPECT_EQ(gameState.CurrentBgmTrack(), MusicRoom::MusicTrackTable[2]);
@@ -257,11 +255,41 @@ TEST_F(MusicRoomTest, ScrollingMovesTheRowsAndTheSelectionWithItsEntry) {
     EXPECT_EQ(room.scroll, 4);
     EXPECT_EQ(gameState.CurrentBgmTrack(), MusicRoom::MusicTrackTable[2]);
     // Wheel notches while nothing is selected leave the bar hidden.
-    ClickRow(2);
-    ASSERT_EQ(room.selected, nullptr);
+    Click(StopButton);
+    for (int n = 0; n < 4; ++n) Wheel(-1);
+    ClickRow(2);  // entry 2 again, stopped: it plays
+    Wheel(1);
+    ClickRow(1);  // entry 2, now on row 1, playing: it stops and the selection goes
+    ASSERT_EQ(room.selectedIndex, -1);
     Wheel(1);
     game.Step();
     EXPECT_EQ(Visible(room.selectionBar), 0);
+}
+
+// One rule after scrolling: the selection is the entry. A click on the row that now shows the
+// picked entry counts as the selected row; the row that held it before is another entry.
+TEST_F(MusicRoomTest, AfterScrollingARowClickAndThePlayButtonAgreeOnTheEntry) {
+    MusicRoom& room = Start();
+    ClickRow(5);  // entry 5 plays
+    Wheel(1);
+    Wheel(1);  // entry 5 is on row 3 now; row 5 shows entry 7
+    ASSERT_EQ(room.scroll, 2);
+    EXPECT_EQ(room.selectionBar.y, 71.0f + 20 * 3);
+    sound.Take();
+    ClickRow(3);  // the playing entry: it stops
+    EXPECT_EQ(room.selectedIndex, -1);
+    EXPECT_EQ(room.playing, 0u);
+    ClickRow(3);  // picked again, on its new row
+    Wheel(-1);    // now on row 4
+    ClickRow(5);  // row 5 shows entry 6: another entry, it plays
+    EXPECT_EQ(room.selectedIndex, 6);
+    EXPECT_EQ(gameState.CurrentBgmTrack(), MusicRoom::MusicTrackTable[6]);
+    Wheel(1);
+    Click(PlayButton);  // the play button plays the same entry
+    EXPECT_EQ(gameState.CurrentBgmTrack(), MusicRoom::MusicTrackTable[6]);
+    ClickRow(4);  // entry 6 is on row 4 now, playing: it stops
+    EXPECT_EQ(room.selectedIndex, -1);
+    EXPECT_EQ(gameState.CurrentBgmTrack(), -1);
 }
 
 TEST_F(MusicRoomTest, RightClickStopsFirstAndThenLeavesAfterTheClosing) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,42 @@ TEST_F(FontTest, BadCodesAndShortBuffersFailClearlyAndTouchNothing) {
         EXPECT_EQ(gm.blackBoxY, 0);
         EXPECT_TRUE(std::all_of(buffer.begin(), buffer.end(), [](auto b) { return b == 0xCD; }));
     }
+}
+
+// Every double-byte character of code page 932 shows something in the game's cell, also those
+// the main face lacks (they come from a second face or a look-alike); only the full-width space
+// is blank, and the user-defined area has no glyphs.
+TEST_F(FontTest, EveryDoubleByteCharacterDrawsSomething) {
+    int characters = 0;
+    std::vector<std::string> blank;
+    std::vector<std::uint8_t> buffer(20 * 20 * 4);
+    for (int lead = 0x81; lead <= 0xFC; ++lead) {
+        if (lead > 0x9F && lead < 0xE0) continue;
+        for (int trail = 0x40; trail <= 0xFC; ++trail) {
+            if (trail == 0x7F) continue;
+            const auto code = static_cast<std::uint16_t>(lead << 8 | trail);
+            char32_t unicode = 0;
+            if (host::ShiftJisCodeToUnicode(code, unicode) != host::TextOk) continue;
+            if (unicode >= 0xE000 && unicode <= 0xF8FF) continue;
+            ++characters;
+            if (unicode == 0x3000) continue;
+            host::GlyphMetrics gm;
+            const int size =
+                font_->GetGlyphOutline(code, host::GlyphFormat::Gray8, gm,
+                                       static_cast<std::uint32_t>(buffer.size()), buffer.data());
+            // Grey levels above 16 are the ones a 32-bit glyph texture shows.
+            const bool shows =
+                size > 0 && std::any_of(buffer.begin(), buffer.begin() + size,
+                                        [](std::uint8_t level) { return level > 16; });
+            if (!shows) {
+                char name[16];
+                std::snprintf(name, sizeof name, "0x%04X", code);
+                blank.push_back(name);
+            }
+        }
+    }
+    EXPECT_EQ(characters, 7724);
+    EXPECT_TRUE(blank.empty()) << blank.size() << " blank, the first " << blank.front();
 }
 
 TEST(Font, ClosedFontRendersNothing) {

@@ -239,6 +239,34 @@ TEST_F(AdvSoundTest, HandOverOpcodesSetTheNextSceneAndItsValues) {
     }
 }
 
+// A replayed ending shows the ending but records no finished game: the clear count, the routes
+// cleared and the flags a new game derives from them stay as they were, and no save is offered.
+TEST_F(AdvSoundTest, AReplayedEndingRecordsNoClear) {
+    gameState.NewGame();
+    const std::int16_t clears = gameState.ClearCount();
+    const std::int16_t routes = gameState.RoutesCleared();
+    const std::int32_t flag2 = gameState.TestFlag(2), flag50 = gameState.TestFlag(50);
+    for (int replay = 0; replay < 3; ++replay) {
+        AdvScene& s = StartStill();
+        gameState.SetReplayMode(1);  // as the scene replay starts it
+        s.interpreter.SetState(AdvRun);
+        Run(125, {17});
+        EXPECT_EQ(s.nextScene, 13) << "the ending is still shown";
+        EXPECT_EQ(gameState.EndingNumber(), 17);
+        Run(107, {});  // SAVE_PROMPT: no save is offered either
+        EXPECT_EQ(s.interpreter.State(), AdvRun);
+        EXPECT_EQ(confirmDialog.State(), ConfirmDialog::StateIdle);
+        EndRun();
+        NewRun();
+    }
+    gameState.SetReplayMode(0);
+    EXPECT_EQ(gameState.ClearCount(), clears);
+    EXPECT_EQ(gameState.RoutesCleared(), routes);
+    gameState.NewGame();
+    EXPECT_EQ(gameState.TestFlag(2), flag2);
+    EXPECT_EQ(gameState.TestFlag(50), flag50);
+}
+
 TEST_F(AdvSoundTest, EndReplayEndsOnlyAReplayedScene) {
     AdvScene& s = StartStill();
     s.interpreter.SetState(AdvRun);

@@ -138,3 +138,39 @@ TEST_F(MessageWindowGl, TypedMessageAndChoicesAppearOnScreen) {
     EXPECT_EQ(Pixel(620, 20), 0x304060u);
     EXPECT_EQ(Pixel(600, 455), 0xFFE040u) << "the wait cursor";
 }
+
+// A box after a box: the second, shorter message shows nothing of the first one's text, in
+// the cells past its own characters nor on the lines it does not use.
+TEST_F(MessageWindowGl, ASecondBoxShowsNothingOfTheFirst) {
+    std::int16_t backdrop = modelLayer.NewSpriteFromPicture(BackdropPicture);
+    modelLayer.SetPosition(backdrop, 0, 0, 0);
+    ASSERT_GE(messageWindow.Create(32, 400, 576, 3), 0);
+    messageWindow.MoveTo(32, 400);
+    const auto typeOut = [&] {
+        for (int i = 0; i < 400 && !messageWindow.IsIdle(); ++i) taskScheduler.RunFrame();
+        ASSERT_EQ(messageWindow.IsIdle(), 1);
+    };
+    messageWindow.PushLine(Sjis("一行目は長く、窓の端まで文字が並んでいる。").c_str(), 0);
+    messageWindow.PushLine(Sjis("二行目にも文字がたくさん書かれている。").c_str(), 0);
+    messageWindow.PushLine(Sjis("三行目も同じように埋まっている。").c_str(), 0);
+    messageWindow.Show();
+    typeOut();
+    Render();
+    ASSERT_GT(BrightPixels(32, 444, 332, 464), 100) << "the first box's third line";
+
+    messageWindow.PushLine(Sjis("短い。").c_str(), 0);
+    messageWindow.Show();
+    typeOut();
+    Render();
+    // The backlog opened over it and closed again.
+    messageWindow.OpenBacklog();
+    taskScheduler.RunFrame();
+    Render();
+    messageWindow.CloseBacklog();
+    taskScheduler.RunFrame();
+    Render();
+    WriteFramePng(TestPicturePath("message-window-second-box.png"), 640, 480, frame_.data());
+    EXPECT_GT(BrightPixels(32, 400, 92, 420), 20) << "the second box's text";
+    EXPECT_EQ(BrightPixels(100, 398, 608, 422), 0) << "past its characters";
+    EXPECT_EQ(BrightPixels(32, 422, 608, 470), 0) << "the lines it does not use";
+}

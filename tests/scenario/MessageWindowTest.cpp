@@ -1,3 +1,7 @@
+#include <algorithm>
+#include <iterator>
+
+#include "game/Backlog.h"
 #include "tests/scenario/MessageWindowFixture.h"
 
 namespace {
@@ -217,6 +221,36 @@ TEST_F(MessageWindowTest, QueueTakesThreeLinesOfAtMostFiftyCharacters) {
     EXPECT_EQ(messageWindow.PendingLines(), 0);
     EXPECT_EQ(messageWindow.Queued().lines[1].chars, 0);
     EXPECT_EQ(messageWindow.Queued().voice, 17) << "the voice stays";
+}
+
+// A box after a box: the shorter second one holds, shows and keeps in the backlog nothing of
+// the first one's text.
+TEST_F(MessageWindowTest, ASecondBoxCarriesNothingOfTheFirst) {
+    for (const char* text : {"一行目の長い文章", "二行目の文章", "三行目"})
+        messageWindow.PushLine(Sjis(text).c_str(), 0);
+    messageWindow.Show();
+    Frames(60);
+    messageWindow.PushLine(Sjis("短い").c_str(), 0);
+    messageWindow.Show();
+    Frames(20);
+    ASSERT_EQ(messageWindow.IsIdle(), 1);
+    const MessageRecord& shown = task->current;
+    const Backlog& backlog = *gameState.GetBacklog();
+    const MessageRecord& kept = backlog.Entry(backlog.Head() - 1);
+    for (const MessageRecord* r : {&shown, &kept}) {
+        EXPECT_EQ(r->lineCount, 1);
+        for (int j = 1; j < MessageRecordLines; ++j) {
+            SCOPED_TRACE(j);
+            EXPECT_EQ(r->lines[j].chars, 0);
+            EXPECT_TRUE(std::all_of(std::begin(r->lines[j].text), std::end(r->lines[j].text),
+                                    [](std::uint8_t b) { return b == 0; }));
+        }
+    }
+    const std::int16_t sys = task->systemTextures[0];
+    EXPECT_EQ(CellInk(sys, 2), 0) << "past the second box's characters";
+    for (int j = 1; j < MessageRecordLines; ++j) {
+        EXPECT_EQ(CharAlphas(j, 0), (Alphas{0, 0, 0, 0})) << "line " << j << " shows nothing";
+    }
 }
 
 TEST_F(MessageWindowTest, LongLineTypesOnlyTheCellsTheWindowHas) {

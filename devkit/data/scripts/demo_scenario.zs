@@ -180,6 +180,12 @@ SCRIPT 16
 SHOW_EVENT_PICTURE 0, 1
 MESSAGE
 "敵の将は剣を捨て、夜明けの川へと去っていった。"
+; The valley at dawn, wider than the screen (picture 3756): the view glides across it, and the
+; gallery's viewer scrolls it.
+SHOW_EVENT_PICTURE 69, 1
+PAN_CAMERA 320, 0, 90
+MESSAGE
+"朝日が谷を端から端まで照らしていく。"
 MESSAGE
 "長い旅は、ここで終わる。"
 WINDOW 2
@@ -187,10 +193,24 @@ SHOW_ENDING 17      ; the ending hands over to script 17
 END_SCRIPT
 
 SCRIPT 17
-; The last words after the ending, then back to the title.
+; The last words after the ending. The game is finished: a save made now is a finished game's
+; (chapter 7), which the next new game can carry over. Then back to the title.
 SHOW_BACKGROUND 1
 MESSAGE
 "――そして、丘の上の砦に朝が来る。"
+SET_CHAPTER 7
+MESSAGE
+"この旅の記録を残しておこうか。"
+CHOICE
+"記録せずに終える"
+"記録を残す"
+JUMP_BY_CHOICE 40, 41, 40, 40
+
+SCRIPT 41
+SAVE_PROMPT         ; yes opens the save screen
+JUMP 40
+
+SCRIPT 40
 WINDOW 2
 TO_TITLE
 END_SCRIPT

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+#include <iterator>
+
 #include "SoundTestSupport.h"
 #include "engine/platform/SoundStream.h"
 
@@ -223,3 +227,50 @@ TEST_F(SoundStreams, ReleasingTheManagerWithoutShutdownEndsItsThreads) {
 }
 
 }  // namespace
+
+// A stream made at another rate than the buffer's is brought to it: a 440 Hz tone of half a
+// second lasts half a second and keeps its pitch, whatever rate it was made at.
+TEST_F(SoundStreams, StreamsOfOtherRatesKeepTheirSpeedAndPitch) {
+    constexpr double Seconds = 0.5, Frequency = 440.0;
+    const int rates[] = {8000, 22050, 48000, 96000, 44100};
+    std::vector<std::vector<std::uint8_t>> tones;
+    for (int rate : rates) tones.push_back(soundtest::Tone(Seconds, 1, rate, Frequency));
+    WritePair(4, tones);
+    for (std::size_t e = 0; e < std::size(rates); ++e) {
+        SCOPED_TRACE(rates[e]);
+        // Played once as a voice, half-second blocks of mono mixed until it closes.
+        std::vector<std::int16_t> out;
+        const std::uint64_t base = host::AudioMixer::WriteCount();
+        const std::int32_t voice = manager_->OpenVoice(static_cast<std::int32_t>(e), -1);
+        ASSERT_GE(voice, 0);
+        manager_->SetVoiceVolume(voice, 255.0);
+        AwaitWrites(base, 2);
+        for (std::uint64_t k = 0; k < 8 && manager_->IsVoicePlaying(voice); ++k) {
+            Mix(2 * HalfFrames, out);
+            WaitUntil([&] {
+                return host::AudioMixer::WriteCount() >= base + 3 + k ||
+                       manager_->IsVoicePlaying(voice) == 0;
+            });
+        }
+        std::vector<std::int16_t> played;
+        for (std::size_t i = 0; i < out.size(); i += 2) played.push_back(out[i]);
+        // How long it sounds: from its first audible sample to its last.
+        std::size_t first = played.size(), last = 0;
+        for (std::size_t i = 0; i < played.size(); ++i) {
+            if (std::abs(played[i]) > 200) {
+                first = std::min(first, i);
+                last = i;
+            }
+        }
+        ASSERT_LT(first, last);
+        EXPECT_NEAR(static_cast<double>(last - first), Seconds * 44100, 0.03 * Seconds * 44100);
+        // Its pitch: rising zero crossings over the middle of the tone.
+        const std::size_t from = first + 2000, to = last - 2000;
+        int crossings = 0;
+        for (std::size_t i = from + 1; i < to; ++i)
+            crossings += played[i - 1] < 0 && played[i] >= 0 ? 1 : 0;
+        const double frequency = crossings * 44100.0 / static_cast<double>(to - from);
+        EXPECT_NEAR(frequency, Frequency, 0.02 * Frequency);
+        ASSERT_TRUE(WaitUntil([&] { return manager_->AllVoicesIdle() == 1; }));
+    }
+}
