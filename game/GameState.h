@@ -789,8 +789,8 @@ class GameState {
     void CreateSaveFileWith(const std::vector<std::uint8_t>& contents);
     std::int32_t ReplaceDamagedSaveFile(std::int64_t size);
     static void ReportDamagedSaveFile(std::int64_t size, const char* keptAs, int slotsKept);
-    // Why nothing can be written, once per opening that finds it so.
-    void ReportWriteBarAtOpening();
+    // Another running game holds the file: said once, until an opening takes the file.
+    void ReportSaveFileInUse();
     // Whether a slot image's story block can be resumed; a reason for the trace when not.
     const char* CheckResumePoint(const SaveSlotImage& image);
     // Header n without a message: a system error code, 0 read.

@@ -36,7 +36,7 @@ std::int32_t GameState::OpenSaveFile() {
     if (saveFile_.OpenExisting() == host::FileOk) {
         if (saveFile_.Bar() == SaveFile::WriteBar::LockedElsewhere) {
             // Its size may be the other game's write in progress: read as it is, never judged.
-            ReportWriteBarAtOpening();
+            ReportSaveFileInUse();
             return 0;
         }
         writeBarReported_ = false;
@@ -62,7 +62,7 @@ std::int32_t GameState::OpenSaveFile() {
     return 1;
 }
 
-void GameState::ReportWriteBarAtOpening() {
+void GameState::ReportSaveFileInUse() {
     if (writeBarReported_) return;
     writeBarReported_ = true;
     ResetDeviceBeforeBox();
@@ -87,7 +87,8 @@ std::int32_t GameState::ReplaceDamagedSaveFile(std::int64_t size) {
         const auto image = contents.begin() + SaveFile::ImageAt(n);
         if (read && SaveFile::ImageAt(n) + SaveSlotImage::Size <= readable) {
             host::LeReader in(&*header, SaveSlotHeader::Size);
-            if (!SaveSlotHeader::Read(in, 0).IsEmpty()) ++slotsKept;
+            const SaveSlotHeader h = SaveSlotHeader::Read(in, 0);
+            if (!h.IsEmpty() && h.IsPlausible()) ++slotsKept;
             continue;
         }
         // A slot cut short is not carried: a part of an image would load as another game.
