@@ -73,6 +73,7 @@ void WireUpperLayers() {
     gameState.upperLayer.setTextSpeed = [](std::int16_t v) { messageWindow.SetSpeed(v); };
     gameState.upperLayer.setTextAtOnce = [](std::int32_t v) { messageWindow.SetInstantText(v); };
     gameState.upperLayer.setTextShadow = [](std::int32_t v) { messageWindow.SetShadow(v); };
+    gameState.upperLayer.storyResumePointExists = AdvResumePointExists;
     mapScriptHostOf = [](std::int16_t task) -> MapScriptHost* {
         return StrategyMap::FromTask(task);
     };
@@ -94,6 +95,7 @@ const char* EmptyWiringSlot() {
         {up.setTextSpeed != nullptr, "upperLayer.setTextSpeed"},
         {up.setTextAtOnce != nullptr, "upperLayer.setTextAtOnce"},
         {up.setTextShadow != nullptr, "upperLayer.setTextShadow"},
+        {up.storyResumePointExists != nullptr, "upperLayer.storyResumePointExists"},
         {ui.playSe != nullptr, "uiServices.playSe"},
         {ui.playVoice != nullptr, "uiServices.playVoice"},
         {ui.getMousePosition != nullptr, "uiServices.getMousePosition"},

@@ -91,6 +91,10 @@ class GameState {
         void (*setTextSpeed)(std::int16_t) = nullptr;
         void (*setTextAtOnce)(std::int32_t) = nullptr;
         void (*setTextShadow)(std::int32_t) = nullptr;
+        // Whether a loaded story block's resume point exists in the archive: its script, as the
+        // game flags substitute it, and the text block in it (0: the script's start).
+        bool (*storyResumePointExists)(const GameFlagSet& flags, std::int16_t script,
+                                       std::int16_t textBlock) = nullptr;
     };
     UpperLayerCalls upperLayer;
 
@@ -724,12 +728,13 @@ class GameState {
     // reopens it when it was closed. n is a slot number 0..49; other numbers do nothing
     // (reads give an empty slot).
     // 0 when the file is open (or was already), 1 when it had to be created without a common
-    // block to read. A file too short for its layout is set aside and replaced; one that
-    // cannot be written is opened for reading only.
+    // block to read. A file of the wrong size is set aside and replaced, keeping the slots
+    // that can be read; one that cannot be written, or that another running game holds, is
+    // opened for reading only.
     std::int32_t OpenSaveFile();
     void CloseSaveFile();
-    // The new file holds the given common block's bytes, or the game object's values.
-    void CreateSaveFile(const std::uint8_t* commonBlock = nullptr);
+    // A new file of zeros but for the game object's common block.
+    void CreateSaveFile();
     // The common block: read over the start-up values (not when the file was just created),
     // written after every save and at exit. A failed write reports nothing.
     void ReadCommonBlock();
@@ -776,14 +781,22 @@ class GameState {
     // Start-up's part: the tails of the common block and of the saved state cleared, no slot
     // image waiting, no file open, the save screen's scroll 0.
     void ResetSaveState();
+    // The file object itself, for tests that inject write faults.
+    SaveFile& SaveFileHandle() { return saveFile_; }
 
   private:
     // The saved state block's values where the game object keeps them.
     SavedStateRegions SavedRegions();
     // Device reset, then the error box of a failed save or load.
     static void ReportSaveError(const char* format, std::uint32_t code);
-    std::int32_t ReplaceShortSaveFile(std::int64_t size);
-    static void ReportShortSaveFile(std::int64_t size, const char* keptAs);
+    // The file as the new one starts: `contents` is the whole file.
+    void CreateSaveFileWith(const std::vector<std::uint8_t>& contents);
+    std::int32_t ReplaceDamagedSaveFile(std::int64_t size);
+    static void ReportDamagedSaveFile(std::int64_t size, const char* keptAs, int slotsKept);
+    // Another running game holds the file: said once, until an opening takes the file.
+    void ReportSaveFileInUse();
+    // Whether a slot image's story block can be resumed; a reason for the trace when not.
+    const char* CheckResumePoint(const SaveSlotImage& image);
     // Header n without a message: a system error code, 0 read.
     std::uint32_t ReadSlotHeaderQuietly(std::int16_t n, SaveSlotHeader& header);
     // What the file holds for header n; empty when it cannot be read.
@@ -793,6 +806,7 @@ class GameState {
     bool ReadSlotImage(std::int16_t n, int mode);
 
     SaveFile saveFile_;
+    bool writeBarReported_ = false;
     SaveSlotImage loadedImage_;
     std::int32_t slotImageLoaded_ = 0;
     std::int16_t saveScreenFirstSlot_ = 0;

@@ -34,8 +34,20 @@ std::size_t RecordAt(std::size_t base, int index) {
 std::int32_t GameState::OpenSaveFile() {
     if (saveFile_.HasHandle()) return 0;
     if (saveFile_.OpenExisting() == host::FileOk) {
+        if (saveFile_.Bar() == SaveFile::WriteBar::LockedElsewhere) {
+            // Its size may be the other game's write in progress: read as it is, never judged.
+            ReportSaveFileInUse();
+            return 0;
+        }
+        writeBarReported_ = false;
         const std::int64_t size = saveFile_.Size();
-        if (size < static_cast<std::int64_t>(SaveFile::FileSize)) return ReplaceShortSaveFile(size);
+        if (saveFile_.Bar() == SaveFile::WriteBar::Damaged) {
+            // A stopped slot write that could not be finished: kept for the next start.
+            ReportDamagedSaveFile(size, nullptr, 0);
+            return 0;
+        }
+        if (size != static_cast<std::int64_t>(SaveFile::FileSize))
+            return ReplaceDamagedSaveFile(size);
         return 0;
     }
     // A file that cannot be written (a read-only folder or medium, a file without write
@@ -43,37 +55,73 @@ std::int32_t GameState::OpenSaveFile() {
     if (host::FileExists(SaveFile::FileName) && saveFile_.OpenForReadingOnly() == host::FileOk) {
         const std::int64_t size = saveFile_.Size();
         if (size < static_cast<std::int64_t>(SaveFile::FileSize))
-            ReportShortSaveFile(size, nullptr);
+            ReportDamagedSaveFile(size, nullptr, 0);
         return 0;
     }
     CreateSaveFile();
     return 1;
 }
 
-std::int32_t GameState::ReplaceShortSaveFile(std::int64_t size) {
-    // A file shorter than its layout is damaged (a copy cut short, a disk that ran full). It is
-    // kept under another name and a fresh file takes its place, so that the player can save
-    // again and nothing is lost. A whole common block in it carries over.
-    std::uint8_t block[SaveCommonBlock::Size];
-    const bool haveBlock = size >= static_cast<std::int64_t>(SaveCommonBlock::Size) &&
-                           saveFile_.ReadAt(SaveFile::CommonBlockAt, block, sizeof block) == 0;
+void GameState::ReportSaveFileInUse() {
+    if (writeBarReported_) return;
+    writeBarReported_ = true;
+    ResetDeviceBeforeBox();
+    ShowErrorBox(
+        "セーブデータは他に起動しているゲームが使用中です\n"
+        "このゲームからはセーブできません");
+}
+
+std::int32_t GameState::ReplaceDamagedSaveFile(std::int64_t size) {
+    // A file of the wrong size is damaged (a copy cut short, a disk that ran full, bytes
+    // appended). It is kept whole under another name and a fresh file takes its place, so that
+    // the player can save again; what can be read of it carries over: the common block, and
+    // every slot whose header and image lie whole in it. The rest stays in the kept file.
+    std::vector<std::uint8_t> contents(SaveFile::FileSize, 0);
+    const std::uint32_t readable = static_cast<std::uint32_t>(
+        std::clamp<std::int64_t>(size, 0, static_cast<std::int64_t>(SaveFile::FileSize)));
+    const bool read = readable > 0 && saveFile_.ReadAt(0, contents.data(), readable) == 0;
+    const bool haveBlock = read && readable >= SaveCommonBlock::Size;
+    int slotsKept = 0;
+    for (int n = 0; n < SaveFile::SlotCount; ++n) {
+        const auto header = contents.begin() + SaveFile::HeaderAt(n);
+        const auto image = contents.begin() + SaveFile::ImageAt(n);
+        if (read && SaveFile::ImageAt(n) + SaveSlotImage::Size <= readable) {
+            host::LeReader in(&*header, SaveSlotHeader::Size);
+            const SaveSlotHeader h = SaveSlotHeader::Read(in, 0);
+            if (!h.IsEmpty() && h.IsPlausible()) ++slotsKept;
+            continue;
+        }
+        // A slot cut short is not carried: a part of an image would load as another game.
+        std::fill_n(header, SaveSlotHeader::Size, 0);
+        std::fill_n(image, SaveSlotImage::Size, 0);
+    }
+    if (!haveBlock) {
+        host::LeWriter out(contents.data(), contents.size());
+        CommonBlock().Write(out, SaveFile::CommonBlockAt);
+    }
     char newName[64];
     if (saveFile_.SetAside(newName, sizeof newName) != host::FileOk) {
         // It cannot be moved (a folder that cannot be written): read as far as it goes and
         // never written.
         if (saveFile_.OpenExisting() != host::FileOk) saveFile_.OpenForReadingOnly();
-        saveFile_.SetReadOnly(true);
-        ReportShortSaveFile(size, nullptr);
+        saveFile_.SetDamaged();
+        ReportDamagedSaveFile(size, nullptr, 0);
         return 0;
     }
-    ReportShortSaveFile(size, newName);
-    CreateSaveFile(haveBlock ? block : nullptr);
+    ReportDamagedSaveFile(size, newName, slotsKept);
+    CreateSaveFileWith(contents);
     return haveBlock ? 0 : 1;
 }
 
-void GameState::ReportShortSaveFile(std::int64_t size, const char* keptAs) {
-    char text[256];
-    if (keptAs)
+void GameState::ReportDamagedSaveFile(std::int64_t size, const char* keptAs, int slotsKept) {
+    char text[320];
+    if (keptAs && slotsKept > 0)
+        std::snprintf(text, sizeof text,
+                      "セーブデータが壊れていました (%s %lld バイト)\n"
+                      "%s という名前で残し、新しいセーブデータを作成しました\n"
+                      "読み込めたセーブ %d 件は新しいセーブデータに引き継ぎました",
+                      SaveFile::FileName, static_cast<long long>(size), keptAs, slotsKept);
+    else if (keptAs)
         std::snprintf(text, sizeof text,
                       "セーブデータが壊れていました (%s %lld バイト)\n"
                       "%s という名前で残し、新しいセーブデータを作成しました",
@@ -90,20 +138,26 @@ void GameState::CloseSaveFile() {
     saveFile_.Close();
 }
 
-void GameState::CreateSaveFile(const std::uint8_t* commonBlock) {
+void GameState::CreateSaveFile() {
     // The whole file in one piece: zeros but for the common block.
     std::vector<std::uint8_t> contents(SaveFile::FileSize, 0);
-    if (commonBlock) {
-        std::copy_n(commonBlock, SaveCommonBlock::Size, contents.begin());
-    } else {
-        host::LeWriter out(contents.data(), contents.size());
-        CommonBlock().Write(out, SaveFile::CommonBlockAt);
-    }
+    host::LeWriter out(contents.data(), contents.size());
+    CommonBlock().Write(out, SaveFile::CommonBlockAt);
+    CreateSaveFileWith(contents);
+}
+
+void GameState::CreateSaveFileWith(const std::vector<std::uint8_t>& contents) {
     // Fails when the file exists: an existing file that could not be opened is never replaced.
     if (saveFile_.CreateWhole(contents.data(), SaveFile::FileSize) == host::FileOk) return;
+    if (!host::IsWritable(".")) {
+        // Nothing to read and nowhere to write: every slot is empty and saving says why.
+        saveFile_.KeepUnusableHandle(true);
+        ShowErrorBox("セーブデータのフォルダが読み取り専用のため、セーブデータを作成できません");
+        return;
+    }
     ShowErrorBox("ファイルの作成に失敗しました");
     // The game runs on with a handle that fails every read and write.
-    saveFile_.KeepUnusableHandle();
+    saveFile_.KeepUnusableHandle(false);
     char text[96];
     std::snprintf(text, sizeof text, "セーブに失敗しました mode = 2\nErr = %x",
                   static_cast<unsigned>(SaveFile::ErrorInvalidHandle));
@@ -135,6 +189,7 @@ std::uint32_t GameState::ReadSlotHeaderQuietly(std::int16_t n, SaveSlotHeader& h
     header = {};
     if (!SaveFile::ValidSlot(n)) return 0;
     OpenSaveFile();
+    if (saveFile_.HasNoFile()) return 0;  // no file could be made: every slot is empty
     std::uint8_t bytes[SaveSlotHeader::Size];
     if (const std::uint32_t err = saveFile_.ReadAt(SaveFile::HeaderAt(n), bytes, sizeof bytes))
         return err;
@@ -192,20 +247,17 @@ SaveSlotHeader GameState::SaveSlot(std::int16_t n) {
     if (!SaveFile::ValidSlot(n)) return {};
     OpenSaveFile();
     if (saveFile_.IsNotWritable()) {
-        // Nothing can be written: the slot keeps what it holds.
+        // Nothing can be written: the slot keeps what it holds, and the box says why.
+        const char* text = "セーブデータは他に起動しているゲームが使用中のため、セーブできません";
+        if (saveFile_.Bar() == SaveFile::WriteBar::FolderReadOnly)
+            text = "セーブデータのフォルダが読み取り専用のため、セーブできません";
+        else if (saveFile_.Bar() == SaveFile::WriteBar::FileReadOnly)
+            text = "セーブデータのファイルが読み取り専用のため、セーブできません";
         ResetDeviceBeforeBox();
-        ShowErrorBox("セーブデータのフォルダが読み取り専用のため、セーブできません");
+        ShowErrorBox(text);
         return StoredSlotHeader(n);
     }
     const std::unique_ptr<SaveSlotImage> image = BuildSaveImage();
-    if (const std::uint32_t err =
-            saveFile_.WriteAt(SaveFile::ImageAt(n), image->bytes.data(), SaveSlotImage::Size)) {
-        ReportSaveError("セーブに失敗しました mode = 0\nErr = %x", err);
-        // The slot keeps its old header: a new one would announce a save that is not there.
-        WriteCommonBlock();
-        return StoredSlotHeader(n);
-    }
-
     host::LeReader imageIn(image->bytes.data(), SaveSlotImage::Size);
     const SaveTimestamp now = GetSaveTimestamp();
     SaveSlotHeader header;
@@ -220,8 +272,19 @@ SaveSlotHeader GameState::SaveSlot(std::int16_t n) {
     std::uint8_t bytes[SaveSlotHeader::Size];
     host::LeWriter out(bytes, sizeof bytes);
     header.Write(out, 0);
-    if (const std::uint32_t err = saveFile_.WriteAt(SaveFile::HeaderAt(n), bytes, sizeof bytes))
-        ReportSaveError("セーブに失敗しました mode = 1\nErr = %x", err);
+
+    // The image and the header go in together: a failure or a stop leaves the old slot or the
+    // new one, never the one under the other's header.
+    bool failedAtHeader = false;
+    if (const std::uint32_t err =
+            saveFile_.WriteSlot(n, image->bytes.data(), bytes, &failedAtHeader)) {
+        ReportSaveError(failedAtHeader ? "セーブに失敗しました mode = 1\nErr = %x"
+                                       : "セーブに失敗しました mode = 0\nErr = %x",
+                        err);
+        WriteCommonBlock();
+        // What the file holds now, once an interrupted write is finished or undone.
+        return StoredSlotHeader(n);
+    }
     WriteCommonBlock();
     return header;
 }
@@ -239,8 +302,12 @@ bool GameState::ReadSlotImage(std::int16_t n, int mode) {
     }
     // Checked before anything changes, so that a damaged slot leaves the game as it was.
     host::LeReader in(image->bytes.data(), SaveSlotImage::Size);
-    if (SavedStateBlock::Check(in, SaveSlotImage::SavedStateAt) != nullptr ||
-        AdvSaveBlock::Check(in, SaveSlotImage::AdvBlockAt) != nullptr) {
+    const char* broken = SavedStateBlock::Check(in, SaveSlotImage::SavedStateAt);
+    if (!broken) broken = AdvSaveBlock::Check(in, SaveSlotImage::AdvBlockAt);
+    // A load resumes the story where the slot says; a carry-over takes only the characters.
+    if (!broken && mode == 0) broken = CheckResumePoint(*image);
+    if (broken) {
+        DebugTrace("save slot %d is broken: %s\n", n + 1, broken);
         ReportSaveError(format, SaveFile::ErrorInvalidData);
         return false;
     }
@@ -248,6 +315,19 @@ bool GameState::ReadSlotImage(std::int16_t n, int mode) {
     ApplySlotImage(*image);
     slotImageLoaded_ = 1;
     return true;
+}
+
+const char* GameState::CheckResumePoint(const SaveSlotImage& image) {
+    host::LeReader in(image.bytes.data(), SaveSlotImage::Size);
+    // Only a game saved in a story scene resumes in one; the map's slots start the map.
+    if (in.U16(SaveSlotImage::OriginAt) != 1) return nullptr;
+    const auto script = static_cast<std::int16_t>(in.U16(SaveSlotImage::AdvScriptAt));
+    const auto block = static_cast<std::int16_t>(in.U16(SaveSlotImage::ResumeTextBlockAt));
+    if (!upperLayer.storyResumePointExists) return nullptr;
+    GameFlagSet flags;
+    in.Bytes(SaveSlotImage::SavedStateAt + SavedStateBlock::GameFlagsAt, flags.Bytes(),
+             GameFlagSet::ByteCount);
+    return upperLayer.storyResumePointExists(flags, script, block) ? nullptr : "story resume point";
 }
 
 void GameState::LoadSlot(std::int16_t n) {
@@ -357,6 +437,7 @@ void GameState::ResetSaveState() {
     SetSlotImagePending(0);
     advBlockPending_ = 0;
     saveFile_.Close();
+    writeBarReported_ = false;
 }
 
 // ---- the save image ----

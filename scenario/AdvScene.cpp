@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 
 #include "engine/SceneId.h"
 #include "engine/platform/Application.h"
@@ -59,6 +60,17 @@ std::int16_t SubstituteAdvScript(std::int16_t n) {
             return static_cast<std::int16_t>(run.to + (n - run.from));
     }
     return n;
+}
+
+bool AdvResumePointExists(const GameFlagSet& flags, std::int16_t script, std::int16_t textBlock) {
+    // The scene's start loads the script and seeks the block the same way; what fails here
+    // would end the game there.
+    const std::int16_t n = flags.Test(FlagSubstituteScripts) ? SubstituteAdvScript(script) : script;
+    const auto loaded = std::make_unique<ScenarioScript>();
+    if (loaded->LoadScenario(archiveManager, n) != ScriptError::None) return false;
+    if (textBlock == 0) return true;
+    std::int32_t at = 0;
+    return loaded->SeekTextBlock(0, textBlock, at) == ScriptError::None;
 }
 
 AdvScene::AdvScene() : interpreter(*this, AdvOpcodeHandlers.data()) {}

@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/AdvSaveBlock.h"
+#include "game/FlagSet.h"
 #include "scenario/AdvInterpreter.h"
 #include "scenario/AdvServices.h"
 
@@ -470,3 +471,6 @@ void StartAdvScene();
 void AdvSceneTaskProc();
 // The script a scene starts with, after the substitution that game flag 50 selects.
 std::int16_t SubstituteAdvScript(std::int16_t n);
+// Whether a loaded game can resume the story here: the script (after the substitution the
+// flags select) loads from the archive, and text block `textBlock` lies in it (0: its start).
+bool AdvResumePointExists(const GameFlagSet& flags, std::int16_t script, std::int16_t textBlock);

@@ -6,6 +6,7 @@
 
 #include "SaveTestSupport.h"
 #include "game/SavedStateBlock.h"
+#include "host/os/LockedFile.h"
 
 namespace {
 
@@ -34,6 +35,22 @@ bool SetUnwritable(const char* path, bool on) {
         ::close(fd);
     }
     return on ? !Writable(path) : Writable(path);
+}
+
+// The same for the working folder: no file can be created or renamed in it.
+bool SetFolderUnwritable(bool on) {
+    ::chmod(".", on ? 0555 : 0755);
+    if (on && !host::IsWritable(".")) return true;
+    const int fd = ::open(".", O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        int flags = 0;
+        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+        }
+        ::close(fd);
+    }
+    return on != host::IsWritable(".");
 }
 
 class SaveFileTest : public SaveTest {
@@ -274,8 +291,9 @@ TEST_F(SaveFileTest, FileThatCannotBeWrittenIsStillReadAndSavingSaysWhy) {
     EXPECT_EQ(game().TestFlag(88), 1);
     EXPECT_TRUE(ErrorBoxes().empty());
 
+    // The folder can be written: the box names the file.
     const std::vector<std::string> readOnly = {
-        "セーブデータのフォルダが読み取り専用のため、セーブできません"};
+        "セーブデータのファイルが読み取り専用のため、セーブできません"};
     EXPECT_EQ(game().SaveSlot(2).chapterNumber, saved.chapterNumber) << "the slot keeps its save";
     EXPECT_EQ(ErrorBoxes(), readOnly);
     EXPECT_TRUE(game().SaveSlot(5).IsEmpty());
@@ -284,6 +302,30 @@ TEST_F(SaveFileTest, FileThatCannotBeWrittenIsStillReadAndSavingSaysWhy) {
     EXPECT_TRUE(ErrorBoxes().empty());
     game().CloseSaveFile();
     EXPECT_TRUE(FileBytes() == before);
+}
+
+// A folder that cannot be written and holds no save file: one box at start that names the
+// folder, an empty list without boxes, and saving says why it cannot.
+TEST_F(SaveFileTest, ReadOnlyFolderWithoutAFileSaysSoOnce) {
+    struct Unlock {
+        ~Unlock() { SetFolderUnwritable(false); }
+    } unlock;
+    if (!SetFolderUnwritable(true)) GTEST_SKIP() << "the folder cannot be made read-only here";
+    game().ReadCommonBlock();
+    EXPECT_EQ(ErrorBoxes(),
+              std::vector<std::string>{
+                  "セーブデータのフォルダが読み取り専用のため、セーブデータを作成できません"});
+    EXPECT_EQ(game().SeVolume(), 174);
+    SaveSlotHeader headers[SaveFile::SlotCount];
+    EXPECT_EQ(game().ReadSlotHeaders(headers), 0);
+    for (const SaveSlotHeader& h : headers) EXPECT_TRUE(h.IsEmpty());
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_TRUE(game().SaveSlot(4).IsEmpty());
+    EXPECT_EQ(ErrorBoxes(), std::vector<std::string>{
+                                "セーブデータのフォルダが読み取り専用のため、セーブできません"});
+    game().WriteCommonBlock();
+    EXPECT_TRUE(ErrorBoxes().empty());
+    EXPECT_FALSE(host::FileExists(SaveFile::FileName));
 }
 
 TEST_F(SaveFileTest, FileThatCannotBeCreatedGivesItsMessagesAndEmptySlots) {
