@@ -12,7 +12,6 @@
 #include "engine/render/PictureCache.h"
 #include "engine/render/RenderDevice.h"
 #include "game/GameState.h"
-#include "host/os/Clock.h"
 #include "host/window/Window.h"
 
 namespace {
@@ -75,7 +74,7 @@ int main(int argc, char** argv) {
     int pumping = 1;
     DebugTrace("main loop running\n");
     while (running && pumping) {
-        if (!gameState.SteppedLastFrame()) host::YieldToNextTick();
+        gameState.WaitForNextStep();
         running = gameState.RunFrame();
         pumping = gameWindow.PumpMessages();
     }

@@ -3,13 +3,17 @@
 // manual clock, in processor time per step (the rasteriser's threads included), against a bare
 // frame measured in the same run that clears and draws one 640 x 480 textured quad. Also the
 // pixels a drawn frame shades, in screens (640 x 480), where the driver counts them, and the
-// share of steps that drew at all.
+// share of steps that drew at all. Last, the options screen with the title's music playing,
+// left unchanged for a few seconds under the main loop on the real clock: the whole process's
+// processor time over wall time (goal: at most 0.02 of a core), and per step against the bare
+// frame.
 //
 // The demo data set is read from $ZERITHL_BUILD_DIR/DATA, else from the folder above the
 // benchmark's own.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +33,7 @@
 #include "engine/render/ModelLayer.h"
 #include "engine/render/RenderDevice.h"
 #include "game/GameState.h"
+#include "host/audio/AudioMixer.h"
 #include "host/gpu/GlDevice.h"
 #include "host/gpu/PixelFormat.h"
 #include "host/os/Clock.h"
@@ -185,6 +190,39 @@ Cost MeasureBareFrames(host::gpu::Device& device) {
     return cost;
 }
 
+struct IdleShare {
+    double cpuPerWall = 0;
+    double microsPerStep = 0;
+    int voicesPlaying = 0;
+};
+
+// The program's main loop on the real clock for a few wall seconds, the screen left as it is.
+IdleShare MeasureUnchangedScreen() {
+    constexpr double Seconds = 3;
+    host::UseRealClock();
+    // As in the program: nothing waits for the frames.
+    gameState.renderHook = nullptr;
+    int steps = 0;
+    const auto wallStart = std::chrono::steady_clock::now();
+    const double start = CpuSeconds();
+    std::chrono::duration<double> wall{};
+    while (wall.count() < Seconds) {
+        gameState.WaitForNextStep();
+        gameState.RunFrame();
+        if (gameState.SteppedLastFrame()) ++steps;
+        gameWindow.PumpMessages();
+        wall = std::chrono::steady_clock::now() - wallStart;
+    }
+    IdleShare share;
+    const double cpu = CpuSeconds() - start;
+    share.cpuPerWall = cpu / wall.count();
+    share.microsPerStep = steps > 0 ? cpu * 1e6 / steps : 0;
+    share.voicesPlaying = host::AudioMixer::PlayingCount();
+    gameState.renderHook = FinishFrame;
+    host::UseManualClock(1000);
+    return share;
+}
+
 void Report(benchmark::State& state, const char* name, const Cost& cost, const Cost& bare) {
     const std::string n = name;
     state.counters[n + "_us_per_step"] = cost.microsPerStep;
@@ -248,6 +286,12 @@ void BM_FrameCost(benchmark::State& state) {
             gameState.RequestScene(SceneStrategyMap, 0);
             Step(120);
             const Cost map = MeasureSteps();
+            // The title starts its music; the options screen keeps it.
+            gameState.RequestScene(SceneTitle, 0);
+            Step(90);
+            gameState.RequestScene(SceneOptions, 0);
+            Step(90);
+            const IdleShare options = MeasureUnchangedScreen();
             std::printf("bare frame %9.1f us/frame %5.2f screens/frame\n", bare.microsPerStep,
                         bare.screensPerDrawnFrame);
             state.counters["bare_us_per_frame"] = bare.microsPerStep;
@@ -258,6 +302,16 @@ void BM_FrameCost(benchmark::State& state) {
             Report(state, "title", title, bare);
             Report(state, "story", story, bare);
             Report(state, "map", map, bare);
+            const double optionsRatio =
+                bare.microsPerStep > 0 ? options.microsPerStep / bare.microsPerStep : 0;
+            std::printf(
+                "options %9.1f us/step  %5.2fx bare  %5.2f%% of a core, %d voices playing\n",
+                options.microsPerStep, optionsRatio, options.cpuPerWall * 100,
+                options.voicesPlaying);
+            state.counters["options_cpu_per_wall_s"] = options.cpuPerWall;
+            state.counters["options_us_per_step"] = options.microsPerStep;
+            state.counters["options_ratio_to_bare"] = optionsRatio;
+            state.counters["options_voices_playing"] = options.voicesPlaying;
         }
         gameState.Shutdown();
         gameState.renderHook = nullptr;

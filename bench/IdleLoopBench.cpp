@@ -1,6 +1,7 @@
 // The main loop idling for a second on the real clock with nothing to render: the processor
-// time it takes per second of wall time (goal: under 0.02). The baseline is the same loop
-// yielding to the next tick on every pass, measured in the same run.
+// time it takes per second of wall time (goal: under 0.02). The loop sleeps until the next step
+// is due; the baseline is the same loop yielding to the next millisecond on every pass that did
+// not step, measured in the same run.
 #include <benchmark/benchmark.h>
 
 #include <ctime>
@@ -20,7 +21,7 @@ double CpuSeconds() {
 }
 
 // Runs the loop for one wall second; returns processor seconds spent.
-double IdleSecond(bool yieldOnlyWhenIdle, int& steps) {
+double IdleSecond(bool sleepToStep, int& steps) {
     host::UseRealClock();
     // Without data or a device the start-up reports what is missing: record the boxes.
     host::RecordMessageBoxes(true);
@@ -30,7 +31,11 @@ double IdleSecond(bool yieldOnlyWhenIdle, int& steps) {
     const double cpuStart = CpuSeconds();
     const std::uint32_t start = host::NowMs();
     while (host::NowMs() - start < 1000) {
-        if (!yieldOnlyWhenIdle || !gameState.SteppedLastFrame()) host::YieldToNextTick();
+        if (sleepToStep) {
+            gameState.WaitForNextStep();
+        } else if (!gameState.SteppedLastFrame()) {
+            host::YieldToNextTick();
+        }
         gameState.RunFrame();
         if (gameState.SteppedLastFrame()) ++steps;
         gameWindow.PumpMessages();

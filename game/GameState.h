@@ -53,9 +53,13 @@ class GameState {
     std::int16_t FadeState() const { return fadeState_; }
     // One step of the main loop, paced to one every 16 ms. 0 once the game has ended, else 1.
     int RunFrame();
-    // Whether the last RunFrame call stepped; when it returned early the main loop sleeps to
-    // the next clock tick before it calls again.
+    // Whether the last RunFrame call stepped.
     bool SteppedLastFrame() const { return steppedLastFrame_; }
+    // Milliseconds until RunFrame steps again (0: it steps when called now).
+    std::uint32_t MsToNextStep() const;
+    // The main loop's sleep between calls: until the next step is due or a window event waits
+    // for the pump. A manual clock moves only by hand, so there it returns at once.
+    void WaitForNextStep();
     void OpenQuitDialog();
     void SetSkipFlag(std::int16_t flag) { skipFlag_ = flag; }
     std::int16_t SkipFlag() const { return skipFlag_; }

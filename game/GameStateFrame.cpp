@@ -45,6 +45,20 @@ void GameState::RenderScreen() {
     framePresented_ = 1;
 }
 
+std::uint32_t GameState::MsToNextStep() const {
+    // Skip mode and the steps that catch up after a slow render do not wait.
+    if (skipFlag_ == 1 || framesToSkip_ > 1) return 0;
+    const std::uint32_t elapsed = host::NowMs() - lastStepTime_;
+    return elapsed < StepMs ? StepMs - elapsed : 0;
+}
+
+void GameState::WaitForNextStep() {
+    if (host::IsManualClock()) return;
+    // An event ends the wait early for the pump to take it; the next call waits for the rest,
+    // so the step still starts on its millisecond.
+    if (MsToNextStep() > 0) gameWindow.WaitForEvent(host::TimeUntilMs(lastStepTime_ + StepMs));
+}
+
 int GameState::RunFrame() {
     steppedLastFrame_ = false;
     WaitWhileInactive();

@@ -91,6 +91,10 @@ void GameWindow::WaitAndHandle(int timeoutMs) {
     }
 }
 
+bool GameWindow::WaitForEvent(std::chrono::microseconds timeout) {
+    return testEventCount_ > 0 || window_.WaitForEvent(timeout);
+}
+
 int GameWindow::ApplyWindowStyle(WindowHandle window, std::int32_t windowed) {
     if (!window) return 0;
     if (!window->SetFullScreen(windowed == 0))

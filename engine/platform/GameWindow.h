@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 
 #include "engine/platform/Application.h"
@@ -32,6 +33,9 @@ class GameWindow {
     // Blocks for up to timeoutMs on the next event and handles it (the wait for an inactive
     // window).
     void WaitAndHandle(int timeoutMs);
+    // Sleeps up to the timeout or until an event waits for the pump (at once when a test queued
+    // one); true when one waits.
+    bool WaitForEvent(std::chrono::microseconds timeout);
 
     int IsClosed() const { return closed_; }
     int LastKey() const { return lastKey_; }

@@ -3,12 +3,14 @@
 #include <chrono>
 
 #include "engine/platform/GameWindow.h"
-#include "host/os/Clock.h"
 
 namespace {
 
 // How long the shutdown waits for the streams' fades (about a quarter second when sound plays).
 constexpr std::chrono::seconds ShutdownWaitLimit{3};
+// How long one look at the fades sleeps, unless a window event comes first: a fraction of a
+// fade's 16 ms step, so that the end is seen soon after it comes.
+constexpr std::chrono::milliseconds ShutdownLook{4};
 
 bool InRange(std::int32_t index, std::int32_t count) {
     return index >= 0 && index < count;
@@ -215,7 +217,7 @@ int SoundManager::Shutdown() {
         bool effectsSilent = true;
         for (auto& player : sePlayers_) effectsSilent = effectsSilent && !player.IsPlaying();
         if (AllBgmIdle() == 1 && AllVoicesIdle() == 1 && effectsSilent) break;
-        host::YieldToNextTick();
+        gameWindow.WaitForEvent(ShutdownLook);
     }
     CloseDevice();
     return 0;

@@ -39,7 +39,9 @@ int AudioDevice::StartOutput() {
     want.freq = OutputRate;
     want.format = AUDIO_S16LSB;
     want.channels = OutputChannels;
-    want.samples = 1024;
+    // 46 ms a pull: the output thread wakes half as often as with 1024 (a sound server wakes it
+    // several times a pull), at a latency a click's sound still keeps up with.
+    want.samples = 2048;
     want.callback = PullMixer;
     SDL_AudioSpec have{};
     // No format changes allowed: SDL converts for the hardware if it must.

@@ -44,6 +44,22 @@ void SleepMs(std::uint32_t ms) {
     std::this_thread::sleep_for(std::chrono::milliseconds(ms));
 }
 
+std::chrono::microseconds TimeUntilMs(std::uint32_t dueMs) {
+    if (manual.load()) {
+        const auto ahead = static_cast<std::int32_t>(dueMs - manualNow.load());
+        return std::chrono::milliseconds(ahead > 0 ? ahead : 0);
+    }
+    // One reading of the steady clock gives both the millisecond NowMs() reads and how far
+    // into it the clock is.
+    const auto now = std::chrono::steady_clock::now().time_since_epoch();
+    const auto tick = std::chrono::floor<std::chrono::milliseconds>(now);
+    const auto nowMs = static_cast<std::uint32_t>(tick.count()) + RealClockOffset;
+    const auto ahead = static_cast<std::int32_t>(dueMs - nowMs);
+    if (ahead <= 0) return std::chrono::microseconds(0);
+    return std::chrono::ceil<std::chrono::microseconds>(std::chrono::milliseconds(ahead) -
+                                                        (now - tick));
+}
+
 void YieldToNextTick() {
     auto now = std::chrono::steady_clock::now();
     auto next = std::chrono::ceil<std::chrono::milliseconds>(now + std::chrono::microseconds(1));

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 
 namespace host {
@@ -15,6 +16,9 @@ void AdvanceManualClock(std::uint32_t ms);
 
 // Real sleeps, whatever clock is in use.
 void SleepMs(std::uint32_t ms);
+// How long until NowMs() reads dueMs (zero when it has, or when dueMs lies behind), to the
+// microsecond on the real clock.
+std::chrono::microseconds TimeUntilMs(std::uint32_t dueMs);
 // Gives up the processor until the next millisecond tick, so a loop that polls the clock does
 // not keep a core busy.
 void YieldToNextTick();

@@ -1,12 +1,16 @@
 #include "host/window/Window.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 #include <X11/Xlib.h>
+#include <poll.h>
+#include <sys/eventfd.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <csignal>
 #include <cstring>
+#include <thread>
 
 #include "host/window/KeyboardEvents.h"
 
@@ -17,10 +21,35 @@ std::atomic<bool> closeSignal{false};
 
 std::atomic<int> closeSignals{0};
 
+// Wakes WaitForEvent: a close signal or an event pushed from any thread writes to it.
+std::atomic<int> wakeFd{-1};
+
+void MakeWakeFd() {
+    if (wakeFd.load() >= 0) return;
+    const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    int none = -1;
+    if (fd >= 0 && !wakeFd.compare_exchange_strong(none, fd)) close(fd);
+}
+
+void Wake() {
+    const int fd = wakeFd.load();
+    if (fd < 0) return;
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(fd, &one, sizeof(one));
+}
+
+void DrainWakes() {
+    const int fd = wakeFd.load();
+    if (fd < 0) return;
+    std::uint64_t count;
+    [[maybe_unused]] const ssize_t got = read(fd, &count, sizeof(count));
+}
+
 // The first close signal asks the program to end; a further one while the first has not ended
 // it (a shutdown that hangs) ends the process at once.
 void OnCloseSignal(int signal) {
     closeSignal.store(true);
+    Wake();
     if (closeSignals.fetch_add(1) > 0) _exit(128 + signal);
 }
 
@@ -40,6 +69,21 @@ SDL_Window* Sdl(void* native) {
 
 bool videoStarted = false;
 
+// How WaitForEvent sleeps. Where the events come from the X connection or from nowhere (the
+// off-screen and dummy drivers), on the wake descriptor and the connection, to the microsecond;
+// elsewhere in SDL's own wait, which counts whole milliseconds (and polls each one where the
+// driver cannot wait).
+enum class WaitKind { Own, Sdl };
+WaitKind waitKind = WaitKind::Sdl;
+// The X connection's descriptor while the window is open on X, else -1.
+int displayFd = -1;
+
+int SDLCALL WakeOnEvent(void*, SDL_Event* event) {
+    // The marker SDL queues at the end of each poll is no event to wake for.
+    if (event->type != SDL_POLLSENTINEL) Wake();
+    return 1;
+}
+
 bool StartVideo() {
     if (videoStarted) return true;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
@@ -49,12 +93,19 @@ bool StartVideo() {
     videoStarted = true;
     const char* driver = SDL_GetCurrentVideoDriver();
     if (driver && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(OnDisplayLost);
+    const bool own =
+        driver && (std::strcmp(driver, "x11") == 0 || std::strcmp(driver, "offscreen") == 0 ||
+                   std::strcmp(driver, "dummy") == 0);
+    MakeWakeFd();
+    waitKind = own && wakeFd.load() >= 0 ? WaitKind::Own : WaitKind::Sdl;
+    if (waitKind == WaitKind::Own) SDL_AddEventWatch(WakeOnEvent, nullptr);
     return true;
 }
 
 }  // namespace
 
 void InstallCloseSignals() {
+    MakeWakeFd();
     struct sigaction sa {};
     sa.sa_handler = OnCloseSignal;
     sigemptyset(&sa.sa_mask);
@@ -74,6 +125,7 @@ bool CloseSignalPending() {
 
 void RaiseCloseSignal() {
     closeSignal.store(true);
+    Wake();
 }
 
 bool Window::Create(const char* title, int width, int height, bool fullScreen, bool opengl) {
@@ -96,6 +148,17 @@ bool Window::Create(const char* title, int width, int height, bool fullScreen, b
     if (!w) return false;
     native_ = w;
     fullScreen_ = fullScreen;
+    displayFd = -1;
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(w, &info) && info.subsystem == SDL_SYSWM_X11 && info.info.x11.display)
+        displayFd = ConnectionNumber(info.info.x11.display);
+    // A driver on X whose connection cannot be watched leaves the wait to SDL.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (displayFd < 0 && driver && std::strcmp(driver, "x11") == 0 && waitKind == WaitKind::Own) {
+        SDL_DelEventWatch(WakeOnEvent, nullptr);
+        waitKind = WaitKind::Sdl;
+    }
     active_ = true;
     userEventType_ = SDL_RegisterEvents(1);
     return true;
@@ -105,9 +168,12 @@ void Window::Destroy() {
     if (!native_) return;
     SDL_DestroyWindow(Sdl(native_));
     native_ = nullptr;
+    displayFd = -1;
     // The game has one window: with it gone, video is shut down so that the drivers SDL loaded
     // release what they hold.
     if (videoStarted) {
+        if (waitKind == WaitKind::Own) SDL_DelEventWatch(WakeOnEvent, nullptr);
+        waitKind = WaitKind::Sdl;
         SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
         videoStarted = false;
     }
@@ -214,6 +280,43 @@ bool Window::WaitEvent(WindowEvent& event, int timeoutMs) {
         return true;
     }
     return PollEvent(event);
+}
+
+bool Window::WaitForEvent(std::chrono::microseconds timeout) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + timeout;
+    auto waiting = [] {
+        return closeSignal.load() || (videoStarted && SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT));
+    };
+    if (closeSignal.load()) return true;
+    if (videoStarted && waitKind == WaitKind::Sdl) {
+        // Whole milliseconds in SDL's wait, the rest slept to the microsecond.
+        const auto ms = duration_cast<milliseconds>(timeout).count();
+        if (ms > 0 && SDL_WaitEventTimeout(nullptr, static_cast<int>(ms)) == 1) return true;
+        if (waiting()) return true;
+        std::this_thread::sleep_until(deadline);
+        SDL_PumpEvents();
+        return waiting();
+    }
+    // The pump reads everything the X connection holds, so that what is left to wait for
+    // arrives on its descriptor; a wake written after the look leaves the wake descriptor
+    // readable. A wake for an event taken since (or ignored by SDL) sleeps again.
+    for (;;) {
+        if (videoStarted) SDL_PumpEvents();
+        if (waiting()) return true;
+        const auto left = deadline - steady_clock::now();
+        if (left <= nanoseconds(0)) return false;
+        pollfd fds[2] = {{wakeFd.load(), POLLIN, 0}, {displayFd, POLLIN, 0}};
+        if (fds[0].fd < 0) {
+            std::this_thread::sleep_until(deadline);
+            continue;
+        }
+        const auto secs = duration_cast<seconds>(left);
+        const timespec ts{static_cast<time_t>(secs.count()),
+                          static_cast<long>(duration_cast<nanoseconds>(left - secs).count())};
+        if (ppoll(fds, displayFd >= 0 ? 2 : 1, &ts, nullptr) > 0 && (fds[0].revents & POLLIN))
+            DrainWakes();
+    }
 }
 
 bool Window::SetFullScreen(bool fullScreen) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <chrono>
 #include <cstdint>
 
 namespace host {
@@ -44,6 +45,9 @@ class Window {
     bool PollEvent(WindowEvent& event);
     // Waits up to timeoutMs for an event.
     bool WaitEvent(WindowEvent& event, int timeoutMs);
+    // Sleeps until an event (input, one pushed from any thread, a close signal) is waiting or
+    // the timeout has passed, and leaves the event for the pump. True when one is waiting.
+    bool WaitForEvent(std::chrono::microseconds timeout);
 
     bool SetFullScreen(bool fullScreen);
     bool IsFullScreen() const { return fullScreen_; }

@@ -6,6 +6,7 @@
 #include "engine/platform/InputManager.h"
 #include "engine/platform/Platform.h"
 #include "game/GameState.h"
+#include "host/os/Clock.h"
 #include "support/GameHarness.h"
 
 namespace {
@@ -176,4 +177,57 @@ TEST_F(GameStateFrame, ScriptedButtonsReachTheInputOfTheNextStep) {
     game.Step();
     EXPECT_NE(inputManager->TestMouseButton(0, 1), 0);  // a click is a release
     EXPECT_EQ(inputManager->TestMouseButton(0, 3), 0);
+}
+
+TEST_F(GameStateFrame, TheTimeToTheNextStepSaysWhenRunFrameSteps) {
+    // Paced steps, a slow render's unpaced ones, and Ctrl's skip mode: before every call the
+    // main loop's wait sees whether the call will step.
+    GameHarness game;
+    game.RunFrame();
+    int calls = 0;
+    auto check = [&](std::uint32_t advanceMs) {
+        game.Advance(advanceMs);
+        const std::uint32_t wait = gameState.MsToNextStep();
+        game.RunFrame();
+        ++calls;
+        ASSERT_EQ(wait == 0, game.Stepped()) << "call " << calls << ", wait " << wait;
+    };
+    for (int ms = 0; ms < 40; ++ms) check(1);
+    // Stepped 8 ms ago.
+    EXPECT_EQ(gameState.MsToNextStep(), 8u);
+    game.SetRenderTime(50);
+    check(8);
+    game.SetRenderTime(0);
+    for (int i = 0; i < 6; ++i) check(0);
+    game.HoldKey(KeyCtrl, true);
+    for (int i = 0; i < 20; ++i) check(i % 3);
+    game.HoldKey(KeyCtrl, false);
+    for (int i = 0; i < 40; ++i) check(1);
+}
+
+TEST_F(GameStateFrame, TheMainLoopSleepsUntilEachStepIsDue) {
+    GameHarness game;
+    host::UseRealClock();
+    // Without events the wait ends only when the step is due, so every call after it steps;
+    // steps come one every 16 ms or more.
+    std::uint32_t last = host::NowMs();
+    game.RunFrame();
+    ASSERT_TRUE(game.Stepped());
+    for (int i = 0; i < 5; ++i) {
+        gameState.WaitForNextStep();
+        EXPECT_EQ(gameState.MsToNextStep(), 0u);
+        const std::uint32_t now = host::NowMs();
+        game.RunFrame();
+        ASSERT_TRUE(game.Stepped()) << i;
+        EXPECT_GE(now - last, 16u);
+        last = now;
+    }
+    // A queued event ends the wait at once for the pump to take it.
+    host::WindowEvent key;
+    key.type = host::WindowEventType::KeyDown;
+    gameWindow.QueueTestEvent(key);
+    gameState.WaitForNextStep();
+    EXPECT_EQ(gameWindow.QueuedTestEvents(), 1);
+    gameWindow.PumpMessages();
+    EXPECT_EQ(gameWindow.QueuedTestEvents(), 0);
 }
