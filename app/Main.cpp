@@ -44,6 +44,12 @@ int main(int argc, char** argv) {
         application.Shutdown();
         return 0;
     }
+    // A close signal during start-up (one of its boxes was up) ends the program there; the save
+    // file has not been read yet, so there is nothing to keep.
+    if (host::CloseSignalPending()) {
+        application.Shutdown();
+        return 0;
+    }
 
     // The drawing layer draws through the device; a reset keeps the same device object.
     renderDevice = graphicsDevice ? graphicsDevice->Device() : nullptr;
@@ -67,6 +73,14 @@ int main(int argc, char** argv) {
     }
     gameState.StartUp();
     gameStarted = true;
+    // Likewise while a box of the save file's start was up: what start-up read is kept, as a
+    // close from outside keeps it in the main loop.
+    if (host::CloseSignalPending()) {
+        gameState.WriteCommonBlock();
+        gameState.Shutdown();
+        application.Shutdown();
+        return 0;
+    }
     gameState.InitEngine();
     gameState.RequestScene(SceneLogo, 0);
 

@@ -7,12 +7,16 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <deque>
 #include <vector>
 
 #include "host/movie/MovieAudio.h"
+#include "host/os/File.h"
 
 namespace host {
 namespace {
@@ -330,6 +334,10 @@ bool MovieDecoder::Open(const char* path, MovieAudioOutput* audio) {
     if (!path) return false;
     // Damaged or cut streams are handled here; the library's own complaints stay quiet.
     av_log_set_level(AV_LOG_FATAL);
+    // The library would wait on a pipe or device of that name: only a regular file is taken.
+    const int probe = OpenRegularFile(path, O_RDONLY);
+    if (probe < 0) return false;
+    ::close(probe);
     if (avformat_open_input(&s.format, path, nullptr, nullptr) < 0) return false;
     if (avformat_find_stream_info(s.format, nullptr) < 0) {
         s.Close();

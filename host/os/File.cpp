@@ -18,11 +18,19 @@ int FileErrorFromErrno(int e) {
             return FileNotFound;
         case EACCES:
         case EPERM:
-        case EISDIR:
         case EROFS:
             return FileAccessDenied;
         case EEXIST:
             return FileAlreadyExists;
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+            return FileNoSpace;
+        // A folder opened for writing; a pipe without a reader or a socket, opened without
+        // waiting.
+        case EISDIR:
+        case ENXIO:
+            return FileNotRegular;
         default:
             return FileIoError;
     }
@@ -34,6 +42,32 @@ std::string NativePath(const char* gamePath) {
         if (c == '\\') c = '/';
     }
     return path;
+}
+
+int OpenRegularFile(const char* gamePath, int flags, unsigned mode) {
+    if (!gamePath) return FileNotFound;
+    const std::string path = NativePath(gamePath);
+    // Without O_NONBLOCK, opening a pipe would wait for its other end, and a device might wait
+    // for its hardware.
+    const int fd =
+        ::open(path.c_str(), flags | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, static_cast<mode_t>(mode));
+    if (fd < 0) return FileErrorFromErrno(errno);
+    struct stat st {};
+    int error = FileOk;
+    if (::fstat(fd, &st) != 0) {
+        error = FileErrorFromErrno(errno);
+    } else if (!S_ISREG(st.st_mode)) {
+        error = FileNotRegular;
+    } else {
+        const int status = ::fcntl(fd, F_GETFL);
+        if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0)
+            error = FileErrorFromErrno(errno);
+    }
+    if (error != FileOk) {
+        ::close(fd);
+        return error;
+    }
+    return fd;
 }
 
 File::~File() {
@@ -56,7 +90,7 @@ File& File::operator=(File&& other) noexcept {
 int File::Open(const char* gamePath, unsigned access, FileCreation creation) {
     Close();
     if (!gamePath) return FileNotFound;
-    int flags = O_CLOEXEC;
+    int flags = 0;
     if ((access & FileRead) && (access & FileWrite)) {
         flags |= O_RDWR;
     } else if (access & FileWrite) {
@@ -80,14 +114,8 @@ int File::Open(const char* gamePath, unsigned access, FileCreation creation) {
             flags |= O_TRUNC;
             break;
     }
-    std::string path = NativePath(gamePath);
-    int fd = ::open(path.c_str(), flags, 0644);
-    if (fd < 0) return FileErrorFromErrno(errno);
-    struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode)) {
-        ::close(fd);
-        return FileAccessDenied;
-    }
+    const int fd = OpenRegularFile(gamePath, flags);
+    if (fd < 0) return fd;
     fd_ = fd;
     return FileOk;
 }
@@ -255,17 +283,14 @@ bool ReadWholeFile(const char* gamePath, std::string& out) {
 
 int ReadRegularFile(const char* gamePath, std::uint64_t maxBytes, std::vector<std::uint8_t>& out) {
     out.clear();
-    std::string path = NativePath(gamePath);
-    // Without O_NONBLOCK, opening a pipe would wait for a writer.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return FileErrorFromErrno(errno);
+    const int fd = OpenRegularFile(gamePath, O_RDONLY);
+    if (fd < 0) return fd;
     struct Closer {
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
     struct stat st {};
     if (::fstat(fd, &st) != 0) return FileErrorFromErrno(errno);
-    if (!S_ISREG(st.st_mode)) return FileNotRegular;
     const auto size = static_cast<std::uint64_t>(st.st_size);
     if (size > maxBytes || size > UINT32_MAX) return FileTooLarge;
     std::vector<std::uint8_t> bytes(static_cast<std::size_t>(size));

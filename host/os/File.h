@@ -30,9 +30,16 @@ constexpr int FileNotOpen = -6;
 constexpr int FileOutsideFolder = -81;  // the path leaves its folder, or a link lies on its way
 constexpr int FileNotRegular = -82;     // a folder, pipe, device or socket where a file belongs
 constexpr int FileTooLarge = -83;
+constexpr int FileNoSpace = -84;  // the disk or the user's quota is full, or a size limit hit
 
 // The error code of a system call's errno.
 int FileErrorFromErrno(int error);
+
+// Opens a file by name as the game and the tools do: without waiting on a pipe or a device,
+// taken only when it is a regular file, and then blocking again for reads and writes. `flags`
+// are open(2)'s; returns the descriptor (close-on-exec), or a negative error code:
+// FileNotRegular for a folder, pipe, device or socket.
+int OpenRegularFile(const char* gamePath, int flags, unsigned mode = 0644);
 
 // Converts a game path ("DATA\data01.gd") to a host path: backslashes become slashes, case is
 // kept, relative paths stay relative to the working folder.
@@ -48,6 +55,7 @@ class File {
     File(File&& other) noexcept;
     File& operator=(File&& other) noexcept;
 
+    // Only a regular file is opened (OpenRegularFile); anything else is FileNotRegular.
     int Open(const char* gamePath, unsigned access, FileCreation creation);
     void Close();
     bool IsOpen() const { return fd_ >= 0; }

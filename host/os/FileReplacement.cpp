@@ -80,12 +80,15 @@ int WriteAll(int fd, const std::uint8_t* bytes, std::size_t size) {
     return FileOk;
 }
 
-int CopyAll(int in, int out) {
+int CopyAll(int in, int out, bool& readFailed) {
     std::vector<std::uint8_t> block(1 << 16);
     for (;;) {
         ssize_t n = ::read(in, block.data(), block.size());
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return FileErrorFromErrno(errno);
+        if (n < 0) {
+            readFailed = true;
+            return FileErrorFromErrno(errno);
+        }
         if (n == 0) return FileOk;
         int r = WriteAll(out, block.data(), static_cast<std::size_t>(n));
         if (r != FileOk) return r;
@@ -146,7 +149,10 @@ int FileReplacement::OpenTargetFolder(const std::string& folder, const std::stri
 }
 
 int FileReplacement::Stage(const std::string& source, const std::string& folder,
-                           const std::string& name) {
+                           const std::string& name, bool* sourceFailed) {
+    bool fromSource = false;
+    if (!sourceFailed) sourceFailed = &fromSource;
+    *sourceFailed = false;
     int targetFolder = -1;
     std::string leaf;
     int r = OpenTargetFolder(folder, name, targetFolder, leaf);
@@ -163,20 +169,22 @@ int FileReplacement::Stage(const std::string& source, const std::string& folder,
         return FileErrorFromErrno(errno);
     }
 
-    // Without O_NONBLOCK, opening a pipe would wait for a writer.
-    FdGuard in(
-        ::open(NativePath(source.c_str()).c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    if (in.Get() < 0) return FileErrorFromErrno(errno);
+    const int opened = OpenRegularFile(source.c_str(), O_RDONLY);
+    *sourceFailed = opened < 0;
+    if (opened < 0) return opened;
+    FdGuard in(opened);
     struct stat from {};
-    if (::fstat(in.Get(), &from) != 0) return FileErrorFromErrno(errno);
-    if (!S_ISREG(from.st_mode)) return FileNotRegular;
+    if (::fstat(in.Get(), &from) != 0) {
+        *sourceFailed = true;
+        return FileErrorFromErrno(errno);
+    }
 
     // The new file keeps the permissions of the one it replaces.
     std::string temporary;
     const mode_t mode = (targetExists ? target.st_mode : from.st_mode) & 0777;
     int out = CreateTemporary(parent.Get(), mode, temporary);
     if (out < 0) return out;
-    r = CopyAll(in.Get(), out);
+    r = CopyAll(in.Get(), out, *sourceFailed);
     if (r == FileOk && targetExists && ::fchmod(out, mode) != 0) r = FileErrorFromErrno(errno);
     r = Finish(out, r);
     if (r != FileOk) {
@@ -281,13 +289,14 @@ void FileReplacement::Release(Staged& s) {
     s.folderFd = -1;
 }
 
-int FileReplacement::Commit() {
+int FileReplacement::Commit(std::size_t* failed) {
     int result = FileOk;
     std::size_t placed = 0;
     for (; placed < staged_.size(); ++placed) {
         result = PutInPlace(staged_[placed]);
         if (result != FileOk) break;
     }
+    if (failed) *failed = placed;
     if (result != FileOk) {
         for (std::size_t i = placed; i-- > 0;) Undo(staged_[i]);
     } else {

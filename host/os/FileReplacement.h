@@ -22,13 +22,16 @@ class FileReplacement {
     // it is followed); what lies below it is not. FileOk; FileOutsideFolder for an absolute
     // name, a ".." step or a link on the way; FileNotRegular for a source that is no regular
     // file or a target that is a folder or other special file; else the copy's error. A failed
-    // stage leaves nothing behind.
-    int Stage(const std::string& source, const std::string& folder, const std::string& name);
+    // stage leaves nothing behind; `sourceFailed`, where given, tells whether the error came
+    // from opening or reading the source rather than from the target's side.
+    int Stage(const std::string& source, const std::string& folder, const std::string& name,
+              bool* sourceFailed = nullptr);
     std::size_t StagedCount() const { return staged_.size(); }
 
     // Puts every staged file in place. FileOk, or the error of the rename that failed, after
-    // which every target is as it was before. Either way the temporaries are gone.
-    int Commit();
+    // which every target is as it was before; `failed`, where given, is then the index of that
+    // file in the order staged. Either way the temporaries are gone.
+    int Commit(std::size_t* failed = nullptr);
     // Removes the temporaries; no target is touched.
     void Discard();
 

@@ -1,11 +1,23 @@
 #include "host/os/MessageBox.h"
 
 #include <SDL.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <mutex>
+#include <string>
+
+#include "host/window/Window.h"
 
 namespace host {
 namespace {
@@ -76,6 +88,124 @@ bool ShowWithSdl(const char* caption, const char* text, BoxButtons buttons, BoxI
     return true;
 }
 
+// The boxes are shown by a helper process: this same program, started again under the
+// helper's name. SDL draws its X11 box in a forked child, and a fork of a process with threads
+// may only make system calls before it execs; a fresh single-threaded process can fork safely.
+// The helper holds none of the program's files (its lock among them), takes its box with it
+// when the program dies, and can be ended while the box is up.
+constexpr const char* HelperName = "zerithl-message-box";
+// The helper writes the answer here, or nothing when it could not show the box.
+constexpr int AnswerFd = 3;
+
+// In the helper: the program died (the parent-death signal) or ends the box. SDL's own child
+// with the box window shares the helper's process group.
+void EndBoxGroup(int) {
+    ::kill(0, SIGKILL);
+    _exit(1);
+}
+
+[[noreturn]] void RunBoxHelper(char** argv) {
+    struct sigaction sa {};
+    sa.sa_handler = EndBoxGroup;
+    sigemptyset(&sa.sa_mask);
+    sigaction(SIGTERM, &sa, nullptr);
+    sigset_t unblock;
+    sigemptyset(&unblock);
+    sigaddset(&unblock, SIGTERM);
+    sigprocmask(SIG_UNBLOCK, &unblock, nullptr);
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+
+    const auto buttons = static_cast<BoxButtons>(std::atoi(argv[1]));
+    const auto icon = static_cast<BoxIcon>(std::atoi(argv[2]));
+    const auto defaultButton = static_cast<BoxDefault>(std::atoi(argv[3]));
+    BoxAnswer answer = BoxAnswer::Ok;
+    if (ShowWithSdl(argv[4], argv[5], buttons, icon, defaultButton, answer)) {
+        const std::int32_t value = static_cast<std::int32_t>(answer);
+        if (::write(AnswerFd, &value, sizeof value) != sizeof value) _exit(1);
+    }
+    // Without the exit handlers: nothing of the program was started here.
+    _exit(0);
+}
+
+// Runs before main in every program of ours: a start under the helper's name shows one box
+// and ends there.
+__attribute__((constructor)) void ServeAsBoxHelper(int argc, char** argv, char**) {
+    if (argc == 6 && argv && argv[0] && std::strcmp(argv[0], HelperName) == 0) RunBoxHelper(argv);
+}
+
+void EndHelper(pid_t helper) {
+    ::kill(-helper, SIGKILL);
+    ::kill(helper, SIGKILL);
+}
+
+// Shows the box in a helper and waits for its answer; false when it could not be shown or a
+// close signal ended the wait (the program is closing: the box goes).
+bool ShowInHelper(const char* caption, const char* text, BoxButtons buttons, BoxIcon icon,
+                  BoxDefault defaultButton, BoxAnswer& answer) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    // Everything the child needs is made before the fork.
+    std::string numbers[] = {std::to_string(static_cast<int>(buttons)),
+                             std::to_string(static_cast<int>(icon)),
+                             std::to_string(static_cast<int>(defaultButton))};
+    char* argv[] = {const_cast<char*>(HelperName),
+                    numbers[0].data(),
+                    numbers[1].data(),
+                    numbers[2].data(),
+                    const_cast<char*>(caption),
+                    const_cast<char*>(text),
+                    nullptr};
+    const pid_t parent = ::getpid();
+    const pid_t helper = ::fork();
+    if (helper == 0) {
+        // System calls only, up to the exec.
+        ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+        if (::getppid() != parent) _exit(1);
+        ::setpgid(0, 0);
+        if (fds[1] == AnswerFd) {
+            ::fcntl(AnswerFd, F_SETFD, 0);
+        } else if (::dup2(fds[1], AnswerFd) != AnswerFd) {
+            _exit(1);
+        }
+        // Whatever the program holds without close-on-exec stays behind.
+        ::syscall(SYS_close_range, AnswerFd + 1, ~0u, 0u);
+        ::execv("/proc/self/exe", argv);
+        _exit(127);
+    }
+    ::close(fds[1]);
+    if (helper < 0) {
+        ::close(fds[0]);
+        return false;
+    }
+    ::setpgid(helper, helper);
+
+    std::int32_t value = 0;
+    std::size_t got = 0;
+    bool ended = false;
+    for (;;) {
+        if (CloseSignalPending()) {
+            EndHelper(helper);
+            ended = true;
+            break;
+        }
+        pollfd p{fds[0], POLLIN, 0};
+        const int ready = ::poll(&p, 1, 50);
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) continue;
+        const ssize_t n = ::read(fds[0], reinterpret_cast<char*>(&value) + got, sizeof value - got);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        got += static_cast<std::size_t>(n);
+        if (got == sizeof value) break;
+    }
+    ::close(fds[0]);
+    int status = 0;
+    while (::waitpid(helper, &status, 0) < 0 && errno == EINTR) {
+    }
+    if (ended || got != sizeof value) return false;
+    answer = static_cast<BoxAnswer>(value);
+    return true;
+}
 }  // namespace
 
 BoxAnswer ShowMessageBox(const char* caption, const char* text, BoxButtons buttons, BoxIcon icon,
@@ -109,7 +239,10 @@ BoxAnswer ShowMessageBox(const char* caption, const char* text, BoxButtons butto
     const char* driver = std::getenv("SDL_VIDEODRIVER");
     bool headless =
         driver && (std::string(driver) == "offscreen" || std::string(driver) == "dummy");
-    if (headless || !ShowWithSdl(caption, text, buttons, icon, defaultButton, answer)) {
+    // A program that is closing shows no more boxes.
+    if (headless || CloseSignalPending() ||
+        !ShowInHelper(caption, text, buttons, icon, defaultButton, answer)) {
+        answer = DefaultAnswer(buttons, defaultButton);
         std::fprintf(stderr, "[%s] %s\n", caption, text);
     }
     return answer;

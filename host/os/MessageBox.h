@@ -11,10 +11,12 @@ enum class BoxAnswer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 enum class BoxDefault { First, Second };
 
 // Shows a modal box with UTF-8 caption and text: SDL's box, or the presenter's where one is
-// set. Where no display can show it, the caption and text go to stderr and the default button
-// is the answer (so a headless OK / Cancel question with Cancel as its default answers
-// Cancel). With the recorder on, nothing is shown: the box is recorded and answered from the
-// queue of answers.
+// set. SDL's box is shown by a helper process (this program started again) that ends with the
+// program and holds none of its files. Where no display can show it, or once a close signal
+// has come (host/window/Window.h: the box then goes at once), the caption and text go to
+// stderr and the default button is the answer (so a headless OK / Cancel question with Cancel
+// as its default answers Cancel). With the recorder on, nothing is shown: the box is recorded
+// and answered from the queue of answers.
 BoxAnswer ShowMessageBox(const char* caption, const char* text, BoxButtons buttons, BoxIcon icon,
                          BoxDefault defaultButton = BoxDefault::First);
 

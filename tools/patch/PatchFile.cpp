@@ -21,7 +21,9 @@ int PatchFile::Load(const std::string& path) {
     host::LeReader reader(bytes.data(), PatchHeaderSize);
     const std::uint32_t commandAreaSize = reader.U32(8);
     const std::uint32_t reserved = reader.U32(12);
-    if (commandAreaSize > bytes.size() - PatchHeaderSize) return PatchLoadBroken;
+    // A patch without one whole command would do nothing and report that as done.
+    if (commandAreaSize < PatchCommandSize || commandAreaSize > bytes.size() - PatchHeaderSize)
+        return PatchLoadBroken;
 
     bytes.erase(bytes.begin(), bytes.begin() + PatchHeaderSize);
     areas_ = std::move(bytes);

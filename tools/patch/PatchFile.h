@@ -10,7 +10,7 @@ namespace patch {
 constexpr int PatchLoadOk = 0;
 constexpr int PatchLoadFailed = -1;  // cannot be opened or read, no regular file, wrong magic
 constexpr int PatchLoadBroken = -2;  // larger than PatchMaxBytes, or the header's command area
-                                     // runs past the end of the file
+                                     // runs past the end of the file or holds no whole command
 
 // One 8-byte command record: u16 opcode, u16 a1, then u16 a2 and u16 a3, which the commands
 // with a blob read together as one u32 blob offset.

@@ -1,5 +1,6 @@
 #include "tools/patch/PatchRun.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <iterator>
@@ -187,21 +188,86 @@ int RunPatchCommand(const PatchFile& file, const PatchCommand& command, PatchRun
     return Handlers[command.opcode](file, command, state);
 }
 
-bool ApplyPatchCopies(PatchRunState& state) {
-    host::FileReplacement replacement;
-    std::int32_t copied = 0;
-    for (const PatchCopy& copy : state.copies) {
-        if (!copy.refused &&
-            replacement.Stage(copy.source, copy.destinationFolder, copy.name) == host::FileOk)
-            ++copied;
+namespace {
+
+// Why a file could not be copied, as the failure box says it.
+const char* CopyFailure(int error, bool sourceSide) {
+    if (sourceSide) {
+        switch (error) {
+            case host::FileNotFound:
+                return "コピー元のファイルが見つかりません。";
+            case host::FileNotRegular:
+                return "コピー元が通常のファイルではありません。";
+            case host::FileAccessDenied:
+                return "コピー元のファイルを読む権限がありません。";
+            default:
+                return "コピー元のファイルを読めません。";
+        }
     }
-    const std::int32_t listed = static_cast<std::int32_t>(state.copies.size());
-    const std::int32_t expected = state.hasFileCount ? state.expectedCount : listed;
-    state.copiedCount = copied;
-    if (copied != listed || copied != expected) return false;
-    if (replacement.Commit() != host::FileOk) {
+    switch (error) {
+        case host::FileNotFound:
+            return "コピー先のフォルダが見つかりません。";
+        case host::FileOutsideFolder:
+            return "コピー先がインストールフォルダの外を指しています。";
+        case host::FileNotRegular:
+            return "コピー先が通常のファイルではありません。";
+        case host::FileAccessDenied:
+            return "コピー先に書き込む権限がありません。";
+        case host::FileNoSpace:
+            return "ディスクの空きが足りません。";
+        default:
+            return "コピー先に書き込めません。";
+    }
+}
+
+void NoteFailure(PatchRunState& state, const std::string& file, const char* reason) {
+    if (!state.failedFile.empty()) return;
+    state.failedFile = file;
+    state.failedReason = reason;
+}
+
+}  // namespace
+
+std::int32_t FilesToCopy(const PatchRunState& state) {
+    const auto listed = static_cast<std::int32_t>(state.copies.size());
+    return state.hasFileCount ? std::max(listed, state.expectedCount) : listed;
+}
+
+bool ApplyPatchCopies(PatchRunState& state) {
+    state.copiedCount = 0;
+    const auto listed = static_cast<std::int32_t>(state.copies.size());
+    if (state.hasFileCount && state.expectedCount != listed) {
+        // The patch contradicts itself: which files it meant is unknown, so none is copied.
+        NoteFailure(state, state.patchPath,
+                    "パッチのファイル数と一覧にあるファイルの数が合いません。");
+        return false;
+    }
+    host::FileReplacement replacement;
+    std::vector<const PatchCopy*> staged;
+    for (const PatchCopy& copy : state.copies) {
+        if (copy.refused) {
+            NoteFailure(state, copy.name, CopyFailure(host::FileOutsideFolder, false));
+            continue;
+        }
+        bool sourceSide = false;
+        const int r =
+            replacement.Stage(copy.source, copy.destinationFolder, copy.name, &sourceSide);
+        if (r == host::FileOk) {
+            staged.push_back(&copy);
+        } else {
+            NoteFailure(state, sourceSide ? copy.source : copy.destinationFolder + copy.name,
+                        CopyFailure(r, sourceSide));
+        }
+    }
+    state.copiedCount = static_cast<std::int32_t>(staged.size());
+    if (state.copiedCount != listed) return false;
+    std::size_t failed = 0;
+    const int r = replacement.Commit(&failed);
+    if (r != host::FileOk) {
         // The file whose rename failed is the one not copied; every target is as it was.
-        state.copiedCount = copied - 1;
+        state.copiedCount = listed - 1;
+        const PatchCopy& copy = *staged[std::min(failed, staged.size() - 1)];
+        NoteFailure(state, copy.destinationFolder + copy.name, CopyFailure(r, false));
         return false;
     }
     return true;
@@ -223,6 +289,7 @@ int RunPatch(const std::string& path) {
     }
 
     PatchRunState state;
+    state.patchPath = path;
     const std::string hostPath = host::NativePath(path.c_str());
     const std::size_t slash = hostPath.rfind('/');
     if (slash != std::string::npos) state.patchFolder = hostPath.substr(0, slash + 1);
@@ -240,11 +307,10 @@ int RunPatch(const std::string& path) {
         if (ApplyPatchCopies(state)) {
             ShowBox("正常に終了しました。", host::BoxIcon::Information);
         } else {
-            const std::int32_t expected = state.hasFileCount
-                                              ? state.expectedCount
-                                              : static_cast<std::int32_t>(state.copies.size());
-            ShowBox(Format("失敗しました。(%d / %d)", state.copiedCount, expected),
-                    host::BoxIcon::Warning);
+            ShowBox(
+                Format("失敗しました。(%d / %d)\nファイル: \"%s\"\n%s", state.copiedCount,
+                       FilesToCopy(state), state.failedFile.c_str(), state.failedReason.c_str()),
+                host::BoxIcon::Warning);
         }
     } else if (result == CommandError) {
         ShowBox(state.errorText, host::BoxIcon::Warning);

@@ -40,20 +40,27 @@ struct PatchRunState {
     // Host paths ending in '/'. The source folder is relative to the patch file's folder, where
     // the files of a patch that names none are taken from.
     std::string patchFolder;
+    std::string patchPath;  // as given on the command line
     bool hasSourceFolder = false;
     std::string sourceFolder;
     bool hasDestination = false;
     std::string destinationFolder;
     std::string errorText;
+    // The first file that could not be copied, and why (UTF-8), for the failure box.
+    std::string failedFile;
+    std::string failedReason;
 };
 
 // Runs one command record against the state.
 int RunPatchCommand(const PatchFile& file, const PatchCommand& command, PatchRunState& state);
 
 // Copies the listed files into place, all of them or none: each is first copied beside its
-// target, and only when every copy is whole and their number is the expected one (FileCount's,
-// else the number listed) are they renamed over their targets. Sets copiedCount to the files
-// that could be copied; true when all are in place.
+// target, and only when every copy is whole are they renamed over their targets. A FileCount
+// that differs from the number listed copies nothing. Sets copiedCount to the files that could
+// be copied, and on failure the first failed file and why; true when all are in place.
+// The number the failure box counts against: the files listed, or, where FileCount disagrees
+// with them, the larger of the two, so that the copied count is always the smaller number.
+std::int32_t FilesToCopy(const PatchRunState& state);
 bool ApplyPatchCopies(PatchRunState& state);
 
 // Loads and runs the patch file at `path`, reporting through message boxes. -1 when the file

@@ -1,9 +1,11 @@
 // The ZerithCfg program as a user meets it: its desktop dialog on a virtual X display, driven
 // from the keyboard; its single instance; its start without a display.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -149,6 +151,18 @@ TEST_F(ConfigToolOnDisplay, EveryWayOutButOkWritesNothing) {
     EXPECT_TRUE(r.exited) << r.output;
     EXPECT_EQ(r.exitCode, 0);
     EXPECT_EQ(ReadBytes(ConfigFile()), held);
+}
+
+// A pipe under the file's name is no configuration: the dialog opens on the defaults at once,
+// and OK puts a file in the pipe's place.
+TEST_F(ConfigToolOnDisplay, PipeUnderTheFileNameOpensOnTheDefaults) {
+    ASSERT_EQ(mkfifo(ConfigFile().c_str(), 0600), 0);
+    ProcessResult r = Run([&](unsigned long) { display_.Press("Return"); });
+    EXPECT_TRUE(shown_) << r.output;
+    EXPECT_TRUE(r.exited) << r.output;
+    EXPECT_EQ(r.exitCode, 0);
+    ASSERT_TRUE(std::filesystem::is_regular_file(ConfigFile()));
+    EXPECT_EQ(ReadBytes(ConfigFile()), (Bytes{1, 0, 32, 0, 32, 0, 0, 0}));
 }
 
 class ConfigToolProgram : public ::testing::Test {};

@@ -201,7 +201,8 @@ TEST_F(PatchToolTest, InstallFolderWithOrWithoutTrailingSeparatorIsTheSame) {
 }
 
 // A patch applies whole or not at all. The count box's first number is the files that could be
-// copied, the second the expected ones (FileCount's, else the number listed); whenever it is
+// copied, the second the files listed (the larger of FileCount's and the listed where the two
+// differ, when nothing is copied); it names the first file that failed and why. Whenever it is
 // shown, no file has been replaced.
 TEST_F(PatchToolTest, FinalCountDecidesSuccessOrFailure) {
     // Without FileCount and without files there is nothing to do.
@@ -216,14 +217,27 @@ TEST_F(PatchToolTest, FinalCountDecidesSuccessOrFailure) {
         std::vector<std::string> files;
         std::string box;
     };
+    const std::string missing =
+        "\nファイル: \"" + source_ + "/missing.dat\"\nコピー元のファイルが見つかりません。";
+    const std::string miscounted =
+        "\nファイル: \"" + root_ +
+        "/test.paf\"\nパッチのファイル数と一覧にあるファイルの数が合いません。";
     const Case cases[] = {
         {"all copied", 2, {"a.dat", "b.dat"}, Success},
         {"all copied, no FileCount", -1, {"a.dat", "b.dat"}, Success},
-        {"one fails", 3, {"a.dat", "missing.dat", "c.dat"}, "失敗しました。(2 / 3)"},
-        {"all fail, no FileCount", -1, {"missing.dat", "gone.dat"}, "失敗しました。(0 / 2)"},
-        {"fewer listed than expected", 3, {"a.dat", "b.dat"}, "失敗しました。(2 / 3)"},
-        {"more listed than expected", 1, {"a.dat", "b.dat"}, "失敗しました。(2 / 1)"},
-        {"none listed", 1, {}, "失敗しました。(0 / 1)"},
+        {"one fails", 3, {"a.dat", "missing.dat", "c.dat"}, "失敗しました。(2 / 3)" + missing},
+        {"all fail, no FileCount",
+         -1,
+         {"missing.dat", "gone.dat"},
+         "失敗しました。(0 / 2)" + missing},
+        {"one fails of FileCount's number",
+         3,
+         {"a.dat", "b.dat", "missing.dat"},
+         "失敗しました。(2 / 3)" + missing},
+        {"fewer listed than expected", 3, {"a.dat", "b.dat"}, "失敗しました。(0 / 3)" + miscounted},
+        {"more listed than expected", 1, {"a.dat", "b.dat"}, "失敗しました。(0 / 2)" + miscounted},
+        {"more listed than zero expected", 0, {"a.dat"}, "失敗しました。(0 / 1)" + miscounted},
+        {"none listed", 1, {}, "失敗しました。(0 / 1)" + miscounted},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -442,7 +456,8 @@ TEST_F(PatchToolTest, HostilePatchesTouchNothingOutsideAndReplaceNothing) {
             EXPECT_TRUE(boxes.empty());
         } else {
             ASSERT_EQ(boxes.size(), 1u);
-            EXPECT_EQ(boxes[0].text, c.box);
+            // The failure box goes on with the failed file and why.
+            EXPECT_EQ(boxes[0].text.substr(0, c.box.size()), c.box);
         }
 
         EXPECT_EQ(ReadText(install_ + "/a.dat"), "old a");
@@ -476,7 +491,8 @@ TEST_F(PatchToolTest, FullDiskReplacesNothing) {
     }
     boxes = host::TakeRecordedBoxes();
     ASSERT_EQ(boxes.size(), 2u);
-    EXPECT_EQ(boxes[1].text, "失敗しました。(1 / 2)");
+    EXPECT_EQ(boxes[1].text, "失敗しました。(1 / 2)\nファイル: \"" + install_ +
+                                 "/big.dat\"\nディスクの空きが足りません。");
     EXPECT_EQ(ReadText(install_ + "/big.dat"), oldBig);
     EXPECT_EQ(ReadText(install_ + "/a.dat"), "old a");
     EXPECT_EQ(InstallNames(), (std::vector<std::string>{"a.dat", "big.dat", "sub"}));
@@ -546,10 +562,12 @@ TEST_F(PatchToolTest, BrokenPatchesEndWithAClearBox) {
     setU32(partialBytes, 8, 12);
     cases.push_back({"area of 12 bytes", partialBytes, Success});
 
-    // An empty command area runs nothing, not the data area.
-    devkit::Bytes emptyArea = build(unknown);
-    setU32(emptyArea, 8, 0);
-    cases.push_back({"empty command area", emptyArea, Success});
+    // A command area too short for one command, which would do nothing and call it done.
+    for (std::uint32_t area : {0u, 4u, 7u}) {
+        devkit::Bytes shortArea = build(unknown);
+        setU32(shortArea, 8, area);
+        cases.push_back({"command area shorter than a command", shortArea, "<open>"});
+    }
 
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -561,6 +579,71 @@ TEST_F(PatchToolTest, BrokenPatchesEndWithAClearBox) {
             EXPECT_EQ(Outcome(path), c.box);
         }
     }
+}
+
+// The failure box tells a missing source from one that is no file, from a name that leads out
+// of the install folder and from a target the copy cannot replace; the first such file is the
+// one named.
+TEST_F(PatchToolTest, FailureNamesTheFirstFailedFileAndWhy) {
+    mkfifo((source_ + "/fifo.dat").c_str(), 0600);
+    host::CreateFolder((install_ + "/dir.dat").c_str());
+    ASSERT_TRUE(WriteText(source_ + "/dir.dat", "file"));
+    struct Case {
+        const char* listed;
+        std::string file;
+        std::string why;
+    };
+    const Case cases[] = {
+        {"missing.dat", source_ + "/missing.dat", "コピー元のファイルが見つかりません。"},
+        {"fifo.dat", source_ + "/fifo.dat", "コピー元が通常のファイルではありません。"},
+        {"..\\victim", "../victim", "コピー先がインストールフォルダの外を指しています。"},
+        {"dir.dat", install_ + "/dir.dat", "コピー先が通常のファイルではありません。"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.listed);
+        devkit::PatchWriter w = Opening(3);
+        w.TargetSrcFile("a.dat");
+        w.TargetSrcFile(c.listed);
+        w.TargetSrcFile("gone.dat");
+        EXPECT_EQ(Outcome(Save(w)),
+                  "失敗しました。(1 / 3)\nファイル: \"" + c.file + "\"\n" + c.why);
+    }
+}
+
+// The real tool without a display: its boxes go to its output, the failure with its reason.
+TEST(PatchToolProgram, ReportsBrokenAndMiscountedPatches) {
+    const std::string folder = MakeTempFolder();
+    devkit::PatchWriter nothing;
+    nothing.Nop();
+    devkit::Bytes empty;
+    ASSERT_TRUE(nothing.Build(empty, nullptr));
+    host::LeWriter(empty.data(), empty.size()).U32(8, 0);
+    ASSERT_TRUE(devkit::WriteFileBytes(folder + "/empty.paf", empty, nullptr));
+    devkit::PatchWriter miscounted;
+    miscounted.FileCount(0, 2);
+    ASSERT_TRUE(miscounted.Write(folder + "/miscounted.paf", nullptr));
+    const struct {
+        const char* patch;
+        std::string shown;
+    } cases[] = {
+        {"empty.paf", "ファイルが壊れています。\n終了します。\nファイル: \"empty.paf\""},
+        {"miscounted.paf",
+         "失敗しました。(0 / 2)\nファイル: \"miscounted.paf\"\n"
+         "パッチのファイル数と一覧にあるファイルの数が合いません。"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.patch);
+        ProcessOptions options;
+        options.args = {c.patch};
+        options.workingFolder = folder;
+        options.env = {"DISPLAY=", "WAYLAND_DISPLAY="};
+        const ProcessResult result = RunProcess(BuildFolder() + "/Mendly", options);
+        ASSERT_TRUE(result.exited);
+        EXPECT_EQ(result.exitCode, 0);
+        EXPECT_NE(result.output.find("[Mendly] " + c.shown), std::string::npos) << result.output;
+        EXPECT_EQ(result.output.find("正常に終了しました"), std::string::npos) << result.output;
+    }
+    RemoveFolder(folder);
 }
 
 TEST(PatchToolProgram, TakesItsArgumentsAsOnePathAndEndsWithZero) {
