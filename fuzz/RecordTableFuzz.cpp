@@ -27,7 +27,7 @@ void TablePath(int t, char (&path)[32]) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // The loaders read a table a record at a time; a table of a few hundred records reaches
     // every path, and smaller inputs are mutated and run many times faster.
-    fuzz::DefaultFlag(argc, argv, "-max_len=65536");
+    fuzz::DefaultFlag(argc, argv, "-max_len=16384");
     fuzz::EnterScratchFolder(false);
     for (int t = 0; t < TableCount; ++t) {
         char path[32];
