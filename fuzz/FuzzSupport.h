@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "host/os/File.h"
 #include "host/os/MessageBox.h"
@@ -40,6 +42,20 @@ inline void EnterScratchFolder(bool withDemoData) {
     }
     if (chdir(folder) != 0) std::abort();
     host::RecordMessageBoxes(true);
+}
+
+// Adds `flag` ("-name=value") to the fuzzer's own arguments unless the run gives that flag
+// itself. Called from LLVMFuzzerInitialize, which runs before the arguments are read.
+inline void DefaultFlag(int* argc, char*** argv, const char* flag) {
+    static std::vector<char*> args;
+    const std::size_t nameLength = std::strchr(flag, '=') - flag + 1;
+    for (int i = 1; i < *argc; ++i)
+        if (std::strncmp((*argv)[i], flag, nameLength) == 0) return;
+    args.assign(*argv, *argv + *argc);
+    args.push_back(const_cast<char*>(flag));
+    args.push_back(nullptr);
+    *argv = args.data();
+    *argc = static_cast<int>(args.size()) - 1;
 }
 
 // The boxes of one input are dropped, so that the recorder does not grow.
