@@ -1,5 +1,8 @@
 # The two commands of the README: `make run` and `make test`.
 JOBS ?= $(shell nproc)
+# Compiler caches are shared between clones: paths are taken relative to the checkout.
+export CCACHE_BASEDIR := $(CURDIR)
+export CCACHE_NOHASHDIR := 1
 RELEASE_DIR := build/release
 TEST_DIR := build/test
 FUZZ_DIR := build/fuzz
@@ -36,11 +39,14 @@ test: format-check build-test
 		ctest --output-on-failure -j $(JOBS)
 	$(MAKE) fuzz-smoke
 
+# The fuzz build copies the demo data set that the test build made: its own, instrumented
+# builder would take minutes to make the same files.
 $(FUZZ_DIR)/build.ninja:
 	cmake -S . -B $(FUZZ_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
-		-DCMAKE_CXX_COMPILER=clang++ -DZERITHL_FUZZ=ON -DZERITHL_TESTS=OFF -DZERITHL_BENCH=OFF
+		-DCMAKE_CXX_COMPILER=clang++ -DZERITHL_FUZZ=ON -DZERITHL_TESTS=OFF -DZERITHL_BENCH=OFF \
+		-DZERITHL_DEMO_DATA_FROM=$(abspath $(TEST_DIR))/DATA
 
-build-fuzz: deps $(FUZZ_DIR)/build.ninja
+build-fuzz: build-test $(FUZZ_DIR)/build.ninja
 	ASAN_OPTIONS=detect_leaks=0 cmake --build $(FUZZ_DIR) -j $(JOBS) --target \
 		zerithl_fuzz_seeds fuzz_archive_index fuzz_scenario_script fuzz_map_script \
 		fuzz_animation_script fuzz_record_tables fuzz_map_rules fuzz_save_slot fuzz_display_config fuzz_patch_file

@@ -15,13 +15,31 @@ foreach(nn 13 14 15 16 17 18 19 20 21 22)
   list(APPEND ZERITHL_DEMO_DATA_FILES ${ZERITHL_DEMO_DATA_DIR}/data${nn}.gd)
 endforeach()
 
-add_custom_command(
-  OUTPUT ${ZERITHL_DEMO_DATA_FILES}
-  COMMAND ${CMAKE_COMMAND} -E make_directory ${ZERITHL_DEMO_DATA_DIR}
-  COMMAND zdemodata ${ZERITHL_DEMO_DATA_DIR}
-  DEPENDS zdemodata ${ZERITHL_DEMO_SCRIPT_SOURCES}
-  COMMENT "Building the demo data set"
-  VERBATIM)
+# A build whose tools run slowly (the fuzz build, instrumented throughout) can copy the set that
+# another build of the same sources has made, instead of making it again.
+set(ZERITHL_DEMO_DATA_FROM "" CACHE PATH "A DATA folder of the same sources to copy the demo data set from")
+if(ZERITHL_DEMO_DATA_FROM)
+  set(demoDataCopied)
+  foreach(file ${ZERITHL_DEMO_DATA_FILES})
+    get_filename_component(name ${file} NAME)
+    list(APPEND demoDataCopied ${ZERITHL_DEMO_DATA_FROM}/${name})
+  endforeach()
+  add_custom_command(
+    OUTPUT ${ZERITHL_DEMO_DATA_FILES}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZERITHL_DEMO_DATA_DIR}
+    COMMAND ${CMAKE_COMMAND} -E copy ${demoDataCopied} ${ZERITHL_DEMO_DATA_DIR}
+    DEPENDS ${demoDataCopied}
+    COMMENT "Copying the demo data set from ${ZERITHL_DEMO_DATA_FROM}"
+    VERBATIM)
+else()
+  add_custom_command(
+    OUTPUT ${ZERITHL_DEMO_DATA_FILES}
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${ZERITHL_DEMO_DATA_DIR}
+    COMMAND zdemodata ${ZERITHL_DEMO_DATA_DIR}
+    DEPENDS zdemodata ${ZERITHL_DEMO_SCRIPT_SOURCES}
+    COMMENT "Building the demo data set"
+    VERBATIM)
+endif()
 add_custom_target(zerithl_demo_data ALL DEPENDS ${ZERITHL_DEMO_DATA_FILES})
 
 # The sound pairs take a while to encode: they are made again only when their builders change,
