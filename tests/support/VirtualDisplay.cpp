@@ -223,8 +223,17 @@ void VirtualDisplay::Focus(unsigned long window) {
     if (!Ok()) return;
     Display* display = connection_->display;
     XRaiseWindow(display, window);
-    XSetInputFocus(display, window, RevertToParent, CurrentTime);
-    XSync(display, False);
+    // A loaded machine can be slow to make the window viewable: ask again until the focus is
+    // there, so that no key typed next goes elsewhere.
+    for (int waited = 0; waited <= 5000; waited += 50) {
+        XSetInputFocus(display, window, RevertToParent, CurrentTime);
+        XSync(display, False);
+        Window focus = 0;
+        int revert = 0;
+        XGetInputFocus(display, &focus, &revert);
+        if (focus == window) break;
+        Pause(50);
+    }
     Pause(150);
 }
 
