@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <string>
 
 #include "host/os/File.h"
 
@@ -18,17 +17,8 @@ LockedFile::~LockedFile() {
 
 int LockedFile::Open(const char* gamePath, bool writable) {
     Close();
-    if (!gamePath) return FileNotFound;
-    const std::string path = NativePath(gamePath);
-    // Without O_NONBLOCK a pipe put in the file's place would wait for a writer.
-    const int flags = (writable ? O_RDWR : O_RDONLY) | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
-    const int fd = ::open(path.c_str(), flags);
-    if (fd < 0) return FileErrorFromErrno(errno);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return FileNotRegular;
-    }
+    const int fd = OpenRegularFile(gamePath, writable ? O_RDWR : O_RDONLY);
+    if (fd < 0) return fd;
     fd_ = fd;
     writable_ = writable;
     return FileOk;
