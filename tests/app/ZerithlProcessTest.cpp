@@ -30,6 +30,18 @@ ProcessOptions Headless(const std::string& lockFolder) {
     return o;
 }
 
+// The program on the virtual display, its lock in `lockFolder`, killed if it runs past
+// `killAfterMs`.
+ProcessOptions OnDisplay(const VirtualDisplay& display, const std::string& lockFolder,
+                         int killAfterMs) {
+    ProcessOptions o;
+    o.env = display.Environment();
+    o.env.push_back("SDL_AUDIODRIVER=dummy");
+    o.env.push_back("XDG_RUNTIME_DIR=" + lockFolder);
+    o.killAfterMs = killAfterMs;
+    return o;
+}
+
 }  // namespace
 
 class Zerithl : public ::testing::Test {};
@@ -179,11 +191,7 @@ TEST_F(Zerithl, LostDisplayEndsPromptlyWithTheCommonBlockWritten) {
     VirtualDisplay display;
     if (!display.Ok()) GTEST_SKIP() << "no virtual display: " << display.WhyNot();
     ProgramCopy copy;
-    ProcessOptions o;
-    o.env = display.Environment();
-    o.env.push_back("SDL_AUDIODRIVER=dummy");
-    o.env.push_back("XDG_RUNTIME_DIR=" + copy.folder);
-    o.killAfterMs = 45000;
+    ProcessOptions o = OnDisplay(display, copy.folder, 45000);
     // The user answers the start-up boxes (the machine has no mixer device; the text speed in
     // the file was repaired); the server goes once the main loop runs, start-up done.
     bool boxShown = false;
@@ -311,11 +319,7 @@ TEST_F(Zerithl, KilledWhileABoxIsUpTakesTheBoxAlong) {
     VirtualDisplay display;
     if (!display.Ok()) GTEST_SKIP() << "no virtual display: " << display.WhyNot();
     ProgramCopy copy;
-    ProcessOptions o;
-    o.env = display.Environment();
-    o.env.push_back("SDL_AUDIODRIVER=dummy");
-    o.env.push_back("XDG_RUNTIME_DIR=" + copy.folder);
-    o.killAfterMs = 40000;
+    ProcessOptions o = OnDisplay(display, copy.folder, 40000);
     std::string caption;
     std::thread killer([&] {
         const auto [box, shown] = FirstBox(display, 30000);
@@ -344,11 +348,7 @@ TEST_F(Zerithl, CloseSignalWhileABoxIsUpEndsTheGame) {
     for (const int sig : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(sig);
         ProgramCopy copy;
-        ProcessOptions o;
-        o.env = display.Environment();
-        o.env.push_back("SDL_AUDIODRIVER=dummy");
-        o.env.push_back("XDG_RUNTIME_DIR=" + copy.folder);
-        o.killAfterMs = 40000;
+        ProcessOptions o = OnDisplay(display, copy.folder, 40000);
         bool boxUp = false;
         std::chrono::steady_clock::time_point sent;
         std::thread user([&] {
