@@ -79,7 +79,10 @@ int DemoSkillClass(int c) {
     }
 }
 
-DemoSkill DemoSkillRecord(int id) {
+namespace {
+
+// A skill's fields before the army's longer use limits.
+DemoSkill DemoSkillBase(int id) {
     DemoSkill k;
     if (id < 1 || id > DemoSkillClasses * 90) return k;
     const int skillClass = (id - 1) / 90;
@@ -149,6 +152,17 @@ DemoSkill DemoSkillRecord(int id) {
             k.useLimit = 6;
             break;
     }
+    return k;
+}
+
+}  // namespace
+
+DemoSkill DemoSkillRecord(int id) {
+    DemoSkill k = DemoSkillBase(id);
+    // The army marches through up to four battles between bases (stage 2's ambushes, the guard
+    // and the captain); only a base refills the uses its records hold, so its skills hold uses
+    // for twice the enemy's battles.
+    if (id >= 1 && (id - 1) / 90 < DemoEnemyClasses) k.useLimit *= 2;
     return k;
 }
 
