@@ -2,8 +2,15 @@
 // new game's map then loads the stage's table and the extra tables through the archive manager
 // and evaluates them, so that every condition and action a rule names runs on the operands the
 // input gives, and the events the rules queued are run for a few frames.
+//
+// Building the map's scene (its textures, sprites and meshes) costs far more than the rules, and
+// does not depend on them: it is built once, and the map, the game data and the drawing layer
+// are put back to that state after each input. What an input's actions create is released
+// then, so that memory stays flat; should an action have released part of the scene itself, the
+// scene is built anew.
 #include <memory>
 #include <new>
+#include <vector>
 
 #include "FuzzSupport.h"
 #include "engine/TaskScheduler.h"
@@ -12,13 +19,152 @@
 #include "game/GameState.h"
 #include "host/gpu/RecordingDevice.h"
 #include "strategy/EventRules.h"
+#include "strategy/MapEffects.h"
 #include "strategy/StrategyMap.h"
 #include "support/DrawingLayer.h"
 
 namespace {
+
 ArchiveManager* archives = nullptr;
 host::gpu::RecordingDevice* device = nullptr;
 std::string folder;
+
+// The game data an input's rules can change, as a new game has it. A new game costs more than
+// all the rest of an input (every character is built from the tables), so the game object
+// stays and these go back; the record tables it read are the demo data's and never change.
+struct GameData {
+    CharacterTable characters;
+    SquadTable squads;
+    BaseTable bases;
+    OrderQueues queues;
+    Resources resources;
+    HandOverState handOver;
+    GameFlagSet flags;
+    StoryState story;
+    EventPictureSet pictures;
+    ScriptReadSet scripts;
+    MapScriptReadSet mapScripts;
+
+    void Take() {
+        characters = gameState.Characters();
+        squads = gameState.Squads();
+        bases = gameState.Bases();
+        queues = gameState.Queues();
+        resources = gameState.ResourceState();
+        handOver = gameState.HandOver();
+        flags = gameState.GameFlags();
+        story = gameState.Story();
+        pictures = gameState.EventPicturesSeen();
+        scripts = gameState.ScriptsRead();
+        mapScripts = gameState.MapScriptsRead();
+    }
+    void Put() const {
+        gameState.Characters() = characters;
+        gameState.Squads() = squads;
+        gameState.Bases() = bases;
+        gameState.Queues() = queues;
+        gameState.ResourceState() = resources;
+        gameState.HandOver() = handOver;
+        gameState.GameFlags() = flags;
+        gameState.Story() = story;
+        gameState.EventPicturesSeen() = pictures;
+        gameState.ScriptsRead() = scripts;
+        gameState.MapScriptsRead() = mapScripts;
+        gameState.ClearEventQueue();
+        gameState.ClearBacklog();
+    }
+};
+
+// The state right after the map's scene was built.
+struct Baseline {
+    StrategyMap map;
+    GameData game;
+    ModelLayer layer;
+    Camera view;
+    MapEffectRegistry effects;
+    std::vector<TextureSlot> textures;
+    std::vector<VertexBufferSlot> meshes;
+    std::vector<IndexBufferSlot> indices;
+};
+Baseline* baseline = nullptr;
+
+void FreshGame() {
+    // Every input starts from the same new game, whatever the last one's rules changed.
+    std::destroy_at(&gameState);
+    ::new (&gameState) GameState();
+    gameState.NewGame();
+    // All the extra tables on, so that each entry of the archive is read.
+    for (std::int16_t t = 0; t < rules::TableCount; ++t) gameState.SetRuleTableEnabled(t, 1);
+}
+
+void OpenArchives() {
+    if (archives->Open(folder.c_str()) != 0) std::abort();
+}
+
+// Builds the map's scene on an empty drawing layer and records it.
+void BuildBaseline() {
+    taskScheduler.RemoveAll();
+    FreshGame();
+    const std::int16_t id = taskScheduler.CreateTask<StrategyMap>(StrategyMapTaskProc);
+    StrategyMap* map = taskScheduler.Data<StrategyMap>(id);
+    if (map == nullptr) std::abort();
+    map->Init();
+    delete baseline;
+    baseline = new Baseline{*map, {}, modelLayer, camera, mapEffectRegistry, {}, {}, {}};
+    baseline->game.Take();
+    // The scene build starts no task of its own; a map restored into a new task is whole.
+    taskScheduler.RemoveAll();
+    for (int i = 0; i < PictureCache::Capacity; ++i)
+        baseline->textures.push_back(*pictureCache.SlotOf(static_cast<std::int16_t>(i)));
+    for (int i = 0; i < MeshManager::Capacity; ++i)
+        baseline->meshes.push_back(*meshManager.SlotOf(static_cast<std::int16_t>(i)));
+    for (int i = 0; i < IndexBufferPool::Capacity; ++i)
+        baseline->indices.push_back(*indexBufferPool.SlotOf(static_cast<std::int16_t>(i)));
+}
+
+// Puts one pool back as it was after the scene build: what the input created is released, and
+// the scene's own records get their counts and sizes back. False when the input released a
+// resource of the scene (its record then stays empty).
+template <class Slot, class Handle, class Release>
+bool RestorePool(Slot* (*slotOf)(std::int16_t), const std::vector<Slot>& saved,
+                 Handle Slot::*handle, Release release) {
+    bool whole = true;
+    for (std::size_t i = 0; i < saved.size(); ++i) {
+        Slot& slot = *slotOf(static_cast<std::int16_t>(i));
+        const Slot& kept = saved[i];
+        if (slot.*handle != 0 && slot.*handle != kept.*handle) release(slot.*handle);
+        if (kept.used && (!slot.used || slot.*handle != kept.*handle)) {
+            slot.*handle = 0;
+            slot.used = 0;
+            whole = false;
+            continue;
+        }
+        slot = kept;
+    }
+    return whole;
+}
+
+// Back to the state after the scene build; false when the scene must be built again.
+bool RestoreScene() {
+    taskScheduler.RemoveAll();
+    bool whole = RestorePool<TextureSlot>(
+        [](std::int16_t id) { return pictureCache.SlotOf(id); }, baseline->textures,
+        &TextureSlot::texture, [](host::gpu::TextureHandle h) { renderDevice->ReleaseTexture(h); });
+    whole &= RestorePool<VertexBufferSlot>(
+        [](std::int16_t id) { return meshManager.SlotOf(id); }, baseline->meshes,
+        &VertexBufferSlot::buffer,
+        [](host::gpu::VertexBufferHandle h) { renderDevice->ReleaseVertexBuffer(h); });
+    whole &= RestorePool<IndexBufferSlot>(
+        [](std::int16_t id) { return indexBufferPool.SlotOf(id); }, baseline->indices,
+        &IndexBufferSlot::buffer,
+        [](host::gpu::IndexBufferHandle h) { renderDevice->ReleaseIndexBuffer(h); });
+    modelLayer = baseline->layer;
+    camera = baseline->view;
+    mapEffectRegistry = baseline->effects;
+    device->ClearRecord();
+    return whole;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -28,27 +174,31 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     archiveManager = archives;
     device = new host::gpu::RecordingDevice;
     StartDrawingLayer(device);
+    OpenArchives();
+    BuildBaseline();
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::WriteFile("DATA\\data09.gd", data, size);
-    if (archives->Open(folder.c_str()) != 0) std::abort();
-    taskScheduler.RemoveAll();
-    // Every input starts from the same new game, whatever the last one's rules changed.
-    std::destroy_at(&gameState);
-    ::new (&gameState) GameState();
-    gameState.NewGame();
-    // All the extra tables on, so that each entry of the archive is read.
-    for (std::int16_t t = 0; t < rules::TableCount; ++t) gameState.SetRuleTableEnabled(t, 1);
+    OpenArchives();
+    baseline->game.Put();
     const std::int16_t id = taskScheduler.CreateTask<StrategyMap>(StrategyMapTaskProc);
     StrategyMap* map = taskScheduler.Data<StrategyMap>(id);
     if (map == nullptr) std::abort();
-    map->Init();
+    *map = baseline->map;
+    map->LoadRuleTables();
     map->EvaluateRules();
     map->RequestMode(MAP_MODE_EVALUATE_RULES);
     for (int frame = 0; frame < 8 && taskScheduler.InUse(id); ++frame) taskScheduler.RunFrame();
-    taskScheduler.RemoveAll();
+    if (!RestoreScene()) {
+        // Everything left goes, and the scene is built as at the start.
+        modelLayer.ReleaseAll();
+        meshManager.ReleaseAll();
+        indexBufferPool.ReleaseAll();
+        pictureCache.ReleaseAll();
+        BuildBaseline();
+    }
     fuzz::DropBoxes();
     return 0;
 }
