@@ -45,7 +45,7 @@ struct GameData {
     ScriptReadSet scripts;
     MapScriptReadSet mapScripts;
 
-    void Take() {
+    __attribute__((no_sanitize("coverage"))) void Take() {
         characters = gameState.Characters();
         squads = gameState.Squads();
         bases = gameState.Bases();
@@ -58,7 +58,7 @@ struct GameData {
         scripts = gameState.ScriptsRead();
         mapScripts = gameState.MapScriptsRead();
     }
-    void Put() const {
+    __attribute__((no_sanitize("coverage"))) void Put() const {
         gameState.Characters() = characters;
         gameState.Squads() = squads;
         gameState.Bases() = bases;
@@ -101,6 +101,18 @@ void OpenArchives() {
     if (archives->Open(folder.c_str()) != 0) std::abort();
 }
 
+// Records a pool's slots; they are put back through the first slot's address, so the pool
+// must hold them in one array.
+template <class Slot, class SlotOf>
+void Record(std::vector<Slot>& out, int capacity, SlotOf slotOf) {
+    out.clear();
+    for (int i = 0; i < capacity; ++i) {
+        const Slot* slot = slotOf(static_cast<std::int16_t>(i));
+        if (slot != slotOf(0) + i) std::abort();
+        out.push_back(*slot);
+    }
+}
+
 // Builds the map's scene on an empty drawing layer and records it.
 void BuildBaseline() {
     taskScheduler.RemoveAll();
@@ -114,32 +126,36 @@ void BuildBaseline() {
     baseline->game.Take();
     // The scene build starts no task of its own; a map restored into a new task is whole.
     taskScheduler.RemoveAll();
-    for (int i = 0; i < PictureCache::Capacity; ++i)
-        baseline->textures.push_back(*pictureCache.SlotOf(static_cast<std::int16_t>(i)));
-    for (int i = 0; i < MeshManager::Capacity; ++i)
-        baseline->meshes.push_back(*meshManager.SlotOf(static_cast<std::int16_t>(i)));
-    for (int i = 0; i < IndexBufferPool::Capacity; ++i)
-        baseline->indices.push_back(*indexBufferPool.SlotOf(static_cast<std::int16_t>(i)));
+    Record(baseline->textures, PictureCache::Capacity,
+           [](std::int16_t id) { return pictureCache.SlotOf(id); });
+    Record(baseline->meshes, MeshManager::Capacity,
+           [](std::int16_t id) { return meshManager.SlotOf(id); });
+    Record(baseline->indices, IndexBufferPool::Capacity,
+           [](std::int16_t id) { return indexBufferPool.SlotOf(id); });
 }
 
 // Puts one pool back as it was after the scene build: what the input created is released, and
 // the scene's own records get their counts and sizes back. False when the input released a
 // resource of the scene (its record then stays empty).
+// The harness's own loops carry no coverage: they would only add noise to what the fuzzer
+// measures, and cost more than the rules themselves.
 template <class Slot, class Handle, class Release>
-bool RestorePool(Slot* (*slotOf)(std::int16_t), const std::vector<Slot>& saved,
-                 Handle Slot::*handle, Release release) {
+__attribute__((no_sanitize("coverage"))) bool RestorePool(Slot* slots,
+                                                          const std::vector<Slot>& saved,
+                                                          Handle Slot::*handle, Release release) {
     bool whole = true;
-    for (std::size_t i = 0; i < saved.size(); ++i) {
-        Slot& slot = *slotOf(static_cast<std::int16_t>(i));
-        const Slot& kept = saved[i];
-        if (slot.*handle != 0 && slot.*handle != kept.*handle) release(slot.*handle);
-        if (kept.used && (!slot.used || slot.*handle != kept.*handle)) {
+    const Slot* kept = saved.data();
+    const std::size_t count = saved.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Slot& slot = slots[i];
+        if (slot.*handle != 0 && slot.*handle != kept[i].*handle) release(slot.*handle);
+        if (kept[i].used && (!slot.used || slot.*handle != kept[i].*handle)) {
             slot.*handle = 0;
             slot.used = 0;
             whole = false;
             continue;
         }
-        slot = kept;
+        slot = kept[i];
     }
     return whole;
 }
@@ -148,15 +164,13 @@ bool RestorePool(Slot* (*slotOf)(std::int16_t), const std::vector<Slot>& saved,
 bool RestoreScene() {
     taskScheduler.RemoveAll();
     bool whole = RestorePool<TextureSlot>(
-        [](std::int16_t id) { return pictureCache.SlotOf(id); }, baseline->textures,
-        &TextureSlot::texture, [](host::gpu::TextureHandle h) { renderDevice->ReleaseTexture(h); });
+        pictureCache.SlotOf(0), baseline->textures, &TextureSlot::texture,
+        [](host::gpu::TextureHandle h) { renderDevice->ReleaseTexture(h); });
     whole &= RestorePool<VertexBufferSlot>(
-        [](std::int16_t id) { return meshManager.SlotOf(id); }, baseline->meshes,
-        &VertexBufferSlot::buffer,
+        meshManager.SlotOf(0), baseline->meshes, &VertexBufferSlot::buffer,
         [](host::gpu::VertexBufferHandle h) { renderDevice->ReleaseVertexBuffer(h); });
     whole &= RestorePool<IndexBufferSlot>(
-        [](std::int16_t id) { return indexBufferPool.SlotOf(id); }, baseline->indices,
-        &IndexBufferSlot::buffer,
+        indexBufferPool.SlotOf(0), baseline->indices, &IndexBufferSlot::buffer,
         [](host::gpu::IndexBufferHandle h) { renderDevice->ReleaseIndexBuffer(h); });
     modelLayer = baseline->layer;
     camera = baseline->view;
