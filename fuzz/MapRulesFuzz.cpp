@@ -139,15 +139,19 @@ void BuildBaseline() {
 // resource of the scene (its record then stays empty).
 // The harness's own loops carry no coverage: they would only add noise to what the fuzzer
 // measures, and cost more than the rules themselves.
-template <class Slot, class Handle, class Release>
-__attribute__((no_sanitize("coverage"))) bool RestorePool(Slot* slots,
-                                                          const std::vector<Slot>& saved,
-                                                          Handle Slot::*handle, Release release) {
+template <class Slot, class Handle, class Release, class Keep>
+__attribute__((no_sanitize("coverage"))) bool RestorePool(Slot* slots, std::vector<Slot>& saved,
+                                                          Handle Slot::*handle, Release release,
+                                                          Keep keep) {
     bool whole = true;
-    const Slot* kept = saved.data();
+    Slot* kept = saved.data();
     const std::size_t count = saved.size();
     for (std::size_t i = 0; i < count; ++i) {
         Slot& slot = slots[i];
+        if (slot.used && !kept[i].used && keep(slot)) {
+            kept[i] = slot;
+            continue;
+        }
         if (slot.*handle != 0 && slot.*handle != kept[i].*handle) release(slot.*handle);
         if (kept[i].used && (!slot.used || slot.*handle != kept[i].*handle)) {
             slot.*handle = 0;
@@ -160,18 +164,29 @@ __attribute__((no_sanitize("coverage"))) bool RestorePool(Slot* slots,
     return whole;
 }
 
+// An archive picture an input loaded stays loaded (its decoding costs more than the rest of
+// an input): the harness holds one reference, so that later loads of the picture share it as
+// they would share a picture the scene holds. There are only so many pictures in the data.
+__attribute__((no_sanitize("coverage"))) bool KeepPicture(TextureSlot& slot) {
+    if (slot.picture < 0 || slot.pool != host::gpu::PoolSystem) return false;
+    slot.referenceCount = 1;
+    return true;
+}
+
 // Back to the state after the scene build; false when the scene must be built again.
 bool RestoreScene() {
     taskScheduler.RemoveAll();
     bool whole = RestorePool<TextureSlot>(
         pictureCache.SlotOf(0), baseline->textures, &TextureSlot::texture,
-        [](host::gpu::TextureHandle h) { renderDevice->ReleaseTexture(h); });
+        [](host::gpu::TextureHandle h) { renderDevice->ReleaseTexture(h); }, KeepPicture);
     whole &= RestorePool<VertexBufferSlot>(
         meshManager.SlotOf(0), baseline->meshes, &VertexBufferSlot::buffer,
-        [](host::gpu::VertexBufferHandle h) { renderDevice->ReleaseVertexBuffer(h); });
+        [](host::gpu::VertexBufferHandle h) { renderDevice->ReleaseVertexBuffer(h); },
+        [](const VertexBufferSlot&) { return false; });
     whole &= RestorePool<IndexBufferSlot>(
         indexBufferPool.SlotOf(0), baseline->indices, &IndexBufferSlot::buffer,
-        [](host::gpu::IndexBufferHandle h) { renderDevice->ReleaseIndexBuffer(h); });
+        [](host::gpu::IndexBufferHandle h) { renderDevice->ReleaseIndexBuffer(h); },
+        [](const IndexBufferSlot&) { return false; });
     modelLayer = baseline->layer;
     camera = baseline->view;
     mapEffectRegistry = baseline->effects;
@@ -204,6 +219,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     map->LoadRuleTables();
     map->EvaluateRules();
     map->RequestMode(MAP_MODE_EVALUATE_RULES);
+    // The lead-in is skipped (as when a battle set-up is taken up again): the frames then run
+    // the evaluation mode and the events the rules queued, not only the map's fade-in.
+    map->leadIn = StrategyMap::LeadInFrames + 1;
     for (int frame = 0; frame < 8 && taskScheduler.InUse(id); ++frame) taskScheduler.RunFrame();
     if (!RestoreScene()) {
         // Everything left goes, and the scene is built as at the start.
