@@ -9,6 +9,32 @@
 #include "game/GameDataFixture.h"
 #include "game/GameState.h"
 
+// Player squad 0 against enemy squad 6 on stage 5, between nodes 20 and 21, as the map leaves
+// them in the battle request; the battle scene is requested.
+inline void RequestSquadBattle(const std::int16_t army[3], const std::int16_t enemy[3],
+                               std::int16_t enemyAttacks) {
+    for (std::int16_t slot = 0; slot < 3; ++slot) {
+        gameState.AssignToSquad(0, slot, army[slot]);
+        gameState.AssignToSquad(6, slot, enemy[slot]);
+    }
+    BattleRequest* q = gameState.GetBattleRequest();
+    q->stage = 5;
+    q->playerSquad = 0;
+    q->enemySquad = 6;
+    q->playerNode = 20;
+    q->enemyNode = 21;
+    q->enemyAttacks = enemyAttacks;
+    gameState.RequestScene(SceneBattle, 0);
+}
+
+// The demo's squads 0 (33, 43, 53) and 6 (42, 52, 62) in play, in a map battle.
+inline void RequestDemoSquadBattle() {
+    const std::int16_t army[3] = {33, 43, 53};
+    const std::int16_t enemy[3] = {42, 52, 62};
+    for (std::int16_t c : {33, 43, 53, 42, 52, 62}) gameState.SetCharacterInPlay(c, c);
+    RequestSquadBattle(army, enemy, 0);
+}
+
 // A skill record as the tests need it; unnamed fields stay 0.
 struct SkillDef {
     std::int16_t id = 0;

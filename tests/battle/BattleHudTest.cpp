@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "AnimFixture.h"
+#include "BattleFixture.h"
 #include "battle/BattleHud.h"
 #include "battle/BattleNumbersTask.h"
 #include "battle/BattleOverlay.h"
@@ -278,21 +279,7 @@ class BattleHudSceneTest : public ::testing::Test {
     static BattleOverlay* Overlay(const BattleScene* b) {
         return taskScheduler.Data<BattleOverlay>(b->overlayTask);
     }
-    void RequestMapBattle() {
-        for (std::int16_t slot = 0; slot < 3; ++slot) {
-            gameState.AssignToSquad(0, slot, static_cast<std::int16_t>(33 + 10 * slot));
-            gameState.AssignToSquad(6, slot, static_cast<std::int16_t>(42 + 10 * slot));
-        }
-        for (std::int16_t c : {33, 43, 53, 42, 52, 62}) gameState.SetCharacterInPlay(c, c);
-        BattleRequest* q = gameState.GetBattleRequest();
-        q->stage = 5;
-        q->playerSquad = 0;
-        q->enemySquad = 6;
-        q->playerNode = 20;
-        q->enemyNode = 21;
-        q->enemyAttacks = 0;
-        gameState.RequestScene(SceneBattle, 0);
-    }
+    void RequestMapBattle() { RequestDemoSquadBattle(); }
 
     static inline std::unique_ptr<TestData> data_;
     host::gpu::RecordingDevice recorder_;

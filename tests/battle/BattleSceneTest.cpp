@@ -139,21 +139,7 @@ namespace {
 // them in the battle request.
 class MapBattleSceneTest : public BattleSceneTest {
   protected:
-    void RequestMapBattle() {
-        for (std::int16_t slot = 0; slot < 3; ++slot) {
-            gameState.AssignToSquad(0, slot, static_cast<std::int16_t>(33 + 10 * slot));
-            gameState.AssignToSquad(6, slot, static_cast<std::int16_t>(42 + 10 * slot));
-        }
-        for (std::int16_t c : {33, 43, 53, 42, 52, 62}) gameState.SetCharacterInPlay(c, c);
-        BattleRequest* q = gameState.GetBattleRequest();
-        q->stage = 5;
-        q->playerSquad = 0;
-        q->enemySquad = 6;
-        q->playerNode = 20;
-        q->enemyNode = 21;
-        q->enemyAttacks = 0;
-        gameState.RequestScene(SceneBattle, 0);
-    }
+    void RequestMapBattle() { RequestDemoSquadBattle(); }
 };
 
 TEST_F(MapBattleSceneTest, MapBattleReturnsToTheMapWithHitPointsAndUsesWrittenBack) {
@@ -281,18 +267,7 @@ class DemoBattlesTest : public BattleSceneTest {
         for (std::int16_t slot = 0; slot < 3; ++slot)
             for (std::int16_t c : {army[slot], enemy[slot]})
                 if (c > 0) gameState.SetCharacterInPlay(c, c);
-        for (std::int16_t slot = 0; slot < 3; ++slot) {
-            gameState.AssignToSquad(0, slot, army[slot]);
-            gameState.AssignToSquad(6, slot, enemy[slot]);
-        }
-        BattleRequest* q = gameState.GetBattleRequest();
-        q->stage = 5;
-        q->playerSquad = 0;
-        q->enemySquad = 6;
-        q->playerNode = 20;
-        q->enemyNode = 21;
-        q->enemyAttacks = enemyAttacks;
-        gameState.RequestScene(SceneBattle, 0);
+        RequestSquadBattle(army.data(), enemy.data(), enemyAttacks);
     }
 
     BattleLog PlayStoryBattle(std::int16_t script) {
