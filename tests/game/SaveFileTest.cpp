@@ -19,21 +19,25 @@ bool Writable(const char* path) {
     return true;
 }
 
+// Sets or clears the immutable flag, where the file system has one: it refuses even root.
+void SetImmutable(const char* path, int openFlags, bool on) {
+    const int fd = ::open(path, openFlags);
+    if (fd < 0) return;
+    int flags = 0;
+    if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
+        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
+    }
+    ::close(fd);
+}
+
 // Makes a file refuse writing, or lets it be written again: by its mode, and for a user whose
 // writes the mode does not stop (root), by the immutable attribute where the file system has
 // it. False when the file cannot be made to refuse writing here.
 bool SetUnwritable(const char* path, bool on) {
     ::chmod(path, on ? 0444 : 0644);
     if (on && !Writable(path)) return true;
-    const int fd = ::open(path, O_RDONLY);
-    if (fd >= 0) {
-        int flags = 0;
-        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        ::close(fd);
-    }
+    SetImmutable(path, O_RDONLY, on);
     return on ? !Writable(path) : Writable(path);
 }
 
@@ -41,15 +45,7 @@ bool SetUnwritable(const char* path, bool on) {
 bool SetFolderUnwritable(bool on) {
     ::chmod(".", on ? 0555 : 0755);
     if (on && !host::IsWritable(".")) return true;
-    const int fd = ::open(".", O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        int flags = 0;
-        if (::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0) {
-            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-            ::ioctl(fd, FS_IOC_SETFLAGS, &flags);
-        }
-        ::close(fd);
-    }
+    SetImmutable(".", O_RDONLY | O_DIRECTORY, on);
     return on != host::IsWritable(".");
 }
 
