@@ -13,7 +13,7 @@
 #include "screens/MapCommandMenu.h"
 #include "screens/MenuFacilitySheet.h"
 #include "screens/PanelParts.h"
-#include "strategy/StrategyMap.h"
+#include "strategy/MapOrders.h"
 #include "ui/PanelManager.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
-#include "strategy/StrategyMap.h"
+#include "strategy/MapOrders.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
 #include "ui/SaveLoadScreen.h"
@@ -95,7 +95,7 @@ MapCommandMenu* MapCommandMenu::FromTask(std::int16_t taskId) {
     return taskScheduler.Data<MapCommandMenu>(taskId);
 }
 
-std::int16_t MapCommandMenu::CreateTask(StrategyMap* map) {
+std::int16_t MapCommandMenu::CreateTask(MapOrders* map) {
     const std::int16_t task = taskScheduler.CreateTask<MapCommandMenu>(MapCommandMenuTaskProc);
     if (task < 0) return -1;
     taskScheduler.Data<MapCommandMenu>(task)->Init(map);
@@ -106,7 +106,7 @@ void MapCommandMenuTaskProc() {
     if (auto* menu = taskScheduler.CurrentData<MapCommandMenu>()) menu->Update();
 }
 
-void MapCommandMenu::Init(StrategyMap* map) {
+void MapCommandMenu::Init(MapOrders* map) {
     thirdItemsShown = gameState.OwnedBasesHaveKinds10And11();
     list.restorePending = list.refreshPending = 0;
     hoveredIndex = -1;
@@ -182,7 +182,14 @@ void MapCommandMenu::ChangeState(std::int16_t newState, std::int16_t leaveMode,
         list.restorePending = 0;
     }
     list.refreshPending = 1;
+    const bool wasClosed = menuState == 0;
     menuState = newState;
+    if (strategyMap != nullptr && wasClosed != (newState == 0)) {
+        if (newState == 0)
+            strategyMap->MenuClosed();
+        else
+            strategyMap->MenuOpened();
+    }
     list.ClearRowMarks();
     list.EnableAllRows();
     hoveredIndex = -1;
@@ -345,8 +352,8 @@ void MapCommandMenu::PollConfirm() {
 }
 
 void MapCommandMenu::WaitForSaveLoad() {
-    if (strategyMap == nullptr || strategyMap->saveScreen == nullptr ||
-        strategyMap->saveScreen->State() == SaveLoadScreen::StateClosed) {
+    if (strategyMap == nullptr || strategyMap->SaveScreen() == nullptr ||
+        strategyMap->SaveScreen()->State() == SaveLoadScreen::StateClosed) {
         saveLoadWaiting = 0;
         Close();
     }
@@ -355,7 +362,7 @@ void MapCommandMenu::WaitForSaveLoad() {
 void MapCommandMenu::StartSaveLoad(bool save) {
     ChangeState(14, 0, 0);
     saveLoadWaiting = 1;
-    SaveLoadScreen* screen = strategyMap ? strategyMap->saveScreen : nullptr;
+    SaveLoadScreen* screen = strategyMap ? strategyMap->SaveScreen() : nullptr;
     if (save) {
         if (strategyMap) strategyMap->SaveEventQueue();
         gameState.SetSaveOrigin(0);

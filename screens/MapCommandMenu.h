@@ -9,7 +9,7 @@
 #include "strategy/MapInfoPopupHost.h"
 #include "strategy/MapPanelHost.h"
 
-class StrategyMap;
+class MapOrders;
 
 // One of the eight popup menus: a framed column of items of the menu picture.
 struct PopupMenu {
@@ -60,11 +60,11 @@ class MapCommandMenu final : public MapCommandLayer,
     // The menu behind a task id, or none when the id holds no menu task.
     static MapCommandMenu* FromTask(std::int16_t taskId);
     // Makes the menu's task with its object, initialised for the map; the task id, -1 none.
-    static std::int16_t CreateTask(StrategyMap* map);
+    static std::int16_t CreateTask(MapOrders* map);
 
-    void Init(StrategyMap* map);
+    void Init(MapOrders* map);
     void Update();
-    std::int16_t CurrentState() const override { return menuState; }
+    std::int16_t CurrentState() const { return menuState; }
     void OpenTopMenu() override;
     void PlaceMenus(std::int32_t x, std::int32_t y) override;
     void Close();
@@ -508,7 +508,7 @@ class MapCommandMenu final : public MapCommandLayer,
         std::int16_t cursor = 0;
     };
     SavedScroll savedScroll[StateCount];
-    StrategyMap* strategyMap = nullptr;
+    MapOrders* strategyMap = nullptr;
 
     // The popup menu group.
     PopupMenu menus[MenuCount];

@@ -4,7 +4,7 @@
 #include "game/GameState.h"
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
-#include "strategy/StrategyMap.h"
+#include "strategy/MapOrders.h"
 #include "ui/PanelManager.h"
 
 namespace {

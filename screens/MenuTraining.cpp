@@ -10,7 +10,7 @@
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/PanelParts.h"
-#include "strategy/StrategyMap.h"
+#include "strategy/MapOrders.h"
 #include "ui/PanelManager.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "game/InterfaceSound.h"
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
-#include "strategy/StrategyMap.h"
+#include "strategy/MapOrders.h"
 #include "ui/PanelManager.h"
 
 namespace {
@@ -261,7 +261,7 @@ void MapCommandMenu::CancelSquadPick() {
 
 bool MapCommandMenu::CanTransferSquad(std::int16_t squad) const {
     if (strategyMap == nullptr || squad < 0 || squad >= MapSquad::PlayerCount) return false;
-    const MapSquad& s = strategyMap->squads[squad];
+    const MapSquad& s = strategyMap->Squad(squad);
     if (!s.exists || gameState.SquadActed(squad)) return false;
     const std::int16_t base = gameState.BaseAtNode(s.node);
     return base > 0 && gameState.HasKind10Or11Facility(base);
@@ -317,7 +317,7 @@ std::int16_t MapCommandMenu::UpdateSquadButtons() {
         const SquadButton& button = squadButtons[b];
         panelManager.ShowImage(squadButtonPanel, button.backGlow, 0);
         panelManager.ShowImage(squadButtonPanel, button.cornerGlow, 0);
-        const bool exists = strategyMap && strategyMap->squads[b].exists != 0;
+        const bool exists = strategyMap && strategyMap->Squad(b).exists != 0;
         if (exists &&
             panelManager.HitTest(squadButtonPanel, button.back, static_cast<std::int16_t>(mx),
                                  static_cast<std::int16_t>(my))) {

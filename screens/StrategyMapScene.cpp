@@ -21,12 +21,12 @@ void StartStrategyMapScene() {
     map->PlaceMessageFrame(map->savedFrameX, map->savedFrameY);
     messageWindow.SetSpeed(0);
     MapCommandMenu* menu = MapCommandMenu::FromTask(MapCommandMenu::CreateTask(map));
-    map->commandMenu = menu;
+    map->SetCommandMenu(menu);
     map->SetPanelHost(menu);
     map->SetSetupHost(menu);
     map->SetInfoPopupHost(menu);
     // The frame and its text wait below the screen until a map script slides them in.
     map->PlaceMessageFrame(0, 512);
-    map->saveScreen = SaveLoadScreen::CreateTask(-1);
+    map->SetSaveScreen(SaveLoadScreen::CreateTask(-1));
     confirmDialog.Start();
 }

@@ -7,44 +7,14 @@
 #include "strategy/MapBattleSetupHost.h"
 #include "strategy/MapCommandLayer.h"
 #include "strategy/MapInfoPopupHost.h"
+#include "strategy/MapMode.h"
+#include "strategy/MapOrders.h"
 #include "strategy/MapPanelHost.h"
 #include "strategy/MapSquad.h"
 #include "strategy/MapView.h"
 #include "strategy/StageResultScreen.h"
 
 class SaveLoadScreen;
-
-// The strategy map's states. A mode's handler runs once a frame with a frame counter that
-// starts at 0; the mode ends by requesting another, directly or through the next queued event.
-enum MapMode : std::int16_t {
-    MAP_MODE_NONE = 0,
-    MAP_MODE_RUN_SCRIPT = 1,
-    MAP_MODE_TURN = 2,
-    MAP_MODE_PHASE_BANNER = 3,
-    MAP_MODE_END_MAP = 4,
-    MAP_MODE_LEAVE = 5,
-    MAP_MODE_HIGHLIGHT_NODE = 6,
-    MAP_MODE_SQUAD_MARKER = 7,
-    MAP_MODE_SQUAD_APPEARS = 8,
-    MAP_MODE_SQUAD_LEAVES = 9,
-    MAP_MODE_BATTLE_SETUP = 10,
-    MAP_MODE_INFO_POPUP = 11,
-    MAP_MODE_EVALUATE_RULES = 12,
-    MAP_MODE_CHOICE = 13,
-    MAP_MODE_PICTURE = 14,
-    MAP_MODE_CLEARED = 15,
-    MAP_MODE_RESULT = 16,
-    MAP_MODE_BRIGHTNESS = 17,
-    MAP_MODE_FLASH_SQUADS = 18,
-    MAP_MODE_CAMERA = 19,
-    MAP_MODE_SWITCH_STAGE = 20,
-    MAP_MODE_SAVE_PROMPT = 21,
-    MAP_MODE_EFFECT = 22,
-    MAP_MODE_SQUAD_VALUE = 23,
-    MAP_MODE_BATTLE_REQUEST = 24,
-    MAP_MODE_REST = 25,
-};
-constexpr int MapModeCount = 26;
 
 using EventQueueEntry = GameState::EventQueueEntry;
 
@@ -64,7 +34,7 @@ struct EventQueue {
 // event queue) and the part of the map that the map script runner works with: the message
 // frame, the map's tint and its brightness task, the replay flag, the camera focus and the
 // map's current map script.
-class StrategyMap final : public MapScriptHost {
+class StrategyMap final : public MapScriptHost, public MapOrders {
   public:
     static constexpr int MessageFrameNodeCount = 9;
     // The modes do not run until the lead-in counter has passed this.
@@ -82,30 +52,30 @@ class StrategyMap final : public MapScriptHost {
     // A request replaces any earlier one of the same frame; the new mode's handler first runs in
     // the next frame with frame counter 0.
     void RequestMode(std::int16_t mode, std::int16_t p1 = -1, std::int16_t p2 = -1,
-                     std::int16_t p3 = -1, std::int16_t p4 = -1);
+                     std::int16_t p3 = -1, std::int16_t p4 = -1) override;
     void RequestModeFromEvent(std::int16_t mode, const std::int16_t params[5]);
     std::int16_t PreviousMode() const { return previousMode; }
     std::int16_t CurrentMode() const { return mode; }
     std::int32_t ModeFrame() const { return modeFrame; }
     // Stores the squads and the waiting events, then requests the scene. The second argument
     // is not used.
-    void LeaveMap(std::int16_t scene, std::int16_t unused);
+    void LeaveMap(std::int16_t scene, std::int16_t unused) override;
 
     // ---- event queue ----
     // A turn after a turn is not appended twice. A full queue drops the new entry.
     void PushEvent(std::int16_t type, std::int16_t p1 = -1, std::int16_t p2 = -1,
-                   std::int16_t p3 = -1, std::int16_t p4 = -1);
+                   std::int16_t p3 = -1, std::int16_t p4 = -1) override;
     void InsertEvent(std::int16_t type, std::int16_t p1 = -1, std::int16_t p2 = -1,
                      std::int16_t p3 = -1, std::int16_t p4 = -1, std::int16_t p5 = -1);
     void InsertEventRecord(std::int16_t type, const std::int16_t params[5]);
     // The entry at the read position becomes the mode request; an empty queue requests nothing.
-    void RunNextEvent();
+    void RunNextEvent() override;
     // The type at the read position, -1 for an empty queue.
     std::int16_t PeekNextEventType() const;
     // The first entry of that type from the read position on, -1 none.
     std::int16_t FindEvent(std::int16_t type) const;
-    void ClearEventQueue();
-    void SaveEventQueue();
+    void ClearEventQueue() override;
+    void SaveEventQueue() override;
     void RestoreEventQueue();
 
     // Moves the message frame's nodes to (x, y) and the message text to (x + 32, y + 8).
@@ -141,7 +111,7 @@ class StrategyMap final : public MapScriptHost {
 
     // ---- whole-view services (StrategyMapProjection.cpp, StrategyMapFrame.cpp) ----
     // Flips between the tilted and the flat view over 40 frames; ignored while a toggle runs.
-    void ToggleView();
+    void ToggleView() override;
     void StepViewToggle();
     // The screen point of a node's origin, by the matrices of the last frame drawn.
     void ProjectToScreen(std::int16_t node, std::int32_t out[2]) const;
@@ -149,7 +119,7 @@ class StrategyMap final : public MapScriptHost {
     // False (and zeros) when the node has no plane or the view has no inverse.
     bool ScreenToMap(std::int16_t node, std::int16_t sx, std::int16_t sy, float out[3]) const;
     void UpdateCursorMapPoint();
-    void CursorMapPoint(float out[2]) const;
+    void CursorMapPoint(float out[2]) const override;
     // Nine hidden nodes at the saved frame corner, shown while a map script runs.
     void BuildMessageFrame();
     // Two hidden 512 x 512 quads for the map script runner's portraits.
@@ -208,6 +178,8 @@ class StrategyMap final : public MapScriptHost {
     std::int16_t savedFrameX = 0, savedFrameY = 392;
     // The map's save / load screen (its task's data block), or none.
     SaveLoadScreen* saveScreen = nullptr;
+    SaveLoadScreen* SaveScreen() const override { return saveScreen; }
+    void SetSaveScreen(SaveLoadScreen* screen) { saveScreen = screen; }
 
     // ---- the map's view (StrategyMapView.cpp) ----
     // Map coordinates are pixels of the whole map picture, x right, y down.
@@ -235,7 +207,7 @@ class StrategyMap final : public MapScriptHost {
     void SetCameraPoint(float x, float y, std::int16_t animate);
     void MoveCameraPoint(float dx, float dy, std::int16_t animate);
     void CameraPoint(std::int32_t out[2]) const;
-    void FocusSquad(std::int16_t squad);
+    void FocusSquad(std::int16_t squad) override;
     void BackdropPage(std::int16_t out[2]) const;
     // Refills the 16 tile slots from the page's tiles and repositions the markers.
     void SetBackdropPage(std::int16_t column, std::int16_t row);
@@ -245,7 +217,7 @@ class StrategyMap final : public MapScriptHost {
     void SnapMarkerToNode(std::int16_t squad);
     void PlaceMarkerAtNode(std::int16_t squad);
     void MoveSquadToNode(std::int16_t squad, std::int16_t node);
-    void MarkSquadActed(std::int16_t squad);
+    void MarkSquadActed(std::int16_t squad) override;
     void UnmarkSquadActed(std::int16_t squad);
     void SetMarkerActed(std::int16_t squad, std::int16_t flag);
     void DriftClouds();
@@ -254,7 +226,7 @@ class StrategyMap final : public MapScriptHost {
     // The phase start (once per phase, guarded by the game's phase-start mark) and its end.
     void BeginPhase();
     void EndPhase();
-    void EndPhaseByPlayer();
+    void EndPhaseByPlayer() override;
     void RecoverSquadsAtBases();
     // Half the maximum hit points back and every skill slot's uses full.
     void RecoverAtBase(std::int16_t squad);
@@ -262,8 +234,8 @@ class StrategyMap final : public MapScriptHost {
     void QueueRosterChangeCharacters();
     // The working squads from the game's, with a finished battle applied; takes the next mode.
     void LoadSquads();
-    void StoreSquads();
-    void ReloadSquadMembers(std::int16_t squad);
+    void StoreSquads() override;
+    void ReloadSquadMembers(std::int16_t squad) override;
     // A squad has ended a move on a node holding base b (0 none): capture or loss.
     void ReachLocation(std::int16_t base, std::int16_t squad);
     static std::int16_t CaptureConditionGain(std::int16_t baseClass);
@@ -277,7 +249,12 @@ class StrategyMap final : public MapScriptHost {
     // The map's keys and the both-buttons gesture; 1 when one acted this frame.
     std::int16_t HandleShortcutKeys();
     // The command menu of the scene, set by the scene start; none outside the scene.
+    void SetCommandMenu(MapCommandLayer* menu) { commandMenu = menu; }
+    void MenuOpened() override { commandMenuOpen = 1; }
+    void MenuClosed() override { commandMenuOpen = 0; }
     MapCommandLayer* commandMenu = nullptr;
+    // What the menu last told: 1 from its opening to its closing.
+    std::int16_t commandMenuOpen = 0;
 
     // ---- banners, pictures and prompts (StrategyMapBanners.cpp, StrategyMapPrompts.cpp) ----
     // The banner quads of kinds 0..5 and the two phase banners, hidden; built by Init.
@@ -376,23 +353,27 @@ class StrategyMap final : public MapScriptHost {
     // (x, y) relative to the page origin: node 1..249 or 0.
     std::int16_t NodeAtPoint(std::int16_t x, std::int16_t y) const;
     // (x, y) page coordinates with y upwards: squad 0..59 or -1.
-    std::int16_t SquadAtPoint(float x, float y) const;
+    std::int16_t SquadAtPoint(float x, float y) const override;
     // A node linked to the squad's node under the point (relative to the page origin); 0 none.
     std::int16_t TargetAtPoint(std::int16_t squad, float x, float y) const;
-    std::int32_t IsLocationPanelShown() const { return locationPanelShown; }
-    std::int32_t IsSquadPanelShown() const { return squadPanelShown; }
-    void HideLocationHighlight();
+    std::int32_t IsLocationPanelShown() const override { return locationPanelShown; }
+    std::int32_t IsSquadPanelShown() const override { return squadPanelShown; }
+    void HideLocationHighlight() override;
+    std::int16_t HoveredSquad() const override { return hoveredSquad; }
+    std::int16_t HoveredLocation() const override { return hoveredLocation; }
     // The location and squad panels hidden, and the map knows them so.
     void HidePanels();
     void HideOrderDisplays();
     // Selects a player squad for an order: the camera comes closer, the pointer spins over it
     // and the linked places light up until a target is clicked or the order is dropped.
-    void StartPlayerMove(std::int16_t squad);
+    void StartPlayerMove(std::int16_t squad) override;
     void MoveOrderStep(std::int16_t x, std::int16_t y);
     void SetPendingMove(std::int16_t squad, std::int16_t node, std::int16_t kind);
     // The warp of a squad from one transfer base to another (bases counted from 1).
-    void RequestTransfer(std::int16_t squad, std::int16_t sourceBase1, std::int16_t targetBase1);
+    void RequestTransfer(std::int16_t squad, std::int16_t sourceBase1,
+                         std::int16_t targetBase1) override;
     std::int16_t SquadExists(std::int16_t squad) const;
+    const MapSquad& Squad(std::int16_t squad) const override;
     // The panels of the command menu that hover and orders show; none until a menu links them.
     void SetPanelHost(class MapPanelHost* host) { panelHost = host; }
 
