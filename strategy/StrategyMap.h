@@ -142,42 +142,6 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     // Map mode 22: p1 the effect set, p2 the node.
     void EffectStep();
 
-    std::int16_t frameNodes[MessageFrameNodeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
-    float frameX = 0, frameY = 0;
-    std::int16_t messageFrameShown = 0;
-    std::int16_t portraitNodes[2] = {-1, -1};
-    // The map point under the mouse.
-    float cursorMapX = 0, cursorMapY = 0;
-    std::int16_t toggleActive = 0;
-    std::int16_t toggleFrame = 0;
-    std::int16_t replay = 0;
-    // The map script now loaded by the runner; marked read when it ends.
-    std::int16_t currentScript = 0;
-    // The task of the map's script runner, -1 none.
-    std::int16_t runnerTask = -1;
-    std::uint8_t tint[3] = {255, 255, 255};
-
-    // Mode state: the current mode, its five parameters, the pending request, the mode before
-    // it and the frame counter of the current mode.
-    std::int16_t mode = MAP_MODE_NONE;
-    std::int16_t params[5] = {-1, -1, -1, -1, -1};
-    std::int16_t pending = 0;
-    std::int16_t previousMode = MAP_MODE_NONE;
-    std::int32_t modeFrame = 0;
-    std::int16_t leadIn = 0;
-    EventQueue events;
-    // 0 the player's phase, 1 the enemy's.
-    std::int16_t phase = 0;
-    // While 1, ending a phase queues the phase banner.
-    std::int16_t bannerSwitch = 1;
-    std::int32_t characterQueueStarted = 0;
-    std::int16_t squadWiped = 0;
-    std::int16_t menuOpen = 0;
-    std::int16_t bothButtons = 0;
-    // The frame corner the message frame returns to.
-    std::int16_t savedFrameX = 0, savedFrameY = 392;
-    // The map's save / load screen (its task's data block), or none.
-    SaveLoadScreen* saveScreen = nullptr;
     SaveLoadScreen* SaveScreen() const override { return saveScreen; }
     void SetSaveScreen(SaveLoadScreen* screen) { saveScreen = screen; }
 
@@ -239,8 +203,6 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     // A squad has ended a move on a node holding base b (0 none): capture or loss.
     void ReachLocation(std::int16_t base, std::int16_t squad);
     static std::int16_t CaptureConditionGain(std::int16_t baseClass);
-    // The battle just applied, kept for the first rule evaluation after it.
-    BattleRequest lastBattle{};
 
     // ---- the map click and the command menu (StrategyMapClick.cpp) ----
     // Each frame of the player's phase while no move is in progress: while the menu is open it
@@ -252,9 +214,6 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void SetCommandMenu(MapCommandLayer* menu) { commandMenu = menu; }
     void MenuOpened() override { commandMenuOpen = 1; }
     void MenuClosed() override { commandMenuOpen = 0; }
-    MapCommandLayer* commandMenu = nullptr;
-    // What the menu last told: 1 from its opening to its closing.
-    std::int16_t commandMenuOpen = 0;
 
     // ---- banners, pictures and prompts (StrategyMapBanners.cpp, StrategyMapPrompts.cpp) ----
     // The banner quads of kinds 0..5 and the two phase banners, hidden; built by Init.
@@ -269,25 +228,13 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void SavePromptStep();
     void RestPromptStep();
     static constexpr int BannerKindCount = 7;
-    std::int16_t bannerTexture = -1;
-    // The banner picture pair now in the banner texture, -1 none.
-    std::int16_t bannerPair = -1;
-    std::int16_t bannerNodes[6] = {-1, -1, -1, -1, -1, -1};
-    std::int16_t phaseBannerNodes[2] = {-1, -1};
-    std::int16_t bannerKind = 0;
-    std::int16_t pictureNode = -1;
 
     // ---- the info popup (StrategyMapInfoPopup.cpp) ----
     // Map mode 11.
     void InfoPopupStep();
     void ClearPopupRecords();
     void SetInfoPopupHost(MapInfoPopupHost* host) { infoPopupHost = host; }
-    // The command menu's info popup; none outside the scene.
-    MapInfoPopupHost* infoPopupHost = nullptr;
     static constexpr int PopupRecordCount = 64;
-    std::int16_t popupCount = 0;
-    std::int16_t popupRecords[PopupRecordCount][5] = {};
-    std::int16_t popupRecordCounter = 0;
 
     // ---- the battle set-up (StrategyMapPanels.cpp) ----
     void SetSetupHost(MapBattleSetupHost* host) { setupHost = host; }
@@ -296,8 +243,6 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void BattleSetupStep();
     // Whether the mode has its handler in this program.
     static bool ModeHasHandler(std::int16_t mode);
-    // The command menu's battle set-up; none outside the scene.
-    MapBattleSetupHost* setupHost = nullptr;
     // ---- event rules (StrategyMapRules.cpp, RuleConditions.cpp, RuleActions.cpp) ----
     // Table 0 from the stage's archive entry, the extra tables that are switched on from theirs.
     void LoadRuleTables();
@@ -325,17 +270,6 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     // The node of a squad (-1: of every existing player squad) on the map and in the game; a
     // squad that does not exist is left alone.
     void SetSquadsNode(std::int16_t squad, std::int16_t node);
-    MapEventRule* ruleTables[rules::TableCount] = {};
-    std::int16_t ruleCounts[rules::TableCount] = {};
-    // Set by the actions that lead away from the map for the evaluation that runs them.
-    std::int16_t leaveFlag = 0;
-    std::int16_t leaveFlag2 = 0;
-
-    // 0 the map tilted, 1 flat.
-    std::int16_t viewMode = 0;
-    MapSquad squads[MapSquad::Count];
-    MapView mapView;
-    StageResultScreen result;
 
     // ---- turns and orders (StrategyMapTurn.cpp, StrategyMapMarkers.cpp) ----
     // The handler of the turn: the phase start at its first frame, then the player's input or
@@ -448,6 +382,150 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void QueueInfoPopup(std::int16_t type, std::int16_t a, std::int16_t b, std::int16_t c,
                         std::int16_t d);
 
+    // ---- read-only views of the map's state ----
+    // Parameter i (0..4) of the current mode; -1 outside.
+    std::int16_t ModeParam(int i) const { return i >= 0 && i < 5 ? params[i] : -1; }
+    std::int16_t PendingRequest() const { return pending; }
+    std::int16_t LeadIn() const { return leadIn; }
+    const EventQueue& Events() const { return events; }
+    // 0 the player's phase, 1 the enemy's.
+    std::int16_t Phase() const { return phase; }
+    std::int16_t RunnerTask() const { return runnerTask; }
+    std::int16_t PortraitNode(int i) const { return i >= 0 && i < 2 ? portraitNodes[i] : -1; }
+    std::int16_t SavedFrameX() const { return savedFrameX; }
+    std::int16_t SavedFrameY() const { return savedFrameY; }
+    const MapView& View() const { return mapView; }
+    const StageResultScreen& Result() const { return result; }
+    // 0 the map tilted, 1 flat.
+    std::int16_t ViewMode() const { return viewMode; }
+    std::int16_t IsViewToggling() const { return toggleActive; }
+    std::uint8_t Tint(int channel) const { return channel >= 0 && channel < 3 ? tint[channel] : 0; }
+    std::int16_t FrameNode(int i) const {
+        return i >= 0 && i < MessageFrameNodeCount ? frameNodes[i] : -1;
+    }
+    MapCommandLayer* CommandMenu() const { return commandMenu; }
+    // 1 while the command menu has the player's input.
+    std::int16_t IsMenuOpen() const { return menuOpen; }
+    // Banners and pictures.
+    std::int16_t BannerNode(int kind) const {
+        return kind >= 0 && kind < 6 ? bannerNodes[kind] : -1;
+    }
+    std::int16_t PhaseBannerNode(int side) const {
+        return side >= 0 && side < 2 ? phaseBannerNodes[side] : -1;
+    }
+    std::int16_t BannerPair() const { return bannerPair; }
+    std::int16_t BannerSwitch() const { return bannerSwitch; }
+    std::int16_t PictureNode() const { return pictureNode; }
+    std::int16_t PopupCount() const { return popupCount; }
+    std::int32_t CharacterQueueStarted() const { return characterQueueStarted; }
+    // Rules.
+    std::int16_t RuleCount(int t) const {
+        return t >= 0 && t < rules::TableCount ? ruleCounts[t] : 0;
+    }
+    std::int16_t LeaveFlag() const { return leaveFlag; }
+    // Orders and moves.
+    std::int16_t MoveMode() const { return moveMode; }
+    std::int16_t SelectedSquad() const { return selectedSquad; }
+    std::int16_t MovePending() const { return movePending; }
+    // 0 walk, 1 warp.
+    std::int16_t MoveKind() const { return moveKind; }
+    std::int16_t MovingSquad() const { return movingSquad; }
+    std::int16_t BattleFlag() const { return battleFlag; }
+    // The road walk: its segment count and its points (segments + 1 of them).
+    std::int16_t RoadSegments() const { return roadSegments; }
+    const std::int32_t (&RoadPoints() const)[10][2] { return roadPoints; }
+    std::int16_t EdgeArrow() const { return edgeArrow; }
+    std::int16_t EdgeArrowTexture(int i) const {
+        return i >= 0 && i < 8 ? edgeArrowTextures[i] : -1;
+    }
+    // The squad pointer.
+    std::int16_t IsPointerActive() const { return pointerActive; }
+    std::int16_t PointerSquad() const { return pointerSquad; }
+    std::int16_t PointerHold() const { return pointerHold; }
+    std::int16_t PointerStartMode() const { return pointerStartMode; }
+    // The enemy's moves.
+    std::int16_t EnemyMoves() const { return enemyMoves; }
+    std::int16_t EnemyStepNode() const { return enemyStepNode; }
+
+    // ---- what the rules and the mode handlers change ----
+    void ShowMessageFrameNodes(bool shown);
+    // An action of this evaluation leads away from the map.
+    void SetLeaveFlag() { leaveFlag = 1; }
+    void SetBannerSwitch(std::int16_t flag) { bannerSwitch = flag; }
+    // Extra table t (1..15) loaded from its archive entry, or emptied.
+    void SwitchRuleTable(std::int16_t t, bool on);
+    std::int16_t PreviousNode() const { return previousNode; }
+    const BattleRequest& LastBattle() const { return lastBattle; }
+    std::int16_t SquadWiped() const { return squadWiped; }
+
+  private:
+    // Tests set up states that no short path of play reaches.
+    friend class StrategyMapTestPeer;
+
+    std::int16_t frameNodes[MessageFrameNodeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+    float frameX = 0, frameY = 0;
+    std::int16_t messageFrameShown = 0;
+    std::int16_t portraitNodes[2] = {-1, -1};
+    // The map point under the mouse.
+    float cursorMapX = 0, cursorMapY = 0;
+    std::int16_t toggleActive = 0;
+    std::int16_t toggleFrame = 0;
+    std::int16_t replay = 0;
+    // The map script now loaded by the runner; marked read when it ends.
+    std::int16_t currentScript = 0;
+    // The task of the map's script runner, -1 none.
+    std::int16_t runnerTask = -1;
+    std::uint8_t tint[3] = {255, 255, 255};
+    // Mode state: the current mode, its five parameters, the pending request, the mode before
+    // it and the frame counter of the current mode.
+    std::int16_t mode = MAP_MODE_NONE;
+    std::int16_t params[5] = {-1, -1, -1, -1, -1};
+    std::int16_t pending = 0;
+    std::int16_t previousMode = MAP_MODE_NONE;
+    std::int32_t modeFrame = 0;
+    std::int16_t leadIn = 0;
+    EventQueue events;
+    // 0 the player's phase, 1 the enemy's.
+    std::int16_t phase = 0;
+    // While 1, ending a phase queues the phase banner.
+    std::int16_t bannerSwitch = 1;
+    std::int32_t characterQueueStarted = 0;
+    std::int16_t squadWiped = 0;
+    std::int16_t menuOpen = 0;
+    std::int16_t bothButtons = 0;
+    // The frame corner the message frame returns to.
+    std::int16_t savedFrameX = 0, savedFrameY = 392;
+    // The map's save / load screen (its task's data block), or none.
+    SaveLoadScreen* saveScreen = nullptr;
+    // The battle just applied, kept for the first rule evaluation after it.
+    BattleRequest lastBattle{};
+    MapCommandLayer* commandMenu = nullptr;
+    // What the menu last told: 1 from its opening to its closing.
+    std::int16_t commandMenuOpen = 0;
+    std::int16_t bannerTexture = -1;
+    // The banner picture pair now in the banner texture, -1 none.
+    std::int16_t bannerPair = -1;
+    std::int16_t bannerNodes[6] = {-1, -1, -1, -1, -1, -1};
+    std::int16_t phaseBannerNodes[2] = {-1, -1};
+    std::int16_t bannerKind = 0;
+    std::int16_t pictureNode = -1;
+    // The command menu's info popup; none outside the scene.
+    MapInfoPopupHost* infoPopupHost = nullptr;
+    std::int16_t popupCount = 0;
+    std::int16_t popupRecords[PopupRecordCount][5] = {};
+    std::int16_t popupRecordCounter = 0;
+    // The command menu's battle set-up; none outside the scene.
+    MapBattleSetupHost* setupHost = nullptr;
+    MapEventRule* ruleTables[rules::TableCount] = {};
+    std::int16_t ruleCounts[rules::TableCount] = {};
+    // Set by the actions that lead away from the map for the evaluation that runs them.
+    std::int16_t leaveFlag = 0;
+    std::int16_t leaveFlag2 = 0;
+    // 0 the map tilted, 1 flat.
+    std::int16_t viewMode = 0;
+    MapSquad squads[MapSquad::Count];
+    MapView mapView;
+    StageResultScreen result;
     // Pending move: kind 0 walk, 1 warp.
     std::int16_t movePending = 0;
     std::int16_t moveKind = 0;

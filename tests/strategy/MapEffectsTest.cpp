@@ -163,7 +163,7 @@ TEST_F(MapEffectsTest, ModeWithSetOneShowsTheRisingAndTheGroundEffectAndEndsAtFr
     EXPECT_EQ(Effects().size(), 2u);
     Frames();
     EXPECT_EQ(map_->CurrentMode(), MAP_MODE_SQUAD_VALUE);
-    EXPECT_EQ(map_->params[0], 4);
+    EXPECT_EQ(map_->ModeParam(0), 4);
     EXPECT_TRUE(Effects().empty());
     EXPECT_EQ(mapEffectRegistry.animationTask[0], -1);
     EXPECT_EQ(mapEffectRegistry.animationTask[1], -1);

@@ -99,7 +99,7 @@ class MapGlTest : public ::testing::Test {
         for (int sy = 2; sy < 478; sy += 2)
             for (int sx = 2; sx < 638; sx += 2) {
                 float p[3];
-                if (!map_->ScreenToMap(map_->mapView.tileNodes[0], static_cast<std::int16_t>(sx),
+                if (!map_->ScreenToMap(map_->View().tileNodes[0], static_cast<std::int16_t>(sx),
                                        static_cast<std::int16_t>(sy), p))
                     continue;
                 // The tile's own coordinates put the page's corner at (-256, 240).
