@@ -250,7 +250,7 @@ void StrategyMap::Init() {
     LayoutSquadMarkers();
     RefreshSquadMarkers();
     // A battle set-up taken up again skips the lead-in (and the music's restart).
-    if (gameState.ResumeBattleSetup() == 1) leadIn = LeadInFrames + 1;
+    if (gameState.ResumeBattleSetup() == 1) SkipLeadIn();
     gameState.SetResumeBattleSetup(0);
     if (gameState.TestFlag(FlagStageLost)) {
         const std::int16_t reason = gameState.DefeatReason();

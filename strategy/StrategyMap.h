@@ -387,6 +387,8 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     std::int16_t ModeParam(int i) const { return i >= 0 && i < 5 ? params[i] : -1; }
     std::int16_t PendingRequest() const { return pending; }
     std::int16_t LeadIn() const { return leadIn; }
+    // The modes run from the next frame on, without the fade-in.
+    void SkipLeadIn() { leadIn = LeadInFrames + 1; }
     const EventQueue& Events() const { return events; }
     // 0 the player's phase, 1 the enemy's.
     std::int16_t Phase() const { return phase; }

@@ -7,6 +7,7 @@
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
+#include "strategy/MapNodeView.h"
 #include "strategy/MapPanelHost.h"
 #include "strategy/RoadTable.h"
 #include "strategy/StrategyMap.h"
@@ -19,7 +20,6 @@ constexpr std::int16_t WarpVoice = 44;
 constexpr float ArrivalZoom = 200;
 constexpr std::int16_t ArrivalZoomFrames = 32;
 constexpr float StretchX = 1.25f;
-constexpr int LinkWordRoad = 11;  // the node record's road of link i is word 11 + i
 // Where the squad's node goes when it leaves the map.
 constexpr std::int16_t LeftMapNode = 9;
 
@@ -41,8 +41,7 @@ bool StrategyMap::BeginRoadWalk(std::int16_t squad, std::int16_t to) {
         if (links[i] == to) link = i;
     roadSegments = 0;
     if (link < 0) return false;
-    const MapNode* record = gameState.Tables().Node(s.node);
-    const std::int32_t road = record ? record->words[LinkWordRoad + link] : 0;
+    const std::int32_t road = MapNodeView::At(s.node).Road(link);
     const bool backwards = s.node > to;
     std::int32_t here[2], there[2];
     NodePosition(s.node, here);

@@ -185,7 +185,7 @@ void ShowStatistic(StrategyMap& map, StageResultScreen& r, int k) {
     }
 }
 
-void ShowStamp(StrategyMap& map, StageResultScreen& r) {
+void ShowStamp(const StageResultScreen& r) {
     const std::int16_t rank = std::clamp<std::int16_t>(r.rank, 0, 4);
     modelLayer.Show(r.sheetSprites[FirstStamp + rank]);
 }
@@ -274,7 +274,7 @@ void StrategyMap::ResultStep() {
         // Everything of the first phase at once; the wait for the next click follows.
         for (int k = 0; k < 4; ++k)
             if (f <= StatisticFrames[k]) ShowStatistic(*this, result, k);
-        if (f <= StampFrame) ShowStamp(*this, result);
+        if (f <= StampFrame) ShowStamp(result);
         if (f <= FaceFrame) ShowFace(*this, result);
         modeFrame = StatisticsHold - 1;
         return;
@@ -285,7 +285,7 @@ void StrategyMap::ResultStep() {
             gameState.PlaySe(SeCount);
         }
     if (f == StampFrame) {
-        ShowStamp(*this, result);
+        ShowStamp(result);
         gameState.PlaySe(SeCount);
     }
     if (f == FaceFrame) {

@@ -8,12 +8,11 @@
 #include <vector>
 
 #include "game/GameState.h"
+#include "strategy/MapNodeView.h"
 #include "strategy/StrategyMap.h"
 #include "strategy/StrategyMapTestPeer.h"
 
 namespace {
-
-constexpr int LinkWord = 6;
 
 struct Node {
     std::int16_t number;
@@ -37,9 +36,9 @@ class NodeGraphTest : public ::testing::Test {
     }
     static void Link(const Node& node) {
         MapNode record;
-        record.words[1] = 1;  // a village
+        record.words[MapNodeView::TypeWord] = 1;  // a village
         for (std::size_t i = 0; i < node.links.size(); ++i)
-            record.words[LinkWord + i] = node.links[i];
+            record.words[MapNodeView::LinkWord + i] = node.links[i];
         gameState.Tables().SetNode(node.number, record);
     }
     // A chain first..last, each node linked to the one before and the one after.

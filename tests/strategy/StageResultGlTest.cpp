@@ -19,7 +19,6 @@
 #include "host/window/Window.h"
 #include "scenario/MapScriptRunner.h"
 #include "strategy/StrategyMap.h"
-#include "strategy/StrategyMapTestPeer.h"
 #include "support/DrawingLayer.h"
 #include "support/PngWriter.h"
 #include "support/Process.h"
@@ -65,7 +64,7 @@ TEST_F(StageResultGl, StatisticsRankAndFaceOverTheDimmedMap) {
     map->Init();
     map->SetRunnerTask(MapScriptRunner::CreateTask(id, map->PortraitNode(0), map->PortraitNode(1)));
     map->BuildResultScreen();
-    StrategyMapTestPeer(map).PassLeadIn();
+    map->SkipLeadIn();
     map->RequestMode(MAP_MODE_RESULT);
     for (int f = 0; f <= 196; ++f) map->Update();
     EXPECT_EQ(map->ModeFrame(), 197);

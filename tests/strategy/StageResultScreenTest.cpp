@@ -60,7 +60,7 @@ class StageResultTest : public ::testing::Test {
         map_ = NewMapTask();
         ASSERT_NE(map_, nullptr);
         map_->BuildResultScreen();
-        StrategyMapTestPeer(map_).PassLeadIn();
+        map_->SkipLeadIn();
     }
     void TearDown() override {
         for (std::int16_t c : {3, 5, 7}) gameState.LeaveArmy(c);

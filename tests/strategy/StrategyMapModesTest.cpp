@@ -16,7 +16,6 @@
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/MessageBox.h"
 #include "strategy/StrategyMap.h"
-#include "strategy/StrategyMapTestPeer.h"
 #include "support/DrawingLayer.h"
 #include "ui/ConfirmDialog.h"
 
@@ -58,7 +57,7 @@ TEST_F(StrategyMapModesTest, EveryModeHasAHandlerThatEnds) {
         gameState.EnterScene(19);
         map_ = NewMapTask();
         ASSERT_NE(map_, nullptr);
-        StrategyMapTestPeer(map_).PassLeadIn();
+        map_->SkipLeadIn();
         map_->ClearEventQueue();
         // What follows every mode: the turn (or, after the turn, a camera step that changes
         // nothing).
@@ -104,7 +103,7 @@ TEST_F(StrategyMapModesTest, EveryModeHasAHandlerThatEnds) {
 }
 
 TEST_F(StrategyMapModesTest, FlashMaskPartsNameTheirSquads) {
-    StrategyMapTestPeer(map_).PassLeadIn();
+    map_->SkipLeadIn();
     struct Case {
         std::int16_t p1, p3;
         int squad;

@@ -2,8 +2,8 @@
 
 #include "strategy/StrategyMap.h"
 
-// The states a test sets up on the map before it plays it from there: a squad placed by hand,
-// the lead-in frames passed, a flag a battle would have left. Reads go through the map's own
+// The states a test sets up on the map before it plays it from there: a squad placed by hand, a
+// flag a battle would have left. Reads go through the map's own
 // accessors.
 class StrategyMapTestPeer {
   public:
@@ -11,8 +11,6 @@ class StrategyMapTestPeer {
     explicit StrategyMapTestPeer(StrategyMap* map) : map_(*map) {}
 
     MapSquad& Squad(int squad) { return map_.squads[squad]; }
-    // The modes run from the next frame on.
-    void PassLeadIn() { map_.leadIn = StrategyMap::LeadInFrames + 1; }
     std::int16_t& Phase() { return map_.phase; }
     std::int16_t& MoveMode() { return map_.moveMode; }
     std::int16_t& MenuOpen() { return map_.menuOpen; }

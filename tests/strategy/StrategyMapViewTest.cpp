@@ -22,6 +22,7 @@
 #include "host/gpu/GpuTypes.h"
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/MessageBox.h"
+#include "strategy/MapNodeView.h"
 #include "strategy/StrategyMap.h"
 #include "strategy/StrategyMapTestPeer.h"
 #include "support/DrawingLayer.h"
@@ -85,10 +86,10 @@ class StrategyMapViewTest : public ::testing::Test {
     static void PlaceNode(std::int16_t node, std::int16_t x, std::int16_t y, std::int16_t type = 1,
                           std::initializer_list<std::int16_t> links = {}) {
         MapNode record;
-        record.words[1] = type;
-        record.words[4] = x;
-        record.words[5] = y;
-        int i = 6;
+        record.words[MapNodeView::TypeWord] = type;
+        record.words[MapNodeView::XWord] = x;
+        record.words[MapNodeView::YWord] = y;
+        int i = MapNodeView::LinkWord;
         for (std::int16_t link : links) record.words[i++] = link;
         gameState.Tables().SetNode(node, record);
     }
@@ -196,7 +197,7 @@ TEST_F(StrategyMapViewTest, TheCameraModeFocusesStoresAndRestoresByItsKind) {
     PutSquad(8, 8);
     gameState.Squads().squads[8].definition = 33;
     map_->LayoutSquadMarkers();
-    StrategyMapTestPeer(map_).PassLeadIn();
+    map_->SkipLeadIn();
     struct Case {
         const char* name;
         std::int16_t kind, p2, p3;
@@ -234,7 +235,7 @@ TEST_F(StrategyMapViewTest, AWarpThinsTheMarkerMovesItAtFrame60AndEndsAt130) {
     gameState.Squads().squads[0].exists = 1;
     map_->LayoutSquadMarkers();
     gameState.ClearPhaseStart();
-    StrategyMapTestPeer(map_).PassLeadIn();
+    map_->SkipLeadIn();
     map_->RequestMode(MAP_MODE_TURN);
     map_->Update();
     // The command menu asks for the transfer after the map's step: the map's next step runs
