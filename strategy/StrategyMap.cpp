@@ -303,7 +303,7 @@ void StrategyMap::RequestModeFromEvent(std::int16_t m, const std::int16_t p[5]) 
     for (int i = 0; i < 5; ++i) params[i] = p[i];
     pending = 1;
     modeFrame = -1;
-    events.inserted = 0;
+    events.StartInsertions();
 }
 
 void StrategyMap::LeaveMap(std::int16_t scene, std::int16_t) {

@@ -6,6 +6,7 @@
 #include "strategy/EventRules.h"
 #include "strategy/MapBattleSetupHost.h"
 #include "strategy/MapCommandLayer.h"
+#include "strategy/MapEventQueue.h"
 #include "strategy/MapInfoPopupHost.h"
 #include "strategy/MapMode.h"
 #include "strategy/MapOrders.h"
@@ -15,19 +16,6 @@
 #include "strategy/StageResultScreen.h"
 
 class SaveLoadScreen;
-
-using EventQueueEntry = GameState::EventQueueEntry;
-
-// The map's queue of map modes: appended to, or inserted in front of what waits, in the order
-// of insertion. Kept in the game object across scene changes.
-struct EventQueue {
-    static constexpr int Capacity = GameState::EventQueueLength;
-    EventQueueEntry entries[Capacity];
-    std::int16_t count = 0;
-    std::int16_t readPosition = 0;
-    // Entries inserted since the last mode request that have not run yet.
-    std::int16_t inserted = 0;
-};
 
 // The strategy map: the data block of the map scene's main task. It owns the map's state
 // machine (the current mode with its parameters and frame counter, the mode request and the
@@ -389,7 +377,7 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     std::int16_t LeadIn() const { return leadIn; }
     // The modes run from the next frame on, without the fade-in.
     void SkipLeadIn() { leadIn = LeadInFrames + 1; }
-    const EventQueue& Events() const { return events; }
+    const MapEventQueue& Events() const { return events; }
     // 0 the player's phase, 1 the enemy's.
     std::int16_t Phase() const { return phase; }
     std::int16_t RunnerTask() const { return runnerTask; }
@@ -486,7 +474,7 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     std::int16_t previousMode = MAP_MODE_NONE;
     std::int32_t modeFrame = 0;
     std::int16_t leadIn = 0;
-    EventQueue events;
+    MapEventQueue events;
     // 0 the player's phase, 1 the enemy's.
     std::int16_t phase = 0;
     // While 1, ending a phase queues the phase banner.

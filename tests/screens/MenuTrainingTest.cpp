@@ -247,8 +247,8 @@ TEST_F(MenuTrainingTest, TheReplayListPlaysTheChosenScriptThenTheTurn) {
         EXPECT_EQ(map->IsReplay(), 1);
         EXPECT_EQ(map->CurrentMode(), MAP_MODE_RUN_SCRIPT);
         EXPECT_EQ(map->ModeParam(0), c.script);
-        ASSERT_EQ(map->Events().count, 1);
-        EXPECT_EQ(map->Events().entries[0].kind, MAP_MODE_TURN);
+        ASSERT_EQ(map->Events().Count(), 1);
+        EXPECT_EQ(map->Events().Entry(0).kind, MAP_MODE_TURN);
         // Back to the player's phase for the next case.
         map->SetReplay(0);
         map->ClearEventQueue();

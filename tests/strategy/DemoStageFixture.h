@@ -86,8 +86,8 @@ class DemoStageFixture : public ::testing::Test {
     }
     std::vector<Event> Waiting() const {
         std::vector<Event> out;
-        for (int i = map_->Events().readPosition; i < map_->Events().count; ++i) {
-            const EventQueueEntry& e = map_->Events().entries[i];
+        for (int i = map_->Events().ReadPosition(); i < map_->Events().Count(); ++i) {
+            const EventQueueEntry& e = map_->Events().Entry(i);
             out.push_back({e.kind, e.params[0], e.params[1], e.params[2]});
         }
         return out;

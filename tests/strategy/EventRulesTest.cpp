@@ -169,8 +169,8 @@ class EventRulesTest : public ::testing::Test {
     // What waits in the queue, whole.
     std::vector<Event> Waiting() const {
         std::vector<Event> out;
-        for (int i = map_->Events().readPosition; i < map_->Events().count; ++i) {
-            const EventQueueEntry& e = map_->Events().entries[i];
+        for (int i = map_->Events().ReadPosition(); i < map_->Events().Count(); ++i) {
+            const EventQueueEntry& e = map_->Events().Entry(i);
             out.push_back({e.kind, std::vector<int>(e.params, e.params + 5)});
         }
         return out;

@@ -78,8 +78,8 @@ class MapBannersTest : public MapSceneFixture {
     };
     std::vector<Event> Waiting() const {
         std::vector<Event> out;
-        for (int i = map->Events().readPosition; i < map->Events().count; ++i) {
-            const EventQueueEntry& e = map->Events().entries[i];
+        for (int i = map->Events().ReadPosition(); i < map->Events().Count(); ++i) {
+            const EventQueueEntry& e = map->Events().Entry(i);
             out.push_back(
                 {e.kind, e.params[0], e.params[1], e.params[2], e.params[3], e.params[4]});
         }

@@ -100,8 +100,8 @@ class StrategyMapPhasesTest : public ::testing::Test {
     // The current mode, then what waits: kinds and first parameters.
     std::vector<Event> Queue() const {
         std::vector<Event> events{{map_->CurrentMode(), map_->ModeParam(0)}};
-        for (int i = map_->Events().readPosition; i < map_->Events().count; ++i)
-            events.push_back({map_->Events().entries[i].kind, map_->Events().entries[i].params[0]});
+        for (int i = map_->Events().ReadPosition(); i < map_->Events().Count(); ++i)
+            events.push_back({map_->Events().Entry(i).kind, map_->Events().Entry(i).params[0]});
         return events;
     }
     // A finished map battle between player squad 0 on the home node and enemy squad 6 on the
@@ -275,7 +275,7 @@ TEST_F(StrategyMapPhasesTest, ReachingABaseTakesLosesOrPassesIt) {
     gameState.Bases().owned[EnemyBase] = 0;
     gameState.Bases().bases[EnemyBase].owner = EnemyFaction;
     map_->ReachLocation(EnemyBase, 6);
-    EXPECT_EQ(map_->Events().count, 0);
+    EXPECT_EQ(map_->Events().Count(), 0);
     EXPECT_EQ(gameState.IsBaseOwned(EnemyBase), 0);
 
     // An ally's base goes over to the enemy without the loss's toll.
@@ -284,7 +284,7 @@ TEST_F(StrategyMapPhasesTest, ReachingABaseTakesLosesOrPassesIt) {
     EXPECT_EQ(gameState.BaseOwner(FriendlyBase), EnemyFaction);
     EXPECT_EQ(gameState.TestFlag(0), 0);
     EXPECT_EQ(gameState.CharacterCondition(9), condition);
-    EXPECT_EQ(map_->Events().count, 1);
+    EXPECT_EQ(map_->Events().Count(), 1);
 
     // Base 1 merely friendly still loses the stage.
     gameState.Bases().owned[HomeBase] = 0;
@@ -352,10 +352,10 @@ TEST_F(StrategyMapPhasesTest, APhaseStartRecoversTheSideOnBasesOnce) {
     EXPECT_EQ(gameState.CharacterRecord(5)->uses[4], 99);
     EXPECT_EQ(gameState.CharacterRecord(100)->hp, 10) << "not the enemy's phase";
     EXPECT_EQ(map_->CurrentMode(), MAP_MODE_EVALUATE_RULES);
-    ASSERT_EQ(map_->Events().count, 2);
-    EXPECT_EQ(map_->Events().entries[0].kind, MAP_MODE_CAMERA);
-    EXPECT_EQ(map_->Events().entries[1].kind, MAP_MODE_FLASH_SQUADS);
-    EXPECT_EQ(map_->Events().entries[1].params[0], 1) << "squad 0's bit";
+    ASSERT_EQ(map_->Events().Count(), 2);
+    EXPECT_EQ(map_->Events().Entry(0).kind, MAP_MODE_CAMERA);
+    EXPECT_EQ(map_->Events().Entry(1).kind, MAP_MODE_FLASH_SQUADS);
+    EXPECT_EQ(map_->Events().Entry(1).params[0], 1) << "squad 0's bit";
 
     // Another entry into the turn within the same phase does nothing more.
     map_->BeginPhase();
@@ -371,9 +371,9 @@ TEST_F(StrategyMapPhasesTest, APhaseStartRecoversTheSideOnBasesOnce) {
     EXPECT_EQ(gameState.CharacterRecord(100)->hp, 60);
     EXPECT_EQ(gameState.CharacterRecord(101)->hp, 10);
     EXPECT_EQ(map_->Squad(6).acted, 0);
-    ASSERT_EQ(map_->Events().count, 1);
-    EXPECT_EQ(map_->Events().entries[0].kind, MAP_MODE_FLASH_SQUADS);
-    EXPECT_EQ(map_->Events().entries[0].params[0], 1 << 6);
+    ASSERT_EQ(map_->Events().Count(), 1);
+    EXPECT_EQ(map_->Events().Entry(0).kind, MAP_MODE_FLASH_SQUADS);
+    EXPECT_EQ(map_->Events().Entry(0).params[0], 1 << 6);
 }
 
 TEST_F(StrategyMapPhasesTest, ARosterChangeLeavesForTheSkillSetUpWithTheCharacterQueue) {

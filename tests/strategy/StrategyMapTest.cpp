@@ -48,8 +48,8 @@ class StrategyMapTest : public ::testing::Test {
     // The types waiting in the queue, from the read position on.
     std::vector<int> Waiting() const {
         std::vector<int> types;
-        for (int i = map_->Events().readPosition; i < map_->Events().count; ++i)
-            types.push_back(map_->Events().entries[i].kind);
+        for (int i = map_->Events().ReadPosition(); i < map_->Events().Count(); ++i)
+            types.push_back(map_->Events().Entry(i).kind);
         return types;
     }
 
@@ -79,7 +79,7 @@ TEST_F(StrategyMapTest, InsertedEventsRunFirstInTheirOrderAndANewModesInsertsGoF
     // The camera mode inserts one of its own: it goes in front of the one inserted before.
     map_->InsertEvent(MAP_MODE_PICTURE, 3);
     EXPECT_EQ(Waiting(), (std::vector<int>{MAP_MODE_PICTURE, MAP_MODE_EFFECT, MAP_MODE_RESULT}));
-    EXPECT_EQ(map_->FindEvent(MAP_MODE_RESULT), map_->Events().readPosition + 2);
+    EXPECT_EQ(map_->FindEvent(MAP_MODE_RESULT), map_->Events().ReadPosition() + 2);
     EXPECT_EQ(map_->FindEvent(MAP_MODE_CHOICE), -1);
     EXPECT_EQ(map_->PeekNextEventType(), MAP_MODE_PICTURE);
     // Only inserted entries carry a fifth parameter.
@@ -94,7 +94,7 @@ TEST_F(StrategyMapTest, DrainingTheQueueClearsTheStoredCopyAndAnEmptyQueueReques
     map_->PushEvent(MAP_MODE_CAMERA, 5);
     map_->SaveEventQueue();
     map_->RunNextEvent();
-    EXPECT_EQ(map_->Events().count, 0);
+    EXPECT_EQ(map_->Events().Count(), 0);
     EXPECT_EQ(map_->PeekNextEventType(), -1);
     // A map started after that finds nothing waiting.
     NewMap();
@@ -113,9 +113,9 @@ TEST_F(StrategyMapTest, LeavingStoresOnlyTheWaitingEventsForTheNextMapStart) {
     EXPECT_EQ(gameState.PendingScene(), 3);
     NewMap();
     // The map start ran the rule evaluation that it put in front of them.
-    EXPECT_EQ(map_->Events().readPosition, 1) << "compacted to the front";
+    EXPECT_EQ(map_->Events().ReadPosition(), 1) << "compacted to the front";
     EXPECT_EQ(Waiting(), (std::vector<int>{MAP_MODE_EFFECT, MAP_MODE_TURN}));
-    EXPECT_EQ(map_->Events().entries[1].params[0], 2);
+    EXPECT_EQ(map_->Events().Entry(1).params[0], 2);
     EXPECT_EQ(map_->CurrentMode(), MAP_MODE_EVALUATE_RULES);
 }
 
@@ -195,7 +195,7 @@ TEST_F(StrategyMapTest, ALostStageShowsTheDefeatMessageThenTheGameOverPicture) {
     EXPECT_EQ(map_->ModeParam(0), 10);
     EXPECT_EQ(map_->ModeParam(1), 1);
     EXPECT_EQ(Waiting(), std::vector<int>{MAP_MODE_PICTURE});
-    EXPECT_EQ(map_->Events().entries[map_->Events().readPosition].params[0], 1000);
+    EXPECT_EQ(map_->Events().Entry(map_->Events().ReadPosition()).params[0], 1000);
 
     gameState.SetDefeatReason(0);
     gameState.ClearEventQueue();
