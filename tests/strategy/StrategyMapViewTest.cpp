@@ -469,4 +469,28 @@ TEST_F(StrategyMapViewTest, WithTheBackdropOffTheViewStaysDetached) {
     gameState.SetMapBackdropOff(0);
 }
 
+// The node record as the file holds it, word by word: type 1, position 4..5, links 6..10, their
+// roads 11..15, the six attributes 16..21.
+TEST(MapNodeView, NamesTheRecordsWordsAndReadsOutsideAsEmpty) {
+    MapNode record;
+    for (int w = 0; w < MapNodeWords; ++w) record.words[w] = static_cast<std::int16_t>(100 + w);
+    const MapNodeView view(&record);
+    EXPECT_TRUE(view.Exists());
+    EXPECT_EQ(view.Type(), 101);
+    EXPECT_EQ(view.X(), 104);
+    EXPECT_EQ(view.Y(), 105);
+    for (int i = 0; i < MapNodeView::LinkCount; ++i) {
+        EXPECT_EQ(view.Link(i), 106 + i);
+        EXPECT_EQ(view.Road(i), 111 + i);
+    }
+    for (int i = 0; i < MapNodeView::AttributeCount; ++i) EXPECT_EQ(view.Attribute(i), 116 + i);
+    for (int outside : {-1, MapNodeView::LinkCount})
+        EXPECT_EQ(view.Link(outside) + view.Road(outside), 0) << outside;
+    EXPECT_EQ(view.Attribute(MapNodeView::AttributeCount), 0);
+
+    const MapNodeView none = MapNodeView::At(MapNodeCount);
+    EXPECT_FALSE(none.Exists());
+    EXPECT_EQ(none.Type() + none.X() + none.Link(0) + none.Attribute(0), 0);
+}
+
 }  // namespace
