@@ -449,6 +449,9 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     std::int16_t SquadWiped() const { return squadWiped; }
 
   private:
+    // The squad's node on the map and in the game object at once (squad 0..59).
+    void WriteSquadNode(std::int16_t squad, std::int16_t node);
+
     // Tests set up states that no short path of play reaches.
     friend class StrategyMapTestPeer;
 

@@ -268,8 +268,7 @@ std::int16_t StrategyMap::PlaceEnemySquad(std::int16_t definition, std::int16_t 
     if (e < MapSquad::PlayerCount || e >= MapSquad::Count) return -1;
     MapSquad& s = squads[e];
     for (std::int16_t k = 0; k < 3; ++k) s.members[k] = gameState.SquadMember(e, k);
-    s.node = node;
-    gameState.SetSquadNode(e, node);
+    WriteSquadNode(e, node);
     s.exists = 1;
     s.deployed = shown;
     gameState.SetSquadDeployed(e, shown);
@@ -293,8 +292,7 @@ void StrategyMap::SquadAppearsStep() {
                         s.members[k] = gameState.SquadMember(actingSquad, k);
                         if (s.members[k] > 0) gameState.JoinArmy(s.members[k]);
                     }
-                    s.node = params[2];
-                    gameState.SetSquadNode(actingSquad, params[2]);
+                    WriteSquadNode(actingSquad, params[2]);
                     s.exists = 1;
                     s.deployed = 1;
                     gameState.SetSquadDeployed(actingSquad, 1);

@@ -192,11 +192,15 @@ std::int16_t StrategyMap::CharacterNode(std::int16_t c) {
     return squads[squad].node;
 }
 
+void StrategyMap::WriteSquadNode(std::int16_t squad, std::int16_t node) {
+    squads[squad].node = node;
+    gameState.SetSquadNode(squad, node);
+}
+
 void StrategyMap::SetSquadsNode(std::int16_t squad, std::int16_t node) {
     auto place = [this, node](std::int16_t n) {
         if (squads[n].exists == 0) return;
-        squads[n].node = node;
-        gameState.SetSquadNode(n, node);
+        WriteSquadNode(n, node);
         PlaceMarkerAtNode(n);
     };
     if (squad == -1) {
