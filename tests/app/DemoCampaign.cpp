@@ -408,7 +408,7 @@ bool DemoCampaign::PlayMapToPlayerTurn(const char* stage, int budget) {
         if (map && map->mode == MAP_MODE_RESULT) return true;
         const MapCommandMenu* menu = CommandMenu();
         // (a set-up the map's rules close again at once is no battle to take)
-        if (map && menu && map->mode == MAP_MODE_BATTLE_SETUP && menu->setupOpen != 0 &&
+        if (map && menu && map->mode == MAP_MODE_BATTLE_SETUP && menu->Setup().IsOpen() &&
             map->ModeFrame() > 40) {
             // The enemy attacks: the player takes the battle and wins it at once.
             if (!StartBattleFromSetup() || !PlayBattle("a battle the enemy started") ||
@@ -481,13 +481,14 @@ bool DemoCampaign::StartBattleFromSetup() {
     const bool open = StepUntil("the battle's set-up", [] {
         const StrategyMap* map = Map();
         const MapCommandMenu* menu = CommandMenu();
-        return map && menu && map->mode == MAP_MODE_BATTLE_SETUP && menu->setupOpen != 0 &&
+        return map && menu && map->mode == MAP_MODE_BATTLE_SETUP && menu->Setup().IsOpen() &&
                map->ModeFrame() > 40;
     });
     if (!open) return false;
     MapCommandMenu* menu = CommandMenu();
     float x = 0, y = 0;
-    panelManager.GetImageScreenPosition(menu->sides[0].panel, menu->startButton, x, y);
+    panelManager.GetImageScreenPosition(menu->Setup().Side(0).panel, menu->Setup().StartButton(), x,
+                                        y);
     Click(static_cast<int>(x) + 10, static_cast<int>(y) + 6);
     return ReachScene("the battle from the map", SceneBattle);
 }
