@@ -24,17 +24,12 @@ constexpr std::int16_t WorkPool = 2;
 constexpr float PanelWidth = 276, PanelHeight = 352;
 constexpr float SidePanelX[2] = {16, 348};
 constexpr float PanelY = 64;
-// The skill rows' captions and plates, by row.
-constexpr float SkillCaptionY[3] = {214, 237, 261};
-constexpr float SkillPlateY[3] = {216, 238, 260};
 // A member row's labels (x, and y within the row) and the x of its skill row's uses labels.
 constexpr float LevelAt[2] = {160, 39}, HitPointsAt[2] = {166, 62}, MaxHitPointsAt[2] = {236, 62};
 constexpr float UsesLeftX = 228, UsesSlashX = 236, MaxUsesX = 254;
 // Candidate slots of the left panel.
 constexpr float CandidateX[6] = {30, 82, 134, 186, 30, 82};
 constexpr float CandidateY[6] = {282, 282, 282, 282, 302, 302};
-// The picked highlight's tint.
-constexpr int PickRed = 0, PickGreen = 64, PickBlue = 128;
 
 std::int16_t Label(std::int16_t panel, float x, float y) {
     return HiddenDigitLabel(panel, x, y, 1, 1);

@@ -39,6 +39,11 @@ class BattleSetupPanel final : public MapBattleSetupHost {
   private:
     friend class SquadPanel;  // the left side with its own title, layout and commands
 
+    // The skill rows' captions and plates, by row; the picked highlight's tint.
+    static constexpr float SkillCaptionY[3] = {214, 237, 261};
+    static constexpr float SkillPlateY[3] = {216, 238, 260};
+    static constexpr int PickRed = 0, PickGreen = 64, PickBlue = 128;
+
     void LoadBattleSetupPictures();
     void SelectSetupCandidate(std::int16_t squad);
     void FillBattleSetup(std::int16_t squad0, std::int16_t squad1, std::int16_t sideSwap);

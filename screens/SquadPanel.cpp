@@ -17,14 +17,11 @@
 namespace {
 
 constexpr std::int16_t SquadButtonPicture = 9189;
-constexpr float SkillCaptionY[3] = {214, 237, 261};
-constexpr float SkillPlateY[3] = {216, 238, 260};
 // Entry value of the skill set-up screen: the command menu's squad panel.
 constexpr std::int16_t EntrySquadPanel = 2;
 // Places of the four buttons' backs and corners in their panel.
 constexpr float BackAt[4][2] = {{22, 24}, {100, 24}, {22, 54}, {100, 54}};
 constexpr float CornerAt[4][2] = {{76, 33}, {92, 33}, {76, 46}, {92, 46}};
-constexpr int PickRed = 0, PickGreen = 64, PickBlue = 128;
 
 bool PointerOn(std::int16_t panel, std::int16_t image) {
     std::int32_t mx = 0, my = 0;
@@ -96,7 +93,8 @@ void SquadPanel::FillSquadPanelAt(std::int16_t squad, std::int16_t dx, std::int1
         }
     }
     for (std::int16_t r = 0; r < 3; ++r)
-        panelManager.SetImagePosition(p, side.skillImages[r], 68.0f + dx, SkillPlateY[r] + dy);
+        panelManager.SetImagePosition(p, side.skillImages[r], 68.0f + dx,
+                                      BattleSetupPanel::SkillPlateY[r] + dy);
     setup.RefreshPlates();
 }
 
@@ -108,7 +106,7 @@ void SquadPanel::LayoutSquadPanelAt(std::int16_t dx, std::int16_t dy) {
     panelManager.SetOrnamentOffset(p, side.titleOrnament, dx, static_cast<std::int16_t>(dy - 14));
     for (std::int16_t h = 1; h <= 3; ++h) {
         panelManager.SetImagePosition(p, side.headerImages[h], 18.0f + dx,
-                                      SkillCaptionY[h - 1] + dy);
+                                      BattleSetupPanel::SkillCaptionY[h - 1] + dy);
         panelManager.ShowImage(p, side.headerImages[h], 1);
     }
     const std::int16_t middle = side.rows[1].character;
@@ -130,7 +128,8 @@ void SquadPanel::LayoutSquadPanelAt(std::int16_t dx, std::int16_t dy) {
             skillShown = gameState.CharacterSelectedSkill(middle, r) >= 0;
         else if (shown)
             skillShown = gameState.CharacterSelectedSkill(row.character, r) >= 0;
-        panelManager.SetImagePosition(p, side.skillImages[r], 68.0f + dx, SkillPlateY[r] + dy);
+        panelManager.SetImagePosition(p, side.skillImages[r], 68.0f + dx,
+                                      BattleSetupPanel::SkillPlateY[r] + dy);
         panelManager.ShowImage(p, side.skillImages[r], skillShown);
         for (std::int16_t d : {row.usesLeft, row.slash, row.maxUses})
             panelManager.ShowDigitLabel(d, skillShown, -1);
@@ -179,8 +178,8 @@ std::int16_t SquadPanel::UpdateSquadPanelCommands() {
             panelManager.ShowImage(p, side.highlightImages[row], 1);
             if (gameState.IsButtonClicked(MouseLeft)) {
                 gameState.PlaySe(SePick);
-                panelManager.SetImageColor(p, side.highlightImages[row], PickRed, PickGreen,
-                                           PickBlue);
+                panelManager.SetImageColor(p, side.highlightImages[row], BattleSetupPanel::PickRed,
+                                           BattleSetupPanel::PickGreen, BattleSetupPanel::PickBlue);
                 setup.pickActive = 1;
                 setup.pickedRow = row;
                 setup.pickSide = 0;
@@ -195,7 +194,8 @@ std::int16_t SquadPanel::UpdateSquadPanelCommands() {
     const bool swappable = squad >= 0 && squad <= 3;
     for (std::int16_t r = 0; r < 3; ++r) {
         if (r == setup.pickedRow) continue;
-        panelManager.SetImageColor(p, side.highlightImages[r], PickRed, PickGreen, PickBlue);
+        panelManager.SetImageColor(p, side.highlightImages[r], BattleSetupPanel::PickRed,
+                                   BattleSetupPanel::PickGreen, BattleSetupPanel::PickBlue);
         panelManager.ShowImage(p, side.highlightImages[r], 0);
     }
     if (swappable && row < 3 && row != setup.pickedRow) {
