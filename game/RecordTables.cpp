@@ -139,9 +139,14 @@ std::int16_t RecordTables::LearnLevelAt(std::int16_t skillClass, std::int32_t po
     return learnLevels_[skillClass][position];
 }
 
-std::int16_t RecordTables::SkillField(std::int32_t skill, int offset) const {
-    if (skill < 0 || skill >= SkillCount) return 0;
-    return skills_[skill].Field(offset);
+const SkillRecord& RecordTables::Skill(std::int32_t skill) const {
+    static const SkillRecord none{};
+    if (skill < 0 || skill >= SkillCount) return none;
+    return skills_[skill];
+}
+
+void RecordTables::SetSkill(int skill, const SkillRecord& record) {
+    if (skill >= 0 && skill < SkillCount) skills_[skill] = record;
 }
 
 const MapNode* RecordTables::Node(std::int32_t node) const {

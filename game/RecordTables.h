@@ -41,8 +41,8 @@ class RecordTables {
     // Skill list lookups by skill class and position; -1 for a class or position outside.
     std::int16_t SkillIdAt(std::int16_t skillClass, std::int32_t position) const;
     std::int16_t LearnLevelAt(std::int16_t skillClass, std::int32_t position) const;
-    // A skill field by byte offset; 0 for a skill id outside the table.
-    std::int16_t SkillField(std::int32_t skill, int offset) const;
+    // The record of a skill id; an all-zero record for an id outside the table.
+    const SkillRecord& Skill(std::int32_t skill) const;
     // Null for nodes outside 0..249.
     const MapNode* Node(std::int32_t node) const;
     const CharacterDefinition* Definition(std::int32_t c) const;
@@ -55,7 +55,7 @@ class RecordTables {
     CharacterDefinition& DefinitionSlot(int c) { return definitions_[c]; }
     void SetSkillList(std::int16_t skillClass, int position, std::int16_t skill,
                       std::int16_t level);
-    void SetSkill(int skill, const SkillRecord& record) { skills_[skill] = record; }
+    void SetSkill(int skill, const SkillRecord& record);
     void SetNode(int node, const MapNode& record) { nodes_[node] = record; }
     void SetStage(int stage, const StageRecord& record) { stages_[stage] = record; }
 

@@ -21,28 +21,8 @@ constexpr std::int16_t StripPicture = 3571, BannerPicture = 9194, PanelPicture =
 constexpr std::int16_t NoticePicture = 9195, ClassTitlePicture = 22374;
 constexpr int Dimmed = 128, Bright = 255;
 
-// Byte offsets of the skill record's fields that the screen reads.
-enum SkillField : int {
-    FieldFamily = 2,
-    FieldIcon = 4,
-    FieldPages = 6,
-    FieldBreak = 8,
-    FieldBonus = 10,
-    FieldKind = 12,
-    FieldUsesPerBattle = 14,
-    FieldUseLimit = 16,
-    FieldTargetKind = 18,
-    FieldLowest = 20,
-    FieldHighest = 22,
-    FieldPower = 26,
-    FieldFixed = 28,
-    FieldGuard = 30,
-    FieldPlain = 48,
-    FieldFamilyRule = 54,
-};
-
-std::int16_t Field(std::int16_t skill, SkillField f) {
-    return gameState.Tables().SkillField(skill, f);
+const SkillRecord& SkillOf(std::int16_t skill) {
+    return gameState.Tables().Skill(skill);
 }
 
 std::int16_t LoadSheet(std::int16_t picture, float side) {
@@ -78,10 +58,11 @@ void FromLayout(PictureElement& e, std::int16_t texture, int entry) {
 
 // The power as a card shows it: "---" for none, the amount, or a percent.
 void PowerText(std::int16_t skill, char* text, std::size_t size) {
-    const std::int16_t power = Field(skill, FieldPower);
+    const SkillRecord& record = SkillOf(skill);
+    const std::int16_t power = record.power;
     if (power == 0)
         std::snprintf(text, size, "---");
-    else if (Field(skill, FieldFixed) == 1)
+    else if (record.IsFixedAmount())
         std::snprintf(text, size, "%d", power);
     else
         std::snprintf(text, size, "%d%%", power);
@@ -332,7 +313,7 @@ void SkillSetupScreen::FillCard(SkillCard& card, std::int16_t skill, std::int16_
         for (int e = SkillCard::Power; e <= SkillCard::MaxUses; ++e) card.elements[e].SetNumber(0);
         return;
     }
-    const std::int16_t labelPicture = SkillLabelPictures::At(Field(skill, FieldIcon));
+    const std::int16_t labelPicture = SkillLabelPictures::At(SkillOf(skill).icon);
     const std::int16_t labelTexture =
         labelPicture >= 0 ? pictureCache.LoadPictureToVram(labelPicture) : -1;
     card.labelTexture = labelTexture;
@@ -344,13 +325,13 @@ void SkillSetupScreen::FillCard(SkillCard& card, std::int16_t skill, std::int16_
     label.Show(labelTexture >= 0 ? 1 : 0);
     ColourLabel(label, skill, Bright);
     SheetCell cell{};
-    const bool hasKind = SkillTargetKindCell(Field(skill, FieldTargetKind), cell);
+    const bool hasKind = SkillTargetKindCell(SkillOf(skill).targetKind, cell);
     if (hasKind) kind.SetSourceOffset(FloatPoint{cell.x, cell.y});
     kind.Show(hasKind ? 1 : 0);
     char text[16];
     PowerText(skill, text, sizeof text);
     panelManager.SetDigitText(card.elements[SkillCard::Power].Id(), text);
-    const std::int16_t limit = Field(skill, FieldUseLimit);
+    const std::int16_t limit = SkillOf(skill).useLimit;
     card.usesLeft = floating ? limit : usesLeft;
     card.elements[SkillCard::UsesLeft].SetNumber(card.usesLeft);
     card.elements[SkillCard::MaxUses].SetNumber(limit);
@@ -359,13 +340,13 @@ void SkillSetupScreen::FillCard(SkillCard& card, std::int16_t skill, std::int16_
 }
 
 void SkillSetupScreen::ColourLabel(PictureElement& label, std::int16_t skill, int v) {
-    if (Field(skill, FieldPlain) == 2)
+    const SkillRecord& record = SkillOf(skill);
+    if (record.IsMarked())
         label.SetColor(v, v * 170 / 255, v * 90 / 255);
     else
         label.SetColor(v, v, v);
     const std::int16_t condition = gameState.CharacterCondition(character);
-    const bool outside =
-        condition < Field(skill, FieldLowest) || condition > Field(skill, FieldHighest);
+    const bool outside = !record.UsableAtCondition(condition);
     const bool allowed =
         gameState.IsSkillAllowed(character, gameState.CharacterSkillTableIndex(character, skill));
     if (outside || !allowed) label.SetColor(Dimmed, Dimmed, Dimmed);
@@ -502,11 +483,11 @@ std::int16_t SkillSetupScreen::FreeSlot(std::int16_t group) const {
 }
 
 std::int16_t SkillSetupScreen::ConflictingSlot(std::int16_t group, std::int16_t skill) const {
-    if (group < 0 || group > 2 || skill <= 0 || Field(skill, FieldFamilyRule) != 2) return -1;
-    const std::int16_t family = Field(skill, FieldFamily);
+    if (group < 0 || group > 2 || skill <= 0 || !SkillOf(skill).OneOfFamilyPerGroup()) return -1;
+    const std::int16_t family = SkillOf(skill).family;
     for (std::int16_t k = 0; k < 3; ++k) {
         const std::int16_t t = groups[group].cards[k].skill;
-        if (t > 0 && Field(t, FieldFamily) == family) return k;
+        if (t > 0 && SkillOf(t).family == family) return k;
     }
     return -1;
 }
@@ -514,7 +495,7 @@ std::int16_t SkillSetupScreen::ConflictingSlot(std::int16_t group, std::int16_t 
 void SkillSetupScreen::PlaceLearnedSkill(std::int16_t k) {
     if (learnedGroup < 0 || k < 0 || k > 2) return;
     SkillCard& card = groups[learnedGroup].cards[k];
-    FillCard(card, learnedSkill, Field(learnedSkill, FieldUseLimit), false);
+    FillCard(card, learnedSkill, SkillOf(learnedSkill).useLimit, false);
     PlaceCard(card, CardRestLeft(card), CardRestTop(card));
     ScaleCard(card, 1);
     ShowCard(card, true);

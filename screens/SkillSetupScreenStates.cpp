@@ -27,8 +27,8 @@ constexpr float WindowX = 315, WindowY = 4, WindowW = 305, WindowH = 469;
 constexpr float WindowCX = WindowX + WindowW / 2, WindowCY = WindowY + WindowH / 2;
 constexpr float PageX = WindowX + 25, PageY = WindowY + 222, PageSide = 256;
 
-std::int16_t Field(std::int16_t skill, int offset) {
-    return gameState.Tables().SkillField(skill, offset);
+const SkillRecord& SkillOf(std::int16_t skill) {
+    return gameState.Tables().Skill(skill);
 }
 
 void Turn(PictureElement& e, float angle) {
@@ -140,7 +140,7 @@ void SkillSetupScreen::ResetDetail() {
 
 void SkillSetupScreen::ShowPage(int element, std::int16_t index) {
     PictureElement& p = pages[element];
-    const SkillPages* entry = SkillPageTable::At(Field(detailSkill, 6));
+    const SkillPages* entry = SkillPageTable::At(SkillOf(detailSkill).pageIndex);
     const std::int16_t picture = entry && index >= 0 && index < 3 ? entry->pictures[index] : -1;
     const std::int16_t texture = picture >= 0 ? pictureCache.LoadPictureToVram(picture) : -1;
     if (texture < 0) {
@@ -157,8 +157,9 @@ void SkillSetupScreen::ShowPage(int element, std::int16_t index) {
 }
 
 void SkillSetupScreen::FillDetail(const SkillCard& card) {
-    const std::int16_t s = card.skill;
-    detailSkill = s;
+    const std::int16_t skill = card.skill;
+    const SkillRecord& record = SkillOf(skill);
+    detailSkill = skill;
     detailGroup = card.inUse ? -1 : card.group;
     detailSlot = card.inUse ? -1 : card.slot;
     for (PictureElement& e : detail) e.Show(1);
@@ -170,40 +171,40 @@ void SkillSetupScreen::FillDetail(const SkillCard& card) {
     } else {
         label.Show(0);
     }
-    ColourLabel(label, s, Bright);
-    detail[DetailBreak].SetNumber(Field(s, 8));
+    ColourLabel(label, skill, Bright);
+    detail[DetailBreak].SetNumber(record.breakValue);
     SheetCell cell{};
     const bool bonus =
-        SkillBonusIconCell(Field(s, 48) == 2 ? Field(s, 10) : static_cast<std::int16_t>(6), cell);
+        SkillBonusIconCell(record.IsMarked() ? record.bonusIndex : std::int16_t{6}, cell);
     if (bonus) detail[DetailBonus].SetSourceOffset(FloatPoint{cell.x, cell.y});
     detail[DetailBonus].Show(bonus ? 1 : 0);
     char text[16];
-    const std::int16_t power = Field(s, 26);
+    const std::int16_t power = record.power;
     if (power == 0)
         std::snprintf(text, sizeof text, "---");
-    else if (Field(s, 28) == 1)
+    else if (record.IsFixedAmount())
         std::snprintf(text, sizeof text, "%d", power);
     else
         std::snprintf(text, sizeof text, "%d%%", power);
     panelManager.SetDigitText(detail[DetailPower].Id(), text);
-    detail[DetailUsesLeft].SetNumber(card.inUse ? Field(s, 16) : card.usesLeft);
-    detail[DetailUseLimit].SetNumber(Field(s, 16));
-    detail[DetailUsesPerBattle].SetNumber(Field(s, 14));
-    const bool kind = SkillKindCell(Field(s, 12), cell);
+    detail[DetailUsesLeft].SetNumber(card.inUse ? record.useLimit : card.usesLeft);
+    detail[DetailUseLimit].SetNumber(record.useLimit);
+    detail[DetailUsesPerBattle].SetNumber(record.usesPerBattle);
+    const bool kind = SkillKindCell(record.kind, cell);
     if (kind) detail[DetailKind].SetSourceOffset(FloatPoint{cell.x, cell.y});
     detail[DetailKind].Show(kind ? 1 : 0);
-    const bool target = SkillTargetKindCell(Field(s, 18), cell);
+    const bool target = SkillTargetKindCell(record.targetKind, cell);
     if (target) detail[DetailTargetKind].SetSourceOffset(FloatPoint{cell.x, cell.y});
     detail[DetailTargetKind].Show(target ? 1 : 0);
-    detail[DetailGuard].SetNumber(Field(s, 30));
-    detail[DetailLowest].SetNumber(Field(s, 20));
-    detail[DetailHighest].SetNumber(Field(s, 22));
-    detail[DetailFamily].Show(Field(s, 54) == 2 ? 1 : 0);
+    detail[DetailGuard].SetNumber(record.guardValue);
+    detail[DetailLowest].SetNumber(record.lowestCondition);
+    detail[DetailHighest].SetNumber(record.highestCondition);
+    detail[DetailFamily].Show(record.OneOfFamilyPerGroup() ? 1 : 0);
     const bool buttons = ButtonsOffered();
     detail[DetailSelect].Show(buttons ? 1 : 0);
     detail[DetailClose].Show(buttons ? 1 : 0);
     // The page count is held to the two pages the window can turn.
-    const SkillPages* entry = SkillPageTable::At(Field(s, 6));
+    const SkillPages* entry = SkillPageTable::At(record.pageIndex);
     pageCount = entry ? entry->count : 0;
     if (pageCount > 2) pageCount = 2;
     page = previousPage = 0;

@@ -46,10 +46,10 @@ class SkillSetupScreenTest : public ::testing::Test {
         for (int p = 0; p < 90; ++p) {
             t.SetSkillList(SkillClass, p, SkillAt(p), 50);
             SkillRecord r;
-            r.words[16 / 2] = 5;                            // use limit
-            r.words[18 / 2] = 1 + p % 16;                   // target kind
-            r.words[22 / 2] = 100;                          // highest condition
-            r.words[2 / 2] = static_cast<std::int16_t>(p);  // family: its own
+            r.useLimit = 5;                           // use limit
+            r.targetKind = 1 + p % 16;                // target kind
+            r.highestCondition = 100;                 // highest condition
+            r.family = static_cast<std::int16_t>(p);  // family: its own
             t.SetSkill(SkillAt(p), r);
         }
         for (std::int16_t c : {OddHero, Hero, std::int16_t{5}, std::int16_t{6}}) {
@@ -156,9 +156,9 @@ TEST_F(SkillSetupScreenTest, PlacesTheLearnedSkillByTheGroupsSlots) {
         Learned(c.learned);
         if (c.oneOfFamily) {
             SkillRecord r;
-            r.words[16 / 2] = 5;
-            r.words[2 / 2] = 5;   // the family of position 5
-            r.words[54 / 2] = 2;  // one of the family a group
+            r.useLimit = 5;
+            r.family = 5;      // the family of position 5
+            r.familyRule = 2;  // one of the family a group
             gameState.Tables().SetSkill(SkillAt(c.learned), r);
         }
         SkillSetupScreen* s = Open(SkillSetupScreen::EntryCharacterQueue, c.character);
@@ -246,9 +246,9 @@ TEST_F(SkillSetupScreenTest, SelectingASlotChangesTheSkillTheBattleTakes) {
 // A skill with two explanation pages turns between them with the arrows; there is no third.
 TEST_F(SkillSetupScreenTest, TheDetailWindowTurnsItsTwoPages) {
     SkillRecord r;
-    r.words[6 / 2] = 11;  // two pages
-    r.words[16 / 2] = 5;
-    r.words[22 / 2] = 100;
+    r.pageIndex = 11;  // two pages
+    r.useLimit = 5;
+    r.highestCondition = 100;
     gameState.Tables().SetSkill(SkillAt(3), r);
     Slots(Hero, 3, 4, -1);
     SkillSetupScreen* s = Open(SkillSetupScreen::EntrySquadPanel);
@@ -285,14 +285,14 @@ TEST_F(SkillSetupScreenTest, TheDetailWindowTurnsItsTwoPages) {
 // shows empty cells: nothing is read outside a table.
 TEST_F(SkillSetupScreenTest, ValuesOutsideTheTablesShowEmptyCells) {
     SkillRecord r;
-    r.words[4 / 2] = 600;  // icon
-    r.words[6 / 2] = 300;  // page-table index
-    r.words[10 / 2] = 9;   // bonus index
-    r.words[12 / 2] = 40;  // kind
-    r.words[16 / 2] = 5;
-    r.words[18 / 2] = -3;  // target kind
-    r.words[48 / 2] = 2;   // plain: the bonus icon is the record's
-    r.words[22 / 2] = 100;
+    r.icon = 600;       // icon
+    r.pageIndex = 300;  // page-table index
+    r.bonusIndex = 9;   // bonus index
+    r.kind = 40;        // kind
+    r.useLimit = 5;
+    r.targetKind = -3;  // target kind
+    r.plain = 2;        // plain: the bonus icon is the record's
+    r.highestCondition = 100;
     gameState.Tables().SetSkill(SkillAt(3), r);
     Slots(Hero, 3, -1, -1);
     SkillSetupScreen* s = Open(SkillSetupScreen::EntrySquadPanel);
