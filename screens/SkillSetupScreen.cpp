@@ -56,18 +56,6 @@ void FromLayout(PictureElement& e, std::int16_t texture, int entry) {
     e.SetAlpha(255, 5);
 }
 
-// The power as a card shows it: "---" for none, the amount, or a percent.
-void PowerText(std::int16_t skill, char* text, std::size_t size) {
-    const SkillRecord& record = SkillOf(skill);
-    const std::int16_t power = record.power;
-    if (power == 0)
-        std::snprintf(text, size, "---");
-    else if (record.IsFixedAmount())
-        std::snprintf(text, size, "%d", power);
-    else
-        std::snprintf(text, size, "%d%%", power);
-}
-
 // Rest places of the character panel's 16 elements: top-left of a picture, text end of a label.
 constexpr float FrameB[2] = {25, 54}, FrameA[2] = {27, 242};
 constexpr float PanelRest[16][2] = {
@@ -212,8 +200,8 @@ void SkillSetupScreen::Init() {
     CreateColorElement(&highlight, static_cast<std::int16_t>(SkillCard::Width),
                        static_cast<std::int16_t>(SkillCard::Height), 0, 0, 255, 180);
     modelLayer.SetBlendMode(highlight.id, host::gpu::BlendAdditive);
-    BuildDetail();
-    ResetDetail();
+    detailWindow.Build(sheetB, strip);
+    detailWindow.Reset();
     notice.Init();
     notice.SetTexture(noticeSheet);
     notice.Build(0, 0, 256, 98);
@@ -329,7 +317,7 @@ void SkillSetupScreen::FillCard(SkillCard& card, std::int16_t skill, std::int16_
     if (hasKind) kind.SetSourceOffset(FloatPoint{cell.x, cell.y});
     kind.Show(hasKind ? 1 : 0);
     char text[16];
-    PowerText(skill, text, sizeof text);
+    SkillPowerText(SkillOf(skill), text, sizeof text);
     panelManager.SetDigitText(card.elements[SkillCard::Power].Id(), text);
     const std::int16_t limit = SkillOf(skill).useLimit;
     card.usesLeft = floating ? limit : usesLeft;

@@ -65,7 +65,6 @@ void SkillSetupScreen::Learn() {
         case LearnLabelGrow:
             if (newSkillLabel.StepScale(0.1f, 1) != -1) break;
             mainState = SkillScreenDetail;
-            detailStep = DetailOpen;
             shrinkOnClose = &newSkillLabel;
             if (FreeSlot(learnedGroup) >= 0 && ConflictingSlot(learnedGroup, learnedSkill) < 0) {
                 learnStep = LearnSlideIn;

@@ -378,8 +378,8 @@ bool DemoCampaign::PlayMapToPlayerTurn(const char* stage, int budget) {
         // leaves it for the map again.
         if (gameState.CurrentScene() == SceneSkillSetup && gameState.PendingScene() == -1) {
             const auto* skills = FindTask<SkillSetupScreen>(SkillSetupTaskProc);
-            if (skills && skills->mainState != SkillScreenEntrance && skills->leaving == 0) {
-                skillVisits_.push_back(skills->character);
+            if (skills && skills->MainState() != SkillScreenEntrance && !skills->Leaving()) {
+                skillVisits_.push_back(skills->Character());
                 Click(SkillScreenLeaveX, SkillScreenLeaveY);
             } else {
                 game_->Step();
