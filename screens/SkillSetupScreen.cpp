@@ -327,12 +327,12 @@ void SkillSetupScreen::FillCard(SkillCard& card, std::int16_t skill, std::int16_
     PlaceCard(card, card.left, card.top);
 }
 
-void SkillSetupScreen::ColourLabel(PictureElement& label, std::int16_t skill, int v) {
+void SkillSetupScreen::ColourLabel(PictureElement& label, std::int16_t skill, int value) {
     const SkillRecord& record = SkillOf(skill);
     if (record.IsMarked())
-        label.SetColor(v, v * 170 / 255, v * 90 / 255);
+        label.SetColor(value, value * 170 / 255, value * 90 / 255);
     else
-        label.SetColor(v, v, v);
+        label.SetColor(value, value, value);
     const std::int16_t condition = gameState.CharacterCondition(character);
     const bool outside = !record.UsableAtCondition(condition);
     const bool allowed =
@@ -362,9 +362,9 @@ void SkillSetupScreen::PlaceCard(SkillCard& card, float left, float top) {
                                          Offsets[e][1] - SkillCard::Height / 2);
 }
 
-void SkillSetupScreen::ScaleCard(SkillCard& card, float s) {
-    card.scale = s;
-    for (PictureElement& e : card.elements) e.SetScale(s);
+void SkillSetupScreen::ScaleCard(SkillCard& card, float scale) {
+    card.scale = scale;
+    for (PictureElement& e : card.elements) e.SetScale(scale);
 }
 
 void SkillSetupScreen::ShowCard(SkillCard& card, bool show) {
@@ -375,79 +375,84 @@ void SkillSetupScreen::ShowCard(SkillCard& card, bool show) {
     if (content && card.labelTexture < 0) card.elements[SkillCard::Label].Show(0);
 }
 
-void SkillSetupScreen::ColourCard(SkillCard& card, int v) {
+void SkillSetupScreen::ColourCard(SkillCard& card, int value) {
     for (int e = 0; e < SkillCard::ElementCount; ++e)
-        if (e != SkillCard::Label) card.elements[e].SetColor(v, v, v);
+        if (e != SkillCard::Label) card.elements[e].SetColor(value, value, value);
     if (card.HoldsSkill())
-        ColourLabel(card.elements[SkillCard::Label], card.skill, v);
+        ColourLabel(card.elements[SkillCard::Label], card.skill, value);
     else
-        card.elements[SkillCard::Label].SetColor(v, v, v);
+        card.elements[SkillCard::Label].SetColor(value, value, value);
 }
 
-void SkillSetupScreen::DimGroups(int v, std::int16_t except) {
+void SkillSetupScreen::DimGroups(int value, std::int16_t except) {
     for (std::int16_t g = 0; g < 3; ++g)
         if (g != except)
-            for (SkillCard& c : groups[g].cards) ColourCard(c, v);
+            for (SkillCard& c : groups[g].cards) ColourCard(c, value);
 }
 
-void SkillSetupScreen::AllColours(int v) {
-    for (PictureElement& e : panel) e.SetColor(v, v, v);
-    for (PictureElement& e : frames) e.SetColor(v, v, v);
-    for (PictureElement& e : markers) e.SetColor(v, v, v);
-    backdrop.SetColor(v, v, v);
-    DimGroups(v, -1);
+void SkillSetupScreen::AllColours(int value) {
+    for (PictureElement& e : panel) e.SetColor(value, value, value);
+    for (PictureElement& e : frames) e.SetColor(value, value, value);
+    for (PictureElement& e : markers) e.SetColor(value, value, value);
+    backdrop.SetColor(value, value, value);
+    DimGroups(value, -1);
 }
 
-void SkillSetupScreen::PlaceMarker(std::int16_t g) {
-    const std::int16_t selected = record ? record->selectedSlot[g] : 0;
+void SkillSetupScreen::PlaceMarker(std::int16_t group) {
+    const std::int16_t selected = record ? record->selectedSlot[group] : 0;
     if (selected < 0 || selected > 2) {
-        markers[g].Show(0);
+        markers[group].Show(0);
         return;
     }
-    const SkillCard& c = groups[g].cards[selected];
-    markers[g].SetPosition(c.left - 45, c.top - 15);
-    markers[g].Show(1);
+    const SkillCard& c = groups[group].cards[selected];
+    markers[group].SetPosition(c.left - 45, c.top - 15);
+    markers[group].Show(1);
 }
 
-void SkillSetupScreen::BuildMessagePanel(SkillMessagePanel& p, int stripEntry, float x, float y) {
-    p.x = x;
-    p.y = y;
+void SkillSetupScreen::BuildMessagePanel(SkillMessagePanel& messagePanel, int stripEntry, float x,
+                                         float y) {
+    messagePanel.x = x;
+    messagePanel.y = y;
     const SkillLayoutEntry& f = SkillScreenLayout[15];
-    Sprite(p.frame, panelSheet, f.sourceX, f.sourceY, f.width, f.height);
+    Sprite(messagePanel.frame, panelSheet, f.sourceX, f.sourceY, f.width, f.height);
     const SkillLayoutEntry& s = SkillScreenLayout[stripEntry];
-    Sprite(p.strip, panelSheet, s.sourceX, s.sourceY, s.width, s.height);
+    Sprite(messagePanel.strip, panelSheet, s.sourceX, s.sourceY, s.width, s.height);
     const SkillLayoutEntry& yes = SkillScreenLayout[19];
     const SkillLayoutEntry& no = SkillScreenLayout[20];
-    Sprite(p.yes, sheetB, yes.sourceX, yes.sourceY, yes.width, yes.height);
-    Sprite(p.no, sheetB, no.sourceX, no.sourceY, no.width, no.height);
-    Sprite(p.yesLit, sheetB, yes.sourceX, yes.sourceY, yes.width, yes.height);
-    Sprite(p.noLit, sheetB, no.sourceX, no.sourceY, no.width, no.height);
+    Sprite(messagePanel.yes, sheetB, yes.sourceX, yes.sourceY, yes.width, yes.height);
+    Sprite(messagePanel.no, sheetB, no.sourceX, no.sourceY, no.width, no.height);
+    Sprite(messagePanel.yesLit, sheetB, yes.sourceX, yes.sourceY, yes.width, yes.height);
+    Sprite(messagePanel.noLit, sheetB, no.sourceX, no.sourceY, no.width, no.height);
     const float cx = x + 128, cy = y + 53;
-    p.frame.PlaceAboutPivot(cx, cy, -128, -53);
-    p.strip.PlaceAboutPivot(cx, cy, s.offsetX - 128, s.offsetY - 53);
-    p.yes.PlaceAboutPivot(cx, cy, yes.offsetX - 128, yes.offsetY - 53);
-    p.no.PlaceAboutPivot(cx, cy, no.offsetX - 128, no.offsetY - 53);
-    p.yesLit.SetPosition(x + yes.offsetX, y + yes.offsetY);
-    p.noLit.SetPosition(x + no.offsetX, y + no.offsetY);
-    p.yesLit.SetBlendMode(host::gpu::BlendAdditive);
-    p.noLit.SetBlendMode(host::gpu::BlendAdditive);
-    ScaleMessagePanel(p, 0, true);
-    for (PictureElement* e : {&p.frame, &p.strip, &p.yes, &p.no, &p.yesLit, &p.noLit}) e->Show(0);
+    messagePanel.frame.PlaceAboutPivot(cx, cy, -128, -53);
+    messagePanel.strip.PlaceAboutPivot(cx, cy, s.offsetX - 128, s.offsetY - 53);
+    messagePanel.yes.PlaceAboutPivot(cx, cy, yes.offsetX - 128, yes.offsetY - 53);
+    messagePanel.no.PlaceAboutPivot(cx, cy, no.offsetX - 128, no.offsetY - 53);
+    messagePanel.yesLit.SetPosition(x + yes.offsetX, y + yes.offsetY);
+    messagePanel.noLit.SetPosition(x + no.offsetX, y + no.offsetY);
+    messagePanel.yesLit.SetBlendMode(host::gpu::BlendAdditive);
+    messagePanel.noLit.SetBlendMode(host::gpu::BlendAdditive);
+    ScaleMessagePanel(messagePanel, 0, true);
+    for (PictureElement* e : {&messagePanel.frame, &messagePanel.strip, &messagePanel.yes,
+                              &messagePanel.no, &messagePanel.yesLit, &messagePanel.noLit})
+        e->Show(0);
 }
 
-void SkillSetupScreen::ScaleMessagePanel(SkillMessagePanel& p, float s, bool withButtons) {
-    p.scale = s;
-    p.frame.SetScale(s);
-    p.strip.SetScale(s);
+void SkillSetupScreen::ScaleMessagePanel(SkillMessagePanel& messagePanel, float scale,
+                                         bool withButtons) {
+    messagePanel.scale = scale;
+    messagePanel.frame.SetScale(scale);
+    messagePanel.strip.SetScale(scale);
     if (withButtons) {
-        p.yes.SetScale(s);
-        p.no.SetScale(s);
+        messagePanel.yes.SetScale(scale);
+        messagePanel.no.SetScale(scale);
     }
 }
 
 // One frame of a panel growing (delta > 0) or shrinking; true when it reached 1 or 0.
-bool SkillSetupScreen::StepMessagePanel(SkillMessagePanel& p, float delta, bool withButtons) {
-    float s = p.scale + delta;
+bool SkillSetupScreen::StepMessagePanel(SkillMessagePanel& messagePanel, float delta,
+                                        bool withButtons) {
+    float s = messagePanel.scale + delta;
     bool done = false;
     if (s >= 1) {
         s = 1;
@@ -457,7 +462,7 @@ bool SkillSetupScreen::StepMessagePanel(SkillMessagePanel& p, float delta, bool 
         s = 0;
         done = delta < 0;
     }
-    ScaleMessagePanel(p, s, withButtons);
+    ScaleMessagePanel(messagePanel, s, withButtons);
     return done;
 }
 
@@ -480,14 +485,14 @@ std::int16_t SkillSetupScreen::ConflictingSlot(std::int16_t group, std::int16_t 
     return -1;
 }
 
-void SkillSetupScreen::PlaceLearnedSkill(std::int16_t k) {
-    if (learnedGroup < 0 || k < 0 || k > 2) return;
-    SkillCard& card = groups[learnedGroup].cards[k];
+void SkillSetupScreen::PlaceLearnedSkill(std::int16_t slot) {
+    if (learnedGroup < 0 || slot < 0 || slot > 2) return;
+    SkillCard& card = groups[learnedGroup].cards[slot];
     FillCard(card, learnedSkill, SkillOf(learnedSkill).useLimit, false);
     PlaceCard(card, CardRestLeft(card), CardRestTop(card));
     ScaleCard(card, 1);
     ShowCard(card, true);
-    gameState.SetSkillSlot(character, learnedGroup, k,
+    gameState.SetSkillSlot(character, learnedGroup, slot,
                            static_cast<std::int16_t>(learnedPosition - 30 * learnedGroup));
     placed = 1;
 }
@@ -496,11 +501,11 @@ bool SkillSetupScreen::ButtonsOffered() const {
     return character <= LastSelectableCharacter && (entry != EntryCharacterQueue || placed);
 }
 
-void SkillSetupScreen::SelectSlot(std::int16_t g, std::int16_t k) {
-    if (g < 0 || g > 2 || k < 0 || k > 2) return;
-    gameState.SelectSkillSlot(character, g, k);
-    for (SkillCard& c : groups[g].cards) PlaceCard(c, CardRestLeft(c), CardRestTop(c));
-    PlaceMarker(g);
+void SkillSetupScreen::SelectSlot(std::int16_t group, std::int16_t slot) {
+    if (group < 0 || group > 2 || slot < 0 || slot > 2) return;
+    gameState.SelectSkillSlot(character, group, slot);
+    for (SkillCard& c : groups[group].cards) PlaceCard(c, CardRestLeft(c), CardRestTop(c));
+    PlaceMarker(group);
 }
 
 std::int16_t SkillSetupScreen::OtherMember() const {

@@ -130,9 +130,9 @@ class SkillSetupScreen {
     void ColourLabel(PictureElement& label, std::int16_t skill, int value);
     void DimGroups(int value, std::int16_t except);
     void AllColours(int value);
-    void BuildMessagePanel(SkillMessagePanel& panel, int stripEntry, float x, float y);
-    void ScaleMessagePanel(SkillMessagePanel& panel, float scale, bool withButtons);
-    bool StepMessagePanel(SkillMessagePanel& panel, float delta, bool withButtons);
+    void BuildMessagePanel(SkillMessagePanel& messagePanel, int stripEntry, float x, float y);
+    void ScaleMessagePanel(SkillMessagePanel& messagePanel, float scale, bool withButtons);
+    bool StepMessagePanel(SkillMessagePanel& messagePanel, float delta, bool withButtons);
     void PlacePanel(float shift);
     float CardRestLeft(const SkillCard& card) const;
     float CardRestTop(const SkillCard& card) const;

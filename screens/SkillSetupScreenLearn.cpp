@@ -37,9 +37,9 @@ void SkillSetupScreen::PlaceFloating(SkillCard& card, PictureElement& label) {
     label.SetOrigin(108 + SkillCard::Width / 2, 20 + SkillCard::Height / 2);
 }
 
-void SkillSetupScreen::ScaleFloating(SkillCard& card, PictureElement& label, float s) {
-    ScaleCard(card, s);
-    label.SetScale(s);
+void SkillSetupScreen::ScaleFloating(SkillCard& card, PictureElement& label, float scale) {
+    ScaleCard(card, scale);
+    label.SetScale(scale);
 }
 
 void SkillSetupScreen::Learn() {

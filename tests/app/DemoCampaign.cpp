@@ -318,10 +318,10 @@ bool DemoCampaign::PlayOpeningStory() {
         const bool shown = StepUntil("the screen taking input", [row] {
             if (row == FormationRow) {
                 const auto* f = FindTask<SquadFormationScreen>(SquadFormationTaskProc);
-                return f && f->mainState != 0;
+                return f && f->MainState() != FormationEntrance;
             }
             const auto* c = FindTask<CharacterStatusScreen>(CharacterStatusTaskProc);
-            return c && c->state == 1;
+            return c && c->State() == StatusInput;
         });
         if (!shown) return false;
         Click(320, 240, MouseRight);

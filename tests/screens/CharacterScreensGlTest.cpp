@@ -67,8 +67,8 @@ TEST_F(CharacterScreensGlTest, TheStatusScreenShowsItsPanelsOverThePortrait) {
     ASSERT_TRUE(StepUntilScene(SceneCharacterStatus));
     auto* s = FindTask<CharacterStatusScreen>(CharacterStatusTaskProc);
     ASSERT_NE(s, nullptr);
-    for (int i = 0; i < 200 && s->state == 0; ++i) game_->Step();
-    ASSERT_EQ(s->state, 1);
+    for (int i = 0; i < 200 && s->State() == StatusOpening; ++i) game_->Step();
+    ASSERT_EQ(s->State(), StatusInput);
     const std::vector<std::uint32_t> frame = Render("status.png");
     std::set<std::uint32_t> colours(frame.begin(), frame.end());
     EXPECT_GT(colours.size(), 200u) << "pictures, not a blank frame";
@@ -83,8 +83,8 @@ TEST_F(CharacterScreensGlTest, TheFormationScreenShowsTheSquadsCards) {
     ASSERT_TRUE(StepUntilScene(SceneSquadFormation));
     auto* f = FindTask<SquadFormationScreen>(SquadFormationTaskProc);
     ASSERT_NE(f, nullptr);
-    for (int i = 0; i < 120 && f->mainState == 0; ++i) game_->Step();
-    ASSERT_NE(f->mainState, 0);
+    for (int i = 0; i < 120 && f->MainState() == FormationEntrance; ++i) game_->Step();
+    ASSERT_NE(f->MainState(), FormationEntrance);
     const std::vector<std::uint32_t> frame = Render("formation.png");
     std::set<std::uint32_t> colours(frame.begin(), frame.end());
     EXPECT_GT(colours.size(), 200u) << "pictures, not a blank frame";
