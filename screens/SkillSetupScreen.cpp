@@ -192,9 +192,9 @@ void SkillSetupScreen::Init() {
         chooseLabel.SetScale(0);
         chooseLabel.Show(0);
         PlaceCard(newCard, newCard.left, newCard.top);
-        BuildMessagePanel(choosePanel, 16, 0, 40);
-        BuildMessagePanel(giveUpPanel, 18, 200, 200);
-        BuildMessagePanel(replacePanel, 17, 200, 300);
+        choosePanel.Build(panelSheet, sheetB, 16, 0, 40);
+        giveUpPanel.Build(panelSheet, sheetB, 18, 200, 200);
+        replacePanel.Build(panelSheet, sheetB, 17, 200, 300);
     }
     highlight = UiElement{};
     CreateColorElement(&highlight, static_cast<std::int16_t>(SkillCard::Width),
@@ -409,50 +409,46 @@ void SkillSetupScreen::PlaceMarker(std::int16_t group) {
     markers[group].Show(1);
 }
 
-void SkillSetupScreen::BuildMessagePanel(SkillMessagePanel& messagePanel, int stripEntry, float x,
-                                         float y) {
-    messagePanel.x = x;
-    messagePanel.y = y;
+void SkillMessagePanel::Build(std::int16_t panelSheet, std::int16_t buttonSheet, int stripEntry,
+                              float left, float top) {
+    x = left;
+    y = top;
     const SkillLayoutEntry& f = SkillScreenLayout[15];
-    Sprite(messagePanel.frame, panelSheet, f.sourceX, f.sourceY, f.width, f.height);
+    Sprite(frame, panelSheet, f.sourceX, f.sourceY, f.width, f.height);
     const SkillLayoutEntry& s = SkillScreenLayout[stripEntry];
-    Sprite(messagePanel.strip, panelSheet, s.sourceX, s.sourceY, s.width, s.height);
-    const SkillLayoutEntry& yes = SkillScreenLayout[19];
-    const SkillLayoutEntry& no = SkillScreenLayout[20];
-    Sprite(messagePanel.yes, sheetB, yes.sourceX, yes.sourceY, yes.width, yes.height);
-    Sprite(messagePanel.no, sheetB, no.sourceX, no.sourceY, no.width, no.height);
-    Sprite(messagePanel.yesLit, sheetB, yes.sourceX, yes.sourceY, yes.width, yes.height);
-    Sprite(messagePanel.noLit, sheetB, no.sourceX, no.sourceY, no.width, no.height);
+    Sprite(strip, panelSheet, s.sourceX, s.sourceY, s.width, s.height);
+    const SkillLayoutEntry& yesEntry = SkillScreenLayout[19];
+    const SkillLayoutEntry& noEntry = SkillScreenLayout[20];
+    Sprite(yes, buttonSheet, yesEntry.sourceX, yesEntry.sourceY, yesEntry.width, yesEntry.height);
+    Sprite(no, buttonSheet, noEntry.sourceX, noEntry.sourceY, noEntry.width, noEntry.height);
+    Sprite(yesLit, buttonSheet, yesEntry.sourceX, yesEntry.sourceY, yesEntry.width,
+           yesEntry.height);
+    Sprite(noLit, buttonSheet, noEntry.sourceX, noEntry.sourceY, noEntry.width, noEntry.height);
     const float cx = x + 128, cy = y + 53;
-    messagePanel.frame.PlaceAboutPivot(cx, cy, -128, -53);
-    messagePanel.strip.PlaceAboutPivot(cx, cy, s.offsetX - 128, s.offsetY - 53);
-    messagePanel.yes.PlaceAboutPivot(cx, cy, yes.offsetX - 128, yes.offsetY - 53);
-    messagePanel.no.PlaceAboutPivot(cx, cy, no.offsetX - 128, no.offsetY - 53);
-    messagePanel.yesLit.SetPosition(x + yes.offsetX, y + yes.offsetY);
-    messagePanel.noLit.SetPosition(x + no.offsetX, y + no.offsetY);
-    messagePanel.yesLit.SetBlendMode(host::gpu::BlendAdditive);
-    messagePanel.noLit.SetBlendMode(host::gpu::BlendAdditive);
-    ScaleMessagePanel(messagePanel, 0, true);
-    for (PictureElement* e : {&messagePanel.frame, &messagePanel.strip, &messagePanel.yes,
-                              &messagePanel.no, &messagePanel.yesLit, &messagePanel.noLit})
-        e->Show(0);
+    frame.PlaceAboutPivot(cx, cy, -128, -53);
+    strip.PlaceAboutPivot(cx, cy, s.offsetX - 128, s.offsetY - 53);
+    yes.PlaceAboutPivot(cx, cy, yesEntry.offsetX - 128, yesEntry.offsetY - 53);
+    no.PlaceAboutPivot(cx, cy, noEntry.offsetX - 128, noEntry.offsetY - 53);
+    yesLit.SetPosition(x + yesEntry.offsetX, y + yesEntry.offsetY);
+    noLit.SetPosition(x + noEntry.offsetX, y + noEntry.offsetY);
+    yesLit.SetBlendMode(host::gpu::BlendAdditive);
+    noLit.SetBlendMode(host::gpu::BlendAdditive);
+    Scale(0, true);
+    for (PictureElement* e : {&frame, &strip, &yes, &no, &yesLit, &noLit}) e->Show(0);
 }
 
-void SkillSetupScreen::ScaleMessagePanel(SkillMessagePanel& messagePanel, float scale,
-                                         bool withButtons) {
-    messagePanel.scale = scale;
-    messagePanel.frame.SetScale(scale);
-    messagePanel.strip.SetScale(scale);
+void SkillMessagePanel::Scale(float value, bool withButtons) {
+    scale = value;
+    frame.SetScale(value);
+    strip.SetScale(value);
     if (withButtons) {
-        messagePanel.yes.SetScale(scale);
-        messagePanel.no.SetScale(scale);
+        yes.SetScale(value);
+        no.SetScale(value);
     }
 }
 
-// One frame of a panel growing (delta > 0) or shrinking; true when it reached 1 or 0.
-bool SkillSetupScreen::StepMessagePanel(SkillMessagePanel& messagePanel, float delta,
-                                        bool withButtons) {
-    float s = messagePanel.scale + delta;
+bool SkillMessagePanel::Step(float delta, bool withButtons) {
+    float s = scale + delta;
     bool done = false;
     if (s >= 1) {
         s = 1;
@@ -462,7 +458,7 @@ bool SkillSetupScreen::StepMessagePanel(SkillMessagePanel& messagePanel, float d
         s = 0;
         done = delta < 0;
     }
-    ScaleMessagePanel(messagePanel, s, withButtons);
+    Scale(s, withButtons);
     return done;
 }
 

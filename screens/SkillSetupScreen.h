@@ -68,6 +68,14 @@ struct SkillMessagePanel {
     PictureElement frame, strip, yes, no, yesLit, noLit;
     float x = 0, y = 0;
     float scale = 0;
+
+    // Hidden at scale 0, its top-left at (left, top); the strip is a layout entry of the panel
+    // sheet, the buttons come from the button sheet.
+    void Build(std::int16_t panelSheet, std::int16_t buttonSheet, int stripEntry, float left,
+               float top);
+    void Scale(float value, bool withButtons);
+    // One frame of the panel growing (delta > 0) or shrinking; true when it reached 1 or 0.
+    bool Step(float delta, bool withButtons);
 };
 
 // Scene 2: one character's nine skill slots in three groups of three, with a detail window for a
@@ -130,9 +138,6 @@ class SkillSetupScreen {
     void ColourLabel(PictureElement& label, std::int16_t skill, int value);
     void DimGroups(int value, std::int16_t except);
     void AllColours(int value);
-    void BuildMessagePanel(SkillMessagePanel& messagePanel, int stripEntry, float x, float y);
-    void ScaleMessagePanel(SkillMessagePanel& messagePanel, float scale, bool withButtons);
-    bool StepMessagePanel(SkillMessagePanel& messagePanel, float delta, bool withButtons);
     void PlacePanel(float shift);
     float CardRestLeft(const SkillCard& card) const;
     float CardRestTop(const SkillCard& card) const;

@@ -101,7 +101,7 @@ void SkillSetupScreen::Learn() {
             break;
         }
         case LearnChooseOpen: {
-            const bool panelDone = StepMessagePanel(choosePanel, 0.1f, false);
+            const bool panelDone = choosePanel.Step(0.1f, false);
             const bool labelDone = chooseLabel.StepScale(0.1f, 1) == -1;
             if (!panelDone || !labelDone) break;
             DimGroups(Dimmed, learnedGroup);
@@ -116,7 +116,7 @@ void SkillSetupScreen::Learn() {
             LearnPick();
             break;
         case LearnGiveUpOpen:
-            if (StepMessagePanel(giveUpPanel, 0.1f, true)) learnStep = LearnGiveUp;
+            if (giveUpPanel.Step(0.1f, true)) learnStep = LearnGiveUp;
             break;
         case LearnGiveUp:
             giveUpPanel.yesLit.Show(0);
@@ -142,7 +142,7 @@ void SkillSetupScreen::Learn() {
             }
             break;
         case LearnGiveUpClose:
-            if (!StepMessagePanel(giveUpPanel, -0.1f, true)) break;
+            if (!giveUpPanel.Step(-0.1f, true)) break;
             for (PictureElement* e : {&giveUpPanel.frame, &giveUpPanel.strip, &giveUpPanel.yes,
                                       &giveUpPanel.no, &giveUpPanel.yesLit, &giveUpPanel.noLit})
                 e->Show(0);
@@ -161,13 +161,13 @@ void SkillSetupScreen::Learn() {
             break;
         }
         case LearnReplaceOpen:
-            if (StepMessagePanel(replacePanel, 0.1f, true)) learnStep = LearnReplace;
+            if (replacePanel.Step(0.1f, true)) learnStep = LearnReplace;
             break;
         case LearnReplace:
             LearnConfirm();
             break;
         case LearnReplaceBack: {
-            const bool shut = StepMessagePanel(replacePanel, -0.1f, true);
+            const bool shut = replacePanel.Step(-0.1f, true);
             const bool newBack = Travel(newCard, NewCardStart[0], 1);
             const bool oldBack = Travel(oldCard, OldCardStart[0], 1);
             PlaceFloating(newCard, newCardLabel);
@@ -186,8 +186,8 @@ void SkillSetupScreen::Learn() {
             done = (oldCardLabel.StepAlpha(-20, 0) == -1) && done;
             const bool gone = newCardLabel.StepScale(-0.06f, 0) == -1;
             ScaleFloating(newCard, newCardLabel, newCardLabel.Scale());
-            done = StepMessagePanel(replacePanel, -0.1f, true) && gone && done;
-            done = StepMessagePanel(choosePanel, -0.1f, false) && done;
+            done = replacePanel.Step(-0.1f, true) && gone && done;
+            done = choosePanel.Step(-0.1f, false) && done;
             if (!done) break;
             for (PictureElement* e : {&chooseLabel, &newCardLabel, &oldCardLabel,
                                       &choosePanel.frame, &choosePanel.strip, &replacePanel.frame,
