@@ -19,7 +19,6 @@ constexpr std::int16_t DigitFont = 1;
 constexpr std::int16_t BackgroundPicture = 22373, SheetAPicture = 3333, SheetBPicture = 3334;
 constexpr std::int16_t StripPicture = 3571, BannerPicture = 9194, PanelPicture = 3241;
 constexpr std::int16_t NoticePicture = 9195, ClassTitlePicture = 22374;
-constexpr int Dimmed = 128, Bright = 255;
 
 const SkillRecord& SkillOf(std::int16_t skill) {
     return gameState.Tables().Skill(skill);

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/InterfaceSound.h"
 #include "screens/SkillDetailWindow.h"
 #include "ui/ListMenu.h"
 #include "ui/PictureElement.h"
@@ -117,6 +118,13 @@ class SkillSetupScreen {
     bool ButtonsOffered() const;
 
   private:
+    // Colours of the dimmed and the lit screen.
+    static constexpr int Dimmed = 128, Bright = 255;
+    // The screen's sounds: the pointed card changed, close or cancel; and its voices.
+    static constexpr std::int16_t SeCardChanged = 242;
+    static constexpr std::int16_t SeClose = SeCursor;
+    static constexpr std::int16_t VoiceClassChange = 2045, VoiceSkillLearned = 2050;
+
     // The rules of placing a skill in a group.
     // The first slot of the group without a skill; -1 none.
     std::int16_t FreeSlot(std::int16_t group) const;

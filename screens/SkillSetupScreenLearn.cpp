@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr std::int16_t SeCardChanged = 242;
-constexpr std::int16_t SeClose = SeCursor;
-constexpr std::int16_t VoiceSkillLearned = 2050;
-constexpr int Dimmed = 128, Bright = 255;
 constexpr float NewCardRest[2] = {192, 180}, NewCardStart[2] = {832, 180};
 constexpr float OldCardRest[2] = {192, 240}, OldCardStart[2] = {-292, 240};
 

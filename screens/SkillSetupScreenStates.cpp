@@ -8,12 +8,6 @@
 
 namespace {
 
-// The screen's sounds: a pick, the pointed card changed, close or cancel.
-constexpr std::int16_t SeCardChanged = 242;
-constexpr std::int16_t SeClose = SeCursor;
-constexpr std::int16_t VoiceClassChange = 2045, VoiceSkillLearned = 2050;
-constexpr int Dimmed = 128, Bright = 255;
-
 // Where the pointer goes while the detail window offers its buttons: the select button.
 constexpr std::int16_t SelectButtonX = 315 + 47 + 28, SelectButtonY = 4 + 404 + 13;
 
