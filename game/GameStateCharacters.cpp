@@ -396,15 +396,14 @@ void GameState::DecrementHandOverCountdown() {
 }
 
 std::int16_t GameState::SkillIcon(std::int16_t s) {
-    return tables_.SkillField(s, 4);
+    return tables_.Skill(s).icon;
 }
 std::int16_t GameState::SkillUseLimit(std::int16_t s) {
-    return tables_.SkillField(s, 16);
+    return tables_.Skill(s).useLimit;
 }
 
 std::int16_t GameState::SkillUsableAtCondition(std::int16_t c, std::int16_t s) {
-    const std::int16_t condition = CharacterCondition(c);
-    return tables_.SkillField(s, 20) <= condition && condition <= tables_.SkillField(s, 22) ? 1 : 0;
+    return tables_.Skill(s).UsableAtCondition(CharacterCondition(c)) ? 1 : 0;
 }
 
 std::int16_t GameState::IsSkillAllowed(std::int16_t c, std::int16_t i) {
@@ -415,7 +414,7 @@ std::int16_t GameState::IsSkillAllowed(std::int16_t c, std::int16_t i) {
 }
 
 std::int16_t GameState::IsSkillRecordKind2(std::int16_t s) {
-    return tables_.SkillField(s, 48) == 2 ? 1 : 0;
+    return tables_.Skill(s).IsMarked() ? 1 : 0;
 }
 
 // ---- scenario commands ----

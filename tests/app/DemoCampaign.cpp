@@ -313,10 +313,10 @@ bool DemoCampaign::PlayOpeningStory() {
         const bool shown = StepUntil("the screen taking input", [row] {
             if (row == FormationRow) {
                 const auto* f = FindTask<SquadFormationScreen>(SquadFormationTaskProc);
-                return f && f->mainState != 0;
+                return f && f->MainState() != FormationEntrance;
             }
             const auto* c = FindTask<CharacterStatusScreen>(CharacterStatusTaskProc);
-            return c && c->state == 1;
+            return c && c->State() == StatusInput;
         });
         if (!shown) return false;
         Click(320, 240, MouseRight);
@@ -373,8 +373,8 @@ bool DemoCampaign::PlayMapToPlayerTurn(const char* stage, int budget) {
         // leaves it for the map again.
         if (gameState.CurrentScene() == SceneSkillSetup && gameState.PendingScene() == -1) {
             const auto* skills = FindTask<SkillSetupScreen>(SkillSetupTaskProc);
-            if (skills && skills->mainState != SkillScreenEntrance && skills->leaving == 0) {
-                skillVisits_.push_back(skills->character);
+            if (skills && skills->MainState() != SkillScreenEntrance && !skills->Leaving()) {
+                skillVisits_.push_back(skills->Character());
                 Click(SkillScreenLeaveX, SkillScreenLeaveY);
             } else {
                 game_->Step();
