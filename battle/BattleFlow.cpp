@@ -124,14 +124,14 @@ void BattleRules::BuildAction(std::int16_t side, std::int16_t slot, std::int16_t
         a->motion = MotionOther;
         a->targetMotion[0] = TargetTouched;
         a->amount[0] = 0;
-        a->hitCount = SkillField(g, FieldHitCount);
+        a->hitCount = Skill(g).hitCount;
     }
     a->side = side;
     a->slot = slot;
     a->skillPosition = p;
     a->skill = g;
     // A revive or heal of the own side has set its target itself.
-    if (SkillField(g, FieldTargetKind) != 15) {
+    if (Skill(g).targetKind != 15) {
         a->targetSide = t;
         a->targetSlot = m;
     }
@@ -188,7 +188,7 @@ std::int16_t BattleRules::SupportSkillOf(std::int16_t side, std::int16_t slot) c
 }
 
 std::int16_t BattleRules::SupportKindOf(std::int16_t side, std::int16_t slot) const {
-    return SkillField(SupportSkillOf(side, slot), FieldKind);
+    return Skill(SupportSkillOf(side, slot)).kind;
 }
 
 void BattleRules::RunSupportPhase(std::int16_t phase, std::int16_t side) {
@@ -218,10 +218,9 @@ void BattleRules::RunSupportPhase(std::int16_t phase, std::int16_t side) {
 }
 
 std::int16_t BattleRules::BreaksIntercept(std::int16_t o, std::int16_t so, std::int16_t g) const {
-    const std::int16_t kind = SkillField(g, FieldKind);
+    const std::int16_t kind = Skill(g).kind;
     if (kind == 9 || kind == 11 || kind == 12 || kind == 13 || kind == 14) return 1;
-    return SkillField(g, FieldBreakValue) > SkillField(SupportSkillOf(o, so), FieldGuardValue) ? 1
-                                                                                               : 0;
+    return Skill(g).breakValue > Skill(SupportSkillOf(o, so)).guardValue ? 1 : 0;
 }
 
 std::int16_t BattleRules::HasInterceptSkill(std::int16_t side, std::int16_t slot) const {
@@ -257,7 +256,7 @@ std::int16_t BattleRules::SupportHasTarget(std::int16_t side, std::int16_t slot)
     if (IsBossSide(side)) return 1;
     const std::int16_t g = SupportSkillOf(side, slot);
     if (g == -1) return 0;
-    const std::int16_t k = SkillField(g, FieldTargetKind);
+    const std::int16_t k = Skill(g).targetKind;
     const std::int16_t targetSide = k < 6 ? side : Other(side);
     const int d = ((k - 1) % 5) - 1;
     if (d < 0 || d > 2) return 1;

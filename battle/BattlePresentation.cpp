@@ -287,8 +287,8 @@ void BattleScene::ShowActionBanner() {
     const BattleAction* a = Current();
     if (!a || (a->motion != MotionPhysical && a->motion != MotionOther)) return;
     const int side = a->side == 1 ? 1 : 0;
-    const std::int16_t icon = rules.SkillField(a->skill, BattleRules::FieldIcon);
-    const std::int16_t k = rules.SkillField(a->skill, BattleRules::FieldTargetKind);
+    const std::int16_t icon = rules.Skill(a->skill).icon;
+    const std::int16_t k = rules.Skill(a->skill).targetKind;
     const int i = ((k - 1) % 5 + 5) % 5;
     const int other = a->targetSide != a->side ? 1 : 0;
     std::int16_t word = 0;
@@ -309,8 +309,7 @@ void BattleScene::ShowActionBanner() {
 void BattleScene::ShowCounterBanner() {
     const BattleAction* a = Current();
     if (!a || targetCount == 0 || a->targetMotion[0] != MotionCounter) return;
-    ShowSkillBanner(rules.SkillField(a->guardSkill, BattleRules::FieldIcon),
-                    rules.SkillField(a->guardSkill, BattleRules::FieldTargetKind),
+    ShowSkillBanner(rules.Skill(a->guardSkill).icon, rules.Skill(a->guardSkill).targetKind,
                     BannerPhaseWord(a->phase, 1), a->targetSide);
 }
 
@@ -336,7 +335,7 @@ void BattleScene::PresentHit(int acting) {
     // hit and no number is shown.
     if (hits <= 0 && !first) return;
     if (hits > 0 && hitCounter > hits) return;
-    const std::int16_t targetKind = rules.SkillField(a->skill, BattleRules::FieldTargetKind);
+    const std::int16_t targetKind = rules.Skill(a->skill).targetKind;
     const std::int16_t kind = targetKind == ReturnTargetKind ? BattleHud::KindReturn
                               : a->targetSide == a->side     ? BattleHud::KindRecovery
                                                              : BattleHud::KindDamage;

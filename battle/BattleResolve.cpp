@@ -41,9 +41,6 @@ bool HalvesDamage(std::int16_t s) {
 constexpr std::int16_t RestoreUsesSkill = 376;
 constexpr std::int16_t NoCounterSkill = 384;
 
-// Record word offsets of a skill's modifier vector, indices 0..6.
-constexpr int ModifierOffsets[7] = {40, 42, 44, 46, 32, 34, 36};
-
 constexpr std::int16_t MotionPhysical = 18;
 constexpr std::int16_t MotionOther = 58;
 constexpr std::int16_t TargetHitPhysical = 12;
@@ -121,7 +118,8 @@ float BattleRules::ModifierPercent(std::int16_t side, std::int16_t slot, std::in
 
 StatModifiers BattleRules::SkillModifiers(std::int16_t skill) const {
     StatModifiers v;
-    for (int i = 0; i < 7; ++i) v[i] = game_.Tables().SkillField(skill, ModifierOffsets[i]);
+    const SkillRecord& record = Skill(skill);
+    for (int i = 0; i < SkillRecord::ModifierCount; ++i) v[i] = record.modifiers[i];
     return v;
 }
 
@@ -131,12 +129,12 @@ void BattleRules::ResolveSkillOnTargets(std::int16_t s, std::int16_t a, std::int
                                         std::int16_t t, std::int16_t j, BattleAction& action) {
     if (!ValidSide(a) || !ValidSlot(i) || !ValidSide(t)) return;
     const std::int16_t ca = unitCharacter[Unit(a, i)];
-    const std::int16_t kind = SkillField(s, FieldKind);
-    const float power = static_cast<float>(SkillField(s, FieldPower));
-    const bool fixed = SkillField(s, FieldFixed) == 1;
-    const bool plain = SkillField(s, FieldPlain) == 1;
-    const std::int16_t bonusIndex = SkillField(s, FieldBonusIndex);
-    const std::int16_t hitCount = SkillField(s, FieldHitCount);
+    const std::int16_t kind = Skill(s).kind;
+    const float power = static_cast<float>(Skill(s).power);
+    const bool fixed = Skill(s).IsFixedAmount();
+    const bool plain = Skill(s).IsPlain();
+    const std::int16_t bonusIndex = Skill(s).bonusIndex;
+    const std::int16_t hitCount = Skill(s).hitCount;
     const float bonusAttack = static_cast<float>(FieldModifier(4)) / 100.0f;
     const float bonusGuard = static_cast<float>(FieldModifier(5)) / 100.0f;
     const StatModifiers vector = SkillModifiers(s);
@@ -153,7 +151,7 @@ void BattleRules::ResolveSkillOnTargets(std::int16_t s, std::int16_t a, std::int
         std::int32_t total = 0;
 
         if (vector.Any()) {
-            ApplyModifiers(t, m, SkillField(s, FieldModifierBuffer), vector);
+            ApplyModifiers(t, m, Skill(s).modifierBuffer, vector);
             action.modifiers = vector;
         }
         if (power == 0.0f) {
@@ -184,21 +182,19 @@ void BattleRules::ResolveSkillOnTargets(std::int16_t s, std::int16_t a, std::int
                     SpendUse(t, 1);
                     const std::int16_t dp = SkillPosition(ct, 1);
                     const std::int16_t g = SkillIdAt(ct, dp);
-                    const float gPower = static_cast<float>(SkillField(g, FieldPower));
-                    const float dBase =
-                        SkillField(g, FieldFixed) == 1 ? gPower : tMax * gPower / 100.0f;
+                    const float gPower = static_cast<float>(Skill(g).power);
+                    const float dBase = Skill(g).IsFixedAmount() ? gPower : tMax * gPower / 100.0f;
                     const float e = t == defenderSide ? 1.0f : 0.0f;
                     counter = Trunc(dBase * (static_cast<float>(EffectiveStat(t, m, 2)) / 100.0f) *
                                     (1.0f + bonusGuard * e));
                     if (!plain)
-                        counterExtra =
-                            Trunc(static_cast<float>(counter) *
-                                  (static_cast<float>(EffectiveStat(t, m, 3)) / 100.0f) *
-                                  (1.0f + ModifierPercent(t, m, SkillField(g, FieldBonusIndex))));
+                        counterExtra = Trunc(static_cast<float>(counter) *
+                                             (static_cast<float>(EffectiveStat(t, m, 3)) / 100.0f) *
+                                             (1.0f + ModifierPercent(t, m, Skill(g).bonusIndex)));
                     action.targetMotion[k] = TargetCounters;
                     action.guardPosition = dp;
                     action.guardSkill = g;
-                    recoilRate = static_cast<float>(SkillField(g, FieldRecoilPercent)) / 100.0f;
+                    recoilRate = static_cast<float>(Skill(g).recoilPercent) / 100.0f;
                 } else {
                     action.targetMotion[k] = TargetHitPhysical;
                 }
@@ -277,7 +273,7 @@ void BattleRules::ResolveSkillOnTargets(std::int16_t s, std::int16_t a, std::int
             }
         }
 
-        const std::int16_t uc = SkillField(s, FieldUseChange);
+        const std::int16_t uc = Skill(s).useChange;
         if (uc != 0) {
             if (m == i && t == a) {
                 if (IsBossSide(t)) ChangeSideUses(t, uc);
@@ -320,7 +316,7 @@ std::int16_t BattleRules::ResolveFieldSkill(std::int16_t s, std::int16_t side,
     }
     if (ReplacesFieldModifiers(s)) fieldModifiers = vector;
     if (HalvesDamage(s)) halveDamage = 1;
-    const std::int16_t targetKind = SkillField(s, FieldTargetKind);
+    const std::int16_t targetKind = Skill(s).targetKind;
     if (targetKind == 12) {
         if (s == RestoreUsesSkill) RestoreUses(side);
         if (s == NoCounterSkill) SetNoCounter();
@@ -331,7 +327,7 @@ std::int16_t BattleRules::ResolveFieldSkill(std::int16_t s, std::int16_t side,
     }
     action.motion = MotionOther;
     action.targetMotion[0] = TargetTouched;
-    action.hitCount = SkillField(s, FieldHitCount);
+    action.hitCount = Skill(s).hitCount;
     return hasModifiers ? 1 : 0;
 }
 

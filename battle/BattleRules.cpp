@@ -16,9 +16,6 @@ constexpr std::int16_t GroupPositions = 30;  // positions of one skill group
 constexpr std::int16_t HighestCharacter = 4091;
 constexpr std::int16_t EventMaxHp = 100;  // event units' hit points are out of 100
 
-// Byte offsets of the skill record fields by field type 1..14.
-constexpr int SkillFieldOffsets[15] = {-1, 12, 18, 26, 48, 52, 14, 38, 28, 60, 62, 10, 4, 8, 30};
-
 // A character number from the data; anything outside the character table is an empty slot.
 std::int16_t CheckedCharacter(std::int16_t c) {
     return c > 0 && c <= HighestCharacter ? c : 0;
@@ -134,7 +131,7 @@ void BattleRules::FillMapUses(std::int16_t u, std::int16_t c, std::int16_t group
         usesLeft[u] = recordUses[u] = useLimit[u] = initialUses[u] = 0;
         return;
     }
-    const std::int16_t perBattle = SkillField(s, FieldUsesPerBattle);
+    const std::int16_t perBattle = Skill(s).usesPerBattle;
     usesLeft[u] = initialUses[u] = perBattle;
     recordUses[u] = left;
     useLimit[u] = game_.SkillUseLimit(s);
@@ -199,9 +196,8 @@ std::int32_t BattleRules::IsUnitDown(std::int16_t side, std::int16_t slot) const
     return game_.CharacterRecord(c);
 }
 
-std::int16_t BattleRules::SkillField(std::int16_t skill, std::int16_t type) const {
-    if (type < 1 || type > 14) return 0;
-    return game_.Tables().SkillField(skill, SkillFieldOffsets[type]);
+const SkillRecord& BattleRules::Skill(std::int16_t skill) const {
+    return game_.Tables().Skill(skill);
 }
 
 std::int16_t BattleRules::SkillPosition(std::int16_t c, std::int16_t group) const {
@@ -235,7 +231,7 @@ std::int16_t BattleRules::SkillIdAt(std::int16_t c, std::int16_t position) const
 }
 
 std::int16_t BattleRules::SkillFitsPhase(std::int16_t phase, std::int16_t skill) const {
-    const std::int16_t kind = SkillField(skill, FieldKind);
+    const std::int16_t kind = Skill(skill).kind;
     switch (phase) {
         case 2:
             return kind == 7 || kind == 13;
@@ -300,7 +296,7 @@ std::int16_t BattleRules::RecordUsesLeft(std::int16_t c, std::int16_t group) con
 
 void BattleRules::ChooseTarget(std::int16_t skill, std::int16_t side, std::int16_t& targetSide,
                                std::int16_t& targetSlot) const {
-    const std::int16_t k = SkillField(skill, FieldTargetKind);
+    const std::int16_t k = Skill(skill).targetKind;
     targetSide = k < 6 ? side : static_cast<std::int16_t>(1 - side);
     if (k < 1 || k > 16 || !ValidSide(targetSide)) {
         // Target kinds outside the table hit nothing.

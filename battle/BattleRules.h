@@ -7,6 +7,7 @@
 class GameState;
 struct CharacterRecord;
 struct EventBattleRecord;
+struct SkillRecord;
 
 // The rule state of a battle and the rules that compute the whole battle into an action queue
 // when the battle is set up, without random numbers: the same state always gives the same
@@ -23,24 +24,6 @@ class BattleRules {
     // battle; two supporters that give each other back their uses would otherwise never end.
     static constexpr int ExchangeLimit = 100;
 
-    // Field types of BattleRules::SkillField.
-    enum SkillFieldType : std::int16_t {
-        FieldKind = 1,
-        FieldTargetKind = 2,
-        FieldPower = 3,
-        FieldPlain = 4,
-        FieldModifierBuffer = 5,
-        FieldUsesPerBattle = 6,
-        FieldUseChange = 7,
-        FieldFixed = 8,
-        FieldHitCount = 9,
-        FieldRecoilPercent = 10,
-        FieldBonusIndex = 11,
-        FieldIcon = 12,
-        FieldBreakValue = 13,
-        FieldGuardValue = 14,
-    };
-
     explicit BattleRules(GameState& game) : game_(game) {}
     BattleRules(const BattleRules&) = delete;
     BattleRules& operator=(const BattleRules&) = delete;
@@ -55,7 +38,8 @@ class BattleRules {
     std::int16_t UnitCharacter(std::int16_t side, std::int16_t slot) const;
     std::int32_t IsUnitDown(std::int16_t side, std::int16_t slot) const;
     ::CharacterRecord* CharacterRecordOf(std::int16_t c);
-    std::int16_t SkillField(std::int16_t skill, std::int16_t type) const;
+    // The record of a skill id; all zero for an id outside the table.
+    const SkillRecord& Skill(std::int16_t skill) const;
     // Position 0..89 of the skill character c uses for group 0..2; -1 when none is set.
     std::int16_t SkillPosition(std::int16_t c, std::int16_t group) const;
     // Skill id at a position of c's class skill table; -1 outside it.

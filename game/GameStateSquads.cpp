@@ -324,10 +324,9 @@ std::int16_t GameState::SquadPrefersAltTarget(std::int16_t n) {
     if (a != 0) return 0;
     if (supporter <= 0) return 1;
     if (SelectedSkillValue(supporter, 2) == 0) return 1;
-    const std::int16_t k = CharacterSelectedSkill(supporter, 2);
-    if (tables_.SkillField(k, 26) == 0) return 1;
-    const std::int16_t range = tables_.SkillField(k, 18);
-    return range < 6 || range > 10 ? 1 : 0;
+    const SkillRecord& support = tables_.Skill(CharacterSelectedSkill(supporter, 2));
+    if (support.power == 0) return 1;
+    return support.targetKind < 6 || support.targetKind > 10 ? 1 : 0;
 }
 
 void GameState::SetSquadLevel(std::int16_t n, std::int16_t v, std::int16_t relative) {

@@ -2,45 +2,47 @@
 
 #include "host/os/File.h"
 
-void RecordTables::Open(int t) {
-    if (t < 0 || t >= RecordTableId::Count) return;
-    streams_[t].Clear();
-    open_[t] = streams_[t].Open(RecordTableFiles[t].path, host::FileRead,
-                                host::FileCreation::OpenExisting, 1) == 0;
+void RecordTables::Open(int table) {
+    if (table < 0 || table >= RecordTableId::Count) return;
+    streams_[table].Clear();
+    open_[table] = streams_[table].Open(RecordTableFiles[table].path, host::FileRead,
+                                        host::FileCreation::OpenExisting, 1) == 0;
 }
 
-void RecordTables::Close(int t) {
-    if (t < 0 || t >= RecordTableId::Count) return;
-    streams_[t].Close();
-    open_[t] = false;
+void RecordTables::Close(int table) {
+    if (table < 0 || table >= RecordTableId::Count) return;
+    streams_[table].Close();
+    open_[table] = false;
 }
 
-bool RecordTables::ReadRecord(int t, std::int32_t n, std::uint8_t* dest) {
-    if (t < 0 || t >= RecordTableId::Count || !open_[t] || n < 0) return false;
-    const std::int64_t size = RecordTableFiles[t].recordSize;
-    const std::int64_t at = 4 + static_cast<std::int64_t>(n) * size;
+bool RecordTables::ReadRecord(int table, std::int32_t record, std::uint8_t* dest) {
+    if (table < 0 || table >= RecordTableId::Count || !open_[table] || record < 0) return false;
+    const std::int64_t size = RecordTableFiles[table].recordSize;
+    const std::int64_t at = 4 + static_cast<std::int64_t>(record) * size;
     // A record past the end of the file would be delivered short or not at all; refuse it
     // whole so the caller keeps its previous contents.
-    if (at + size > streams_[t].Size()) return false;
+    if (at + size > streams_[table].Size()) return false;
     std::uint8_t scratch[MaxRecordSize];
-    if (streams_[t].Seek(at, host::SeekFrom::Begin) != at) return false;
+    if (streams_[table].Seek(at, host::SeekFrom::Begin) != at) return false;
     std::uint32_t moved = 0;
-    if (streams_[t].Read(scratch, static_cast<std::uint32_t>(size), &moved) != 0 || moved != size)
+    if (streams_[table].Read(scratch, static_cast<std::uint32_t>(size), &moved) != 0 ||
+        moved != size)
         return false;
     for (std::int64_t i = 0; i < size; ++i) dest[i] = scratch[i];
     return true;
 }
 
-void RecordTables::SetGrowthTable(int i, const std::uint8_t* data, std::size_t size) {
-    if (i < 0 || i >= GrowthClassCount) return;
-    growth_[i].clear();
+void RecordTables::SetGrowthTable(int classIndex, const std::uint8_t* data, std::size_t size) {
+    if (classIndex < 0 || classIndex >= GrowthClassCount) return;
+    std::vector<GrowthRecord>& table = growth_[classIndex];
+    table.clear();
     if (!data) return;
     host::LeReader in(data, size);
     const std::size_t count = size / GrowthRecordSize;
-    growth_[i].resize(count);
+    table.resize(count);
     for (std::size_t r = 0; r < count; ++r) {
         const std::size_t at = r * GrowthRecordSize;
-        GrowthRecord& g = growth_[i][r];
+        GrowthRecord& g = table[r];
         g.trainingCost = in.I32(at + 4);
         g.maxHp = in.I32(at + 8);
         for (int k = 0; k < 3; ++k) g.percentages[k] = in.I16(at + 12 + 2 * k);
@@ -104,11 +106,11 @@ void RecordTables::LoadTrainingCourses(std::int16_t route) {
             courses_[i] = TrainingCourse::Parse(bytes);
 }
 
-void RecordTables::LoadCharacterDefinition(std::int32_t i) {
-    if (i < 0 || i + 1 >= 4096) return;
+void RecordTables::LoadCharacterDefinition(std::int32_t record) {
+    if (record < 0 || record + 1 >= 4096) return;
     std::uint8_t bytes[52];
-    if (ReadRecord(RecordTableId::CharacterDefinitions, i, bytes))
-        definitions_[i + 1] = CharacterDefinition::Parse(bytes);
+    if (ReadRecord(RecordTableId::CharacterDefinitions, record, bytes))
+        definitions_[record + 1] = CharacterDefinition::Parse(bytes);
 }
 
 bool RecordTables::ReadTemplate(std::int32_t record, CharacterTemplate& out) {
@@ -118,9 +120,9 @@ bool RecordTables::ReadTemplate(std::int32_t record, CharacterTemplate& out) {
     return true;
 }
 
-bool RecordTables::ReadEnemySquad(std::int32_t d, EnemySquadDefinition& out) {
+bool RecordTables::ReadEnemySquad(std::int32_t definition, EnemySquadDefinition& out) {
     std::uint8_t bytes[24];
-    if (!ReadRecord(RecordTableId::EnemySquads, d, bytes)) return false;
+    if (!ReadRecord(RecordTableId::EnemySquads, definition, bytes)) return false;
     out = EnemySquadDefinition::Parse(bytes);
     return true;
 }
@@ -139,9 +141,14 @@ std::int16_t RecordTables::LearnLevelAt(std::int16_t skillClass, std::int32_t po
     return learnLevels_[skillClass][position];
 }
 
-std::int16_t RecordTables::SkillField(std::int32_t skill, int offset) const {
-    if (skill < 0 || skill >= SkillCount) return 0;
-    return skills_[skill].Field(offset);
+const SkillRecord& RecordTables::Skill(std::int32_t skill) const {
+    static const SkillRecord none{};
+    if (skill < 0 || skill >= SkillCount) return none;
+    return skills_[skill];
+}
+
+void RecordTables::SetSkill(int skill, const SkillRecord& record) {
+    if (skill >= 0 && skill < SkillCount) skills_[skill] = record;
 }
 
 const MapNode* RecordTables::Node(std::int32_t node) const {
@@ -149,9 +156,9 @@ const MapNode* RecordTables::Node(std::int32_t node) const {
     return &nodes_[node];
 }
 
-const CharacterDefinition* RecordTables::Definition(std::int32_t c) const {
-    if (c < 0 || c >= 4096) return nullptr;
-    return &definitions_[c];
+const CharacterDefinition* RecordTables::Definition(std::int32_t character) const {
+    if (character < 0 || character >= 4096) return nullptr;
+    return &definitions_[character];
 }
 
 void RecordTables::SetSkillList(std::int16_t skillClass, int position, std::int16_t skill,

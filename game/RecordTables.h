@@ -11,19 +11,19 @@
 // build crews, the character definitions, and the 37 growth tables.
 class RecordTables {
   public:
-    // Opens table t's file with the stream's load-error box on failure.
-    void Open(int t);
-    void Close(int t);
-    // Reads record n of table t into dest (the table's record size). A table that is not open
+    // Opens a table's file with the stream's load-error box on failure.
+    void Open(int table);
+    void Close(int table);
+    // Reads a record of a table into dest (the table's record size). A table that is not open
     // or a record that does not lie wholly inside the file delivers nothing: false, and dest
     // is left as it was.
-    bool ReadRecord(int t, std::int32_t n, std::uint8_t* dest);
+    bool ReadRecord(int table, std::int32_t record, std::uint8_t* dest);
 
-    // Takes one growth table (the archive entry without its 4-byte prefix) for growth class
-    // index i (class - 1); an incomplete trailing record is dropped.
-    void SetGrowthTable(int i, const std::uint8_t* data, std::size_t size);
+    // Takes one growth table (the archive entry without its 4-byte prefix) for a growth class
+    // index (class - 1); an incomplete trailing record is dropped.
+    void SetGrowthTable(int classIndex, const std::uint8_t* data, std::size_t size);
     void FreeGrowthTables();
-    // Growth record `index` of growth class gc (1..37); null for a class or record outside
+    // Growth record `index` of a growth class (1..37); null for a class or record outside
     // the loaded table.
     const GrowthRecord* Growth(std::int16_t growthClass, std::int32_t index) const;
 
@@ -33,29 +33,29 @@ class RecordTables {
     void LoadStageRecords(std::int16_t route);
     void LoadBuildCrews(std::int16_t route);
     void LoadTrainingCourses(std::int16_t route);
-    // Reads definition record i into the definition of character i + 1.
-    void LoadCharacterDefinition(std::int32_t i);
+    // Reads a definition record into the definition of character record + 1.
+    void LoadCharacterDefinition(std::int32_t record);
     bool ReadTemplate(std::int32_t record, CharacterTemplate& out);
-    bool ReadEnemySquad(std::int32_t d, EnemySquadDefinition& out);
+    bool ReadEnemySquad(std::int32_t definition, EnemySquadDefinition& out);
 
     // Skill list lookups by skill class and position; -1 for a class or position outside.
     std::int16_t SkillIdAt(std::int16_t skillClass, std::int32_t position) const;
     std::int16_t LearnLevelAt(std::int16_t skillClass, std::int32_t position) const;
-    // A skill field by byte offset; 0 for a skill id outside the table.
-    std::int16_t SkillField(std::int32_t skill, int offset) const;
+    // The record of a skill id; an all-zero record for an id outside the table.
+    const SkillRecord& Skill(std::int32_t skill) const;
     // Null for nodes outside 0..249.
     const MapNode* Node(std::int32_t node) const;
-    const CharacterDefinition* Definition(std::int32_t c) const;
+    const CharacterDefinition* Definition(std::int32_t character) const;
 
     const StageRecord& Stage(int i) const { return stages_[i]; }
     const TrainingCourse& Course(int i) const { return courses_[i]; }
     const BuildCrew& Crew(int i) const { return crews_[i]; }
 
     // Test and tool access to the raw tables.
-    CharacterDefinition& DefinitionSlot(int c) { return definitions_[c]; }
+    CharacterDefinition& DefinitionSlot(int character) { return definitions_[character]; }
     void SetSkillList(std::int16_t skillClass, int position, std::int16_t skill,
                       std::int16_t level);
-    void SetSkill(int skill, const SkillRecord& record) { skills_[skill] = record; }
+    void SetSkill(int skill, const SkillRecord& record);
     void SetNode(int node, const MapNode& record) { nodes_[node] = record; }
     void SetStage(int stage, const StageRecord& record) { stages_[stage] = record; }
 

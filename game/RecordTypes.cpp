@@ -65,3 +65,32 @@ StageRecord StageRecord::Parse(const std::uint8_t* bytes) {
         for (int v = 0; v < 4; ++v) s.ranks[e].values[v] = in.I32(12 + 16 * e + 4 * v);
     return s;
 }
+
+SkillRecord SkillRecord::Parse(const std::uint8_t* bytes) {
+    host::LeReader in(bytes, 64);
+    SkillRecord k;
+    k.family = in.I16(2);
+    k.icon = in.I16(4);
+    k.pageIndex = in.I16(6);
+    k.breakValue = in.I16(8);
+    k.bonusIndex = in.I16(10);
+    k.kind = in.I16(12);
+    k.usesPerBattle = in.I16(14);
+    k.useLimit = in.I16(16);
+    k.targetKind = in.I16(18);
+    k.lowestCondition = in.I16(20);
+    k.highestCondition = in.I16(22);
+    k.power = in.I16(26);
+    k.fixed = in.I16(28);
+    k.guardValue = in.I16(30);
+    k.useChange = in.I16(38);
+    k.plain = in.I16(48);
+    k.modifierBuffer = in.I16(52);
+    k.familyRule = in.I16(54);
+    k.hitCount = in.I16(60);
+    k.recoilPercent = in.I16(62);
+    // The modifier vector's words do not lie in its order.
+    constexpr int ModifierOffsets[ModifierCount] = {40, 42, 44, 46, 32, 34, 36};
+    for (int i = 0; i < ModifierCount; ++i) k.modifiers[i] = in.I16(ModifierOffsets[i]);
+    return k;
+}

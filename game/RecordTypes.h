@@ -33,10 +33,10 @@ extern const RecordTableInfo RecordTableFiles[RecordTableId::Count];
 constexpr std::size_t MaxRecordSize = 360;
 
 // How many records of each table the game reads into memory.
-constexpr int SkillListCount = 100;     // skill classes
-constexpr int SkillListPositions = 90;  // positions per skill class, 30 per group
-constexpr int SkillCount = 1234;        // skill ids
-constexpr int SkillRecordWords = 32;
+constexpr int SkillListCount = 100;                          // skill classes
+constexpr int SkillGroupPositions = 30;                      // positions of one skill group
+constexpr int SkillListPositions = 3 * SkillGroupPositions;  // positions per skill class
+constexpr int SkillCount = 1234;                             // skill ids
 constexpr int MapNodeCount = 250;  // node 0 is all zero, nodes 1..249 from the file
 constexpr int MapNodeWords = 23;
 constexpr int StageCount = 30;
@@ -111,6 +111,44 @@ struct GrowthRecord {
     std::int16_t percentages[3] = {};
 };
 
+// One skill's record: the fields the battle, the skill set-up screen and the enemy decision
+// read, by name. Words the game gives no meaning are not kept.
+struct SkillRecord {
+    static constexpr int ModifierCount = 7;
+
+    std::int16_t family = 0;           // family number
+    std::int16_t icon = 0;             // icon and label picture index
+    std::int16_t pageIndex = 0;        // explanation pages, by page-table index
+    std::int16_t breakValue = 0;       // compared with an interceptor's guard value
+    std::int16_t bonusIndex = 0;       // modifier index 2..7 of the bonus part; 1 none
+    std::int16_t kind = 0;             // attack, defence, interceptor or a support kind
+    std::int16_t usesPerBattle = 0;    // uses the skill gives at a battle's set-up
+    std::int16_t useLimit = 0;         // maximum uses: what a slot is refilled to
+    std::int16_t targetKind = 0;       // 1..16
+    std::int16_t lowestCondition = 0;  // the condition range in which it can be used
+    std::int16_t highestCondition = 0;
+    std::int16_t power = 0;           // a percent of hit points, or an amount when fixed
+    std::int16_t fixed = 0;           // 1: power is an amount
+    std::int16_t guardValue = 0;      // an interceptor's strength
+    std::int16_t useChange = 0;       // added to the uses left of the unit it hits
+    std::int16_t plain = 0;           // 1: no bonus part; 2: label drawn orange, bonus shown
+    std::int16_t modifierBuffer = 0;  // 1..3: the buffer the modifiers go to
+    std::int16_t familyRule = 0;      // 2: one skill of the family per group
+    std::int16_t hitCount = 0;        // hits the shown amount is split into
+    std::int16_t recoilPercent = 0;   // defence: recoil to the attacker
+    std::int16_t modifiers[ModifierCount] = {};  // in the battle's modifier order
+
+    bool IsFixedAmount() const { return fixed == 1; }
+    bool IsPlain() const { return plain == 1; }
+    bool IsMarked() const { return plain == 2; }
+    bool OneOfFamilyPerGroup() const { return familyRule == 2; }
+    bool UsableAtCondition(std::int32_t condition) const {
+        return lowestCondition <= condition && condition <= highestCondition;
+    }
+
+    static SkillRecord Parse(const std::uint8_t* bytes);  // 64 bytes
+};
+
 // Word-addressed records whose fields other subsystems interpret: field at byte offset o is
 // words[o / 2].
 template <int N>
@@ -121,7 +159,6 @@ struct WordRecord {
     }
     static WordRecord Parse(const std::uint8_t* bytes);
 };
-using SkillRecord = WordRecord<SkillRecordWords>;
 using MapNode = WordRecord<MapNodeWords>;
 using TrainingCourse = WordRecord<10>;
 using BuildCrew = WordRecord<7>;

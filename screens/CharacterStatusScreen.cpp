@@ -53,17 +53,17 @@ void CharacterStatusTaskProc() {
     if (auto* screen = taskScheduler.CurrentData<CharacterStatusScreen>()) screen->Update();
 }
 
-std::int16_t CharacterStatusScreen::GaugePicture(std::int16_t c, std::int16_t bond) {
-    if (c < 3 || c > 10) return -1;
+std::int16_t CharacterStatusScreen::GaugePicture(std::int16_t character, std::int16_t bond) {
+    if (character < 3 || character > 10) return -1;
     std::int16_t step = 0;
     if (bond >= 0) step = bond >= 100 ? 5 : static_cast<std::int16_t>(1 + bond / 25);
-    return static_cast<std::int16_t>(GaugeBase + 6 * GaugeRows[c - 3] + step);
+    return static_cast<std::int16_t>(GaugeBase + 6 * GaugeRows[character - 3] + step);
 }
 
 void CharacterStatusScreen::Init() {
     panelManager.SetDefaultFont(DigitFont);
     leaving = 0;
-    state = 0;
+    state = StatusOpening;
     openingPhase = 0;
     returnScene = gameState.ReturnScene();
 
@@ -116,9 +116,9 @@ void CharacterStatusScreen::Init() {
     portrait.SetAlpha(0, 0);
     portrait.Show(1);
 
-    panel1.Build(sheet1, 0, 0, 236, 160, 32, 279);
-    panel1.elements[0].SetSlideSpeed(20, 0);
-    panel1.elements[0].Show(1);
+    PictureElement& panel1Picture = panel1.Build(sheet1, 0, 0, 236, 160, 32, 279);
+    panel1Picture.SetSlideSpeed(20, 0);
+    panel1Picture.Show(1);
     panel1.AddNumber(worth, 201, 29);
     panel1.AddNumber(rankValue, 154, 77);
     PictureElement& iconC = panel1.AddPicture(sheetC, 0, 20.0f * (statusC - 1), 178, 20, 50, 133);
@@ -142,8 +142,7 @@ void CharacterStatusScreen::Init() {
     classPlate.SetAlpha(0, 0);
     classPlate.Show(1);
 
-    panel2.Build(sheet2, 0, 0, 184, 184, 436, 67);
-    panel2.elements[0].Show(1);
+    panel2.Build(sheet2, 0, 0, 184, 184, 436, 67).Show(1);
     const std::int16_t icon = ClassIcon(classLine, classRank);
     const float iconX = icon > 10 ? 122.0f : 0.0f;
     const float iconY = 20.0f * (icon > 10 ? icon - 11 : icon - 1);
@@ -208,9 +207,9 @@ void CharacterStatusScreen::Update() {
     if (leaving) return;
     // The state handlers, by state.
     using Handler = void (*)(CharacterStatusScreen&);
-    static constexpr Handler Handlers[2] = {[](CharacterStatusScreen& s) { s.Opening(); },
-                                            [](CharacterStatusScreen& s) { s.Input(); }};
-    if (state >= 0 && state < 2) Handlers[state](*this);
+    static constexpr Handler Handlers[2] = {[](CharacterStatusScreen& screen) { screen.Opening(); },
+                                            [](CharacterStatusScreen& screen) { screen.Input(); }};
+    if (state >= StatusOpening && state <= StatusInput) Handlers[state](*this);
 }
 
 void CharacterStatusScreen::Opening() {
@@ -239,7 +238,7 @@ void CharacterStatusScreen::Opening() {
         default: {
             bool done = returnButton.StepScale(0.1f, 1) != 0;
             if (hasGauge) done = (gauge.StepScale(0.1f, 1) != 0) && done;
-            if (done) state = 1;
+            if (done) state = StatusInput;
             break;
         }
     }
@@ -310,8 +309,8 @@ int CharacterStatusScreen::StepMembers() {
     return 0;
 }
 
-std::int16_t CharacterStatusScreen::MemberAt(std::int16_t s) const {
-    return gameState.SquadMember(squad, s);
+std::int16_t CharacterStatusScreen::MemberAt(std::int16_t memberSlot) const {
+    return gameState.SquadMember(squad, memberSlot);
 }
 
 std::int16_t CharacterStatusScreen::OtherMember() const {

@@ -19,30 +19,9 @@ constexpr std::int16_t DigitFont = 1;
 constexpr std::int16_t BackgroundPicture = 22373, SheetAPicture = 3333, SheetBPicture = 3334;
 constexpr std::int16_t StripPicture = 3571, BannerPicture = 9194, PanelPicture = 3241;
 constexpr std::int16_t NoticePicture = 9195, ClassTitlePicture = 22374;
-constexpr int Dimmed = 128, Bright = 255;
 
-// Byte offsets of the skill record's fields that the screen reads.
-enum SkillField : int {
-    FieldFamily = 2,
-    FieldIcon = 4,
-    FieldPages = 6,
-    FieldBreak = 8,
-    FieldBonus = 10,
-    FieldKind = 12,
-    FieldUsesPerBattle = 14,
-    FieldUseLimit = 16,
-    FieldTargetKind = 18,
-    FieldLowest = 20,
-    FieldHighest = 22,
-    FieldPower = 26,
-    FieldFixed = 28,
-    FieldGuard = 30,
-    FieldPlain = 48,
-    FieldFamilyRule = 54,
-};
-
-std::int16_t Field(std::int16_t skill, SkillField f) {
-    return gameState.Tables().SkillField(skill, f);
+const SkillRecord& SkillOf(std::int16_t skill) {
+    return gameState.Tables().Skill(skill);
 }
 
 std::int16_t LoadSheet(std::int16_t picture, float side) {
@@ -74,17 +53,6 @@ void FromLayout(PictureElement& e, std::int16_t texture, int entry) {
     e.SetPosition(l.x + l.offsetX, l.y + l.offsetY);
     e.SetSlideSpeed(40, 0);
     e.SetAlpha(255, 5);
-}
-
-// The power as a card shows it: "---" for none, the amount, or a percent.
-void PowerText(std::int16_t skill, char* text, std::size_t size) {
-    const std::int16_t power = Field(skill, FieldPower);
-    if (power == 0)
-        std::snprintf(text, size, "---");
-    else if (Field(skill, FieldFixed) == 1)
-        std::snprintf(text, size, "%d", power);
-    else
-        std::snprintf(text, size, "%d%%", power);
 }
 
 // Rest places of the character panel's 16 elements: top-left of a picture, text end of a label.
@@ -223,16 +191,16 @@ void SkillSetupScreen::Init() {
         chooseLabel.SetScale(0);
         chooseLabel.Show(0);
         PlaceCard(newCard, newCard.left, newCard.top);
-        BuildMessagePanel(choosePanel, 16, 0, 40);
-        BuildMessagePanel(giveUpPanel, 18, 200, 200);
-        BuildMessagePanel(replacePanel, 17, 200, 300);
+        choosePanel.Build(panelSheet, sheetB, 16, 0, 40);
+        giveUpPanel.Build(panelSheet, sheetB, 18, 200, 200);
+        replacePanel.Build(panelSheet, sheetB, 17, 200, 300);
     }
     highlight = UiElement{};
     CreateColorElement(&highlight, static_cast<std::int16_t>(SkillCard::Width),
                        static_cast<std::int16_t>(SkillCard::Height), 0, 0, 255, 180);
     modelLayer.SetBlendMode(highlight.id, host::gpu::BlendAdditive);
-    BuildDetail();
-    ResetDetail();
+    detailWindow.Build(sheetB, strip);
+    detailWindow.Reset();
     notice.Init();
     notice.SetTexture(noticeSheet);
     notice.Build(0, 0, 256, 98);
@@ -332,7 +300,7 @@ void SkillSetupScreen::FillCard(SkillCard& card, std::int16_t skill, std::int16_
         for (int e = SkillCard::Power; e <= SkillCard::MaxUses; ++e) card.elements[e].SetNumber(0);
         return;
     }
-    const std::int16_t labelPicture = SkillLabelPictures::At(Field(skill, FieldIcon));
+    const std::int16_t labelPicture = SkillLabelPictures::At(SkillOf(skill).icon);
     const std::int16_t labelTexture =
         labelPicture >= 0 ? pictureCache.LoadPictureToVram(labelPicture) : -1;
     card.labelTexture = labelTexture;
@@ -344,13 +312,13 @@ void SkillSetupScreen::FillCard(SkillCard& card, std::int16_t skill, std::int16_
     label.Show(labelTexture >= 0 ? 1 : 0);
     ColourLabel(label, skill, Bright);
     SheetCell cell{};
-    const bool hasKind = SkillTargetKindCell(Field(skill, FieldTargetKind), cell);
+    const bool hasKind = SkillTargetKindCell(SkillOf(skill).targetKind, cell);
     if (hasKind) kind.SetSourceOffset(FloatPoint{cell.x, cell.y});
     kind.Show(hasKind ? 1 : 0);
     char text[16];
-    PowerText(skill, text, sizeof text);
+    SkillPowerText(SkillOf(skill), text, sizeof text);
     panelManager.SetDigitText(card.elements[SkillCard::Power].Id(), text);
-    const std::int16_t limit = Field(skill, FieldUseLimit);
+    const std::int16_t limit = SkillOf(skill).useLimit;
     card.usesLeft = floating ? limit : usesLeft;
     card.elements[SkillCard::UsesLeft].SetNumber(card.usesLeft);
     card.elements[SkillCard::MaxUses].SetNumber(limit);
@@ -358,14 +326,14 @@ void SkillSetupScreen::FillCard(SkillCard& card, std::int16_t skill, std::int16_
     PlaceCard(card, card.left, card.top);
 }
 
-void SkillSetupScreen::ColourLabel(PictureElement& label, std::int16_t skill, int v) {
-    if (Field(skill, FieldPlain) == 2)
-        label.SetColor(v, v * 170 / 255, v * 90 / 255);
+void SkillSetupScreen::ColourLabel(PictureElement& label, std::int16_t skill, int value) {
+    const SkillRecord& record = SkillOf(skill);
+    if (record.IsMarked())
+        label.SetColor(value, value * 170 / 255, value * 90 / 255);
     else
-        label.SetColor(v, v, v);
+        label.SetColor(value, value, value);
     const std::int16_t condition = gameState.CharacterCondition(character);
-    const bool outside =
-        condition < Field(skill, FieldLowest) || condition > Field(skill, FieldHighest);
+    const bool outside = !record.UsableAtCondition(condition);
     const bool allowed =
         gameState.IsSkillAllowed(character, gameState.CharacterSkillTableIndex(character, skill));
     if (outside || !allowed) label.SetColor(Dimmed, Dimmed, Dimmed);
@@ -393,9 +361,9 @@ void SkillSetupScreen::PlaceCard(SkillCard& card, float left, float top) {
                                          Offsets[e][1] - SkillCard::Height / 2);
 }
 
-void SkillSetupScreen::ScaleCard(SkillCard& card, float s) {
-    card.scale = s;
-    for (PictureElement& e : card.elements) e.SetScale(s);
+void SkillSetupScreen::ScaleCard(SkillCard& card, float scale) {
+    card.scale = scale;
+    for (PictureElement& e : card.elements) e.SetScale(scale);
 }
 
 void SkillSetupScreen::ShowCard(SkillCard& card, bool show) {
@@ -406,79 +374,80 @@ void SkillSetupScreen::ShowCard(SkillCard& card, bool show) {
     if (content && card.labelTexture < 0) card.elements[SkillCard::Label].Show(0);
 }
 
-void SkillSetupScreen::ColourCard(SkillCard& card, int v) {
+void SkillSetupScreen::ColourCard(SkillCard& card, int value) {
     for (int e = 0; e < SkillCard::ElementCount; ++e)
-        if (e != SkillCard::Label) card.elements[e].SetColor(v, v, v);
+        if (e != SkillCard::Label) card.elements[e].SetColor(value, value, value);
     if (card.HoldsSkill())
-        ColourLabel(card.elements[SkillCard::Label], card.skill, v);
+        ColourLabel(card.elements[SkillCard::Label], card.skill, value);
     else
-        card.elements[SkillCard::Label].SetColor(v, v, v);
+        card.elements[SkillCard::Label].SetColor(value, value, value);
 }
 
-void SkillSetupScreen::DimGroups(int v, std::int16_t except) {
+void SkillSetupScreen::DimGroups(int value, std::int16_t except) {
     for (std::int16_t g = 0; g < 3; ++g)
         if (g != except)
-            for (SkillCard& c : groups[g].cards) ColourCard(c, v);
+            for (SkillCard& c : groups[g].cards) ColourCard(c, value);
 }
 
-void SkillSetupScreen::AllColours(int v) {
-    for (PictureElement& e : panel) e.SetColor(v, v, v);
-    for (PictureElement& e : frames) e.SetColor(v, v, v);
-    for (PictureElement& e : markers) e.SetColor(v, v, v);
-    backdrop.SetColor(v, v, v);
-    DimGroups(v, -1);
+void SkillSetupScreen::AllColours(int value) {
+    for (PictureElement& e : panel) e.SetColor(value, value, value);
+    for (PictureElement& e : frames) e.SetColor(value, value, value);
+    for (PictureElement& e : markers) e.SetColor(value, value, value);
+    backdrop.SetColor(value, value, value);
+    DimGroups(value, -1);
 }
 
-void SkillSetupScreen::PlaceMarker(std::int16_t g) {
-    const std::int16_t selected = record ? record->selectedSlot[g] : 0;
+void SkillSetupScreen::PlaceMarker(std::int16_t group) {
+    const std::int16_t selected = record ? record->selectedSlot[group] : 0;
     if (selected < 0 || selected > 2) {
-        markers[g].Show(0);
+        markers[group].Show(0);
         return;
     }
-    const SkillCard& c = groups[g].cards[selected];
-    markers[g].SetPosition(c.left - 45, c.top - 15);
-    markers[g].Show(1);
+    const SkillCard& c = groups[group].cards[selected];
+    markers[group].SetPosition(c.left - 45, c.top - 15);
+    markers[group].Show(1);
 }
 
-void SkillSetupScreen::BuildMessagePanel(SkillMessagePanel& p, int stripEntry, float x, float y) {
-    p.x = x;
-    p.y = y;
+void SkillMessagePanel::Build(std::int16_t panelSheet, std::int16_t buttonSheet, int stripEntry,
+                              float left, float top) {
+    x = left;
+    y = top;
     const SkillLayoutEntry& f = SkillScreenLayout[15];
-    Sprite(p.frame, panelSheet, f.sourceX, f.sourceY, f.width, f.height);
+    Sprite(frame, panelSheet, f.sourceX, f.sourceY, f.width, f.height);
     const SkillLayoutEntry& s = SkillScreenLayout[stripEntry];
-    Sprite(p.strip, panelSheet, s.sourceX, s.sourceY, s.width, s.height);
-    const SkillLayoutEntry& yes = SkillScreenLayout[19];
-    const SkillLayoutEntry& no = SkillScreenLayout[20];
-    Sprite(p.yes, sheetB, yes.sourceX, yes.sourceY, yes.width, yes.height);
-    Sprite(p.no, sheetB, no.sourceX, no.sourceY, no.width, no.height);
-    Sprite(p.yesLit, sheetB, yes.sourceX, yes.sourceY, yes.width, yes.height);
-    Sprite(p.noLit, sheetB, no.sourceX, no.sourceY, no.width, no.height);
+    Sprite(strip, panelSheet, s.sourceX, s.sourceY, s.width, s.height);
+    const SkillLayoutEntry& yesEntry = SkillScreenLayout[19];
+    const SkillLayoutEntry& noEntry = SkillScreenLayout[20];
+    Sprite(yes, buttonSheet, yesEntry.sourceX, yesEntry.sourceY, yesEntry.width, yesEntry.height);
+    Sprite(no, buttonSheet, noEntry.sourceX, noEntry.sourceY, noEntry.width, noEntry.height);
+    Sprite(yesLit, buttonSheet, yesEntry.sourceX, yesEntry.sourceY, yesEntry.width,
+           yesEntry.height);
+    Sprite(noLit, buttonSheet, noEntry.sourceX, noEntry.sourceY, noEntry.width, noEntry.height);
     const float cx = x + 128, cy = y + 53;
-    p.frame.PlaceAboutPivot(cx, cy, -128, -53);
-    p.strip.PlaceAboutPivot(cx, cy, s.offsetX - 128, s.offsetY - 53);
-    p.yes.PlaceAboutPivot(cx, cy, yes.offsetX - 128, yes.offsetY - 53);
-    p.no.PlaceAboutPivot(cx, cy, no.offsetX - 128, no.offsetY - 53);
-    p.yesLit.SetPosition(x + yes.offsetX, y + yes.offsetY);
-    p.noLit.SetPosition(x + no.offsetX, y + no.offsetY);
-    p.yesLit.SetBlendMode(host::gpu::BlendAdditive);
-    p.noLit.SetBlendMode(host::gpu::BlendAdditive);
-    ScaleMessagePanel(p, 0, true);
-    for (PictureElement* e : {&p.frame, &p.strip, &p.yes, &p.no, &p.yesLit, &p.noLit}) e->Show(0);
+    frame.PlaceAboutPivot(cx, cy, -128, -53);
+    strip.PlaceAboutPivot(cx, cy, s.offsetX - 128, s.offsetY - 53);
+    yes.PlaceAboutPivot(cx, cy, yesEntry.offsetX - 128, yesEntry.offsetY - 53);
+    no.PlaceAboutPivot(cx, cy, noEntry.offsetX - 128, noEntry.offsetY - 53);
+    yesLit.SetPosition(x + yesEntry.offsetX, y + yesEntry.offsetY);
+    noLit.SetPosition(x + noEntry.offsetX, y + noEntry.offsetY);
+    yesLit.SetBlendMode(host::gpu::BlendAdditive);
+    noLit.SetBlendMode(host::gpu::BlendAdditive);
+    Scale(0, true);
+    for (PictureElement* e : {&frame, &strip, &yes, &no, &yesLit, &noLit}) e->Show(0);
 }
 
-void SkillSetupScreen::ScaleMessagePanel(SkillMessagePanel& p, float s, bool withButtons) {
-    p.scale = s;
-    p.frame.SetScale(s);
-    p.strip.SetScale(s);
+void SkillMessagePanel::Scale(float value, bool withButtons) {
+    scale = value;
+    frame.SetScale(value);
+    strip.SetScale(value);
     if (withButtons) {
-        p.yes.SetScale(s);
-        p.no.SetScale(s);
+        yes.SetScale(value);
+        no.SetScale(value);
     }
 }
 
-// One frame of a panel growing (delta > 0) or shrinking; true when it reached 1 or 0.
-bool SkillSetupScreen::StepMessagePanel(SkillMessagePanel& p, float delta, bool withButtons) {
-    float s = p.scale + delta;
+bool SkillMessagePanel::Step(float delta, bool withButtons) {
+    float s = scale + delta;
     bool done = false;
     if (s >= 1) {
         s = 1;
@@ -488,7 +457,7 @@ bool SkillSetupScreen::StepMessagePanel(SkillMessagePanel& p, float delta, bool 
         s = 0;
         done = delta < 0;
     }
-    ScaleMessagePanel(p, s, withButtons);
+    Scale(s, withButtons);
     return done;
 }
 
@@ -502,23 +471,23 @@ std::int16_t SkillSetupScreen::FreeSlot(std::int16_t group) const {
 }
 
 std::int16_t SkillSetupScreen::ConflictingSlot(std::int16_t group, std::int16_t skill) const {
-    if (group < 0 || group > 2 || skill <= 0 || Field(skill, FieldFamilyRule) != 2) return -1;
-    const std::int16_t family = Field(skill, FieldFamily);
+    if (group < 0 || group > 2 || skill <= 0 || !SkillOf(skill).OneOfFamilyPerGroup()) return -1;
+    const std::int16_t family = SkillOf(skill).family;
     for (std::int16_t k = 0; k < 3; ++k) {
         const std::int16_t t = groups[group].cards[k].skill;
-        if (t > 0 && Field(t, FieldFamily) == family) return k;
+        if (t > 0 && SkillOf(t).family == family) return k;
     }
     return -1;
 }
 
-void SkillSetupScreen::PlaceLearnedSkill(std::int16_t k) {
-    if (learnedGroup < 0 || k < 0 || k > 2) return;
-    SkillCard& card = groups[learnedGroup].cards[k];
-    FillCard(card, learnedSkill, Field(learnedSkill, FieldUseLimit), false);
+void SkillSetupScreen::PlaceLearnedSkill(std::int16_t slot) {
+    if (learnedGroup < 0 || slot < 0 || slot > 2) return;
+    SkillCard& card = groups[learnedGroup].cards[slot];
+    FillCard(card, learnedSkill, SkillOf(learnedSkill).useLimit, false);
     PlaceCard(card, CardRestLeft(card), CardRestTop(card));
     ScaleCard(card, 1);
     ShowCard(card, true);
-    gameState.SetSkillSlot(character, learnedGroup, k,
+    gameState.SetSkillSlot(character, learnedGroup, slot,
                            static_cast<std::int16_t>(learnedPosition - 30 * learnedGroup));
     placed = 1;
 }
@@ -527,11 +496,11 @@ bool SkillSetupScreen::ButtonsOffered() const {
     return character <= LastSelectableCharacter && (entry != EntryCharacterQueue || placed);
 }
 
-void SkillSetupScreen::SelectSlot(std::int16_t g, std::int16_t k) {
-    if (g < 0 || g > 2 || k < 0 || k > 2) return;
-    gameState.SelectSkillSlot(character, g, k);
-    for (SkillCard& c : groups[g].cards) PlaceCard(c, CardRestLeft(c), CardRestTop(c));
-    PlaceMarker(g);
+void SkillSetupScreen::SelectSlot(std::int16_t group, std::int16_t slot) {
+    if (group < 0 || group > 2 || slot < 0 || slot > 2) return;
+    gameState.SelectSkillSlot(character, group, slot);
+    for (SkillCard& c : groups[group].cards) PlaceCard(c, CardRestLeft(c), CardRestTop(c));
+    PlaceMarker(group);
 }
 
 std::int16_t SkillSetupScreen::OtherMember() const {

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "game/InterfaceSound.h"
+#include "screens/SkillDetailWindow.h"
 #include "ui/ListMenu.h"
 #include "ui/PictureElement.h"
 #include "ui/UiElement.h"
@@ -13,14 +15,6 @@ enum SkillScreenState : std::int16_t {
     SkillScreenGrid = 1,
     SkillScreenDetail = 2,
     SkillScreenLearn = 3,
-};
-
-// The steps of the detail window.
-enum DetailStep : std::int16_t {
-    DetailOpen = 0,
-    DetailInput = 1,
-    DetailPage = 2,
-    DetailClose = 3,
 };
 
 // The steps of a level-up visit (entry 1).
@@ -75,6 +69,14 @@ struct SkillMessagePanel {
     PictureElement frame, strip, yes, no, yesLit, noLit;
     float x = 0, y = 0;
     float scale = 0;
+
+    // Hidden at scale 0, its top-left at (left, top); the strip is a layout entry of the panel
+    // sheet, the buttons come from the button sheet.
+    void Build(std::int16_t panelSheet, std::int16_t buttonSheet, int stripEntry, float left,
+               float top);
+    void Scale(float value, bool withButtons);
+    // One frame of the panel growing (delta > 0) or shrinking; true when it reached 1 or 0.
+    bool Step(float delta, bool withButtons);
 };
 
 // Scene 2: one character's nine skill slots in three groups of three, with a detail window for a
@@ -94,30 +96,85 @@ class SkillSetupScreen {
 
     void Init();
     void Update();
-    void Leave();
 
-    // The rules of placing a skill in a group.
-    // The first slot of the group without a skill; -1 none.
-    std::int16_t FreeSlot(std::int16_t group) const;
-    // The slot of the group whose skill shares skill s's family when s allows one skill of its
-    // family a group; -1 none.
-    std::int16_t ConflictingSlot(std::int16_t group, std::int16_t skill) const;
-    // Puts the learned skill into slot k of its group, in the game data and on the card.
-    void PlaceLearnedSkill(std::int16_t k);
+    // What the screen shows, for the program's tests and the played campaign.
+    std::int16_t MainState() const { return mainState; }
+    std::int16_t LearnStep() const { return learnStep; }
+    bool Leaving() const { return leaving != 0; }
+    bool Placed() const { return placed != 0; }
+    std::int16_t Character() const { return character; }
+    std::int16_t SquadSlot() const { return squadSlot; }
+    // The skill learned at this visit's level: its class-table position (-1 none) and id.
+    std::int16_t LearnedPosition() const { return learnedPosition; }
+    std::int16_t LearnedSkill() const { return learnedSkill; }
+    const SkillCard& Card(int group, int slot) const { return groups[group].cards[slot]; }
+    const SkillDetailWindow& DetailWindow() const { return detailWindow; }
+
     // The squad slots of the previous and next member and of any other member; -1 none.
     std::int16_t NextMember() const;
     std::int16_t PreviousMember() const;
     std::int16_t OtherMember() const;
+    // Whether the detail window offers its select and close buttons.
     bool ButtonsOffered() const;
 
-    // The detail window.
+  private:
+    // Colours of the dimmed and the lit screen.
+    static constexpr int Dimmed = 128, Bright = 255;
+    // The screen's sounds: the pointed card changed, close or cancel; and its voices.
+    static constexpr std::int16_t SeCardChanged = 242;
+    static constexpr std::int16_t SeClose = SeCursor;
+    static constexpr std::int16_t VoiceClassChange = 2045, VoiceSkillLearned = 2050;
+
+    // The rules of placing a skill in a group.
+    // The first slot of the group without a skill; -1 none.
+    std::int16_t FreeSlot(std::int16_t group) const;
+    // The slot of the group whose skill shares the skill's family when the skill allows one of
+    // its family a group; -1 none.
+    std::int16_t ConflictingSlot(std::int16_t group, std::int16_t skill) const;
+    // Puts the learned skill into a slot of its group, in the game data and on the card.
+    void PlaceLearnedSkill(std::int16_t slot);
+
+    void Leave();
+    void BuildPanel();
+    void BuildCard(SkillCard& card, std::int16_t group, std::int16_t slot, std::int16_t skill,
+                   std::int16_t usesLeft, bool floating);
+    void FillCard(SkillCard& card, std::int16_t skill, std::int16_t usesLeft, bool floating);
+    void PlaceCard(SkillCard& card, float left, float top);
+    void ScaleCard(SkillCard& card, float scale);
+    void ShowCard(SkillCard& card, bool show);
+    void ColourCard(SkillCard& card, int value);
+    void ColourLabel(PictureElement& label, std::int16_t skill, int value);
+    void DimGroups(int value, std::int16_t except);
+    void AllColours(int value);
+    void PlacePanel(float shift);
+    float CardRestLeft(const SkillCard& card) const;
+    float CardRestTop(const SkillCard& card) const;
+    void PlaceMarker(std::int16_t group);
+    void SelectSlot(std::int16_t group, std::int16_t slot);
+    SkillCard* PointedCard();
+    bool Pointed(const SkillCard& card) const;
+    bool PointedAt(const PictureElement& e) const;
     void FillDetail(const SkillCard& card);
-    std::int16_t AnimateDetail(bool closing);
+    void OpenDetail(const SkillCard& card);
+    void CloseDetail();
+    void ToMember(std::int16_t memberSlot);
+    void ToStatus();
+    bool Clicked() const;
+    bool Cancelled() const;
+
+    // The state handlers.
+    void Entrance();
+    void Grid();
+    void Detail();
+    void Learn();
+    void LearnPick();
+    void PlaceFloating(SkillCard& card, PictureElement& label);
+    void ScaleFloating(SkillCard& card, PictureElement& label, float scale);
+    void LearnConfirm();
 
     // Control.
     std::int16_t mainState = SkillScreenEntrance;
     std::int16_t learnStep = LearnBannerIn;
-    std::int16_t detailStep = DetailOpen;
     std::int16_t entry = 0;
     std::int16_t chosenSlot = -1;
     std::int32_t placed = 0;
@@ -153,90 +210,9 @@ class SkillSetupScreen {
     PictureElement notice;
 
     SkillGroup groups[3];
-
-    // The detail window: frame and contents, page pictures, page arrows and numbers.
-    enum DetailElement {
-        DetailFrame,
-        DetailLabel,
-        DetailBreak,
-        DetailBonus,
-        DetailPower,
-        DetailUsesLeft,
-        DetailUseLimit,
-        DetailUsesPerBattle,
-        DetailKind,
-        DetailTargetKind,
-        DetailGuard,
-        DetailLowest,
-        DetailHighest,
-        DetailFamily,
-        DetailSelect,
-        DetailClose,
-        DetailElementCount
-    };
-    PictureElement detail[DetailElementCount];
-    PictureElement selectLit, closeLit;
-    PictureElement pages[2];
-    PictureElement pageArrows[4];  // previous, next, previous lit, next lit
-    PictureElement pageNumbers[3];
-    float detailScale = 0, detailRotation = -180;
-    std::int16_t detailSkill = 0, detailGroup = -1, detailSlot = -1;
-    std::int16_t pageCount = 0, page = 0, previousPage = 0;
-    std::int16_t pageTurn = 0;   // +1 forward, -1 back
-    std::int16_t frontPage = 0;  // the page element that shows the current page
-    std::int16_t pageFrames = 0;
-
+    SkillDetailWindow detailWindow;
     SkillCard newCard, oldCard;
     CursorSoundTracker cursorSound;
-
-  private:
-    void BuildPanel();
-    void BuildCard(SkillCard& card, std::int16_t group, std::int16_t slot, std::int16_t skill,
-                   std::int16_t usesLeft, bool floating);
-    void FillCard(SkillCard& card, std::int16_t skill, std::int16_t usesLeft, bool floating);
-    void PlaceCard(SkillCard& card, float left, float top);
-    void ScaleCard(SkillCard& card, float s);
-    void ShowCard(SkillCard& card, bool show);
-    void ColourCard(SkillCard& card, int v);
-    void ColourLabel(PictureElement& label, std::int16_t skill, int v);
-    void DimGroups(int v, std::int16_t except);
-    void AllColours(int v);
-    void BuildMessagePanel(SkillMessagePanel& p, int stripEntry, float x, float y);
-    void ScaleMessagePanel(SkillMessagePanel& p, float s, bool withButtons);
-    bool StepMessagePanel(SkillMessagePanel& p, float delta, bool withButtons);
-    void BuildDetail();
-    void PlaceDetail();
-    void ResetDetail();
-    void ShowPage(int element, std::int16_t index);
-    void ApplyPageWipe();
-    bool StepPageWipe();
-    void PlacePanel(float shift);
-    float CardRestLeft(const SkillCard& card) const;
-    float CardRestTop(const SkillCard& card) const;
-    void PlaceMarker(std::int16_t group);
-    void SelectSlot(std::int16_t group, std::int16_t slot);
-    SkillCard* PointedCard();
-    bool Pointed(const SkillCard& card) const;
-    bool PointedAt(const PictureElement& e) const;
-    void OpenDetail(const SkillCard& card);
-    void ToMember(std::int16_t memberSlot);
-    void ToStatus();
-    bool Clicked() const;
-    bool Cancelled() const;
-
-    // The state handlers.
-    void Entrance();
-    void Grid();
-    void Detail();
-    void Learn();
-    void DetailStepOpen();
-    void DetailStepInput();
-    void DetailStepPage();
-    void DetailStepClose();
-    void LearnPick();
-    void PlaceFloating(SkillCard& card, PictureElement& label);
-    void ScaleFloating(SkillCard& card, PictureElement& label, float s);
-    void LearnConfirm();
 
     float slideVelocity = 40;
     float panelShift = -300;

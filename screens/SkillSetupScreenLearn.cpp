@@ -7,10 +7,6 @@
 
 namespace {
 
-constexpr std::int16_t SeCardChanged = 242;
-constexpr std::int16_t SeClose = SeCursor;
-constexpr std::int16_t VoiceSkillLearned = 2050;
-constexpr int Dimmed = 128, Bright = 255;
 constexpr float NewCardRest[2] = {192, 180}, NewCardStart[2] = {832, 180};
 constexpr float OldCardRest[2] = {192, 240}, OldCardStart[2] = {-292, 240};
 
@@ -37,9 +33,9 @@ void SkillSetupScreen::PlaceFloating(SkillCard& card, PictureElement& label) {
     label.SetOrigin(108 + SkillCard::Width / 2, 20 + SkillCard::Height / 2);
 }
 
-void SkillSetupScreen::ScaleFloating(SkillCard& card, PictureElement& label, float s) {
-    ScaleCard(card, s);
-    label.SetScale(s);
+void SkillSetupScreen::ScaleFloating(SkillCard& card, PictureElement& label, float scale) {
+    ScaleCard(card, scale);
+    label.SetScale(scale);
 }
 
 void SkillSetupScreen::Learn() {
@@ -65,7 +61,6 @@ void SkillSetupScreen::Learn() {
         case LearnLabelGrow:
             if (newSkillLabel.StepScale(0.1f, 1) != -1) break;
             mainState = SkillScreenDetail;
-            detailStep = DetailOpen;
             shrinkOnClose = &newSkillLabel;
             if (FreeSlot(learnedGroup) >= 0 && ConflictingSlot(learnedGroup, learnedSkill) < 0) {
                 learnStep = LearnSlideIn;
@@ -102,7 +97,7 @@ void SkillSetupScreen::Learn() {
             break;
         }
         case LearnChooseOpen: {
-            const bool panelDone = StepMessagePanel(choosePanel, 0.1f, false);
+            const bool panelDone = choosePanel.Step(0.1f, false);
             const bool labelDone = chooseLabel.StepScale(0.1f, 1) == -1;
             if (!panelDone || !labelDone) break;
             DimGroups(Dimmed, learnedGroup);
@@ -117,7 +112,7 @@ void SkillSetupScreen::Learn() {
             LearnPick();
             break;
         case LearnGiveUpOpen:
-            if (StepMessagePanel(giveUpPanel, 0.1f, true)) learnStep = LearnGiveUp;
+            if (giveUpPanel.Step(0.1f, true)) learnStep = LearnGiveUp;
             break;
         case LearnGiveUp:
             giveUpPanel.yesLit.Show(0);
@@ -143,7 +138,7 @@ void SkillSetupScreen::Learn() {
             }
             break;
         case LearnGiveUpClose:
-            if (!StepMessagePanel(giveUpPanel, -0.1f, true)) break;
+            if (!giveUpPanel.Step(-0.1f, true)) break;
             for (PictureElement* e : {&giveUpPanel.frame, &giveUpPanel.strip, &giveUpPanel.yes,
                                       &giveUpPanel.no, &giveUpPanel.yesLit, &giveUpPanel.noLit})
                 e->Show(0);
@@ -162,13 +157,13 @@ void SkillSetupScreen::Learn() {
             break;
         }
         case LearnReplaceOpen:
-            if (StepMessagePanel(replacePanel, 0.1f, true)) learnStep = LearnReplace;
+            if (replacePanel.Step(0.1f, true)) learnStep = LearnReplace;
             break;
         case LearnReplace:
             LearnConfirm();
             break;
         case LearnReplaceBack: {
-            const bool shut = StepMessagePanel(replacePanel, -0.1f, true);
+            const bool shut = replacePanel.Step(-0.1f, true);
             const bool newBack = Travel(newCard, NewCardStart[0], 1);
             const bool oldBack = Travel(oldCard, OldCardStart[0], 1);
             PlaceFloating(newCard, newCardLabel);
@@ -187,8 +182,8 @@ void SkillSetupScreen::Learn() {
             done = (oldCardLabel.StepAlpha(-20, 0) == -1) && done;
             const bool gone = newCardLabel.StepScale(-0.06f, 0) == -1;
             ScaleFloating(newCard, newCardLabel, newCardLabel.Scale());
-            done = StepMessagePanel(replacePanel, -0.1f, true) && gone && done;
-            done = StepMessagePanel(choosePanel, -0.1f, false) && done;
+            done = replacePanel.Step(-0.1f, true) && gone && done;
+            done = choosePanel.Step(-0.1f, false) && done;
             if (!done) break;
             for (PictureElement* e : {&chooseLabel, &newCardLabel, &oldCardLabel,
                                       &choosePanel.frame, &choosePanel.strip, &replacePanel.frame,

@@ -102,12 +102,12 @@ void SquadFormationTaskProc() {
     if (auto* screen = taskScheduler.CurrentData<SquadFormationScreen>()) screen->Update();
 }
 
-FormationCard* SquadFormationScreen::CardAt(int i) {
-    if (i < 0 || i >= CardCount) return nullptr;
-    if (i < ReserveRows) return &rows[i];
-    i -= ReserveRows;
-    if (i < SquadGroups * 3) return &groups[i / 3].cards[i % 3];
-    return &extras[i - SquadGroups * 3].card;
+FormationCard* SquadFormationScreen::CardAt(int index) {
+    if (index < 0 || index >= CardCount) return nullptr;
+    if (index < ReserveRows) return &rows[index];
+    index -= ReserveRows;
+    if (index < SquadGroups * 3) return &groups[index / 3].cards[index % 3];
+    return &extras[index - SquadGroups * 3].card;
 }
 
 bool SquadFormationScreen::ReserveShown() const {
@@ -121,7 +121,7 @@ void SquadFormationScreen::Init() {
     panelManager.SetDefaultFont(DigitFont);
     leaving = 0;
     scrollOffset = 0;
-    mainState = 0;
+    mainState = FormationEntrance;
     reserveCount = mainCount = 0;
     cursorSound.Reset();
     sheetA = pictureCache.LoadPictureToVram(SheetAPicture);
@@ -204,16 +204,16 @@ void SquadFormationScreen::Init() {
     PlaceAll(slideX);
 }
 
-void SquadFormationScreen::BuildCard(FormationCard& c, FormationCard::Kind kind, std::int16_t squad,
-                                     std::int16_t slot, float left, float top) {
-    c = FormationCard{};
-    c.kind = kind;
-    c.squad = squad;
-    c.slot = slot;
-    c.left = left;
-    c.top = top;
+void SquadFormationScreen::BuildCard(FormationCard& card, FormationCard::Kind kind,
+                                     std::int16_t squad, std::int16_t slot, float left, float top) {
+    card = FormationCard{};
+    card.kind = kind;
+    card.squad = squad;
+    card.slot = slot;
+    card.left = left;
+    card.top = top;
     const bool row = kind == FormationCard::ReserveRow;
-    PictureElement* e = c.elements;
+    PictureElement* e = card.elements;
     e[FormationCard::Frame].Init();
     if (kind == FormationCard::SquadSlot) {
         e[0].SetTexture(sheetA);
@@ -242,14 +242,14 @@ void SquadFormationScreen::BuildCard(FormationCard& c, FormationCard::Kind kind,
         e[i].Show(0);
     }
     if (row) {
-        for (PictureElement& el : c.elements) el.SetScale(0);
+        for (PictureElement& el : card.elements) el.SetScale(0);
     }
 }
 
-void SquadFormationScreen::PlaceCard(FormationCard& c, float dx) {
-    const bool row = c.IsReserveRow();
-    const float x = c.left + (row ? 0 : dx), y = c.top;
-    PictureElement* e = c.elements;
+void SquadFormationScreen::PlaceCard(FormationCard& card, float dx) {
+    const bool row = card.IsReserveRow();
+    const float x = card.left + (row ? 0 : dx), y = card.top;
+    PictureElement* e = card.elements;
     e[FormationCard::Frame].SetPosition(x, y);
     e[FormationCard::Name].SetPosition(x + (row ? 6 : 5), y + 6);
     e[FormationCard::ClassPicture].SetPosition(x + (row ? 6 : 5), y + 35);
@@ -311,43 +311,44 @@ void SquadFormationScreen::BuildRoster() {
     }
 }
 
-void SquadFormationScreen::ShowEntry(FormationCard& c, RosterEntry* e) {
-    if (!e || !e->inUse) {
-        EmptyCard(c);
+void SquadFormationScreen::ShowEntry(FormationCard& card, RosterEntry* entry) {
+    if (!entry || !entry->inUse) {
+        EmptyCard(card);
         return;
     }
-    PictureElement* el = c.elements;
+    PictureElement* el = card.elements;
     el[FormationCard::Name].Show(1);
-    Retexture(el[FormationCard::Name], e->nameTexture);
+    Retexture(el[FormationCard::Name], entry->nameTexture);
     el[FormationCard::ClassPicture].Show(1);
-    Retexture(el[FormationCard::ClassPicture], e->classTexture);
-    const std::int16_t type = e->record ? e->record->type : 0;
+    Retexture(el[FormationCard::ClassPicture], entry->classTexture);
+    const std::int16_t type = entry->record ? entry->record->type : 0;
     const int cell = type >= 0 && type <= 5 ? type : 0;
     el[FormationCard::TypeIcon].SetSourceOffset(
         FloatPoint{TypeIconCells[cell][0], TypeIconCells[cell][1]});
     el[FormationCard::TypeIcon].Show(1);
-    el[FormationCard::Level].SetNumber(e->record ? e->record->level : 0);
+    el[FormationCard::Level].SetNumber(entry->record ? entry->record->level : 0);
     el[FormationCard::Level].Show(1);
-    const bool squadKind = !c.IsReserveRow();
-    el[FormationCard::Hp].SetNumber(e->record ? e->record->hp : 0);
-    el[FormationCard::MaxHp].SetNumber(e->record ? e->record->maxHp : 0);
+    const bool squadKind = !card.IsReserveRow();
+    el[FormationCard::Hp].SetNumber(entry->record ? entry->record->hp : 0);
+    el[FormationCard::MaxHp].SetNumber(entry->record ? entry->record->maxHp : 0);
     el[FormationCard::Hp].Show(squadKind ? 1 : 0);
     el[FormationCard::MaxHp].Show(squadKind ? 1 : 0);
-    c.inUse = 1;
-    c.index = e->index;
-    c.character = e->character;
-    c.node = e->node;
-    c.record = e->record;
-    c.entry = e;
+    card.inUse = 1;
+    card.index = entry->index;
+    card.character = entry->character;
+    card.node = entry->node;
+    card.record = entry->record;
+    card.entry = entry;
 }
 
-void SquadFormationScreen::EmptyCard(FormationCard& c) {
-    for (int i = FormationCard::Name; i < FormationCard::ElementCount; ++i) c.elements[i].Show(0);
-    c.inUse = 0;
-    c.index = -1;
-    c.character = 0;
-    c.record = nullptr;
-    c.entry = nullptr;
+void SquadFormationScreen::EmptyCard(FormationCard& card) {
+    for (int i = FormationCard::Name; i < FormationCard::ElementCount; ++i)
+        card.elements[i].Show(0);
+    card.inUse = 0;
+    card.index = -1;
+    card.character = 0;
+    card.record = nullptr;
+    card.entry = nullptr;
 }
 
 void SquadFormationScreen::FillCards() {
@@ -368,9 +369,9 @@ void SquadFormationScreen::FillCards() {
     }
 }
 
-void SquadFormationScreen::SetBrightness(FormationCard& c, std::int16_t value) {
-    c.brightness = value;
-    c.elements[FormationCard::Name].SetColor(value, value, value);
+void SquadFormationScreen::SetBrightness(FormationCard& card, std::int16_t value) {
+    card.brightness = value;
+    card.elements[FormationCard::Name].SetColor(value, value, value);
 }
 
 void SquadFormationScreen::RestingColours() {
@@ -425,9 +426,9 @@ void SquadFormationScreen::Update() {
     gameState.GetMousePosition(mouseX, mouseY);
     // The state handlers, by state.
     using Handler = void (*)(SquadFormationScreen&);
-    static constexpr Handler Handlers[2] = {[](SquadFormationScreen& s) { s.Entrance(); },
-                                            [](SquadFormationScreen& s) { s.Input(); }};
-    if (mainState >= 0 && mainState < 2) Handlers[mainState](*this);
+    static constexpr Handler Handlers[2] = {[](SquadFormationScreen& screen) { screen.Entrance(); },
+                                            [](SquadFormationScreen& screen) { screen.Input(); }};
+    if (mainState >= FormationEntrance && mainState <= FormationInput) Handlers[mainState](*this);
 }
 
 bool SquadFormationScreen::GrowElement(PictureElement* elements, int count) {
@@ -459,7 +460,7 @@ void SquadFormationScreen::Entrance() {
     if (done && ++growStep > ReserveRows + 1) {
         for (FormationCard& r : rows)
             for (PictureElement& el : r.elements) el.SetScale(1);
-        mainState = 1;
+        mainState = FormationInput;
     }
 }
 
@@ -495,14 +496,14 @@ void SquadFormationScreen::ToSkillSetup(std::int16_t character) {
     leaving = 1;
 }
 
-void SquadFormationScreen::ShowInfo(const FormationCard& c) {
-    if (!c.ShowsCharacter() || !c.record) return;
-    if (c.character != infoCharacter || c.squad != infoSquad || c.slot != infoSlot) {
-        infoCharacter = c.character;
-        infoSquad = c.squad;
-        infoSlot = c.slot;
-        infoLabels[0].SetNumber(c.record->condition);
-        for (int i = 0; i < 3; ++i) infoLabels[1 + i].SetNumber(c.record->percentages[i]);
+void SquadFormationScreen::ShowInfo(const FormationCard& card) {
+    if (!card.ShowsCharacter() || !card.record) return;
+    if (card.character != infoCharacter || card.squad != infoSquad || card.slot != infoSlot) {
+        infoCharacter = card.character;
+        infoSquad = card.squad;
+        infoSlot = card.slot;
+        infoLabels[0].SetNumber(card.record->condition);
+        for (int i = 0; i < 3; ++i) infoLabels[1 + i].SetNumber(card.record->percentages[i]);
     }
     for (PictureElement& l : infoLabels) l.Show(1);
 }
@@ -576,19 +577,19 @@ void SquadFormationScreen::Input() {
     if (!onButton) cursorSound.SetCurrent(nullptr);
 }
 
-void SquadFormationScreen::ClickCard(FormationCard& c) {
+void SquadFormationScreen::ClickCard(FormationCard& target) {
     // The held card again opens its character's skill set-up.
-    if (held == &c && !c.IsReserveRow()) {
-        ToSkillSetup(c.character);
+    if (held == &target && !target.IsReserveRow()) {
+        ToSkillSetup(target.character);
         if (leaving) return;
     }
     // Otherwise the move that the held and the clicked card make.
     const bool hadHeld = held != nullptr;
-    lastMove = ChooseMove(c);
+    lastMove = ChooseMove(target);
     bool moved = false;
     // The held card chosen again moves nothing.
-    if (lastMove >= 0 && held != &c) {
-        RunMove(lastMove, c);
+    if (lastMove != MoveNone && held != &target) {
+        RunMove(lastMove, target);
         moved = true;
     }
     if (leaving) return;
@@ -596,35 +597,36 @@ void SquadFormationScreen::ClickCard(FormationCard& c) {
     // Then the card is released, or picked.
     if (hadHeld) {
         Release();
-    } else if (c.ShowsCharacter() && (!c.IsReserveRow() || (c.entry && c.entry->squad < 0))) {
-        Pick(c);
+    } else if (target.ShowsCharacter() &&
+               (!target.IsReserveRow() || (target.entry && target.entry->squad < 0))) {
+        Pick(target);
     }
 }
 
-std::int16_t SquadFormationScreen::ChooseMove(FormationCard& c) {
-    if (!held) return -1;
-    if (&c == held) {
-        if (c.ShowsCharacter()) ToSkillSetup(c.character);
-        return 0;
+FormationMove SquadFormationScreen::ChooseMove(FormationCard& target) {
+    if (!held) return MoveNone;
+    if (&target == held) {
+        if (target.ShowsCharacter()) ToSkillSetup(target.character);
+        return MoveSlotToSlot;
     }
-    if (CheckMove(c) != 0) {
+    if (CheckMove(target) != 0) {
         gameState.PlaySe(SeUnavailable);
-        return -1;
+        return MoveNone;
     }
-    if (!held->IsReserveRow()) return c.IsReserveRow() ? 2 : 0;
+    if (!held->IsReserveRow()) return target.IsReserveRow() ? MoveSlotToReserve : MoveSlotToSlot;
     if (held->entry && held->entry->squad >= 0) {
         gameState.PlaySe(SeUnavailable);
-        return -1;
+        return MoveNone;
     }
-    if (!c.IsReserveRow()) return 1;
+    if (!target.IsReserveRow()) return MoveReserveToSlot;
     gameState.PlaySe(SeUnavailable);
-    return -1;
+    return MoveNone;
 }
 
-std::int16_t SquadFormationScreen::CheckMove(const FormationCard& c) const {
+std::int16_t SquadFormationScreen::CheckMove(const FormationCard& target) const {
     if (!held) return -1;
     const FormationCard& h = *held;
-    const std::int16_t sC = c.IsReserveRow() ? -1 : c.squad;
+    const std::int16_t sC = target.IsReserveRow() ? -1 : target.squad;
     const std::int16_t sH = h.IsReserveRow() ? -1 : h.squad;
     const bool other = sC != sH;
     if (other && sC >= 0 && gameState.SquadActed(sC)) return -1;
@@ -632,16 +634,17 @@ std::int16_t SquadFormationScreen::CheckMove(const FormationCard& c) const {
     if (other && sC >= 0 && gameState.SquadLocked(sC)) return -1;
     if (other && sH >= 0 && gameState.SquadLocked(sH)) return -1;
     if (other && gameState.IsInTraining(h.character)) return -1;
-    if (other && c.ShowsCharacter() && gameState.IsInTraining(c.character)) return -1;
+    if (other && target.ShowsCharacter() && gameState.IsInTraining(target.character)) return -1;
     if (sC == 4 || sC == 5) {
         if (!gameState.FormationSwitchA()) return -1;
         if (!IsExtraRowCharacter(h.character)) return -1;
     }
-    if ((sH == 4 || sH == 5) && c.ShowsCharacter() && !IsExtraRowCharacter(c.character)) return -1;
+    if ((sH == 4 || sH == 5) && target.ShowsCharacter() && !IsExtraRowCharacter(target.character))
+        return -1;
     if (sH >= 0) {
         if (gameState.MemberLocked(sH, h.slot)) return -1;
         if (sC >= 0) {
-            if (gameState.MemberLocked(sC, c.slot)) return -1;
+            if (gameState.MemberLocked(sC, target.slot)) return -1;
             if (gameState.SquadNode(sC) == gameState.SquadNode(sH) || !gameState.SquadExists(sC))
                 return 0;
             return -1;
@@ -650,24 +653,24 @@ std::int16_t SquadFormationScreen::CheckMove(const FormationCard& c) const {
         return gameState.SquadNode(sH) == ReserveNode ? 0 : -1;
     }
     if (sC < 0) return -1;
-    if (gameState.MemberLocked(sC, c.slot)) return -1;
-    if (c.ShowsCharacter() && IsMainCharacter(c.character)) return -1;
+    if (gameState.MemberLocked(sC, target.slot)) return -1;
+    if (target.ShowsCharacter() && IsMainCharacter(target.character)) return -1;
     return gameState.SquadNode(sC) == ReserveNode ? 0 : -1;
 }
 
-void SquadFormationScreen::RunMove(std::int16_t move, FormationCard& c) {
+void SquadFormationScreen::RunMove(FormationMove move, FormationCard& target) {
     if (!held) return;
     FormationCard& h = *held;
     RosterEntry* he = h.entry;
     if (!he) return;
-    const std::int16_t sC = c.squad, sH = h.squad;
+    const std::int16_t sC = target.squad, sH = h.squad;
     const std::int16_t hc = he->character;
     switch (move) {
-        case 0:
-            if (c.ShowsCharacter() && c.entry) {
-                RosterEntry* ce = c.entry;
-                gameState.AssignToSquad(sC, c.slot, hc);
-                ShowEntry(c, he);
+        case MoveSlotToSlot:
+            if (target.ShowsCharacter() && target.entry) {
+                RosterEntry* ce = target.entry;
+                gameState.AssignToSquad(sC, target.slot, hc);
+                ShowEntry(target, he);
                 ShowEntry(h, ce);
                 gameState.AssignToSquad(sH, h.slot, ce->character);
                 ce->squad = sH;
@@ -675,28 +678,28 @@ void SquadFormationScreen::RunMove(std::int16_t move, FormationCard& c) {
                 ce->node = gameState.SquadNode(sH);
             } else {
                 if (!gameState.SquadExists(sC)) gameState.SetSquadNode(sC, gameState.SquadNode(sH));
-                gameState.AssignToSquad(sC, c.slot, hc);
-                ShowEntry(c, he);
+                gameState.AssignToSquad(sC, target.slot, hc);
+                ShowEntry(target, he);
                 EmptyCard(h);
                 gameState.AssignToSquad(sH, h.slot, 0);
             }
             he->squad = sC;
-            he->slot = c.slot;
+            he->slot = target.slot;
             he->node = gameState.SquadNode(sC);
             break;
-        case 1:
-            if (c.ShowsCharacter() && c.entry) {
-                c.entry->squad = c.entry->slot = -1;
-                c.entry->node = ReserveNode;
-                gameState.AssignToSquad(sC, c.slot, 0);
+        case MoveReserveToSlot:
+            if (target.ShowsCharacter() && target.entry) {
+                target.entry->squad = target.entry->slot = -1;
+                target.entry->node = ReserveNode;
+                gameState.AssignToSquad(sC, target.slot, 0);
             }
-            gameState.AssignToSquad(sC, c.slot, hc);
-            ShowEntry(c, he);
+            gameState.AssignToSquad(sC, target.slot, hc);
+            ShowEntry(target, he);
             he->squad = sC;
-            he->slot = c.slot;
+            he->slot = target.slot;
             he->node = gameState.SquadNode(sC);
             break;
-        case 2:
+        case MoveSlotToReserve:
             he->squad = he->slot = -1;
             he->node = ReserveNode;
             gameState.AssignToSquad(sH, h.slot, 0);
@@ -709,14 +712,14 @@ void SquadFormationScreen::RunMove(std::int16_t move, FormationCard& c) {
     for (SquadGroup& g : groups) g.node = gameState.SquadNode(g.squad);
 }
 
-void SquadFormationScreen::Pick(FormationCard& c) {
-    held = &c;
-    heldCopy = c;
-    heldSquad = c.squad;
-    heldSlot = c.slot;
-    SetElementSize(&heldMarker, c.elements[FormationCard::Frame].Width(),
-                   c.elements[FormationCard::Frame].Height());
-    MoveElement(&heldMarker, c.left, c.top);
+void SquadFormationScreen::Pick(FormationCard& card) {
+    held = &card;
+    heldCopy = card;
+    heldSquad = card.squad;
+    heldSlot = card.slot;
+    SetElementSize(&heldMarker, card.elements[FormationCard::Frame].Width(),
+                   card.elements[FormationCard::Frame].Height());
+    MoveElement(&heldMarker, card.left, card.top);
     ShowElement(&heldMarker, 1);
     TargetColours();
 }

@@ -23,14 +23,15 @@ PictureElement& StatsPanel::Next() {
     return e;
 }
 
-void StatsPanel::Build(std::int16_t texture, float textureX, float textureY, float w, float h,
-                       float left, float top) {
+PictureElement& StatsPanel::Build(std::int16_t texture, float textureX, float textureY, float w,
+                                  float h, float left, float top) {
     count = 0;
     PictureElement& panel = Next();
     panel.SetTexture(texture);
     panel.Build(textureX, textureY, w, h);
     panel.PlaceCentred(left, top);
     panel.SetScale(0);
+    return panel;
 }
 
 PictureElement& StatsPanel::AddPicture(std::int16_t texture, float textureX, float textureY,

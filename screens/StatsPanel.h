@@ -10,8 +10,8 @@ class StatsPanel {
     static constexpr int MaxElements = 5;
 
     // The panel: a w x h rectangle of the texture, its top-left at (left, top), at scale 0.
-    void Build(std::int16_t texture, float textureX, float textureY, float w, float h, float left,
-               float top);
+    PictureElement& Build(std::int16_t texture, float textureX, float textureY, float w, float h,
+                          float left, float top);
     // A picture rectangle on the panel with its top-left at (dx, dy) of the panel.
     PictureElement& AddPicture(std::int16_t texture, float textureX, float textureY, float w,
                                float h, float dx, float dy);
@@ -20,11 +20,11 @@ class StatsPanel {
     // Steps the scale of every element; -1 once the panel is at the limit.
     std::int32_t StepScale(float delta, float limit);
 
-    PictureElement elements[MaxElements];
-    int count = 0;
-
   private:
     PictureElement& Next();
+
+    PictureElement elements[MaxElements];
+    int count = 0;
 };
 
 // The class icon (1..20) of a class line 0..4 and class rank; -1 none.

@@ -88,25 +88,23 @@ class BattleRulesTest : public GameDataTest {
 
     void AddSkill(const SkillDef& s) {
         SkillRecord r;
-        auto at = [&](int offset, std::int16_t v) { r.words[offset / 2] = v; };
-        at(12, s.kind);
-        at(18, s.target);
-        at(26, s.power);
-        at(28, s.fixed);
-        at(48, s.plain);
-        at(52, s.buffer);
-        at(14, s.uses);
-        at(16, s.useLimit);
-        at(38, s.useChange);
-        at(60, s.hitCount);
-        at(62, s.recoil);
-        at(10, s.bonus);
-        at(8, s.breakValue);
-        at(30, s.guardValue);
-        at(20, s.lowest);
-        at(22, s.highest);
-        const int modifierOffsets[7] = {40, 42, 44, 46, 32, 34, 36};
-        for (int i = 0; i < 7; ++i) at(modifierOffsets[i], s.modifiers[i]);
+        r.kind = s.kind;
+        r.targetKind = s.target;
+        r.power = s.power;
+        r.fixed = s.fixed;
+        r.plain = s.plain;
+        r.modifierBuffer = s.buffer;
+        r.usesPerBattle = s.uses;
+        r.useLimit = s.useLimit;
+        r.useChange = s.useChange;
+        r.hitCount = s.hitCount;
+        r.recoilPercent = s.recoil;
+        r.bonusIndex = s.bonus;
+        r.breakValue = s.breakValue;
+        r.guardValue = s.guardValue;
+        r.lowestCondition = s.lowest;
+        r.highestCondition = s.highest;
+        for (int i = 0; i < SkillRecord::ModifierCount; ++i) r.modifiers[i] = s.modifiers[i];
         game().Tables().SetSkill(s.id, r);
     }
 

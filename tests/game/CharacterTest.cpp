@@ -123,7 +123,7 @@ TEST_F(CharacterTest, SkillSlotsAndPositions) {
         game().Tables().SetSkillList(4, p, static_cast<std::int16_t>(500 + p),
                                      static_cast<std::int16_t>(p < 40 ? p : -1));
     SkillRecord skill;
-    skill.words[8] = 6;  // maximum uses
+    skill.useLimit = 6;
     game().Tables().SetSkill(537, skill);
 
     game().SetSkillSlot(c, 1, 2, 7);
@@ -177,7 +177,7 @@ TEST_F(CharacterTest, LoadCharacterFromItsTemplateAndGrowthTable) {
     game().Tables().SetSkillList(2, 37, 901, 5);
     for (int p = 38; p < 60; ++p) game().Tables().SetSkillList(2, p, 0, -1);
     SkillRecord skill;
-    skill.words[8] = 4;
+    skill.useLimit = 4;
     game().Tables().SetSkill(901, skill);
     GiveGrowth(c);
 

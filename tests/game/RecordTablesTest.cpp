@@ -128,6 +128,57 @@ TEST_F(RecordTablesTest, SkillListsSplitIntoIdsAndLearnLevels) {
     EXPECT_EQ(game().NodeListCount(), 124);
 }
 
+// Every word of a skill record holds its own offset + 1000, so a field read from the wrong
+// offset shows.
+TEST(SkillRecordTest, NamesEachFieldAtItsOffset) {
+    std::uint8_t bytes[64];
+    host::LeWriter out(bytes, sizeof bytes);
+    for (int at = 0; at < 64; at += 2) out.I16(at, static_cast<std::int16_t>(1000 + at));
+    const SkillRecord k = SkillRecord::Parse(bytes);
+    struct Case {
+        int offset;
+        std::int16_t SkillRecord::*field;
+    };
+    for (const Case& c : {Case{2, &SkillRecord::family},
+                          Case{4, &SkillRecord::icon},
+                          Case{6, &SkillRecord::pageIndex},
+                          Case{8, &SkillRecord::breakValue},
+                          Case{10, &SkillRecord::bonusIndex},
+                          Case{12, &SkillRecord::kind},
+                          Case{14, &SkillRecord::usesPerBattle},
+                          Case{16, &SkillRecord::useLimit},
+                          Case{18, &SkillRecord::targetKind},
+                          Case{20, &SkillRecord::lowestCondition},
+                          Case{22, &SkillRecord::highestCondition},
+                          Case{26, &SkillRecord::power},
+                          Case{28, &SkillRecord::fixed},
+                          Case{30, &SkillRecord::guardValue},
+                          Case{38, &SkillRecord::useChange},
+                          Case{48, &SkillRecord::plain},
+                          Case{52, &SkillRecord::modifierBuffer},
+                          Case{54, &SkillRecord::familyRule},
+                          Case{60, &SkillRecord::hitCount},
+                          Case{62, &SkillRecord::recoilPercent}})
+        EXPECT_EQ(k.*c.field, 1000 + c.offset) << "offset " << c.offset;
+    // The modifier vector's words lie out of its order: indices 0..3 first, then 4..6 before.
+    const int modifierOffsets[SkillRecord::ModifierCount] = {40, 42, 44, 46, 32, 34, 36};
+    for (int i = 0; i < SkillRecord::ModifierCount; ++i)
+        EXPECT_EQ(k.modifiers[i], 1000 + modifierOffsets[i]) << "modifier " << i;
+}
+
+TEST_F(RecordTablesTest, SkillIdsOutsideTheTableReadAnEmptyRecord) {
+    SkillRecord k;
+    k.power = 40;
+    game().Tables().SetSkill(SkillCount - 1, k);
+    game().Tables().SetSkill(SkillCount, k);  // ignored
+    EXPECT_EQ(game().Tables().Skill(SkillCount - 1).power, 40);
+    for (std::int32_t id : {-1, SkillCount, 40000}) {
+        const SkillRecord& none = game().Tables().Skill(id);
+        EXPECT_EQ(none.power, 0) << id;
+        EXPECT_EQ(none.useLimit, 0) << id;
+    }
+}
+
 TEST_F(RecordTablesTest, GrowthTablesDropAnIncompleteRecordAndAClassOfZeroHasNone) {
     auto bytes = MakeGrowthTable(
         3, [](int i) { return 5 * i; }, [](int i) { return 100 + i; });

@@ -245,8 +245,8 @@ TEST_F(SquadsTest, AltTargetPreferenceFollowsSkillUses) {
     game().Tables().DefinitionSlot(supporter).skillClass = 3;
     game().Tables().SetSkillList(3, 60, 700, 1);
     SkillRecord skill;
-    skill.words[13] = 1;  // offset 26
-    skill.words[9] = 8;   // offset 18
+    skill.power = 1;
+    skill.targetKind = 8;
     game().Tables().SetSkill(700, skill);
     game().Characters().records[supporter].slots[6] = 0;
     game().Characters().records[supporter].uses[6] = 3;
@@ -254,7 +254,7 @@ TEST_F(SquadsTest, AltTargetPreferenceFollowsSkillUses) {
     game().AssignToSquad(8, 2, supporter);
 
     EXPECT_EQ(game().SquadPrefersAltTarget(8), 0);  // the support skill is usable and in range
-    skill.words[9] = 11;
+    skill.targetKind = 11;
     game().Tables().SetSkill(700, skill);
     EXPECT_EQ(game().SquadPrefersAltTarget(8), 1);
     game().Characters().records[attacker].uses[0] = 1;

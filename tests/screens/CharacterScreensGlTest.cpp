@@ -67,8 +67,8 @@ TEST_F(CharacterScreensGlTest, TheStatusScreenShowsItsPanelsOverThePortrait) {
     ASSERT_TRUE(StepUntilScene(SceneCharacterStatus));
     auto* s = FindTask<CharacterStatusScreen>(CharacterStatusTaskProc);
     ASSERT_NE(s, nullptr);
-    for (int i = 0; i < 200 && s->state == 0; ++i) game_->Step();
-    ASSERT_EQ(s->state, 1);
+    for (int i = 0; i < 200 && s->State() == StatusOpening; ++i) game_->Step();
+    ASSERT_EQ(s->State(), StatusInput);
     const std::vector<std::uint32_t> frame = Render("status.png");
     std::set<std::uint32_t> colours(frame.begin(), frame.end());
     EXPECT_GT(colours.size(), 200u) << "pictures, not a blank frame";
@@ -83,8 +83,8 @@ TEST_F(CharacterScreensGlTest, TheFormationScreenShowsTheSquadsCards) {
     ASSERT_TRUE(StepUntilScene(SceneSquadFormation));
     auto* f = FindTask<SquadFormationScreen>(SquadFormationTaskProc);
     ASSERT_NE(f, nullptr);
-    for (int i = 0; i < 120 && f->mainState == 0; ++i) game_->Step();
-    ASSERT_NE(f->mainState, 0);
+    for (int i = 0; i < 120 && f->MainState() == FormationEntrance; ++i) game_->Step();
+    ASSERT_NE(f->MainState(), FormationEntrance);
     const std::vector<std::uint32_t> frame = Render("formation.png");
     std::set<std::uint32_t> colours(frame.begin(), frame.end());
     EXPECT_GT(colours.size(), 200u) << "pictures, not a blank frame";
@@ -100,20 +100,20 @@ TEST_F(CharacterScreensGlTest, TheSkillScreenShowsTheCharactersSlotsAndTheDetail
     ASSERT_TRUE(StepUntilScene(SceneSkillSetup));
     auto* s = FindTask<SkillSetupScreen>(SkillSetupTaskProc);
     ASSERT_NE(s, nullptr);
-    for (int i = 0; i < 120 && s->mainState == SkillScreenEntrance; ++i) game_->Step();
-    ASSERT_EQ(s->mainState, SkillScreenGrid);
+    for (int i = 0; i < 120 && s->MainState() == SkillScreenEntrance; ++i) game_->Step();
+    ASSERT_EQ(s->MainState(), SkillScreenGrid);
     std::vector<std::uint32_t> frame = Render("skills.png");
     std::set<std::uint32_t> colours(frame.begin(), frame.end());
     EXPECT_GT(colours.size(), 200u) << "pictures, not a blank frame";
     // The demo cast holds two skills a group: slot 0 (selected, 25 further left) and slot 1.
-    ASSERT_TRUE(s->groups[0].cards[0].HoldsSkill());
+    ASSERT_TRUE(s->Card(0, 0).HoldsSkill());
     EXPECT_GT(Bright(frame, 302 + 11, 25 + 4, 302 + 139, 25 + 24), 20) << "slot 0's label";
     EXPECT_EQ(Bright(frame, 327 + 11, 125 + 4, 327 + 139, 125 + 24), 0) << "empty slot 2";
     EXPECT_GT(Bright(frame, 40, 250, 260, 470), 30) << "the character panel's values";
     // The detail window of slot 0, opened by a click and grown to its full size.
     game_->Click(327 + 146, 25 + 24);
-    for (int i = 0; i < 60 && s->detailStep != DetailInput; ++i) game_->Step();
-    ASSERT_EQ(s->detailStep, DetailInput);
+    for (int i = 0; i < 60 && s->DetailWindow().Step() != DetailInput; ++i) game_->Step();
+    ASSERT_EQ(s->DetailWindow().Step(), DetailInput);
     frame = Render("skills-detail.png");
     EXPECT_GT(Bright(frame, 315 + 87, 4 + 63, 315 + 215, 4 + 83), 20) << "the window's label";
     EXPECT_GT(Bright(frame, 315 + 25, 4 + 222, 315 + 281, 4 + 300), 30) << "the page's text";

@@ -93,7 +93,7 @@ CharacterStatusScreen* OpenStatus(CharacterScreensTest*, GameHarness& game, std:
     gameState.RequestScene(SceneCharacterStatus, 1);
     for (int i = 0; i < 40 && gameState.PendingScene() >= 0; ++i) game.Step();
     auto* s = FindScreen<CharacterStatusScreen>(CharacterStatusTaskProc);
-    for (int i = 0; s && s->state == 0 && i < 200; ++i) game.Step();
+    for (int i = 0; s && s->State() == StatusOpening && i < 200; ++i) game.Step();
     return s;
 }
 
@@ -113,14 +113,12 @@ TEST_F(CharacterScreensTest, StatusStepsThroughTheSquadsMembers) {
         gameState.SetSquadNode(0, 9);
         CharacterStatusScreen* s = OpenStatus(this, game, c.shown, 1, SceneStrategyMap);
         ASSERT_NE(s, nullptr);
-        ASSERT_EQ(s->state, 1) << gameState.CurrentScene() << " " << gameState.PendingScene() << " "
-                               << s->openingPhase << " " << s->portrait.ScaleX() << " "
-                               << s->portrait.ScaleY() << " " << s->portrait.Alpha() << " "
-                               << s->nameBar.ScaleX() << " " << s->nameBar.ScaleY() << " "
-                               << s->classPlate.Alpha();
+        ASSERT_EQ(s->State(), StatusInput)
+            << gameState.CurrentScene() << " " << gameState.PendingScene() << " opening phase "
+            << s->OpeningPhase();
         Tap(c.key);
         if (c.expected < 0) {
-            EXPECT_EQ(s->leaving, 0u);
+            EXPECT_FALSE(s->Leaving());
             EXPECT_EQ(gameState.PendingScene(), -1);
         } else {
             EXPECT_EQ(gameState.FocusCharacter(), c.expected);
@@ -135,7 +133,7 @@ TEST_F(CharacterScreensTest, StatusStepsThroughTheSquadsMembers) {
     for (int i = 0; i < 40 && gameState.PendingScene() >= 0; ++i) game.Step();
     s = FindScreen<CharacterStatusScreen>(CharacterStatusTaskProc);
     ASSERT_NE(s, nullptr);
-    EXPECT_EQ(s->character, 7);
+    EXPECT_EQ(s->Character(), 7);
 }
 
 TEST_F(CharacterScreensTest, StatusReturnsByItsEntry) {
@@ -146,7 +144,7 @@ TEST_F(CharacterScreensTest, StatusReturnsByItsEntry) {
         SCOPED_TRACE(entry);
         CharacterStatusScreen* s = OpenStatus(this, game, 7, entry, SceneStrategyMap);
         ASSERT_NE(s, nullptr);
-        ASSERT_EQ(s->state, 1);
+        ASSERT_EQ(s->State(), StatusInput);
         game.Click(570, 460);
         EXPECT_EQ(gameState.PendingScene(), SceneStrategyMap);
         for (int i = 0; i < 40 && gameState.PendingScene() >= 0; ++i) game.Step();
@@ -156,7 +154,7 @@ TEST_F(CharacterScreensTest, StatusReturnsByItsEntry) {
         OpenStatus(this, game, 3, CharacterStatusScreen::EntryFromStory, SceneAdv);
     ASSERT_NE(s, nullptr);
     Tap(KeyRight);
-    EXPECT_EQ(s->leaving, 0u);
+    EXPECT_FALSE(s->Leaving());
     EXPECT_EQ(gameState.PendingScene(), -1);
     game.Click(320, 240, 1);
     EXPECT_EQ(gameState.PendingScene(), SceneAdv);
@@ -219,9 +217,9 @@ TEST_F(CharacterScreensTest, FormationMoves) {
         Enter(SceneSquadFormation);
         auto* s = FindScreen<SquadFormationScreen>(SquadFormationTaskProc);
         ASSERT_NE(s, nullptr);
-        for (int i = 0; i < 200 && s->mainState == 0; ++i) game.Step();
-        ASSERT_EQ(s->mainState, 1);
-        ASSERT_EQ(s->reserveCount, 3);  // 14, 15, 16
+        for (int i = 0; i < 200 && s->MainState() == FormationEntrance; ++i) game.Step();
+        ASSERT_EQ(s->MainState(), FormationInput);
+        ASSERT_EQ(s->ReserveCount(), 3);  // 14, 15, 16
         sound.Take();
         game.Click(m.from.x, m.from.y);
         game.Click(m.to.x, m.to.y);
@@ -238,7 +236,7 @@ TEST_F(CharacterScreensTest, FormationMoves) {
             for (int i = 0; i < 40 && gameState.PendingScene() >= 0; ++i) game.Step();
             continue;
         }
-        EXPECT_EQ(s->held, nullptr);
+        EXPECT_FALSE(s->HoldsCard());
         // A right click with nothing held leaves to the return scene.
         game.Click(320, 240, 1);
         EXPECT_EQ(gameState.PendingScene(), SceneStrategyMap);
@@ -257,7 +255,7 @@ TEST_F(CharacterScreensTest, FormationRefusesAnActedSquadAndOpensAnEmptyOne) {
     Enter(SceneSquadFormation);
     auto* s = FindScreen<SquadFormationScreen>(SquadFormationTaskProc);
     ASSERT_NE(s, nullptr);
-    for (int i = 0; i < 200 && s->mainState == 0; ++i) game.Step();
+    for (int i = 0; i < 200 && s->MainState() == FormationEntrance; ++i) game.Step();
     game.Click(SlotPlace(0, 1).x, SlotPlace(0, 1).y);
     game.Click(SlotPlace(1, 1).x, SlotPlace(1, 1).y);
     EXPECT_EQ(gameState.SquadMember(1, 1), 0);

@@ -46,10 +46,10 @@ class SkillSetupScreenTest : public ::testing::Test {
         for (int p = 0; p < 90; ++p) {
             t.SetSkillList(SkillClass, p, SkillAt(p), 50);
             SkillRecord r;
-            r.words[16 / 2] = 5;                            // use limit
-            r.words[18 / 2] = 1 + p % 16;                   // target kind
-            r.words[22 / 2] = 100;                          // highest condition
-            r.words[2 / 2] = static_cast<std::int16_t>(p);  // family: its own
+            r.useLimit = 5;                           // use limit
+            r.targetKind = 1 + p % 16;                // target kind
+            r.highestCondition = 100;                 // highest condition
+            r.family = static_cast<std::int16_t>(p);  // family: its own
             t.SetSkill(SkillAt(p), r);
         }
         for (std::int16_t c : {OddHero, Hero, std::int16_t{5}, std::int16_t{6}}) {
@@ -106,7 +106,7 @@ class SkillSetupScreenTest : public ::testing::Test {
     bool ClickUntil(SkillSetupScreen* s, std::int16_t state, std::int16_t step, int x = 5,
                     int y = 470, int button = 0) {
         for (int i = 0; i < 60; ++i) {
-            if (s->mainState == state && (step < 0 || s->learnStep == step)) return true;
+            if (s->MainState() == state && (step < 0 || s->LearnStep() == step)) return true;
             game.Click(x, y, button);
         }
         return false;
@@ -156,27 +156,27 @@ TEST_F(SkillSetupScreenTest, PlacesTheLearnedSkillByTheGroupsSlots) {
         Learned(c.learned);
         if (c.oneOfFamily) {
             SkillRecord r;
-            r.words[16 / 2] = 5;
-            r.words[2 / 2] = 5;   // the family of position 5
-            r.words[54 / 2] = 2;  // one of the family a group
+            r.useLimit = 5;
+            r.family = 5;      // the family of position 5
+            r.familyRule = 2;  // one of the family a group
             gameState.Tables().SetSkill(SkillAt(c.learned), r);
         }
         SkillSetupScreen* s = Open(SkillSetupScreen::EntryCharacterQueue, c.character);
         ASSERT_NE(s, nullptr);
-        ASSERT_EQ(s->learnedSkill, SkillAt(c.learned));
+        ASSERT_EQ(s->LearnedSkill(), SkillAt(c.learned));
         // Banner, then the window on the learned skill: a click closes it (no buttons yet).
         ASSERT_TRUE(ClickUntil(s, SkillScreenDetail, -1));
         EXPECT_FALSE(s->ButtonsOffered());
-        ASSERT_TRUE(StepUntil([&] { return s->detailStep == DetailInput; }));
+        ASSERT_TRUE(StepUntil([&] { return s->DetailWindow().Step() == DetailInput; }));
         game.Click(5, 470);
-        ASSERT_TRUE(StepUntil([&] { return s->mainState != SkillScreenDetail; }));
+        ASSERT_TRUE(StepUntil([&] { return s->MainState() != SkillScreenDetail; }));
         if (c.action == Automatic) {
-            ASSERT_TRUE(StepUntil([&] { return s->mainState == SkillScreenGrid; }));
+            ASSERT_TRUE(StepUntil([&] { return s->MainState() == SkillScreenGrid; }));
         } else {
-            ASSERT_TRUE(StepUntil([&] { return s->learnStep == LearnChoose; }));
+            ASSERT_TRUE(StepUntil([&] { return s->LearnStep() == LearnChoose; }));
             if (c.action == GiveUp) {
                 game.Click(5, 470, MouseRight);
-                ASSERT_TRUE(StepUntil([&] { return s->learnStep == LearnGiveUp; }));
+                ASSERT_TRUE(StepUntil([&] { return s->LearnStep() == LearnGiveUp; }));
                 game.Click(200 + 66 + 20, 200 + 64 + 10);  // yes
                 EXPECT_EQ(gameState.PendingScene(), SceneStrategyMap);
             } else {
@@ -184,14 +184,14 @@ TEST_F(SkillSetupScreenTest, PlacesTheLearnedSkillByTheGroupsSlots) {
                     // Slot 0 holds a skill but is not of the family: it does not react.
                     game.Click(CardX(), CardY(0, 0));
                     game.Steps(2);
-                    EXPECT_EQ(s->learnStep, LearnChoose);
+                    EXPECT_EQ(s->LearnStep(), LearnChoose);
                 }
                 game.Click(CardX(), CardY(0, c.pick));
-                ASSERT_TRUE(StepUntil([&] { return s->detailStep == DetailInput; }));
+                ASSERT_TRUE(StepUntil([&] { return s->DetailWindow().Step() == DetailInput; }));
                 game.Click(5, 470);  // closes the window on the old skill
-                ASSERT_TRUE(StepUntil([&] { return s->learnStep == LearnReplace; }));
+                ASSERT_TRUE(StepUntil([&] { return s->LearnStep() == LearnReplace; }));
                 game.Click(200 + 66 + 20, 300 + 64 + 10);  // yes
-                ASSERT_TRUE(StepUntil([&] { return s->mainState == SkillScreenGrid; }));
+                ASSERT_TRUE(StepUntil([&] { return s->MainState() == SkillScreenGrid; }));
             }
         }
         for (int k = 0; k < 3; ++k) {
@@ -199,13 +199,13 @@ TEST_F(SkillSetupScreenTest, PlacesTheLearnedSkillByTheGroupsSlots) {
             EXPECT_EQ(Rec(c.character).slots[k], c.expected[k]);
         }
         if (c.action != GiveUp) {
-            EXPECT_EQ(s->placed, 1);
+            EXPECT_TRUE(s->Placed());
             EXPECT_TRUE(s->ButtonsOffered()) << "the select buttons come once the skill is placed";
         }
         if (c.character == OddHero) {
             // The skill stands, its label dimmed for a character who may not use it.
             const DisplayNode* label =
-                modelLayer.NodeFromId(s->groups[0].cards[1].elements[SkillCard::Label].Id());
+                modelLayer.NodeFromId(s->Card(0, 1).elements[SkillCard::Label].Id());
             ASSERT_NE(label, nullptr);
             EXPECT_EQ(label->red, 128);
         }
@@ -220,43 +220,43 @@ TEST_F(SkillSetupScreenTest, SelectingASlotChangesTheSkillTheBattleTakes) {
     Slots(Hero, 3, 4, -1);
     SkillSetupScreen* s = Open(SkillSetupScreen::EntrySquadPanel);
     ASSERT_NE(s, nullptr);
-    ASSERT_TRUE(StepUntil([&] { return s->mainState == SkillScreenGrid; }));
+    ASSERT_TRUE(StepUntil([&] { return s->MainState() == SkillScreenGrid; }));
     // An empty slot never opens the window.
     game.Click(CardX(), CardY(0, 2));
     game.Steps(2);
-    EXPECT_EQ(s->mainState, SkillScreenGrid);
+    EXPECT_EQ(s->MainState(), SkillScreenGrid);
     game.Click(CardX(), CardY(0, 1));
-    ASSERT_EQ(s->mainState, SkillScreenDetail);
-    ASSERT_TRUE(StepUntil([&] { return s->detailStep == DetailInput; }));
+    ASSERT_EQ(s->MainState(), SkillScreenDetail);
+    ASSERT_TRUE(StepUntil([&] { return s->DetailWindow().Step() == DetailInput; }));
     game.Click(315 + 47 + 20, 4 + 404 + 10);  // select
-    ASSERT_TRUE(StepUntil([&] { return s->mainState == SkillScreenGrid; }));
+    ASSERT_TRUE(StepUntil([&] { return s->MainState() == SkillScreenGrid; }));
     EXPECT_EQ(Rec().selectedSlot[0], 1);
     EXPECT_EQ(gameState.CharacterSelectedSkill(Hero, 0), SkillAt(4));
     // The selected card stands 25 pixels further left, its marker with it.
-    EXPECT_FLOAT_EQ(s->groups[0].cards[1].left, 302);
-    EXPECT_FLOAT_EQ(s->groups[0].cards[0].left, 327);
+    EXPECT_FLOAT_EQ(s->Card(0, 1).left, 302);
+    EXPECT_FLOAT_EQ(s->Card(0, 0).left, 327);
     // Closing the window with the close button selects nothing.
     game.Click(CardX(), CardY(0, 0));
-    ASSERT_TRUE(StepUntil([&] { return s->detailStep == DetailInput; }));
+    ASSERT_TRUE(StepUntil([&] { return s->DetailWindow().Step() == DetailInput; }));
     game.Click(315 + 105 + 20, 4 + 404 + 10);
-    ASSERT_TRUE(StepUntil([&] { return s->mainState == SkillScreenGrid; }));
+    ASSERT_TRUE(StepUntil([&] { return s->MainState() == SkillScreenGrid; }));
     EXPECT_EQ(Rec().selectedSlot[0], 1);
 }
 
 // A skill with two explanation pages turns between them with the arrows; there is no third.
 TEST_F(SkillSetupScreenTest, TheDetailWindowTurnsItsTwoPages) {
     SkillRecord r;
-    r.words[6 / 2] = 11;  // two pages
-    r.words[16 / 2] = 5;
-    r.words[22 / 2] = 100;
+    r.pageIndex = 11;  // two pages
+    r.useLimit = 5;
+    r.highestCondition = 100;
     gameState.Tables().SetSkill(SkillAt(3), r);
     Slots(Hero, 3, 4, -1);
     SkillSetupScreen* s = Open(SkillSetupScreen::EntrySquadPanel);
     ASSERT_NE(s, nullptr);
-    ASSERT_TRUE(StepUntil([&] { return s->mainState == SkillScreenGrid; }));
+    ASSERT_TRUE(StepUntil([&] { return s->MainState() == SkillScreenGrid; }));
     game.Click(CardX(), CardY(0, 0));
-    ASSERT_TRUE(StepUntil([&] { return s->detailStep == DetailInput; }));
-    ASSERT_EQ(s->pageCount, 2);
+    ASSERT_TRUE(StepUntil([&] { return s->DetailWindow().Step() == DetailInput; }));
+    ASSERT_EQ(s->DetailWindow().PageCount(), 2);
     const int previousX = 315 + 194 + 10, nextX = 315 + 248 + 10, arrowY = 4 + 394 + 10;
     struct Turn {
         int x;
@@ -266,55 +266,56 @@ TEST_F(SkillSetupScreenTest, TheDetailWindowTurnsItsTwoPages) {
     for (const Turn& t : {Turn{previousX, 0, false}, Turn{nextX, 1, true}, Turn{nextX, 1, false},
                           Turn{previousX, 0, true}}) {
         game.Click(t.x, arrowY);
-        EXPECT_EQ(s->detailStep, t.turns ? DetailPage : DetailInput);
-        ASSERT_TRUE(StepUntil([&] { return s->detailStep == DetailInput; }, 40));
-        EXPECT_EQ(s->page, t.page);
+        EXPECT_EQ(s->DetailWindow().Step(), t.turns ? DetailPage : DetailInput);
+        ASSERT_TRUE(StepUntil([&] { return s->DetailWindow().Step() == DetailInput; }, 40));
+        EXPECT_EQ(s->DetailWindow().Page(), t.page);
     }
     // A skill with one page offers no arrows: the same click selects nothing and turns nothing.
     game.Click(5, 470, MouseRight);
-    ASSERT_TRUE(StepUntil([&] { return s->mainState == SkillScreenGrid; }));
+    ASSERT_TRUE(StepUntil([&] { return s->MainState() == SkillScreenGrid; }));
     game.Click(CardX(), CardY(0, 1));
-    ASSERT_TRUE(StepUntil([&] { return s->detailStep == DetailInput; }));
-    EXPECT_EQ(s->pageCount, 1);
+    ASSERT_TRUE(StepUntil([&] { return s->DetailWindow().Step() == DetailInput; }));
+    EXPECT_EQ(s->DetailWindow().PageCount(), 1);
     game.Click(nextX, arrowY);
-    EXPECT_EQ(s->detailStep, DetailInput);
-    EXPECT_EQ(s->page, 0);
+    EXPECT_EQ(s->DetailWindow().Step(), DetailInput);
+    EXPECT_EQ(s->DetailWindow().Page(), 0);
 }
 
 // A skill record whose icon, pages, kind, target kind and bonus lie outside the screen's tables
 // shows empty cells: nothing is read outside a table.
 TEST_F(SkillSetupScreenTest, ValuesOutsideTheTablesShowEmptyCells) {
     SkillRecord r;
-    r.words[4 / 2] = 600;  // icon
-    r.words[6 / 2] = 300;  // page-table index
-    r.words[10 / 2] = 9;   // bonus index
-    r.words[12 / 2] = 40;  // kind
-    r.words[16 / 2] = 5;
-    r.words[18 / 2] = -3;  // target kind
-    r.words[48 / 2] = 2;   // plain: the bonus icon is the record's
-    r.words[22 / 2] = 100;
+    r.icon = 600;       // icon
+    r.pageIndex = 300;  // page-table index
+    r.bonusIndex = 9;   // bonus index
+    r.kind = 40;        // kind
+    r.useLimit = 5;
+    r.targetKind = -3;  // target kind
+    r.plain = 2;        // plain: the bonus icon is the record's
+    r.highestCondition = 100;
     gameState.Tables().SetSkill(SkillAt(3), r);
     Slots(Hero, 3, -1, -1);
     SkillSetupScreen* s = Open(SkillSetupScreen::EntrySquadPanel);
     ASSERT_NE(s, nullptr);
-    ASSERT_TRUE(StepUntil([&] { return s->mainState == SkillScreenGrid; }));
+    ASSERT_TRUE(StepUntil([&] { return s->MainState() == SkillScreenGrid; }));
     auto shown = [](const PictureElement& e) {
         const DisplayNode* n = modelLayer.NodeFromId(e.Id());
         return n != nullptr && n->visible != 0;
     };
-    const SkillCard& card = s->groups[0].cards[0];
+    const SkillCard& card = s->Card(0, 0);
     ASSERT_TRUE(card.HoldsSkill());
     EXPECT_TRUE(shown(card.elements[SkillCard::Frame]));
     EXPECT_FALSE(shown(card.elements[SkillCard::Label]));
     EXPECT_FALSE(shown(card.elements[SkillCard::TargetKind]));
     game.Click(CardX(), CardY(0, 0));
-    ASSERT_TRUE(StepUntil([&] { return s->detailStep == DetailInput; }));
-    EXPECT_EQ(s->pageCount, 0);
-    for (int e : {SkillSetupScreen::DetailLabel, SkillSetupScreen::DetailBonus,
-                  SkillSetupScreen::DetailKind, SkillSetupScreen::DetailTargetKind})
-        EXPECT_FALSE(shown(s->detail[e])) << e;
-    EXPECT_FALSE(shown(s->pages[0]));
-    EXPECT_TRUE(shown(s->detail[SkillSetupScreen::DetailFrame]));
+    ASSERT_TRUE(StepUntil([&] { return s->DetailWindow().Step() == DetailInput; }));
+    EXPECT_EQ(s->DetailWindow().PageCount(), 0);
+    for (int e : {SkillDetailWindow::DetailLabel, SkillDetailWindow::DetailBonus,
+                  SkillDetailWindow::DetailKind, SkillDetailWindow::DetailTargetKind})
+        EXPECT_FALSE(shown(s->DetailWindow().Part(static_cast<SkillDetailWindow::Element>(e))))
+            << e;
+    EXPECT_FALSE(shown(s->DetailWindow().PagePicture(0)));
+    EXPECT_TRUE(shown(s->DetailWindow().Part(SkillDetailWindow::DetailFrame)));
 }
 
 // The way out by entry value and character queue, and to the next member or the status screen.
@@ -336,17 +337,17 @@ TEST_F(SkillSetupScreenTest, LeavesByItsEntry) {
         SetUp();
         SkillSetupScreen* s = Open(c.entry, 6, SceneNone);
         ASSERT_NE(s, nullptr);
-        EXPECT_EQ(s->character, 6);
+        EXPECT_EQ(s->Character(), 6);
         if (c.queued) gameState.PushCharacterQueue(Hero);
-        ASSERT_TRUE(StepUntil([&] { return s->mainState != SkillScreenEntrance; }));
+        ASSERT_TRUE(StepUntil([&] { return s->MainState() != SkillScreenEntrance; }));
         // The grid leaves on a right click; a visit from the queue without a skill on a click.
         game.Click(5, 470, c.entry == SkillSetupScreen::EntryCharacterQueue ? 0 : MouseRight);
-        EXPECT_EQ(s->leaving, 1);
+        EXPECT_TRUE(s->Leaving());
         EXPECT_EQ(gameState.PendingScene(), c.expected);
         Settle();
         if (c.queued) {
             ASSERT_NE(Screen(), nullptr);
-            EXPECT_EQ(Screen()->character, Hero) << "the next queued character";
+            EXPECT_EQ(Screen()->Character(), Hero) << "the next queued character";
         }
         TearDown();
     }
@@ -359,20 +360,20 @@ TEST_F(SkillSetupScreenTest, GivingUpStillCountsTheHandOver) {
     ASSERT_EQ(gameState.HandOverCountdown(), 1);
     SkillSetupScreen* s = Open(SkillSetupScreen::EntryCharacterQueue);
     ASSERT_NE(s, nullptr);
-    ASSERT_EQ(s->learnedPosition, 16);
+    ASSERT_EQ(s->LearnedPosition(), 16);
     ASSERT_TRUE(ClickUntil(s, SkillScreenDetail, -1));
-    ASSERT_TRUE(StepUntil([&] { return s->detailStep == DetailInput; }));
+    ASSERT_TRUE(StepUntil([&] { return s->DetailWindow().Step() == DetailInput; }));
     game.Click(5, 470);
-    ASSERT_TRUE(StepUntil([&] { return s->learnStep == LearnChoose; }));
+    ASSERT_TRUE(StepUntil([&] { return s->LearnStep() == LearnChoose; }));
     game.Click(5, 470, MouseRight);
-    ASSERT_TRUE(StepUntil([&] { return s->learnStep == LearnGiveUp; }));
+    ASSERT_TRUE(StepUntil([&] { return s->LearnStep() == LearnGiveUp; }));
     // No keeps the choice open; then the right click and yes give the skill up.
     game.Click(200 + 135 + 20, 200 + 64 + 10);
-    ASSERT_TRUE(StepUntil([&] { return s->learnStep == LearnChoose; }));
+    ASSERT_TRUE(StepUntil([&] { return s->LearnStep() == LearnChoose; }));
     game.Click(5, 470, MouseRight);
-    ASSERT_TRUE(StepUntil([&] { return s->learnStep == LearnGiveUp; }));
+    ASSERT_TRUE(StepUntil([&] { return s->LearnStep() == LearnGiveUp; }));
     game.Click(200 + 66 + 20, 200 + 64 + 10);
-    EXPECT_EQ(s->leaving, 1);
+    EXPECT_TRUE(s->Leaving());
     EXPECT_EQ(gameState.HandOverCountdown(), 0);
     EXPECT_EQ(Rec().slots[2], 5);
 }
@@ -383,22 +384,22 @@ TEST_F(SkillSetupScreenTest, MemberArrowsAndTheStatusButton) {
     gameState.AssignToSquad(1, 2, 6);
     SkillSetupScreen* s = Open(SkillSetupScreen::EntrySquadPanel);
     ASSERT_NE(s, nullptr);
-    ASSERT_EQ(s->squadSlot, 0);
+    ASSERT_EQ(s->SquadSlot(), 0);
     EXPECT_EQ(s->NextMember(), 2);
     EXPECT_EQ(s->PreviousMember(), 2);
-    ASSERT_TRUE(StepUntil([&] { return s->mainState == SkillScreenGrid; }));
+    ASSERT_TRUE(StepUntil([&] { return s->MainState() == SkillScreenGrid; }));
     // The status button asks for scene 1 and the grid goes on reacting through the fade.
     game.Click(174 + 20, 437 + 10);
     EXPECT_EQ(gameState.PendingScene(), SceneCharacterStatus);
-    EXPECT_EQ(s->leaving, 0);
+    EXPECT_FALSE(s->Leaving());
     Settle();
     s = Open(SkillSetupScreen::EntrySquadPanel);
-    ASSERT_TRUE(StepUntil([&] { return s->mainState == SkillScreenGrid; }));
+    ASSERT_TRUE(StepUntil([&] { return s->MainState() == SkillScreenGrid; }));
     game.HoldKey(KeyRight, true);
     game.Step();
     game.HoldKey(KeyRight, false);
     game.Step();
-    EXPECT_EQ(s->leaving, 1);
+    EXPECT_TRUE(s->Leaving());
     EXPECT_EQ(gameState.PendingScene(), SceneSkillSetup);
     EXPECT_EQ(gameState.FocusCharacter(), 6);
     Settle();

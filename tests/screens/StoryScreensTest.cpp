@@ -136,15 +136,15 @@ TEST_F(StoryScreensTest, EachScreenOfTheVillageChoiceOpensAndGivesBackTheStory) 
         if (c.scene == SceneSquadFormation) {
             SquadFormationScreen* f = FindTask<SquadFormationScreen>(SquadFormationTaskProc);
             ASSERT_NE(f, nullptr);
-            EXPECT_GE(f->mainCount, 2) << "the members who joined at the village are there";
-            EXPECT_EQ(f->reserveCount, 1);
-            for (int i = 0; i < 120 && f->mainState == 0; ++i) game_->Step();
+            EXPECT_GE(f->MainCount(), 2) << "the members who joined at the village are there";
+            EXPECT_EQ(f->ReserveCount(), 1);
+            for (int i = 0; i < 120 && f->MainState() == FormationEntrance; ++i) game_->Step();
         } else {
             CharacterStatusScreen* s = FindTask<CharacterStatusScreen>(CharacterStatusTaskProc);
             ASSERT_NE(s, nullptr);
-            EXPECT_EQ(s->character, 3);
-            for (int i = 0; i < 200 && s->state == 0; ++i) game_->Step();
-            ASSERT_EQ(s->state, 1);
+            EXPECT_EQ(s->Character(), 3);
+            for (int i = 0; i < 200 && s->State() == StatusOpening; ++i) game_->Step();
+            ASSERT_EQ(s->State(), StatusInput);
         }
         // A right click leaves either screen for the story, at the village's choice again.
         game_->Click(320, 240, MouseRight);
