@@ -97,7 +97,7 @@ void MapCommandMenu::CreateInfoPopup() {
                             SquadPlateHeight};
     infoSquadPlate = image(infoSlot, plate, SquadPlateAt);
     const float picture[4] = {0, 0, PictureSide, PictureSide};
-    infoPicture = image(smallWorkSlot, picture, PictureAt);
+    infoPicture = image(ctx.smallWorkSlot, picture, PictureAt);
     auto label = [&](const char* text, const float at[2]) {
         const std::int16_t d = panelManager.CreateDigitLabel(text, 1);
         panelManager.AttachDigitLabel(p, d);
@@ -137,8 +137,8 @@ void MapCommandMenu::ShowInfoPopup() {
 void MapCommandMenu::FillInfoPopup(std::int16_t type, std::int16_t a, std::int16_t b,
                                    std::int16_t c, std::int16_t index) {
     const std::int16_t p = infoPanel;
-    LoadPictureSet1();
-    LoadPictureSet2();
+    ctx.LoadPictureSet1();
+    ctx.LoadPictureSet2();
     panelManager.ShowImage(p, infoPicture, 1);
     for (std::int16_t caption : infoCaptions) panelManager.ShowImage(p, caption, 1);
     panelManager.SetImagePicture(p, infoCaptions[1], infoSlot, DefaultMiddleCaption[0],
@@ -151,7 +151,7 @@ void MapCommandMenu::FillInfoPopup(std::int16_t type, std::int16_t a, std::int16
     if (base >= 0 && sheet < BaseSheets) {
         const int d = base - BasesPerSheet * sheet;
         CopyCell(infoTexture, BaseNameCell[0], BaseNameCell[1],
-                 pictureSet1[SetFirstBaseNames + sheet], BaseNameCell[2] * (d / BasesPerColumn),
+                 ctx.pictureSet1[SetFirstBaseNames + sheet], BaseNameCell[2] * (d / BasesPerColumn),
                  BaseNameCell[3] * (d % BasesPerColumn), BaseNameCell[2], BaseNameCell[3]);
         panelManager.ShowImage(p, infoBaseName, 1);
     } else {
@@ -169,7 +169,7 @@ void MapCommandMenu::FillInfoPopup(std::int16_t type, std::int16_t a, std::int16
         panelManager.ShowImage(p, infoName, 0);
     } else {
         const bool courses = type == Training || type == CourseCharacter;
-        const std::int16_t names = pictureSet1[courses ? SetCourses : SetCrews];
+        const std::int16_t names = ctx.pictureSet1[courses ? SetCourses : SetCrews];
         const int n = index - 1;
         const bool known = n >= 0 && n < NameCount;
         if (known)
@@ -200,13 +200,13 @@ void MapCommandMenu::SetInfoPopupContent(std::int16_t type, std::int16_t i, std:
     const std::int16_t p = infoPanel;
     std::int16_t picture = -1;
     if (type == Construction || type == RestMana) {
-        if (i >= 0 && i < FacilityPictures) picture = pictureSet2[SetFirstFacility + i];
+        if (i >= 0 && i < FacilityPictures) picture = ctx.pictureSet2[SetFirstFacility + i];
     } else {
         ComposeNameSheets();
-        if (i >= 0 && i < PortraitCount) picture = portraits[i];
+        if (i >= 0 && i < PortraitCount) picture = Portrait(i);
     }
-    CopyCell(smallWorkTexture, 0, 0, picture, 0, 0, 128, 128);
-    panelManager.ReplaceSlotPicture(smallWorkSlot, smallWorkTexture);
+    CopyCell(ctx.smallWorkTexture, 0, 0, picture, 0, 0, 128, 128);
+    panelManager.ReplaceSlotPicture(ctx.smallWorkSlot, ctx.smallWorkTexture);
     panelManager.ShowImage(p, infoPicture, picture >= 0);
 
     auto caption = [&](int which, float x, float y) {

@@ -12,6 +12,7 @@
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/MenuFacilitySheet.h"
+#include "screens/MenuScreens.h"
 #include "screens/PanelParts.h"
 #include "strategy/StrategyMap.h"
 #include "ui/PanelManager.h"
@@ -33,8 +34,6 @@ constexpr float OwnerPlates[12][3] = {{0, 131, 54},  {54, 131, 72}, {126, 131, 6
                                       {0, 191, 54},  {54, 191, 68}, {122, 191, 70}, {200, 171, 54}};
 // The first words of a MapNode's six attribute values.
 constexpr int NodeAttributeWord = 16;
-constexpr std::int16_t MenuStateBaseList = 5, MenuStateTransferBases = 11;
-constexpr int CanActBaseLists = 4;
 
 std::int16_t Label(std::int16_t panel, float x, float y, std::int16_t align) {
     return HiddenDigitLabel(panel, x, y, 1, align);
@@ -48,14 +47,14 @@ std::int16_t Image(std::int16_t panel, std::int16_t slot, float cx, float cy, fl
 }  // namespace
 
 void MapCommandMenu::CreateLocationPanel() {
-    const std::int16_t p = upperPanel;
+    const std::int16_t p = ctx.upperPanel;
     for (int i = 0; i < 8; ++i)
-        locationCaptions[i] = Image(p, workSlotA, 92.0f * (i / 4), 32.0f + 16.0f * (i % 4), 90, 16,
-                                    CaptionAt[i][0], CaptionAt[i][1]);
+        locationCaptions[i] = Image(p, ctx.workSlotA, 92.0f * (i / 4), 32.0f + 16.0f * (i % 4), 90,
+                                    16, CaptionAt[i][0], CaptionAt[i][1]);
     for (int i = 0; i < 3; ++i)
-        locationBars[i] = Image(p, workSlotA, 0, 100, 128, 6, BarAt[i][0], BarAt[i][1]);
-    baseNameImage = Image(p, workSlotB, 0, 66, 90, 22, 24, 28);
-    ownerImage = Image(p, workSlotA, 0, 131, 54, 20, 24, 58);
+        locationBars[i] = Image(p, ctx.workSlotA, 0, 100, 128, 6, BarAt[i][0], BarAt[i][1]);
+    baseNameImage = Image(p, ctx.workSlotB, 0, 66, 90, 22, 24, 28);
+    ownerImage = Image(p, ctx.workSlotA, 0, 131, 54, 20, 24, 58);
     for (int i = 0; i < 6; ++i)
         attributeLabels[i] = Label(p, AttributeAt[i][0], AttributeAt[i][1], 1);
     slashLabel = Label(p, 248, 32, 0);
@@ -64,40 +63,40 @@ void MapCommandMenu::CreateLocationPanel() {
     capacityLabel = Label(p, 262, 32, 0);
     baseValueLabel = Label(p, 280, 62, 1);
     for (int i = 0; i < LocationIconCount; ++i) {
-        iconImages[i] = Image(p, smallWorkSlot, 0, 0, 32, 32, 32.0f + 36.0f * i, 152);
-        levelImages[i] = Image(p, smallWorkSlot, 0, 98, 16, 12, 48.0f + 36.0f * i, 172);
+        iconImages[i] = Image(p, ctx.smallWorkSlot, 0, 0, 32, 32, 32.0f + 36.0f * i, 152);
+        levelImages[i] = Image(p, ctx.smallWorkSlot, 0, 98, 16, 12, 48.0f + 36.0f * i, 172);
     }
 }
 
 void MapCommandMenu::OpenLocationPanel() {
     hoveredIcon = -1;
     HideFacilityNamePlate();
-    selectedBase = -1;
-    LoadPictureSet1();
-    panelManager.LayoutFrame(upperPanel, PanelWidth, PanelHeight);
-    panelManager.MovePanel(upperPanel, 0, 0);
-    panelManager.ShowPanel(upperPanel, 1);
-    LoadPictureSet2();
-    const std::int16_t owners = pictureSet2[0];
+    ctx.selectedBase = -1;
+    ctx.LoadPictureSet1();
+    panelManager.LayoutFrame(ctx.upperPanel, PanelWidth, PanelHeight);
+    panelManager.MovePanel(ctx.upperPanel, 0, 0);
+    panelManager.ShowPanel(ctx.upperPanel, 1);
+    ctx.LoadPictureSet2();
+    const std::int16_t owners = ctx.pictureSet2[0];
     if (owners >= 0) {
-        pictureCache.CopyRect(workTextureA, 0, 0, owners, host::gpu::Rect{0, 0, 256, 256});
-        panelManager.ReplaceSlotPicture(workSlotA, workTextureA);
+        pictureCache.CopyRect(ctx.workTextureA, 0, 0, owners, host::gpu::Rect{0, 0, 256, 256});
+        panelManager.ReplaceSlotPicture(ctx.workSlotA, ctx.workTextureA);
     }
-    for (std::int16_t c : locationCaptions) panelManager.ShowImage(upperPanel, c, 1);
-    const std::int16_t icons = pictureSet2[16];
+    for (std::int16_t c : locationCaptions) panelManager.ShowImage(ctx.upperPanel, c, 1);
+    const std::int16_t icons = ctx.pictureSet2[16];
     if (icons >= 0) {
-        pictureCache.CopyRect(smallWorkTexture, 0, 0, icons, host::gpu::Rect{0, 0, 128, 128});
-        panelManager.ReplaceSlotPicture(smallWorkSlot, smallWorkTexture);
+        pictureCache.CopyRect(ctx.smallWorkTexture, 0, 0, icons, host::gpu::Rect{0, 0, 128, 128});
+        panelManager.ReplaceSlotPicture(ctx.smallWorkSlot, ctx.smallWorkTexture);
     }
 }
 
 void MapCommandMenu::FillLocationPanel(std::int16_t node, std::int16_t mode) {
-    const std::int16_t p = upperPanel;
+    const std::int16_t p = ctx.upperPanel;
     const std::int16_t b = gameState.BaseAtNode(node);
     const bool base = b >= 1;
     locationLayout = base ? 1 : 0;
     const float yo = base ? 0.0f : -64.0f;
-    if (base) selectedBase = static_cast<std::int16_t>(b - 1);
+    if (base) ctx.selectedBase = static_cast<std::int16_t>(b - 1);
     hoveredLocation = node;
     locationHeight = static_cast<std::int16_t>(188 + yo + (mode == -1 && base ? 32 : 0));
 
@@ -135,12 +134,12 @@ void MapCommandMenu::FillLocationPanel(std::int16_t node, std::int16_t mode) {
         return;
     }
     CopyNameCell(5, static_cast<std::int16_t>(b - 1));
-    panelManager.SetImagePicture(p, baseNameImage, workSlotB, 0, 66, b == BaseListSize ? 142 : 90,
-                                 22);
+    panelManager.SetImagePicture(p, baseNameImage, ctx.workSlotB, 0, 66,
+                                 b == MenuContext::BaseListSize ? 142 : 90, 22);
     const std::int16_t owner = static_cast<std::int16_t>(gameState.BaseOwner(b) - 1);
     if (owner >= 0 && owner < 12) {
         const auto& c = OwnerPlates[owner];
-        panelManager.SetImagePicture(p, ownerImage, workSlotA, c[0], c[1], c[2], 20);
+        panelManager.SetImagePicture(p, ownerImage, ctx.workSlotA, c[0], c[1], c[2], 20);
     } else {
         panelManager.ShowImage(p, ownerImage, 0);
     }
@@ -178,52 +177,53 @@ void MapCommandMenu::FillLocationPanel(std::int16_t node, std::int16_t mode) {
             const LocationIcon& icon = locationIcons[i];
             const FacilitySheet::Cell kindCell = FacilitySheet::FacilityIcon(icon.kind),
                                       markCell = FacilitySheet::LevelMark(icon.level);
-            panelManager.SetImagePicture(p, iconImages[i], smallWorkSlot, kindCell.x, kindCell.y,
-                                         kindCell.w, kindCell.h);
-            panelManager.SetImagePicture(p, levelImages[i], smallWorkSlot, markCell.x, markCell.y,
-                                         markCell.w, markCell.h);
+            panelManager.SetImagePicture(p, iconImages[i], ctx.smallWorkSlot, kindCell.x,
+                                         kindCell.y, kindCell.w, kindCell.h);
+            panelManager.SetImagePicture(p, levelImages[i], ctx.smallWorkSlot, markCell.x,
+                                         markCell.y, markCell.w, markCell.h);
             const int alpha = icon.underConstruction ? 128 : 255;
             panelManager.SetImageAlpha(p, iconImages[i], alpha);
             panelManager.SetImageAlpha(p, levelImages[i], alpha);
         }
         return;
     }
-    canAct[CanActBaseLists] = 1;
-    ShowFacilityRows(b);
+    ctx.canAct[MenuContext::CanActBases] = 1;
+    screens->rows.Show(b);
     const std::int16_t freeSpace = gameState.BaseFreeCapacity(b);
-    if (menuState == MenuStateBaseList &&
-        ((menuMode == MenuFacilities && (gameState.BaseHasOrder(b) || freeSpace < 2)) ||
-         (menuMode == MenuDemolish && gameState.FacilityCount(b) == 0)))
-        canAct[CanActBaseLists] = 0;
-    if (menuState == MenuStateTransferBases && ((transferStep == 1 && !HasDeployedSquadAt(b)) ||
-                                                (transferStep == 2 && !AcceptsTransfer(b))))
-        canAct[CanActBaseLists] = 0;
+    if (menuState == MenuState::Bases &&
+        ((ctx.menuMode == MenuFacilities && (gameState.BaseHasOrder(b) || freeSpace < 2)) ||
+         (ctx.menuMode == MenuDemolish && gameState.FacilityCount(b) == 0)))
+        ctx.canAct[MenuContext::CanActBases] = 0;
+    if (menuState == MenuState::TransferBases &&
+        ((ctx.transferStep == 1 && !HasDeployedSquadAt(b)) ||
+         (ctx.transferStep == 2 && !AcceptsTransfer(b))))
+        ctx.canAct[MenuContext::CanActBases] = 0;
 }
 
 void MapCommandMenu::HideLocationPanel() {
     for (int i = 0; i < LocationIconCount; ++i) {
-        panelManager.ShowImage(upperPanel, iconImages[i], 0);
-        panelManager.ShowImage(upperPanel, levelImages[i], 0);
+        panelManager.ShowImage(ctx.upperPanel, iconImages[i], 0);
+        panelManager.ShowImage(ctx.upperPanel, levelImages[i], 0);
     }
     HideFacilityNamePlate();
-    panelManager.ShowPanel(upperPanel, 0);
+    panelManager.ShowPanel(ctx.upperPanel, 0);
     hoveredIcon = -1;
 }
 
 void MapCommandMenu::PlaceLocationPanel(std::int32_t x, std::int32_t y) {
     std::int32_t h = 188;
-    if (menuState == 0) h = locationLayout == 1 ? 220 : 124;
+    if (menuState == MenuState::Closed) h = locationLayout == 1 ? 220 : 124;
     MoveLocationPanel(x >= 320 ? 0 : 331, y >= 240 ? 16 : 480 - h);
 }
 
 void MapCommandMenu::MoveLocationPanel(std::int32_t x, std::int32_t y) {
     locationPanelX = x;
     locationPanelY = y;
-    panelManager.MovePanel(upperPanel, static_cast<float>(x), static_cast<float>(y));
+    panelManager.MovePanel(ctx.upperPanel, static_cast<float>(x), static_cast<float>(y));
 }
 
 void MapCommandMenu::LocationPanelPosition(std::int32_t& x, std::int32_t& y) const {
-    panelManager.GetPanelPosition(upperPanel, x, y);
+    panelManager.GetPanelPosition(ctx.upperPanel, x, y);
 }
 
 void MapCommandMenu::UpdateLocationIcons() {
@@ -231,7 +231,7 @@ void MapCommandMenu::UpdateLocationIcons() {
     gameState.GetMousePosition(mx, my);
     std::int16_t under = -1;
     for (std::int16_t i = 0; i < iconCount && i < LocationIconCount; ++i) {
-        if (panelManager.HitTest(upperPanel, iconImages[i], static_cast<std::int16_t>(mx),
+        if (panelManager.HitTest(ctx.upperPanel, iconImages[i], static_cast<std::int16_t>(mx),
                                  static_cast<std::int16_t>(my))) {
             under = i;
             break;
@@ -247,7 +247,7 @@ void MapCommandMenu::UpdateLocationIcons() {
     const LocationIcon& icon = locationIcons[under];
     ShowFacilityNamePlate(icon.kind, icon.level, icon.underConstruction);
     float ix = 0, iy = 0;
-    panelManager.GetImageScreenPosition(upperPanel, iconImages[under], ix, iy);
+    panelManager.GetImageScreenPosition(ctx.upperPanel, iconImages[under], ix, iy);
     MoveFacilityNamePlate(std::clamp<std::int32_t>(static_cast<std::int32_t>(ix) - 64, 0, 448),
                           static_cast<std::int32_t>(iy) - 128);
 }
@@ -257,7 +257,7 @@ bool MapCommandMenu::AcceptsTransfer(std::int16_t base) const {
     // source sends to kind-10 bases (the source itself among them when it has both), any other
     // to kind-11 bases.
     if (base <= 0 || !gameState.IsBaseOwned(base)) return false;
-    return gameState.HasKind11Facility(static_cast<std::int16_t>(sourceBase + 1))
+    return gameState.HasKind11Facility(static_cast<std::int16_t>(ctx.sourceBase + 1))
                ? gameState.HasKind10Facility(base) != 0
                : gameState.HasKind11Facility(base) != 0;
 }
@@ -276,7 +276,7 @@ void MapCommandMenu::CreateFacilityNamePlate() {
     };
     levelCaption = content(namePlateSlot, 75, 105, 50, 21, 0, 32);
     buildingMark = content(namePlateSlot, 0, 0, 75, 25, 80, 32);
-    nameImage = content(workSlotB, 0, 88, 152, 22, 0, 0);
+    nameImage = content(ctx.workSlotB, 0, 88, 152, 22, 0, 0);
     levelLabel = panelManager.CreateDigitLabel("0", 1);
     panelManager.AttachDigitLabel(p, levelLabel);
     panelManager.SetDigitLabelAnchor(levelLabel, 0);
@@ -319,7 +319,7 @@ void MapCommandMenu::PlaceNamePlateAtKindIcon(std::int16_t k) {
 
 void MapCommandMenu::CopyNameCell(std::int16_t type, std::int16_t i) {
     if (i < 0) return;
-    LoadPictureSet1();
+    ctx.LoadPictureSet1();
     std::int16_t sheet = -1;
     host::gpu::Rect cell{};
     int dx = 0, dy = 0;
@@ -327,22 +327,22 @@ void MapCommandMenu::CopyNameCell(std::int16_t type, std::int16_t i) {
     switch (type) {
         case 0:
         case 2:
-            sheet = pictureSet1[0];
+            sheet = ctx.pictureSet1[0];
             cell = at(0, 22 * i, 152, 22);
             dy = type == 0 ? 88 : 0;
             break;
         case 3:
-            sheet = pictureSet1[1];
+            sheet = ctx.pictureSet1[1];
             cell = at(126 * (i / 8), 22 * (i % 8), 126, 22);
             dy = 22;
             break;
         case 4:
-            sheet = pictureSet1[2];
+            sheet = ctx.pictureSet1[2];
             cell = at(126 * (i / 8), 22 * (i % 8), 126, 22);
             dy = 44;
             break;
         case 5: {
-            sheet = i < 22 ? pictureSet1[3] : pictureSet1[4];
+            sheet = i < 22 ? ctx.pictureSet1[3] : ctx.pictureSet1[4];
             const int j = i % 22;
             cell = at(90 * (j / 11), 22 * (j % 11), i == 35 ? 142 : 90, 22);
             dy = 66;
@@ -354,6 +354,6 @@ void MapCommandMenu::CopyNameCell(std::int16_t type, std::int16_t i) {
     }
     // A cell past the sheet's 256 x 256 is not copied.
     if (sheet < 0 || cell.right > 256 || cell.bottom > 256) return;
-    pictureCache.CopyRect(workTextureB, dx, dy, sheet, cell);
-    panelManager.ReplaceSlotPicture(workSlotB, workTextureB);
+    pictureCache.CopyRect(ctx.workTextureB, dx, dy, sheet, cell);
+    panelManager.ReplaceSlotPicture(ctx.workSlotB, ctx.workTextureB);
 }

@@ -7,6 +7,7 @@
 #include "engine/platform/Platform.h"
 #include "game/GameState.h"
 #include "screens/MapCommandMenu.h"
+#include "screens/MenuScreens.h"
 #include "strategy/StrategyMap.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
@@ -50,6 +51,42 @@ constexpr float Cells[30][4] = {
     {140, 120, 90, 20}, {50, 178, 66, 20},
 };
 constexpr std::int16_t CellHovered = 1, CellNormal = 2;
+// The items of each menu, top down.
+enum MainItem : std::int16_t {
+    MainFacilities,
+    MainUnits,
+    MainTransfer,
+    MainFormation,
+    MainInformation,
+    MainEndPhase,
+    MainSystem,
+    MainClose,
+};
+enum BattleItem : std::int16_t { BattleStart, BattleFormation, BattleSystem, BattleClose };
+enum FacilitiesItem : std::int16_t { FacilitiesBuild, FacilitiesDemolish, FacilitiesBack };
+enum UnitsItem : std::int16_t { UnitsTraining, UnitsRelease, UnitsBack };
+enum InformationItem : std::int16_t {
+    InformationBases,
+    InformationUnits,
+    InformationFacilities,
+    InformationCrews,
+    InformationCourses,
+    InformationStage,
+    InformationReplays,
+    InformationBack,
+};
+enum SystemItem : std::int16_t {
+    SystemSave,
+    SystemLoad,
+    SystemOptions,
+    SystemWindow,
+    SystemView,
+    SystemTitle,
+    SystemQuit,
+    SystemBack,
+};
+enum BaseItem : std::int16_t { BaseBuild, BaseDemolish, BaseTransfer, BaseClose };
+enum SquadItem : std::int16_t { SquadMove, SquadTraining, SquadClose };
 // Characters whose presence makes the release item available.
 constexpr std::int16_t FirstReleasable = 14, LastReleasable = 22;
 
@@ -207,15 +244,15 @@ void MapCommandMenu::EnterPopupMenus() {
             SetMenuItemEnabled(m, i, ItemRefused(m, i) ? 0 : 1);
     };
     if (strategyMap && strategyMap->IsSquadPanelShown()) {
-        menuMode = MenuSquad;
+        ctx.menuMode = MenuSquad;
         OpenMenu(MenuSquad);
         tintAll(MenuSquad);
     } else if (gameState.ForcedBattle()) {
-        menuMode = MenuBattle;
+        ctx.menuMode = MenuBattle;
         OpenMenu(MenuBattle);
         tintAll(MenuSystem);
     } else if (base <= 0) {
-        menuMode = MenuMain;
+        ctx.menuMode = MenuMain;
         OpenMenu(MenuMain);
         releaseAvailable = 0;
         for (std::int16_t c = FirstReleasable; c <= LastReleasable; ++c)
@@ -230,14 +267,14 @@ void MapCommandMenu::EnterPopupMenus() {
         PlaceStatusPanel(side ? 500 : 0, 0);
         ShowStatusPanel();
     } else {
-        menuMode = MenuBase;
+        ctx.menuMode = MenuBase;
         OpenMenu(MenuBase);
         tintAll(MenuBase);
     }
 }
 
 void MapCommandMenu::UpdatePopupMenus() {
-    const std::int16_t m = menuMode;
+    const std::int16_t m = ctx.menuMode;
     if (m < 0 || m >= MenuCount) return;
     PopupMenu& menu = menus[m];
     std::int32_t mx = 0, my = 0;
@@ -317,13 +354,13 @@ void MapCommandMenu::UpdatePopupMenus() {
                 Close();
                 break;
             case MenuBase:
-                ChangeState(0, 0, 0);
+                ChangeState(MenuState::Closed, Leaving::RunLeave, false);
                 break;
             case MenuSystem:
-                menuMode = gameState.ForcedBattle() ? MenuBattle : MenuMain;
+                ctx.menuMode = gameState.ForcedBattle() ? MenuBattle : MenuMain;
                 break;
             default:
-                menuMode = MenuMain;
+                ctx.menuMode = MenuMain;
                 break;
         }
         return;
@@ -412,37 +449,37 @@ void LeaveForSquadFormation(StrategyMap* map) {
 
 void MapCommandMenu::RunMainMenuItem(std::int16_t item) {
     switch (item) {
-        case 0:
+        case MainFacilities:
             OpenMenu(MenuFacilities);
-            menuMode = MenuFacilities;
+            ctx.menuMode = MenuFacilities;
             break;
-        case 1:
+        case MainUnits:
             OpenMenu(MenuUnits);
-            menuMode = MenuUnits;
+            ctx.menuMode = MenuUnits;
             break;
-        case 2:
+        case MainTransfer:
             // The base list's entry reads the step.
-            transferStep = 1;
-            OpenScreen(11);
+            ctx.transferStep = 1;
+            OpenScreen(MenuState::TransferBases);
             break;
-        case 3:
+        case MainFormation:
             CloseMenu(MenuMain);
             Close();
             LeaveForSquadFormation(strategyMap);
             break;
-        case 4:
+        case MainInformation:
             OpenMenu(MenuInformation);
-            menuMode = MenuInformation;
+            ctx.menuMode = MenuInformation;
             break;
-        case 5:
+        case MainEndPhase:
             popupDialog = DialogEndPhase;
             confirmDialog.Open(ConfirmEndPhase, 0);
             break;
-        case 6:
+        case MainSystem:
             OpenMenu(MenuSystem);
-            menuMode = MenuSystem;
+            ctx.menuMode = MenuSystem;
             break;
-        case 7:
+        case MainClose:
             CloseMenu(MenuMain);
             Close();
             break;
@@ -453,21 +490,21 @@ void MapCommandMenu::RunMainMenuItem(std::int16_t item) {
 
 void MapCommandMenu::RunBattleMenuItem(std::int16_t item) {
     switch (item) {
-        case 0:
+        case BattleStart:
             CloseMenu(MenuMain);
             Close();
             if (strategyMap) strategyMap->RequestMode(MAP_MODE_BATTLE_SETUP, -1, -1, -1, -1);
             break;
-        case 1:
+        case BattleFormation:
             CloseMenu(MenuMain);
             Close();
             LeaveForSquadFormation(strategyMap);
             break;
-        case 2:
+        case BattleSystem:
             OpenMenu(MenuSystem);
-            menuMode = MenuSystem;
+            ctx.menuMode = MenuSystem;
             break;
-        case 3:
+        case BattleClose:
             CloseMenu(MenuMain);
             Close();
             break;
@@ -476,31 +513,31 @@ void MapCommandMenu::RunBattleMenuItem(std::int16_t item) {
     }
 }
 
-bool MapCommandMenu::OpenScreen(std::int16_t state) {
+bool MapCommandMenu::OpenScreen(MenuState state) {
     if (!ScreenBuilt(state)) {
-        if (state >= 0 && state < StateCount && reportedMissing[state] == 0) {
-            reportedMissing[state] = 1;
-            DebugTrace("MapCommandMenu: menu state %d has no screen; the popup menu stays\n",
-                       state);
+        const int s = StateIndex(state);
+        if (s >= 0 && s < StateCount && reportedMissing[s] == 0) {
+            reportedMissing[s] = 1;
+            DebugTrace("MapCommandMenu: menu state %d has no screen; the popup menu stays\n", s);
         }
         return false;
     }
-    ChangeState(state, 0, 0);
+    ChangeState(state, Leaving::RunLeave, false);
     return true;
 }
 
 void MapCommandMenu::RunFacilitiesMenuItem(std::int16_t item) {
     switch (item) {
-        case 0:
-            OpenScreen(5);
+        case FacilitiesBuild:
+            OpenScreen(MenuState::Bases);
             break;
-        case 1:
-            if (ScreenBuilt(5)) menuMode = MenuDemolish;
-            OpenScreen(5);
+        case FacilitiesDemolish:
+            if (ScreenBuilt(MenuState::Bases)) ctx.menuMode = MenuDemolish;
+            OpenScreen(MenuState::Bases);
             break;
-        case 2:
-            CloseMenu(menuMode);
-            menuMode = MenuMain;
+        case FacilitiesBack:
+            CloseMenu(ctx.menuMode);
+            ctx.menuMode = MenuMain;
             break;
         default:
             break;
@@ -509,15 +546,15 @@ void MapCommandMenu::RunFacilitiesMenuItem(std::int16_t item) {
 
 void MapCommandMenu::RunUnitsMenuItem(std::int16_t item) {
     switch (item) {
-        case 0:
-            OpenScreen(7);
+        case UnitsTraining:
+            OpenScreen(MenuState::UnitList);
             break;
-        case 1:
-            OpenScreen(9);
+        case UnitsRelease:
+            OpenScreen(MenuState::ReleaseList);
             break;
-        case 2:
-            CloseMenu(menuMode);
-            menuMode = MenuMain;
+        case UnitsBack:
+            CloseMenu(ctx.menuMode);
+            ctx.menuMode = MenuMain;
             break;
         default:
             break;
@@ -526,26 +563,26 @@ void MapCommandMenu::RunUnitsMenuItem(std::int16_t item) {
 
 void MapCommandMenu::RunInformationMenuItem(std::int16_t item) {
     switch (item) {
-        case 0:
-            OpenScreen(15);
+        case InformationBases:
+            OpenScreen(MenuState::BaseOverview);
             break;
-        case 1:
-            OpenScreen(7);
+        case InformationUnits:
+            OpenScreen(MenuState::UnitList);
             break;
-        case 2:
-            if (ScreenBuilt(2)) {
-                selectedCrew = 0;
-                selectedBase = -1;
+        case InformationFacilities:
+            if (ScreenBuilt(MenuState::FacilityKinds)) {
+                ctx.selectedCrew = 0;
+                ctx.selectedBase = -1;
             }
-            OpenScreen(2);
+            OpenScreen(MenuState::FacilityKinds);
             break;
-        case 3:
-            OpenScreen(3);
+        case InformationCrews:
+            OpenScreen(MenuState::BuildCrews);
             break;
-        case 4:
-            OpenScreen(4);
+        case InformationCourses:
+            OpenScreen(MenuState::TrainingCourses);
             break;
-        case 5:
+        case InformationStage:
             if (strategyMap) {
                 const std::int16_t stage = gameState.StageNumber();
                 strategyMap->PushEvent(MAP_MODE_PICTURE, static_cast<std::int16_t>(stage + 1), -1,
@@ -558,12 +595,12 @@ void MapCommandMenu::RunInformationMenuItem(std::int16_t item) {
             Close();
             if (strategyMap) strategyMap->RunNextEvent();
             break;
-        case 6:
-            OpenScreen(16);
+        case InformationReplays:
+            OpenScreen(MenuState::ReplayList);
             break;
-        case 7:
-            CloseMenu(menuMode);
-            menuMode = MenuMain;
+        case InformationBack:
+            CloseMenu(ctx.menuMode);
+            ctx.menuMode = MenuMain;
             break;
         default:
             break;
@@ -572,13 +609,13 @@ void MapCommandMenu::RunInformationMenuItem(std::int16_t item) {
 
 void MapCommandMenu::RunSystemMenuItem(std::int16_t item) {
     switch (item) {
-        case 0:
+        case SystemSave:
             StartSaveLoad(true);
             break;
-        case 1:
+        case SystemLoad:
             StartSaveLoad(false);
             break;
-        case 2:
+        case SystemOptions:
             CloseMenu(MenuMain);
             Close();
             if (strategyMap) {
@@ -589,24 +626,24 @@ void MapCommandMenu::RunSystemMenuItem(std::int16_t item) {
                 strategyMap->RequestMode(MAP_MODE_LEAVE, SceneOptions, -2, -1, -1);
             }
             break;
-        case 3:
+        case SystemWindow:
             application.PostToggleRequest();
             break;
-        case 4:
+        case SystemView:
             if (strategyMap) strategyMap->ToggleView();
             CloseMenu(MenuMain);
             Close();
             break;
-        case 5:
+        case SystemTitle:
             popupDialog = DialogTitle;
             confirmDialog.Open(ConfirmTitle, 0);
             break;
-        case 6:
+        case SystemQuit:
             gameState.OpenQuitDialog();
             break;
-        case 7:
-            CloseMenu(menuMode);
-            menuMode = MenuMain;
+        case SystemBack:
+            CloseMenu(ctx.menuMode);
+            ctx.menuMode = MenuMain;
             break;
         default:
             break;
@@ -614,16 +651,18 @@ void MapCommandMenu::RunSystemMenuItem(std::int16_t item) {
 }
 
 void MapCommandMenu::RunBaseMenuItem(std::int16_t item) {
-    static constexpr std::int16_t Screens[3] = {3, 8, 10};
-    if (item >= 0 && item < 3) {
+    // Build, demolish and transfer lead to the screens of the base the menu opened on.
+    static constexpr MenuState Screens[3] = {MenuState::BuildCrews, MenuState::DemolishList,
+                                             MenuState::SquadsAtBase};
+    if (item >= BaseBuild && item <= BaseTransfer) {
         if (!ScreenBuilt(Screens[item])) {
             OpenScreen(Screens[item]);
             return;
         }
-        menuMode = MenuBase;
+        ctx.menuMode = MenuBase;
         HideLocationPanel();
         OpenScreen(Screens[item]);
-    } else if (item == 3) {
+    } else if (item == BaseClose) {
         CloseMenu(MenuBase);
         Close();
     }
@@ -631,16 +670,16 @@ void MapCommandMenu::RunBaseMenuItem(std::int16_t item) {
 
 void MapCommandMenu::RunSquadMenuItem(std::int16_t item) {
     switch (item) {
-        case 0:
+        case SquadMove:
             CloseMenu(MenuSquad);
             Close();
             if (strategyMap) strategyMap->StartPlayerMove(hoveredSquad);
             break;
-        case 1:
-            if (ScreenBuilt(7)) menuMode = MenuSquad;
-            OpenScreen(7);
+        case SquadTraining:
+            if (ScreenBuilt(MenuState::UnitList)) ctx.menuMode = MenuSquad;
+            OpenScreen(MenuState::UnitList);
             break;
-        case 2:
+        case SquadClose:
             CloseMenu(MenuSquad);
             Close();
             break;

@@ -95,7 +95,7 @@ void MapCommandMenu::FillSquadPanelAt(std::int16_t squad, std::int16_t dx, std::
     for (std::int16_t r = 0; r < 3; ++r)
         panelManager.SetImagePosition(p, side.skillImages[r], 68.0f + dx, SkillPlateY[r] + dy);
     RefreshPlates();
-    canAct[7] = CanTransferSquad(squad) ? 1 : 0;
+    ctx.canAct[MenuContext::CanActSquads] = CanTransferSquad(squad) ? 1 : 0;
 }
 
 void MapCommandMenu::LayoutSquadPanelAt(std::int16_t dx, std::int16_t dy) {

@@ -88,7 +88,7 @@ TEST_F(MapMenusGlTest, TheMainMenuStandsOverTheMapAtTheClickWithItsItemLit) {
     StepDrawn(8);
     ASSERT_EQ(menu_->CurrentState(), 1);
     ASSERT_EQ(menu_->GetMenuMode(), MapCommandMenu::MenuMain);
-    const PopupMenu& m = menu_->menus[MapCommandMenu::MenuMain];
+    const PopupMenu& m = menu_->Popup(MapCommandMenu::MenuMain);
     // The pointer on the second item lights it.
     float ix = 0, iy = 0, w = 0, h = 0;
     panelManager.GetImageScreenPosition(m.panel, m.backImages[1], ix, iy);

@@ -135,7 +135,7 @@ TEST_F(MapPanelsTest, TheLocationPanelShowsABaseWithItsFacilitiesAndABareLocatio
     ASSERT_TRUE(FindPointer(Under::Base, x, y));
     const std::int16_t base = gameState.BaseAtNode(map->hoveredLocation);
     ASSERT_GT(base, 0);
-    EXPECT_TRUE(Shown(menu->upperPanel));
+    EXPECT_TRUE(Shown(menu->Context().upperPanel));
     EXPECT_EQ(menu->locationLayout, 1);
     EXPECT_EQ(menu->locationHeight, 220);
     std::int32_t px = 0, py = 0;
@@ -150,18 +150,18 @@ TEST_F(MapPanelsTest, TheLocationPanelShowsABaseWithItsFacilitiesAndABareLocatio
     menu->FillLocationPanel(map->hoveredLocation, -1);
     EXPECT_EQ(menu->iconCount, MapCommandMenu::LocationIconCount);
     for (int i = 0; i < MapCommandMenu::LocationIconCount; ++i)
-        EXPECT_TRUE(ImageShown(menu->upperPanel, menu->iconImages[i]));
+        EXPECT_TRUE(ImageShown(menu->Context().upperPanel, menu->iconImages[i]));
 
     ASSERT_TRUE(FindPointer(Under::Location, x, y));
     EXPECT_EQ(menu->locationLayout, 0);
     EXPECT_EQ(menu->locationHeight, 124);
-    EXPECT_FALSE(ImageShown(menu->upperPanel, menu->ownerImage));
-    EXPECT_FALSE(ImageShown(menu->upperPanel, menu->iconImages[0]));
+    EXPECT_FALSE(ImageShown(menu->Context().upperPanel, menu->ownerImage));
+    EXPECT_FALSE(ImageShown(menu->Context().upperPanel, menu->iconImages[0]));
     menu->LocationPanelPosition(px, py);
     EXPECT_EQ(py, y >= 240 ? 16 : 480 - 124);
 
     ASSERT_TRUE(FindPointer(Under::Nothing, x, y));
-    EXPECT_FALSE(Shown(menu->upperPanel));
+    EXPECT_FALSE(Shown(menu->Context().upperPanel));
     EXPECT_EQ(map->IsLocationPanelShown(), 0);
 }
 
