@@ -124,6 +124,10 @@ class MapCommandMenu final : public MapCommandLayer,
     std::int16_t PopupDialog() const { return popupDialog; }
     std::int32_t MenuX() const { return menuX; }
     std::int32_t MenuY() const { return menuY; }
+    // 1 when the location panel over the map is laid out with its owner plate, else 0.
+    std::int16_t LocationLayout() const { return locationLayout; }
+    std::int16_t StatusPanel() const { return statusPanel; }
+    std::int16_t StatusLabel(int i) const { return statusLabels[i]; }
 
     // ---- the battle set-up panel (BattleSetup.cpp) ----
     void CreateBattleSetup();
@@ -228,12 +232,6 @@ class MapCommandMenu final : public MapCommandLayer,
     void UpdatePlayTime();
 
     // ---- the panels' data ----
-    std::int16_t hoveredLocation = 0;
-    std::int16_t hoveredSquad = -1;
-    std::int16_t locationLayout = 0;
-    std::int32_t locationPanelX = 0, locationPanelY = 0;
-    std::int32_t squadPanelX = 0, squadPanelY = 0;
-
     // The battle set-up and the squad panel (side 0 is also the squad panel).
     BattleSetupSide sides[2];
     std::int16_t setupSlot87 = -1, setupSlot88 = -1;
@@ -280,10 +278,6 @@ class MapCommandMenu final : public MapCommandLayer,
     // The facility name plate.
     std::int16_t namePlatePanel = -1, namePlateSlot = -1, namePlateTexture = -1;
     std::int16_t nameImage = -1, levelCaption = -1, buildingMark = -1, levelLabel = -1;
-
-    // The status panel.
-    std::int16_t statusPanel = -1;
-    std::int16_t statusLabels[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 
     // The info popup.
     std::int16_t infoPanel = -1, infoSlot = -1, infoTexture = -1, infoSheet = -1;
@@ -350,6 +344,17 @@ class MapCommandMenu final : public MapCommandLayer,
     PopupMenu menus[MenuCount];
     std::int16_t menuSlot = -1;
     std::int32_t menuX = 0, menuY = 0;
+
+    // What the popup menus were opened on, and where the map's panels stood, to go back to.
+    std::int16_t hoveredLocation = 0;
+    std::int16_t hoveredSquad = -1;
+    std::int16_t locationLayout = 0;
+    std::int32_t locationPanelX = 0, locationPanelY = 0;
+    std::int32_t squadPanelX = 0, squadPanelY = 0;
+
+    // The status panel.
+    std::int16_t statusPanel = -1;
+    std::int16_t statusLabels[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
 };
 
 // The menu task's procedure: the menu's update.

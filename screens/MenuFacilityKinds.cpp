@@ -396,7 +396,8 @@ std::int16_t LevelPanelScreen::UpdatePanel() {
     else if (gameState.IsKeyReleased(KeyRight))
         WarpOnto(l, levelCancelButton);
 
-    // 0 up, 1 down, 2 decide, 3 cancel, -1 none.
+    // The button under the pointer, by the order of `buttons`; -1 none.
+    enum Button : std::int16_t { ButtonUp, ButtonDown, ButtonDecide, ButtonCancel };
     std::int16_t under = -1;
     const std::int16_t buttons[4] = {levelArrows[0], levelArrows[1], decideButton,
                                      levelCancelButton};
@@ -417,17 +418,17 @@ std::int16_t LevelPanelScreen::UpdatePanel() {
 
     if (gameState.IsButtonClicked(LeftButton) || gameState.IsKeyReleased(KeyEnter)) {
         switch (under) {
-            case 0:
+            case ButtonUp:
                 raise();
                 break;
-            case 1:
+            case ButtonDown:
                 lower();
                 break;
-            case 2:
+            case ButtonDecide:
                 if (viewOnly) break;
                 ctx.buildLevel = currentLevel;
                 return 1;
-            case 3:
+            case ButtonCancel:
                 gameState.PlaySe(SeCancel);
                 return -1;
             default:

@@ -269,7 +269,9 @@ TEST_F(MapCommandMenuTest, CancelsWalkBackAlongTheParentTable) {
         }
         ASSERT_EQ(menu->State(), c.state);
         ASSERT_EQ(menu->GetMenuMode(), c.menuMode);
-        if (c.transferStep != 0) ASSERT_EQ(menu->Context().transferStep, c.transferStep);
+        if (c.transferStep != 0) {
+            ASSERT_EQ(menu->Context().transferStep, c.transferStep);
+        }
         const std::int16_t source = menu->Context().sourceBase;
         game.Steps(6);
         sound.Take();

@@ -136,7 +136,7 @@ TEST_F(MapPanelsTest, TheLocationPanelShowsABaseWithItsFacilitiesAndABareLocatio
     const std::int16_t base = gameState.BaseAtNode(map->hoveredLocation);
     ASSERT_GT(base, 0);
     EXPECT_TRUE(Shown(menu->Context().upperPanel));
-    EXPECT_EQ(menu->locationLayout, 1);
+    EXPECT_EQ(menu->LocationLayout(), 1);
     EXPECT_EQ(menu->locationHeight, 220);
     std::int32_t px = 0, py = 0;
     menu->LocationPanelPosition(px, py);
@@ -153,7 +153,7 @@ TEST_F(MapPanelsTest, TheLocationPanelShowsABaseWithItsFacilitiesAndABareLocatio
         EXPECT_TRUE(ImageShown(menu->Context().upperPanel, menu->iconImages[i]));
 
     ASSERT_TRUE(FindPointer(Under::Location, x, y));
-    EXPECT_EQ(menu->locationLayout, 0);
+    EXPECT_EQ(menu->LocationLayout(), 0);
     EXPECT_EQ(menu->locationHeight, 124);
     EXPECT_FALSE(ImageShown(menu->Context().upperPanel, menu->ownerImage));
     EXPECT_FALSE(ImageShown(menu->Context().upperPanel, menu->iconImages[0]));
@@ -171,19 +171,19 @@ TEST_F(MapPanelsTest, TheMainMenuShowsTheStatusPanelAndTheSquadButtons) {
     game().Click(x, y);
     game().Step();
     ASSERT_EQ(menu->GetMenuMode(), MapCommandMenu::MenuMain);
-    EXPECT_TRUE(Shown(menu->statusPanel));
+    EXPECT_TRUE(Shown(menu->StatusPanel()));
     EXPECT_TRUE(Shown(menu->squadButtonPanel));
     std::int32_t px = 0, py = 0;
-    panelManager.GetPanelPosition(menu->statusPanel, px, py);
+    panelManager.GetPanelPosition(menu->StatusPanel(), px, py);
     EXPECT_EQ(px, x >= 320 ? 0 : 500);
-    const DigitLabel* mana = panelManager.LabelAt(menu->statusLabels[2]);
+    const DigitLabel* mana = panelManager.LabelAt(menu->StatusLabel(2));
     ASSERT_NE(mana, nullptr);
     EXPECT_TRUE(mana->visible);
     // The play time as hours and minutes.
     const std::int32_t minutes = gameState.PlayTimeMinutes();
     char text[16];
     std::snprintf(text, sizeof text, "%d:%02d", minutes / 60, minutes % 60);
-    EXPECT_EQ(panelManager.LabelAt(menu->statusLabels[7])->count,
+    EXPECT_EQ(panelManager.LabelAt(menu->StatusLabel(7))->count,
               static_cast<std::int16_t>(std::strlen(text)));
 
     // Squad 0's button moves the view to it; squad 3 is not on the map and does not answer.
@@ -200,7 +200,7 @@ TEST_F(MapPanelsTest, TheMainMenuShowsTheStatusPanelAndTheSquadButtons) {
     game().Steps(6);
     game().Click(600, 20, 1);
     game().Step();
-    EXPECT_FALSE(Shown(menu->statusPanel));
+    EXPECT_FALSE(Shown(menu->StatusPanel()));
     EXPECT_FALSE(Shown(menu->squadButtonPanel));
 }
 
