@@ -86,9 +86,14 @@ void MapCommandMenu::Init(StrategyMap* map) {
         if (MenuScreen* screen = ScreenOf(static_cast<MenuState>(s))) screen->Leave();
 }
 
-MenuScreen* MapCommandMenu::ScreenOf(MenuState state) const {
-    if (state == MenuState::PopupMenus) return const_cast<PopupScreen*>(&popupScreen);
+MenuScreen* MapCommandMenu::ScreenOf(MenuState state) {
+    if (state == MenuState::PopupMenus) return &popupScreen;
     return screens ? screens->Of(state) : nullptr;
+}
+
+const MenuScreen* MapCommandMenu::ScreenOf(MenuState state) const {
+    if (state == MenuState::PopupMenus) return &popupScreen;
+    return screens ? static_cast<const MenuScreens&>(*screens).Of(state) : nullptr;
 }
 
 void MapCommandMenu::Update() {
@@ -627,6 +632,10 @@ void MenuScreens::Create() {
 }
 
 MenuScreen* MenuScreens::Of(MenuState state) {
+    return const_cast<MenuScreen*>(static_cast<const MenuScreens&>(*this).Of(state));
+}
+
+const MenuScreen* MenuScreens::Of(MenuState state) const {
     switch (state) {
         case MenuState::FacilityKinds:
             return &kinds;

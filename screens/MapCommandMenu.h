@@ -299,7 +299,8 @@ class MapCommandMenu final : public MapCommandLayer,
         MapCommandMenu& menu;
     };
 
-    MenuScreen* ScreenOf(MenuState state) const;
+    MenuScreen* ScreenOf(MenuState state);
+    const MenuScreen* ScreenOf(MenuState state) const;
     void UpdateState();
     void HandleCancel();
     void PollConfirm();

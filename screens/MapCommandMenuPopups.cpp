@@ -1,4 +1,4 @@
-// The popup command menus of the map command menu (menu state 1): which menu opens where the
+// The popup command menus of the map command menu: which menu opens where the
 // player clicked, their items, the rules that grey items out, and what each item does.
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-// The base list (state 5) and the build crew list (state 3) of the command menu, the facility
+// The base list and the build crew list of the command menu, the facility
 // rows of a base in the lower work panel and the order panel of a construction under way.
 #include <algorithm>
 
@@ -327,7 +327,7 @@ void BaseFacilityRows::UpdateHover() {
     menu.PlaceNamePlateAtKindIcon(static_cast<std::int16_t>(under + 1));
 }
 
-// ---- state 5: the player's bases ----
+// ---- the player's bases ----
 
 void BaseListScreen::Enter() {
     if (menu.State() == MenuState::TransferBases)
@@ -403,7 +403,7 @@ void BaseListScreen::Update() {
     menu.Confirm();
 }
 
-// ---- state 3: the build crews ----
+// ---- the build crews ----
 
 void CrewListScreen::Enter() {
     ctx.ShowCaption(CaptionCrews);

@@ -1,5 +1,5 @@
-// The base overview of the command menu (state 15): a table of the player's bases, eleven rows
-// at a time, scrolled with two arrows; and the demolish list (state 8): the facilities of the
+// The base overview of the command menu: a table of the player's bases, eleven rows
+// at a time, scrolled with two arrows; and the demolish list: the facilities of the
 // chosen base, one of which is removed with a refund to the mana reserve.
 #include <algorithm>
 
@@ -47,7 +47,7 @@ bool PointerOver(std::int16_t panel, std::int16_t image) {
 
 }  // namespace
 
-// ---- state 15: the base overview ----
+// ---- the base overview ----
 
 void BaseOverviewScreen::Create() {
     overviewPanel = panelManager.CreatePanel();
@@ -214,7 +214,7 @@ void BaseOverviewScreen::Update() {
         Scroll(-1);
 }
 
-// ---- state 8: the demolish list ----
+// ---- the demolish list ----
 
 bool FacilityRules::CanDemolish(std::int16_t base, std::int16_t slot) {
     if (!gameState.IsFacilityActive(base, slot)) return false;

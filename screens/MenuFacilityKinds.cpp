@@ -1,6 +1,6 @@
-// The facility screens of the command menu: the kind list with its detail panel (state 2), the
-// level panel drawn over it that places a construction order (state 6) and the facility page
-// (state 13). The same detail panel serves the demolish list.
+// The facility screens of the command menu: the kind list with its detail panel, the level
+// panel drawn over it that places a construction order, and the facility page. The same detail
+// panel serves the demolish list.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -293,7 +293,7 @@ void FacilityDetailPanel::ShowBuild(std::int16_t kindIndex, std::int16_t crewInd
         static_cast<std::int16_t>(ctx.selectedBase + 1), kind, level, ctx.ViewOnly());
 }
 
-// ---- state 2: the facility kinds ----
+// ---- the facility kinds ----
 
 void FacilityKindsScreen::Enter() {
     ctx.ShowCaption(CaptionKinds);
@@ -349,7 +349,7 @@ void FacilityKindsScreen::Update() {
     }
 }
 
-// ---- state 6: the level panel ----
+// ---- the level panel ----
 
 void LevelPanelScreen::SetLevel(std::int16_t level) {
     currentLevel = level;
@@ -462,7 +462,7 @@ void LevelPanelScreen::Update() {
     }
 }
 
-// ---- state 13: the facility page ----
+// ---- the facility page ----
 
 void FacilityPageScreen::Enter() {
     const std::int16_t kind = static_cast<std::int16_t>(ctx.selectedKind + 1);

@@ -1,4 +1,4 @@
-// The replay list of the map command menu (menu state 16): the map scripts already seen on the
+// The replay list of the map command menu: the map scripts already seen on the
 // strategy map, and the current stage's opening, played again over the map.
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"

@@ -527,6 +527,7 @@ struct MenuScreens {
     void Create();
     // The screen of a state, none for the closed, popup, unused and save / load wait states.
     MenuScreen* Of(MenuState state);
+    const MenuScreen* Of(MenuState state) const;
 
     FacilityDetailPanel detail;
     BaseFacilityRows rows;

@@ -1,6 +1,6 @@
-// The training screens of the map command menu: the unit list (menu state 7) with the detail of
-// the hovered character, the course list (4) that places a training order, and the release
-// list (9) that lets a reserve unit go.
+// The training screens of the map command menu: the unit list with the detail of
+// the hovered character, the course list that places a training order, and the release
+// list that lets a reserve unit go.
 #include <algorithm>
 #include <cstdio>
 
@@ -282,7 +282,7 @@ void TrainingParts::FillUnitDetail(std::int16_t character, bool release) {
     LabelLook(u.values[7], 255, 255, 255);
 }
 
-// ---- the unit list (7) ----
+// ---- the unit list ----
 
 bool UnitListScreen::FindTrainingBase(std::int16_t character) {
     std::int16_t base = 0;
@@ -362,7 +362,7 @@ void UnitListScreen::Hover(std::int16_t index) {
     }
 }
 
-// ---- the course list (4) ----
+// ---- the course list ----
 
 bool TrainingRules::CourseAllows(std::int16_t course, std::int16_t character) {
     if (course < 0 || course >= CourseCount || character <= 0) return false;
@@ -505,7 +505,7 @@ void TrainingParts::SetCostLook(bool affordable) {
     LabelLook(unitDetail.values[7], 255, affordable ? 255 : 0, affordable ? 255 : 0);
 }
 
-// ---- the release list (9) ----
+// ---- the release list ----
 
 bool TrainingRules::CanRelease(std::int16_t character) {
     return gameState.CharacterSquad(character) < 0 && !gameState.IsInTraining(character);

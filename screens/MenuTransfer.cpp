@@ -1,5 +1,5 @@
-// The squad transfer screens of the map command menu: the bases of a transfer (menu state 11),
-// first the source, then the target, and the squads at the source base (10) with the squad
+// The squad transfer screens of the map command menu: the bases of a transfer,
+// first the source, then the target, and the squads at the source base with the squad
 // panel of the hovered squad. The move itself is handed to the map as a pending transfer.
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
@@ -22,7 +22,7 @@ constexpr int BasesPerSheet = 22;
 
 }  // namespace
 
-// ---- the squads at the source base (10) ----
+// ---- the squads at the source base ----
 
 void SquadsAtBaseScreen::Create() {
     for (std::int16_t n = 0; n < 6; ++n) {
@@ -87,7 +87,7 @@ void SquadsAtBaseScreen::Hover(std::int16_t squad) {
     ctx.canAct[MenuContext::CanActSquads] = menu.CanTransferSquad(squad) ? 1 : 0;
 }
 
-// ---- the bases of a transfer (11) ----
+// ---- the bases of a transfer ----
 
 void TransferBasesScreen::Create() {
     ctx.CreateListSheets();

@@ -16,6 +16,7 @@
 #include "host/gpu/RecordingDriver.h"
 #include "host/os/MessageBox.h"
 #include "screens/MapCommandMenu.h"
+#include "screens/MenuScreens.h"
 #include "screens/StrategyMapScene.h"
 #include "strategy/StrategyMap.h"
 #include "support/GameHarness.h"
@@ -286,6 +287,44 @@ TEST_F(MapCommandMenuTest, CancelsWalkBackAlongTheParentTable) {
         }
         menu->Close();
         game.Step();
+    }
+}
+
+TEST_F(MapCommandMenuTest, EveryScreenShowsItsPanelsAndTakesThemAlongWhenTheMenuCloses) {
+    using S = MenuState;
+    const MenuScreens& screens = menu->Screens();
+    const MenuContext& ctx = menu->Context();
+    const auto shown = [](std::int16_t panel) {
+        const Panel* p = panelManager.PanelAt(panel);
+        return p != nullptr && p->visible != 0;
+    };
+    // Each state's own panel: the list for the list screens, else the panel drawn alone.
+    struct Case {
+        S state;
+        std::int16_t panel;
+    };
+    const Case cases[] = {
+        {S::FacilityKinds, ctx.list.panel},      {S::BuildCrews, ctx.list.panel},
+        {S::TrainingCourses, ctx.list.panel},    {S::Bases, ctx.list.panel},
+        {S::LevelPanel, screens.level.Panel()},  {S::UnitList, ctx.list.panel},
+        {S::DemolishList, ctx.list.panel},       {S::ReleaseList, ctx.list.panel},
+        {S::SquadsAtBase, ctx.list.panel},       {S::TransferBases, ctx.list.panel},
+        {S::FacilityPage, screens.page.Panel()}, {S::BaseOverview, screens.overview.Panel()},
+        {S::ReplayList, ctx.list.panel},
+    };
+    const std::int16_t everyPanel[] = {
+        ctx.list.panel,  ctx.captionPanel,      ctx.upperPanel,       ctx.lowerPanel,
+        ctx.detailPanel, screens.level.Panel(), screens.page.Panel(), screens.overview.Panel()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << StateIndex(c.state));
+        OpenAt(200, 150);
+        Go(c.state);
+        game.Steps(3);
+        ASSERT_EQ(menu->State(), c.state);
+        EXPECT_TRUE(shown(c.panel));
+        menu->Close();
+        game.Step();
+        for (std::int16_t panel : everyPanel) EXPECT_FALSE(shown(panel)) << "panel " << panel;
     }
 }
 
