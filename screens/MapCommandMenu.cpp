@@ -613,13 +613,13 @@ MenuScreens::MenuScreens(MapCommandMenu& menu, MenuContext& ctx)
 void MenuScreens::Create() {
     // Sprite ids follow this order, and with them the drawing order within a panel.
     kinds.Create();
-    demolish.CreateRows();
+    demolish.Create();
     detail.Create();
     level.Create();
     page.Create();
-    courses.CreateRows();
+    courses.Create();
     training.CreateCourseDetail();
-    bases.CreateRows();
+    bases.Create();
     crews.Create();
     rows.CreateCells();
     crews.CreateKindIcons();

@@ -81,7 +81,7 @@ void Look(std::int16_t p, std::int16_t image, int r, int g, int b) {
 
 // ---- creation ----
 
-void BaseListScreen::CreateRows() {
+void BaseListScreen::Create() {
     for (std::int16_t b = 1; b <= MenuContext::BaseListSize; ++b)
         baseImages[b] = Image(ctx.list.panel, ctx.listImageSlot, {0, 0, 90, 22}, 0, 0, 0);
 }

@@ -157,7 +157,7 @@ void FacilityKindsScreen::Create() {
     }
 }
 
-void DemolishListScreen::CreateRows() {
+void DemolishListScreen::Create() {
     for (std::int16_t s = 0; s < FacilityRules::SlotCount; ++s)
         slotImages[s] = ContentImage(ctx.list.panel, ctx.listImageSlot, {0, 0, 152, 22}, 0, 0, 0);
 }

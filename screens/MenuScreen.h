@@ -10,6 +10,8 @@
 class MenuScreen {
   public:
     virtual ~MenuScreen() = default;
+    // Makes the screen's own sprites, hidden (once, at the scene start).
+    virtual void Create() {}
     virtual void Enter() = 0;
     virtual void Leave() = 0;
     virtual void Update() = 0;

@@ -93,7 +93,7 @@ class FacilityKindsScreen final : public MenuScreenBase {
     FacilityKindsScreen(MapCommandMenu& m, MenuContext& c, FacilityDetailPanel& detail)
         : MenuScreenBase(m, c), detail(detail) {}
     // The screen sheet, made here as the first of the facility screens.
-    void Create();
+    void Create() override;
     void Enter() override;
     void Leave() override;
     void Update() override;
@@ -115,7 +115,7 @@ class LevelPanelScreen final : public MenuScreenBase {
   public:
     LevelPanelScreen(MapCommandMenu& m, MenuContext& c, FacilityDetailPanel& detail)
         : MenuScreenBase(m, c), detail(detail) {}
-    void Create();
+    void Create() override;
     void Enter() override;
     void Leave() override;
     void Update() override;
@@ -141,7 +141,7 @@ class LevelPanelScreen final : public MenuScreenBase {
 class FacilityPageScreen final : public MenuScreenBase {
   public:
     using MenuScreenBase::MenuScreenBase;
-    void Create();
+    void Create() override;
     void Enter() override;
     void Leave() override;
     void Update() override;
@@ -205,7 +205,7 @@ class BaseListScreen final : public MenuScreenBase {
   public:
     BaseListScreen(MapCommandMenu& m, MenuContext& c, BaseFacilityRows& rows)
         : MenuScreenBase(m, c), rows(rows) {}
-    void CreateRows();
+    void Create() override;
     void Enter() override;
     void Leave() override;
     void Update() override;
@@ -230,7 +230,7 @@ class CrewListScreen final : public MenuScreenBase {
     CrewListScreen(MapCommandMenu& m, MenuContext& c, BaseFacilityRows& rows)
         : MenuScreenBase(m, c), rows(rows) {}
     // The crew rows and the crew panel on the upper work panel.
-    void Create();
+    void Create() override;
     // The kind icons with their level marks on the lower work panel.
     void CreateKindIcons();
     void Enter() override;
@@ -265,7 +265,7 @@ class BaseOverviewScreen final : public MenuScreenBase {
   public:
     static constexpr int Rows = 11;
     using MenuScreenBase::MenuScreenBase;
-    void Create();
+    void Create() override;
     void Enter() override;
     void Leave() override;
     void Update() override;
@@ -299,7 +299,7 @@ class DemolishListScreen final : public MenuScreenBase {
   public:
     DemolishListScreen(MapCommandMenu& m, MenuContext& c, FacilityDetailPanel& detail)
         : MenuScreenBase(m, c), detail(detail) {}
-    void CreateRows();
+    void Create() override;
     void Enter() override;
     void Leave() override;
     void Update() override;
@@ -405,7 +405,7 @@ class CourseListScreen final : public MenuScreenBase {
   public:
     CourseListScreen(MapCommandMenu& m, MenuContext& c, TrainingParts& parts)
         : MenuScreenBase(m, c), parts(parts) {}
-    void CreateRows();
+    void Create() override;
     void Enter() override;
     void Leave() override;
     void Update() override;
@@ -450,7 +450,7 @@ class ReleaseListScreen final : public MenuScreenBase {
 class SquadsAtBaseScreen final : public MenuScreenBase {
   public:
     using MenuScreenBase::MenuScreenBase;
-    void Create();
+    void Create() override;
     void Enter() override;
     void Leave() override;
     void Update() override;
@@ -474,7 +474,7 @@ class TransferBasesScreen final : public MenuScreenBase {
     TransferBasesScreen(MapCommandMenu& m, MenuContext& c, BaseListScreen& bases,
                         TrainingParts& training)
         : MenuScreenBase(m, c), bases(bases), training(training) {}
-    void Create();
+    void Create() override;
     void Enter() override;
     void Leave() override;
     void Update() override;
@@ -503,7 +503,7 @@ class ReplayListScreen final : public MenuScreenBase {
   public:
     static constexpr int Entries = 24;
     using MenuScreenBase::MenuScreenBase;
-    void Create();
+    void Create() override;
     void Enter() override;
     void Leave() override;
     void Update() override;

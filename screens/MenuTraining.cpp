@@ -373,7 +373,7 @@ bool TrainingRules::CourseAllows(std::int16_t course, std::int16_t character) {
     return gameState.CharacterLevel(character) < record.Field(8 + 2 * column);
 }
 
-void CourseListScreen::CreateRows() {
+void CourseListScreen::Create() {
     for (std::int16_t i = 0; i < CourseCount; ++i) {
         courseImages[i] =
             panelManager.AddImage(ctx.list.panel, ctx.listImageSlot, 0, 0, 126, 22, 0);
