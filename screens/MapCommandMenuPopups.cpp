@@ -207,25 +207,28 @@ bool MapCommandMenu::ItemRefused(std::int16_t m, std::int16_t i) const {
     if (i == menus[m].imageCount - 1) return false;  // the last item is never refused
     const std::int16_t limit = gameState.CommandMenuLimit();
     if (limit == 2 &&
-        ((m == MenuMain && i == 0) || (m == MenuUnits && i == 1) || (m == MenuBase && i <= 2)))
+        ((m == MenuMain && i == MainFacilities) || (m == MenuUnits && i == UnitsRelease) ||
+         (m == MenuBase && i <= BaseTransfer)))
         return true;
     if (limit == 1 &&
-        ((m == MenuMain && i <= 2) || (m == MenuSquad && i == 1) || (m == MenuBase && i <= 2)))
+        ((m == MenuMain && i <= MainTransfer) || (m == MenuSquad && i == SquadTraining) ||
+         (m == MenuBase && i <= BaseTransfer)))
         return true;
-    if (m == MenuSquad && i <= 1)
+    if (m == MenuSquad && i <= SquadTraining)
         return hoveredSquad < 0 || hoveredSquad >= MapSquad::PlayerCount ||
                gameState.SquadActed(hoveredSquad) != 0;
-    if (m == MenuBase && i <= 2) {
+    if (m == MenuBase && i <= BaseTransfer) {
         const std::int16_t b = gameState.BaseAtNode(hoveredLocation);
         if (b <= 0 || gameState.IsBaseOwned(b) == 0) return true;
-        if (i == 0) return !(gameState.BaseFreeCapacity(b) >= 2 && gameState.BaseHasOrder(b) == 0);
-        if (i == 1) return gameState.FacilityCount(b) == 0;
+        if (i == BaseBuild)
+            return !(gameState.BaseFreeCapacity(b) >= 2 && gameState.BaseHasOrder(b) == 0);
+        if (i == BaseDemolish) return gameState.FacilityCount(b) == 0;
         return !(gameState.HasKind10Or11Facility(b) && HasDeployedSquadAt(b)) ||
                gameState.OwnedBasesHaveKinds10And11() == 0;
     }
-    if (m == MenuSystem && i <= 1) return gameState.ForcedBattle() != 0;
-    if (m == MenuUnits && i == 1) return releaseAvailable == 0;
-    if (m == MenuMain && i == 2) return gameState.OwnedBasesHaveKinds10And11() == 0;
+    if (m == MenuSystem && i <= SystemLoad) return gameState.ForcedBattle() != 0;
+    if (m == MenuUnits && i == UnitsRelease) return releaseAvailable == 0;
+    if (m == MenuMain && i == MainTransfer) return gameState.OwnedBasesHaveKinds10And11() == 0;
     return false;
 }
 
