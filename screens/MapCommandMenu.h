@@ -224,13 +224,6 @@ class MapCommandMenu final : public MapCommandLayer,
     void ComposeNameSheets();
     std::int16_t Portrait(int k) const;
 
-    // ---- the status panel (StatusPanel.cpp) ----
-    void CreateStatusPanel();
-    void ShowStatusPanel();
-    void HideStatusPanel();
-    void PlaceStatusPanel(std::int32_t x, std::int32_t y);
-    void UpdatePlayTime();
-
     // ---- the panels' data ----
     // The battle set-up and the squad panel (side 0 is also the squad panel).
     BattleSetupSide sides[2];
@@ -325,6 +318,13 @@ class MapCommandMenu final : public MapCommandLayer,
     void RunSystemMenuItem(std::int16_t item);
     void RunBaseMenuItem(std::int16_t item);
     void RunSquadMenuItem(std::int16_t item);
+
+    // ---- the status panel (StatusPanel.cpp) ----
+    void CreateStatusPanel();
+    void ShowStatusPanel();
+    void HideStatusPanel();
+    void PlaceStatusPanel(std::int32_t x, std::int32_t y);
+    void UpdatePlayTime();
 
     MenuContext ctx;
     std::unique_ptr<MenuScreens> screens;
