@@ -280,7 +280,7 @@ class MapCommandMenu final : public MapCommandLayer,
     std::int16_t infoBand = -1;
 
   private:
-    // State 1: the popup menus as a screen of the machine.
+    // The popup menus as the screen of their state.
     class PopupScreen final : public MenuScreen {
       public:
         explicit PopupScreen(MapCommandMenu& menu) : menu(menu) {}
