@@ -47,7 +47,7 @@ class FacilityScreensTest : public MapSceneFixture {
         ASSERT_TRUE(FindPointer(Under::Nothing, x, y));
         game().Click(x, y);
         game().Steps(7);
-        ASSERT_EQ(menu->CurrentState(), 1);
+        ASSERT_EQ(menu->State(), MenuState::PopupMenus);
         ASSERT_EQ(menu->GetMenuMode(), MapCommandMenu::MenuMain);
     }
     void ClickImage(std::int16_t panel, std::int16_t image) {
@@ -92,7 +92,7 @@ class FacilityScreensTest : public MapSceneFixture {
     void OpenBaseList(bool demolish, std::int16_t base) {
         OpenMainMenu();
         PickItems(MapCommandMenu::MenuMain, 0, MapCommandMenu::MenuFacilities, demolish ? 1 : 0);
-        ASSERT_EQ(menu->CurrentState(), 5);
+        ASSERT_EQ(menu->State(), MenuState::Bases);
         game().Steps(2);
         const int row =
             RowOf(menu->ListIds(MenuState::Bases).data(), menu->ListCount(MenuState::Bases), base);
@@ -121,26 +121,26 @@ TEST_F(FacilityScreensTest, ABuildOrderGoesFromTheBaseListToTheQueue) {
         gameState.CancelConstruction(Outpost);
         gameState.AddMana(c.mana - gameState.Mana());
         OpenBaseList(false, Outpost);
-        ASSERT_EQ(menu->CurrentState(), 3) << "the crews follow the base";
+        ASSERT_EQ(menu->State(), MenuState::BuildCrews) << "the crews follow the base";
         EXPECT_EQ(menu->Context().selectedBase, Outpost - 1);
         game().Steps(2);
         PickRow(RowOf(menu->ListIds(MenuState::BuildCrews).data(),
                       menu->ListCount(MenuState::BuildCrews), 2));
-        ASSERT_EQ(menu->CurrentState(), 2) << "the kinds follow the crew";
+        ASSERT_EQ(menu->State(), MenuState::FacilityKinds) << "the kinds follow the crew";
         EXPECT_EQ(menu->Context().selectedCrew, 1);
         game().Steps(2);
         PickRow(RowOf(menu->ListIds(MenuState::FacilityKinds).data(),
                       menu->ListCount(MenuState::FacilityKinds), c.kind));
         if (!c.placed) {
             // The kind row is grey and cannot be decided: the list stays.
-            EXPECT_EQ(menu->CurrentState(), 2);
+            EXPECT_EQ(menu->State(), MenuState::FacilityKinds);
             EXPECT_TRUE(Played(sound.TakeEffects(), SeUnavailable));
             EXPECT_FALSE(gameState.BaseHasOrder(Outpost));
             menu->Close();
             game().Step();
             continue;
         }
-        ASSERT_EQ(menu->CurrentState(), 6) << "the level chooser over the kinds";
+        ASSERT_EQ(menu->State(), MenuState::LevelPanel) << "the level chooser over the kinds";
         game().Steps(2);
         for (int i = 0; i < c.raises; ++i)
             ClickImage(menu->Screens().level.Panel(), menu->Screens().level.Arrow(0));
@@ -154,7 +154,7 @@ TEST_F(FacilityScreensTest, ABuildOrderGoesFromTheBaseListToTheQueue) {
         AnswerYes();
         const std::vector<int> played = sound.TakeEffects();
         EXPECT_TRUE(Played(played, SeDone));
-        EXPECT_EQ(menu->CurrentState(), 0) << "the menu closes";
+        EXPECT_EQ(menu->State(), MenuState::Closed) << "the menu closes";
         ASSERT_EQ(gameState.BaseHasOrder(Outpost), 1);
         const ConstructionOrder* order =
             gameState.ConstructionOrderAt(gameState.BaseOrderIndex(Outpost));
@@ -232,7 +232,7 @@ TEST_F(FacilityScreensTest, TheDemolishListRemovesAnActiveFacilityWithItsRefund)
             FacilityLevelOf(kind, gameState.FacilityLevel(c.base, slot))->cost;
         const std::int32_t reserve = gameState.ManaReserve();
         OpenBaseList(true, c.base);
-        ASSERT_EQ(menu->CurrentState(), 8);
+        ASSERT_EQ(menu->State(), MenuState::DemolishList);
         game().Steps(2);
         // The detail tells the refund that the removal pays.
         PickRow(0);
@@ -247,7 +247,7 @@ TEST_F(FacilityScreensTest, TheDemolishListRemovesAnActiveFacilityWithItsRefund)
         }
         AnswerYes();
         EXPECT_TRUE(Played(sound.TakeEffects(), SeRemoved));
-        EXPECT_EQ(menu->CurrentState(), 0);
+        EXPECT_EQ(menu->State(), MenuState::Closed);
         EXPECT_EQ(gameState.FacilityKind(c.base, slot), 0);
         EXPECT_EQ(gameState.FacilityCount(c.base), before - 1);
         EXPECT_EQ(gameState.ManaReserve(), reserve + refund);
@@ -258,24 +258,24 @@ TEST_F(FacilityScreensTest, TheInformationMenusScreensRefuseEveryOrder) {
     // Through the information menu: the crews, the kinds with the level chooser, the overview.
     OpenMainMenu();
     PickItems(MapCommandMenu::MenuMain, 4, MapCommandMenu::MenuInformation, 3);
-    ASSERT_EQ(menu->CurrentState(), 3);
+    ASSERT_EQ(menu->State(), MenuState::BuildCrews);
     game().Steps(2);
     PickRow(0);
-    EXPECT_EQ(menu->CurrentState(), 3) << "no crew is picked";
+    EXPECT_EQ(menu->State(), MenuState::BuildCrews) << "no crew is picked";
     game().Steps(6);
     game().Click(600, 20, 1);
-    ASSERT_EQ(menu->CurrentState(), 1) << "a cancel goes straight back to the menus";
+    ASSERT_EQ(menu->State(), MenuState::PopupMenus) << "a cancel goes straight back to the menus";
     menu->Close();
     game().Steps(2);
 
     OpenMainMenu();
     PickItems(MapCommandMenu::MenuMain, 4, MapCommandMenu::MenuInformation, 2);
-    ASSERT_EQ(menu->CurrentState(), 2);
+    ASSERT_EQ(menu->State(), MenuState::FacilityKinds);
     EXPECT_EQ(menu->ListCount(MenuState::FacilityKinds), 9)
         << "kinds 1..9 without a kind 11 facility";
     game().Steps(2);
     PickRow(0);
-    ASSERT_EQ(menu->CurrentState(), 6) << "every kind row is open for reading";
+    ASSERT_EQ(menu->State(), MenuState::LevelPanel) << "every kind row is open for reading";
     EXPECT_EQ(panelManager.IsImageShown(menu->Screens().level.Panel(),
                                         menu->Screens().level.DecideButton()),
               0);
@@ -285,24 +285,24 @@ TEST_F(FacilityScreensTest, TheInformationMenusScreensRefuseEveryOrder) {
         ClickImage(menu->Screens().level.Panel(), menu->Screens().level.Arrow(0));
     EXPECT_EQ(menu->Screens().level.Level(), FacilityRules::MaxLevel[1]);
     ClickImage(menu->Screens().level.Panel(), menu->Screens().level.CancelButton());
-    EXPECT_EQ(menu->CurrentState(), 2);
+    EXPECT_EQ(menu->State(), MenuState::FacilityKinds);
     EXPECT_EQ(gameState.BaseHasOrder(Outpost), 0);
     EXPECT_EQ(menu->ConfirmPending(), 0);
     // The description button opens the highlighted kind's page over the list; its close
     // button returns.
     game().Steps(2);
     PickRow(2);  // no pick follows: the level chooser opens again
-    ASSERT_EQ(menu->CurrentState(), 6);
+    ASSERT_EQ(menu->State(), MenuState::LevelPanel);
     ClickImage(menu->Screens().level.Panel(), menu->Screens().level.CancelButton());
     game().SetPointer(100, 101 + ScrollList::RowStep * 2 + 12);
     game().Steps(2);
     ClickImage(menu->Context().detailPanel, menu->Screens().detail.DescribeButton());
-    ASSERT_EQ(menu->CurrentState(), 13);
+    ASSERT_EQ(menu->State(), MenuState::FacilityPage);
     EXPECT_EQ(menu->Context().selectedKind, menu->ListIds(MenuState::FacilityKinds)[2] - 1);
     EXPECT_TRUE(Shown(menu->Screens().page.Panel()));
     EXPECT_TRUE(Shown(menu->Context().detailPanel)) << "drawn over the kinds";
     ClickImage(menu->Screens().page.Panel(), menu->Screens().page.CloseButton());
-    EXPECT_EQ(menu->CurrentState(), 2);
+    EXPECT_EQ(menu->State(), MenuState::FacilityKinds);
     EXPECT_FALSE(Shown(menu->Screens().page.Panel()));
     menu->Close();
     game().Step();
@@ -326,7 +326,7 @@ TEST_F(FacilityScreensTest, TheOverviewScrollsOnlyPastElevenBases) {
             }
         OpenMainMenu();
         PickItems(MapCommandMenu::MenuMain, 4, MapCommandMenu::MenuInformation, 0);
-        ASSERT_EQ(menu->CurrentState(), 15);
+        ASSERT_EQ(menu->State(), MenuState::BaseOverview);
         const BaseOverviewScreen& overview = menu->Screens().overview;
         EXPECT_EQ(overview.BaseCount(), 3 + c.extraBases);
         for (int i = 0; i < c.clicks; ++i) ClickImage(overview.Panel(), overview.Arrow(1));
@@ -393,16 +393,16 @@ class FacilityScreensGlTest : public FacilityScreensTest {
 
 TEST_F(FacilityScreensGlTest, TheBuildScreensDrawTheirPanels) {
     OpenBaseList(false, Outpost);
-    ASSERT_EQ(menu->CurrentState(), 3);
+    ASSERT_EQ(menu->State(), MenuState::BuildCrews);
     game().Steps(2);
     Render("facility-crews");
     PickRow(RowOf(menu->ListIds(MenuState::BuildCrews).data(),
                   menu->ListCount(MenuState::BuildCrews), 1));
-    ASSERT_EQ(menu->CurrentState(), 2);
+    ASSERT_EQ(menu->State(), MenuState::FacilityKinds);
     game().Steps(2);
     Render("facility-kinds");
     PickRow(0);
-    ASSERT_EQ(menu->CurrentState(), 6);
+    ASSERT_EQ(menu->State(), MenuState::LevelPanel);
     game().Steps(2);
     Render("facility-level");
     menu->Close();
@@ -426,7 +426,7 @@ TEST_F(FacilityScreensGlTest, TheLastBasesNamesAreDrawnWhole) {
     for (std::int16_t b = 33; b <= 36; ++b) gameState.GainBase(b, 1);
     OpenMainMenu();
     PickItems(MapCommandMenu::MenuMain, 0, MapCommandMenu::MenuFacilities, 0);
-    ASSERT_EQ(menu->CurrentState(), 5);
+    ASSERT_EQ(menu->State(), MenuState::Bases);
     game().SetPointer(600, 60);  // off the list, which keeps the highlight where it was
     game().Steps(2);
     const std::vector<std::uint32_t> frame = Render("facility-last-bases");

@@ -170,7 +170,7 @@ TEST_F(MapCommandMenuTest, AClickOpensTheMenuThatFitsWhatLiesUnderThePointer) {
         game.SetPointer(x, y);
         game.Steps(3);  // the map's hover reads the pointer
         OpenAt(x, y);
-        EXPECT_EQ(menu->CurrentState(), 1);
+        EXPECT_EQ(menu->State(), MenuState::PopupMenus);
         EXPECT_EQ(map->menuOpen, 1);
         EXPECT_EQ(menu->GetMenuMode(), c.menuMode);
         EXPECT_TRUE(MenuShown(c.menuMode));
@@ -182,7 +182,7 @@ TEST_F(MapCommandMenuTest, AClickOpensTheMenuThatFitsWhatLiesUnderThePointer) {
         game.Steps(6);
         RightClick();
         game.Step();
-        EXPECT_EQ(menu->CurrentState(), 0);
+        EXPECT_EQ(menu->State(), MenuState::Closed);
         EXPECT_FALSE(MenuShown(c.menuMode));
         EXPECT_EQ(map->menuOpen, 0) << "the map takes its input back";
     }
@@ -190,20 +190,20 @@ TEST_F(MapCommandMenuTest, AClickOpensTheMenuThatFitsWhatLiesUnderThePointer) {
 
 TEST_F(MapCommandMenuTest, ARightClickInTheFirstSixFramesDoesNothing) {
     OpenAt(200, 150);
-    ASSERT_EQ(menu->CurrentState(), 1);
+    ASSERT_EQ(menu->State(), MenuState::PopupMenus);
     game.HoldKey(KeyEscape, true);
     game.Step();
     game.HoldKey(KeyEscape, false);
     game.Step();  // Escape counts as a right click when it comes up
-    EXPECT_EQ(menu->CurrentState(), 1) << "inside the guard";
+    EXPECT_EQ(menu->State(), MenuState::PopupMenus) << "inside the guard";
     // A sub-screen state keeps the same guard.
     Go(MenuState::Bases);
     game.Steps(3);
     RightClick();
-    EXPECT_EQ(menu->CurrentState(), 5);
+    EXPECT_EQ(menu->State(), MenuState::Bases);
     game.Steps(4);
     RightClick();
-    EXPECT_EQ(menu->CurrentState(), 1);
+    EXPECT_EQ(menu->State(), MenuState::PopupMenus);
 }
 
 TEST_F(MapCommandMenuTest, CancelsWalkBackAlongTheParentTable) {
@@ -357,7 +357,7 @@ TEST_F(MapCommandMenuTest, ASavedScrollComesBackOnCancelAndOpenTopMenuForgetsIt)
     Go(MenuState::BuildCrews);
     game.Steps(6);
     RightClick();
-    ASSERT_EQ(menu->CurrentState(), 5);
+    ASSERT_EQ(menu->State(), MenuState::Bases);
     EXPECT_EQ(menu->Context().list.top, top);
     EXPECT_EQ(menu->Context().list.cursor, cursor);
     EXPECT_EQ(menu->Context().list.restorePending, 1);
@@ -390,15 +390,15 @@ TEST_F(MapCommandMenuTest, TheSystemMenusSaveOpensTheSaveScreenAndComesBack) {
     menu->RunMenuItem(MapCommandMenu::MenuMain, 6);
     ASSERT_EQ(menu->GetMenuMode(), MapCommandMenu::MenuSystem);
     menu->RunMenuItem(MapCommandMenu::MenuSystem, 0);
-    EXPECT_EQ(menu->CurrentState(), 14);
+    EXPECT_EQ(menu->State(), MenuState::SaveLoadWait);
     EXPECT_EQ(menu->SaveLoadWaiting(), 1);
     ASSERT_NE(map->saveScreen, nullptr);
     EXPECT_NE(map->saveScreen->State(), SaveLoadScreen::StateClosed);
-    for (int i = 0; i < 400 && menu->CurrentState() != 0; ++i) {
+    for (int i = 0; i < 400 && menu->State() != MenuState::Closed; ++i) {
         if (i % 20 == 10) RightClick();
         game.Step();
     }
-    EXPECT_EQ(menu->CurrentState(), 0) << "the save screen closed and the menu with it";
+    EXPECT_EQ(menu->State(), MenuState::Closed) << "the save screen closed and the menu with it";
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ class MenuTrainingGlTest : public DemoGameGl {
                 if (map_->hoveredSquad != -1 || map_->hoveredLocation != 0) continue;
                 game_->Click(x, y);
                 game_->Step();
-                ASSERT_EQ(menu_->CurrentState(), 1);
+                ASSERT_EQ(menu_->State(), MenuState::PopupMenus);
                 return;
             }
         FAIL() << "no empty ground in view";
@@ -126,7 +126,7 @@ TEST_F(MenuTrainingGlTest, EachScreenShowsItsRowsAndItsDetail) {
     OpenMenus();
     menu_->RunMenuItem(MapCommandMenu::MenuMain, 2);
     game_->Steps(3);
-    ASSERT_EQ(menu_->CurrentState(), 11);
+    ASSERT_EQ(menu_->State(), MenuState::TransferBases);
     frame = Render("transfer-bases.png");
     EXPECT_GT(Bright(frame, 51, 101, 245, 160, true), 40);
 }
