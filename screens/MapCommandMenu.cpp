@@ -62,13 +62,11 @@ void MapCommandMenu::Init(StrategyMap* map) {
     ctx.list.restorePending = ctx.list.refreshPending = 0;
     ctx.hoveredIndex = -1;
     strategyMap = map;
-    locationPanelX = locationPanelY = squadPanelX = squadPanelY = 0;
     menuState = MenuState::Closed;
     frameCount = 0;
     ctx.list.top = 0;
     ctx.list.cursor = -1;
     confirmPending = saveLoadWaiting = 0;
-    locationLayout = 0;
     hoveredLocation = 0;
     panelManager.SetDefaultFont(1);
     ctx.CreateListPanel();
@@ -76,12 +74,11 @@ void MapCommandMenu::Init(StrategyMap* map) {
     screens = std::make_unique<MenuScreens>(*this, ctx);
     CreatePopupMenus();
     screens->Create();
-    CreateBattleSetup();
-    CreateSquadButtons();
-    CreateLocationPanel();
-    CreateFacilityNamePlate();
+    Setup().Create();
+    Squad().CreateSquadButtons();
+    Location().Create();
     CreateStatusPanel();
-    CreateInfoPopup();
+    Info().Create();
     for (int s = 0; s < StateCount; ++s)
         if (MenuScreen* screen = ScreenOf(static_cast<MenuState>(s))) screen->Leave();
 }
@@ -205,11 +202,13 @@ void MapCommandMenu::RunHover(std::int16_t id) {
     if (screen != nullptr && screen->HasHover()) screen->Hover(id);
 }
 
-void MapCommandMenu::ReturnToLocationPanel(std::int32_t x, std::int32_t y) {
+void MapCommandMenu::ReturnToLocationPanel() {
+    std::int32_t x = 0, y = 0;
+    Location().PlacedAt(x, y);
     ReturnTo(MenuState::PopupMenus);
-    OpenLocationPanel();
-    FillLocationPanel(hoveredLocation, -1);
-    MoveLocationPanel(x, y);
+    Location().OpenLocationPanel();
+    Location().FillLocationPanel(hoveredLocation, -1);
+    Location().MoveLocationPanel(x, y);
 }
 
 void MapCommandMenu::HandleCancel() {
@@ -238,7 +237,7 @@ void MapCommandMenu::HandleCancel() {
             case MenuState::BuildCrews:
             case MenuState::DemolishList:
                 if (locationPanel)
-                    ReturnToLocationPanel(locationPanelX, locationPanelY);
+                    ReturnToLocationPanel();
                 else
                     ReturnTo(MenuState::Bases);
                 break;
@@ -253,15 +252,17 @@ void MapCommandMenu::HandleCancel() {
             case MenuState::UnitList:
             case MenuState::ReleaseList:
                 if (strategyMap && strategyMap->IsSquadPanelShown()) {
-                    LayoutSquadPanel();
-                    FillSquadPanel(hoveredSquad);
-                    MoveSquadPanel(squadPanelX, squadPanelY);
+                    std::int32_t x = 0, y = 0;
+                    Squad().PlacedAt(x, y);
+                    Squad().LayoutSquadPanel();
+                    Squad().FillSquadPanel(hoveredSquad);
+                    Squad().MoveSquadPanel(x, y);
                 }
                 ReturnTo(MenuState::PopupMenus);
                 break;
             case MenuState::SquadsAtBase:
                 if (locationPanel) {
-                    ReturnToLocationPanel(locationPanelX, locationPanelY);
+                    ReturnToLocationPanel();
                 } else {
                     ctx.transferStep = 1;
                     ReturnTo(MenuState::TransferBases);
@@ -391,14 +392,6 @@ void MapCommandMenu::Confirm() {
         default:
             break;
     }
-}
-
-void MapCommandMenu::ComposeNameSheets() {
-    screens->training.ComposeNameSheets();
-}
-
-std::int16_t MapCommandMenu::Portrait(int k) const {
-    return screens->training.Portrait(k);
 }
 
 // ---- the list group, the caption and the work panels ----

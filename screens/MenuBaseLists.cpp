@@ -172,22 +172,6 @@ void BaseFacilityRows::ShowLowerPanel() {
     panelManager.ShowPanel(ctx.lowerPanel, 1);
 }
 
-namespace {
-// Hides what the location panel fill put on the upper work panel.
-void HideLocationContents(MapCommandMenu& m, std::int16_t u) {
-    for (std::int16_t n : m.locationCaptions) panelManager.ShowImage(u, n, 0);
-    for (std::int16_t n : m.locationBars) panelManager.ShowImage(u, n, 0);
-    for (std::int16_t n : m.iconImages) panelManager.ShowImage(u, n, 0);
-    for (std::int16_t n : m.levelImages) panelManager.ShowImage(u, n, 0);
-    panelManager.ShowImage(u, m.baseNameImage, 0);
-    panelManager.ShowImage(u, m.ownerImage, 0);
-    for (std::int16_t d : m.attributeLabels) panelManager.ShowDigitLabel(d, 0, -1);
-    for (std::int16_t d : {m.slashLabel, m.usedLabel, m.capacityLabel, m.baseValueLabel})
-        panelManager.ShowDigitLabel(d, 0, -1);
-    m.iconCount = 0;
-}
-}  // namespace
-
 void BaseFacilityRows::Hide() {
     const std::int16_t l = ctx.lowerPanel;
     for (int j = 0; j < SlotCount; ++j) {
@@ -205,14 +189,14 @@ void BaseFacilityRows::ShowOrder(std::int16_t view, std::int16_t who, std::int16
                                  std::int16_t remaining, std::int16_t level) {
     const std::int16_t l = ctx.lowerPanel;
     if (view == 0) {
-        menu.CopyNameCell(5, static_cast<std::int16_t>(who - 1));
+        menu.Location().CopyNameCell(5, static_cast<std::int16_t>(who - 1));
         panelManager.SetImagePicture(l, orderWho, ctx.workSlotB, 0, 66, who == 36 ? 142.0f : 90.0f,
                                      22);
     } else {
-        menu.CopyNameCell(3, static_cast<std::int16_t>(who - 1));
+        menu.Location().CopyNameCell(3, static_cast<std::int16_t>(who - 1));
         panelManager.SetImagePicture(l, orderWho, ctx.workSlotB, 0, 22, 126, 22);
     }
-    menu.CopyNameCell(2, static_cast<std::int16_t>(kind - 1));
+    menu.Location().CopyNameCell(2, static_cast<std::int16_t>(kind - 1));
     panelManager.ShowImage(l, orderWho, 1);
     panelManager.ShowImage(l, orderKind, 1);
     panelManager.ShowImage(l, orderCaptions[0], 1);
@@ -316,15 +300,15 @@ void BaseFacilityRows::UpdateHover() {
                                  static_cast<std::int16_t>(y)))
             under = r;
     if (under == -1) {
-        if (hoveredFacilityRow != -1) menu.HideFacilityNamePlate();
+        if (hoveredFacilityRow != -1) menu.Location().HideFacilityNamePlate();
         hoveredFacilityRow = -1;
         return;
     }
     if (under == hoveredFacilityRow) return;
     hoveredFacilityRow = under;
     const FacilityRow& row = facilityRows[under];
-    menu.ShowFacilityNamePlate(row.kind, row.level, row.underConstruction);
-    menu.PlaceNamePlateAtKindIcon(static_cast<std::int16_t>(under + 1));
+    menu.Location().ShowFacilityNamePlate(row.kind, row.level, row.underConstruction);
+    menu.Location().PlaceNamePlateAtKindIcon(static_cast<std::int16_t>(under + 1));
 }
 
 // ---- the player's bases ----
@@ -337,9 +321,9 @@ void BaseListScreen::Enter() {
                                                                      : CaptionBuildBases);
     ctx.SetCornerPlate(MenuContext::CornerList);
     rows.ResetHover();
-    HideLocationContents(menu, ctx.upperPanel);
+    menu.Location().HideContents();
     // selectedBase -1; the owner plates, the captions and the icon sheet
-    menu.OpenLocationPanel();
+    menu.Location().OpenLocationPanel();
     baseCount = FacilityRules::ListOwnedBases(baseIds);
     ctx.LoadScreenSheet(SheetPicture, true);
     for (std::int16_t i = 0; i < baseCount; ++i) {
@@ -381,17 +365,17 @@ void BaseListScreen::Leave() {
         panelManager.ShowImage(ctx.list.panel, baseImages[b], 0);
     ctx.list.ShowHighlight(0);
     ctx.list.Show(0);
-    HideLocationContents(menu, ctx.upperPanel);
+    menu.Location().HideContents();
     rows.Hide();
     rows.HideOrder();
-    menu.HideFacilityNamePlate();
+    menu.Location().HideFacilityNamePlate();
     panelManager.ShowPanel(ctx.upperPanel, 0);
     panelManager.ShowPanel(ctx.lowerPanel, 0);
     ctx.HideCaption();
 }
 
 void BaseListScreen::Hover(std::int16_t id) {
-    menu.FillLocationPanel(gameState.BaseNode(id), static_cast<std::int16_t>(menu.State()));
+    menu.FillBaseLocation(gameState.BaseNode(id));
 }
 
 void BaseListScreen::Update() {
@@ -439,7 +423,7 @@ void CrewListScreen::Enter() {
     ctx.ShowListTitleBand(1);
     ctx.list.Show(1);
     // The upper work panel as the crew panel.
-    HideLocationContents(menu, ctx.upperPanel);
+    menu.Location().HideContents();
     panelManager.LayoutFrame(ctx.upperPanel, UpperWidth, UpperHeight);
     panelManager.MovePanel(ctx.upperPanel, UpperX, UpperY);
     panelManager.ShowPanel(ctx.upperPanel, 1);
@@ -466,7 +450,7 @@ void CrewListScreen::Leave() {
         panelManager.ShowImage(ctx.lowerPanel, kindLevelMarks[k], 0);
     }
     rows.HideOrder();
-    menu.HideFacilityNamePlate();
+    menu.Location().HideFacilityNamePlate();
     panelManager.ShowPanel(ctx.upperPanel, 0);
     panelManager.ShowPanel(ctx.lowerPanel, 0);
     ctx.HideCaption();
@@ -511,15 +495,15 @@ void CrewListScreen::UpdateKindIconHover() {
                                  static_cast<std::int16_t>(y)))
             under = i;
     if (under == -1) {
-        if (hoveredKindIcon != -1) menu.HideFacilityNamePlate();
+        if (hoveredKindIcon != -1) menu.Location().HideFacilityNamePlate();
         hoveredKindIcon = -1;
         return;
     }
     if (under == hoveredKindIcon || detailCrew < 1) return;
     hoveredKindIcon = under;
-    menu.ShowFacilityNamePlate(static_cast<std::int16_t>(under + 1),
-                               crewLevels[detailCrew][under + 1], 0);
-    menu.PlaceNamePlateAtKindIcon(static_cast<std::int16_t>(under + 1));
+    menu.Location().ShowFacilityNamePlate(static_cast<std::int16_t>(under + 1),
+                                          crewLevels[detailCrew][under + 1], 0);
+    menu.Location().PlaceNamePlateAtKindIcon(static_cast<std::int16_t>(under + 1));
 }
 
 void CrewListScreen::Update() {

@@ -92,19 +92,8 @@ void SetPercent(std::int16_t d, std::int32_t value) {
 // ---- shared pieces ----
 
 void TrainingParts::HideLocationForDetail() {
-    const std::int16_t p = ctx.upperPanel;
-    MapCommandMenu& m = menu;
-    for (std::int16_t n : m.locationCaptions) panelManager.ShowImage(p, n, 0);
-    for (std::int16_t n : m.locationBars) panelManager.ShowImage(p, n, 0);
-    for (std::int16_t n : m.iconImages) panelManager.ShowImage(p, n, 0);
-    for (std::int16_t n : m.levelImages) panelManager.ShowImage(p, n, 0);
-    panelManager.ShowImage(p, m.baseNameImage, 0);
-    panelManager.ShowImage(p, m.ownerImage, 0);
-    for (std::int16_t d : m.attributeLabels) panelManager.ShowDigitLabel(d, 0, -1);
-    for (std::int16_t d : {m.slashLabel, m.baseValueLabel, m.usedLabel, m.capacityLabel})
-        panelManager.ShowDigitLabel(d, 0, -1);
-    m.HideFacilityNamePlate();
-    m.iconCount = 0;
+    menu.Location().HideContents();
+    menu.Location().HideFacilityNamePlate();
 }
 
 void TrainingParts::ComposeNameSheets() {
@@ -303,7 +292,7 @@ void UnitListScreen::Enter() {
     if (!ctx.ViewOnly()) ctx.SetCornerPlate(MenuContext::CornerList);
     ctx.selectedUnit = -1;
     // A squad panel over the map gives way to the detail; a cancel brings it back.
-    if (menu.Map() && menu.Map()->IsSquadPanelShown()) menu.HideSquadPanel();
+    if (menu.Map() && menu.Map()->IsSquadPanelShown()) menu.Squad().HideSquadPanel();
     parts.ComposeNameSheets();
     unitCount = 0;
     for (std::int16_t c = 1; c <= RosterSize; ++c)
@@ -515,7 +504,7 @@ void ReleaseListScreen::Enter() {
     ctx.ShowCaption(CaptionRelease);
     ctx.SetCornerPlate(MenuContext::CornerRelease);
     ctx.selectedUnit = -1;
-    if (menu.Map() && menu.Map()->IsSquadPanelShown()) menu.HideSquadPanel();
+    if (menu.Map() && menu.Map()->IsSquadPanelShown()) menu.Squad().HideSquadPanel();
     parts.ComposeNameSheets();
     releaseCount = 0;
     for (std::int16_t c = FirstReleasable; c <= RosterSize; ++c)

@@ -41,7 +41,7 @@ void SquadsAtBaseScreen::Enter() {
     ctx.canAct[MenuContext::CanActSquads] = 0;
     if (menu.Map() && menu.Map()->IsLocationPanelShown()) {
         ctx.sourceBase = ctx.selectedBase;
-        menu.HideLocationPanel();
+        menu.Location().HideLocationPanel();
     }
     ctx.LoadPictureSet1();
     ctx.PutSheet(ctx.listImageSlot, ctx.pictureSet1[0]);
@@ -63,7 +63,7 @@ void SquadsAtBaseScreen::Enter() {
 
 void SquadsAtBaseScreen::Leave() {
     ctx.HideListRows(squadImages);
-    menu.HideSquadPanel();
+    menu.Squad().HideSquadPanel();
     ctx.HideCaption();
 }
 
@@ -77,11 +77,11 @@ void SquadsAtBaseScreen::Update() {
 void SquadsAtBaseScreen::Hover(std::int16_t squad) {
     // The layout reads the squad's members and whether it has acted, and hides the member rows
     // at this offset: the fill before it gives it this squad, the fill after it shows the rows.
-    menu.FillSquadPanelAt(squad, SquadPanelDx, 0);
-    menu.LayoutSquadPanelAt(SquadPanelDx, 0);
-    menu.FillSquadPanelAt(squad, SquadPanelDx, 0);
+    menu.Squad().FillSquadPanelAt(squad, SquadPanelDx, 0);
+    menu.Squad().LayoutSquadPanelAt(SquadPanelDx, 0);
+    menu.Squad().FillSquadPanelAt(squad, SquadPanelDx, 0);
     // This screen's layout: a taller frame beside the list, not the map panel's place.
-    const std::int16_t p = menu.sides[0].panel;
+    const std::int16_t p = menu.Squad().Panel();
     panelManager.LayoutFrame(p, 308, 400);
     panelManager.MovePanel(p, 309, 61);
     ctx.canAct[MenuContext::CanActSquads] = menu.CanTransferSquad(squad) ? 1 : 0;
@@ -159,6 +159,5 @@ void TransferBasesScreen::Update() {
 }
 
 void TransferBasesScreen::Hover(std::int16_t base) {
-    menu.FillLocationPanel(gameState.BaseNode(static_cast<std::int16_t>(base + 1)),
-                           static_cast<std::int16_t>(menu.State()));
+    menu.FillBaseLocation(gameState.BaseNode(static_cast<std::int16_t>(base + 1)));
 }
