@@ -2,11 +2,13 @@
 
 #include <algorithm>
 
+#include "engine/KeyCode.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
+#include "game/InterfaceSound.h"
 #include "host/gpu/GpuTypes.h"
 #include "screens/MenuScreens.h"
 #include "screens/PanelParts.h"
@@ -18,9 +20,6 @@
 
 namespace {
 
-constexpr std::uint8_t RightButton = 1;
-// Sound effects of the management screens beyond the shared interface ones.
-constexpr std::int16_t SeFacilityRemoved = 241, SeUnitReleased = 253;
 // Confirmation messages: the release question, and the general one.
 constexpr std::int16_t ConfirmRelease = 11, ConfirmGeneral = 0;
 // The caption pictures, by caption index.
@@ -31,8 +30,6 @@ constexpr std::int16_t PictureSet1[8] = {23276, 23262, 23277, 23278, 23279, 2328
 constexpr std::int16_t PictureSet2[18] = {23300, 23302, 23303, 23304, 23301, 23264,
                                           23265, 23266, 23267, 23268, 23269, 23270,
                                           23271, 23272, 23273, 23274, 23263, 23275};
-// The texture pool of the work textures.
-constexpr std::int32_t WorkPool = 2;
 // The corner plate's cells in the work textures: look 0 and 1 in A, look 2 in B.
 constexpr float CornerCells[3][2] = {{0, 228}, {0, 200}, {0, 228}};
 
@@ -214,7 +211,7 @@ void MapCommandMenu::ReturnToLocationPanel() {
 void MapCommandMenu::HandleCancel() {
     if (menuState == MenuState::Closed) return;
     if (frameCount > 5 && menuState != MenuState::PopupMenus &&
-        gameState.IsButtonClicked(RightButton)) {
+        gameState.IsButtonClicked(MouseRight)) {
         gameState.PlaySe(SeCancel);
         const MenuState s = menuState;
         // The information menu's screens go back to it, except those drawn over another.
@@ -359,12 +356,12 @@ void MapCommandMenu::Confirm() {
         case MenuState::DemolishList:
             gameState.RemoveFacility(static_cast<std::int16_t>(ctx.selectedBase + 1),
                                      ctx.selectedSlot, 0);
-            gameState.PlaySe(SeFacilityRemoved);
+            gameState.PlaySe(SeDemolished);
             Close();
             break;
         case MenuState::ReleaseList:
             gameState.DismissCharacter(static_cast<std::int16_t>(ctx.releaseUnit + 1));
-            gameState.PlaySe(SeUnitReleased);
+            gameState.PlaySe(SeReleased);
             gameState.CountUnitDismissed();
             Close();
             break;
@@ -398,13 +395,13 @@ void MapCommandMenu::Confirm() {
 
 void MenuContext::CreateListPanel() {
     list.Create();
-    listImageTexture = pictureCache.CreateTextureDefault(256, 256, WorkPool);
+    listImageTexture = pictureCache.CreateTextureDefault(256, 256, host::gpu::PoolSystem);
     // The slots hold the work textures themselves: a work texture has no restore source.
     listImageSlot = panelManager.AddPictureSlot(listImageTexture, 2);
     CreateListSheets();
     captionPanel = panelManager.CreatePanel();
     panelManager.SetMargins(captionPanel, 16, 16, 16, 16);
-    captionTexture = pictureCache.CreateTextureDefault(256, 256, WorkPool);
+    captionTexture = pictureCache.CreateTextureDefault(256, 256, host::gpu::PoolSystem);
     captionSlot = panelManager.AddPictureSlot(captionTexture, 2);
     captionImage = panelManager.AddImage(captionPanel, captionSlot, 0, 0, 216, 42, 0);
     panelManager.SetImageAnchor(captionPanel, captionImage, 0);
@@ -415,9 +412,9 @@ void MenuContext::CreateListPanel() {
 }
 
 void MenuContext::CreateWorkPanels() {
-    workTextureA = pictureCache.CreateTextureDefault(256, 256, WorkPool);
-    workTextureB = pictureCache.CreateTextureDefault(256, 256, WorkPool);
-    smallWorkTexture = pictureCache.CreateTextureDefault(128, 128, WorkPool);
+    workTextureA = pictureCache.CreateTextureDefault(256, 256, host::gpu::PoolSystem);
+    workTextureB = pictureCache.CreateTextureDefault(256, 256, host::gpu::PoolSystem);
+    smallWorkTexture = pictureCache.CreateTextureDefault(128, 128, host::gpu::PoolSystem);
     workSlotA = panelManager.AddPictureSlot(workTextureA, 2);
     workSlotB = panelManager.AddPictureSlot(workTextureB, 2);
     smallWorkSlot = panelManager.AddPictureSlot(smallWorkTexture, 2);

@@ -2,10 +2,12 @@
 // player clicked, their items, the rules that grey items out, and what each item does.
 #include <algorithm>
 
+#include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
 #include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/MenuScreens.h"
 #include "strategy/StrategyMap.h"
@@ -15,10 +17,6 @@
 
 namespace {
 
-constexpr std::uint8_t KeyEnter = 28, KeyUp = 200, KeyDown = 208;
-constexpr std::uint8_t LeftButton = 0, RightButton = 1;
-// Texture stage colour operation: texture times the tint.
-constexpr std::int16_t ColorOpModulate = 3;
 // Confirmation messages: end the phase, back to the title.
 constexpr std::int16_t ConfirmEndPhase = 5, ConfirmTitle = 0;
 // popupDialog: which question is up.
@@ -87,8 +85,6 @@ enum SystemItem : std::int16_t {
 };
 enum BaseItem : std::int16_t { BaseBuild, BaseDemolish, BaseTransfer, BaseClose };
 enum SquadItem : std::int16_t { SquadMove, SquadTraining, SquadClose };
-// Characters whose presence makes the release item available.
-constexpr std::int16_t FirstReleasable = 14, LastReleasable = 22;
 
 float MenuHeight(int rows) {
     return RowStep * static_cast<float>(rows) + 42;
@@ -187,7 +183,7 @@ void MapCommandMenu::LeavePopupMenus() {
 void MapCommandMenu::SetMenuItemEnabled(std::int16_t m, std::int16_t item, std::int16_t enabled) {
     if (m < 0 || m >= MenuCount || item < 0 || item >= menus[m].imageCount) return;
     const std::int16_t image = menus[m].textImages[item];
-    panelManager.SetImageColorOp(menus[m].panel, image, ColorOpModulate);
+    panelManager.SetImageColorOp(menus[m].panel, image, host::gpu::ColorOpModulate);
     const int tint = enabled ? 255 : 128;
     panelManager.SetImageColor(menus[m].panel, image, tint, tint, tint);
 }
@@ -258,7 +254,7 @@ void MapCommandMenu::EnterPopupMenus() {
         ctx.menuMode = MenuMain;
         OpenMenu(MenuMain);
         releaseAvailable = 0;
-        for (std::int16_t c = FirstReleasable; c <= LastReleasable; ++c)
+        for (std::int16_t c = TrainingRules::FirstReleasable; c <= TrainingRules::RosterSize; ++c)
             if (gameState.CharacterInPlay(c) != 0) releaseAvailable = 1;
         (void)limit;
         tintAll(MenuSystem);
@@ -343,11 +339,11 @@ void MapCommandMenu::UpdatePopupMenus() {
 
     // With a member of the squad panel picked, the right click cancels the pick wherever the
     // pointer stands, and the squad menu stays.
-    if (m == MenuSquad && Squad().PickActive() != 0 && gameState.IsButtonClicked(RightButton)) {
+    if (m == MenuSquad && Squad().PickActive() != 0 && gameState.IsButtonClicked(MouseRight)) {
         Squad().CancelSquadPick();
         return;
     }
-    if (frameCount > 5 && gameState.IsButtonClicked(RightButton)) {
+    if (frameCount > 5 && gameState.IsButtonClicked(MouseRight)) {
         gameState.PlaySe(SeCancel);
         CloseMenu(m);
         switch (m) {
@@ -375,7 +371,7 @@ void MapCommandMenu::UpdatePopupMenus() {
         menu.hovered = menu.keyIndex = -1;
         if (m == MenuMain) {
             const std::int16_t squad = Squad().UpdateSquadButtons();
-            if (squad >= 0 && gameState.IsButtonClicked(LeftButton) && strategyMap) {
+            if (squad >= 0 && gameState.IsButtonClicked(MouseLeft) && strategyMap) {
                 gameState.PlaySe(SeDone);
                 strategyMap->FocusSquad(squad);
             }
@@ -383,7 +379,7 @@ void MapCommandMenu::UpdatePopupMenus() {
         if (m == MenuBase) Location().UpdateLocationIcons();
         if (m == MenuSquad && frameCount > 1 && strategyMap && hoveredSquad >= 0 &&
             hoveredSquad < MapSquad::PlayerCount && gameState.SquadActed(hoveredSquad) == 0 &&
-            gameState.IsButtonClicked(LeftButton)) {
+            gameState.IsButtonClicked(MouseLeft)) {
             float point[2] = {};
             strategyMap->CursorMapPoint(point);
             if (strategyMap->SquadAtPoint(point[0], point[1]) == hoveredSquad) {
@@ -398,7 +394,7 @@ void MapCommandMenu::UpdatePopupMenus() {
         return;
     }
     if (frameCount > 5 &&
-        (gameState.IsButtonClicked(LeftButton) || gameState.IsKeyReleased(KeyEnter))) {
+        (gameState.IsButtonClicked(MouseLeft) || gameState.IsKeyReleased(KeyEnter))) {
         gameState.PlaySe(SePick);
         RunMenuItem(m, under);
     }

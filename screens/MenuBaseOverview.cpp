@@ -3,6 +3,7 @@
 // chosen base, one of which is removed with a refund to the mana reserve.
 #include <algorithm>
 
+#include "engine/KeyCode.h"
 #include "engine/render/PictureCache.h"
 #include "game/BuiltInTables.h"
 #include "game/GameState.h"
@@ -18,7 +19,6 @@ namespace {
 
 using namespace FacilitySheet;
 
-constexpr std::uint8_t LeftButton = 0;
 constexpr std::int16_t CaptionDemolish = 7;
 constexpr int KindCount = FacilityRules::KindCount, SlotCount = FacilityRules::SlotCount,
               OverviewRows = BaseOverviewScreen::Rows;
@@ -186,8 +186,8 @@ std::int16_t BaseOverviewScreen::UpdateArrows() {
     std::int16_t under = -1;
     for (std::int16_t a = 0; a < 2 && under == -1; ++a)
         if (PointerOver(p, overviewArrows[a])) under = a;
-    if (under != -1 && (gameState.IsMouseButtonPressed(LeftButton) ||
-                        gameState.IsMouseButtonRepeated(LeftButton))) {
+    if (under != -1 &&
+        (gameState.IsMouseButtonPressed(MouseLeft) || gameState.IsMouseButtonRepeated(MouseLeft))) {
         panelManager.ShowImage(p, overviewLit[under], 1);
         return under;
     }

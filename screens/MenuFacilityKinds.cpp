@@ -22,7 +22,6 @@ namespace {
 
 using namespace FacilitySheet;
 
-constexpr std::uint8_t LeftButton = 0;
 constexpr std::int16_t CaptionKinds = 4, CaptionLevel = 5;
 // The kinds' pages are pictures 23281..23291.
 constexpr std::int16_t PagePictureBase = 23280;
@@ -337,7 +336,7 @@ void FacilityKindsScreen::Update() {
     const bool over = PointerOver(ctx.detailPanel, detail.DescribeButton());
     panelManager.ShowImage(ctx.detailPanel, detail.DescribeGlow(), over ? 1 : 0);
     // The description needs a highlighted row: without one there is no kind to describe.
-    if (over && gameState.IsButtonClicked(LeftButton) && ctx.hoveredIndex >= 0 &&
+    if (over && gameState.IsButtonClicked(MouseLeft) && ctx.hoveredIndex >= 0 &&
         ctx.hoveredIndex < kindCount) {
         ctx.selectedKind = static_cast<std::int16_t>(kindIds[ctx.hoveredIndex] - 1);
         menu.ChangeState(MenuState::FacilityPage, MapCommandMenu::Leaving::KeepShown, false);
@@ -403,7 +402,7 @@ std::int16_t LevelPanelScreen::UpdatePanel() {
                                      levelCancelButton};
     for (std::int16_t i = 0; i < 4 && under == -1; ++i)
         if (PointerOver(l, buttons[i])) under = i;
-    const bool held = gameState.IsMouseButtonHeld(LeftButton) != 0;
+    const bool held = gameState.IsMouseButtonHeld(MouseLeft) != 0;
     for (std::int16_t a = 0; a < 2; ++a)
         panelManager.ShowImage(l, levelArrowsPressed[a], held && under == a);
 
@@ -416,7 +415,7 @@ std::int16_t LevelPanelScreen::UpdatePanel() {
     };
     const auto lower = [&] { SetLevel(static_cast<std::int16_t>(std::max(currentLevel - 1, 1))); };
 
-    if (gameState.IsButtonClicked(LeftButton) || gameState.IsKeyReleased(KeyEnter)) {
+    if (gameState.IsButtonClicked(MouseLeft) || gameState.IsKeyReleased(KeyEnter)) {
         switch (under) {
             case ButtonUp:
                 raise();
@@ -488,7 +487,7 @@ void FacilityPageScreen::Leave() {
 void FacilityPageScreen::Update() {
     const bool over = PointerOver(pagePanel, pageClose);
     panelManager.ShowImage(pagePanel, pageCloseGlow, over ? 1 : 0);
-    if (over && gameState.IsButtonClicked(LeftButton))
+    if (over && gameState.IsButtonClicked(MouseLeft))
         menu.ChangeState(MenuState::FacilityKinds, MapCommandMenu::Leaving::RunLeave, false);
 }
 

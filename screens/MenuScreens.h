@@ -40,6 +40,8 @@ std::int16_t ListOwnedBases(std::int16_t (&ids)[MenuContext::BaseListSize]);
 
 namespace TrainingRules {
 inline constexpr int RosterSize = 22;  // characters 1..22 of the unit lists
+// The characters from here to the roster's end may be let go.
+inline constexpr std::int16_t FirstReleasable = 14;
 inline constexpr int CourseCount = 16;
 // Whether the character's level lies below the course's cap for its type.
 bool CourseAllows(std::int16_t course, std::int16_t character);

@@ -20,7 +20,6 @@ constexpr int RosterSize = TrainingRules::RosterSize, CourseCount = TrainingRule
 constexpr std::int16_t NamePictures = 3243;  // character 1's name; 22 in a row
 constexpr std::int16_t PortraitPictures = 23238;
 constexpr std::int16_t ClassIconPicture = 22374;
-constexpr std::int16_t FirstReleasable = 14;
 constexpr std::int16_t MaxLevel = 99;
 constexpr int NamesPerSheet = 9, NameStep = 26, NameWidth = 152, NameHeight = 26;
 // Caption indexes (CaptionPictures) and title bands of the three lists.
@@ -507,7 +506,7 @@ void ReleaseListScreen::Enter() {
     if (menu.Map() && menu.Map()->IsSquadPanelShown()) menu.Squad().HideSquadPanel();
     parts.ComposeNameSheets();
     releaseCount = 0;
-    for (std::int16_t c = FirstReleasable; c <= RosterSize; ++c)
+    for (std::int16_t c = TrainingRules::FirstReleasable; c <= RosterSize; ++c)
         if (gameState.CharacterInPlay(c) != 0)
             releaseIds[releaseCount++] = static_cast<std::int16_t>(c - 1);
     // Every row stays enabled: a unit that cannot go is refused by its pick, not its row.

@@ -18,7 +18,6 @@
 namespace {
 
 constexpr std::int16_t Outpost = 14, HomeFort = 1;  // owned in a new game
-constexpr std::int16_t SeRemoved = 241;
 
 class FacilityScreensTest : public MapSceneFixture {
   protected:
@@ -246,7 +245,7 @@ TEST_F(FacilityScreensTest, TheDemolishListRemovesAnActiveFacilityWithItsRefund)
             continue;
         }
         AnswerYes();
-        EXPECT_TRUE(Played(sound.TakeEffects(), SeRemoved));
+        EXPECT_TRUE(Played(sound.TakeEffects(), SeDemolished));
         EXPECT_EQ(menu->State(), MenuState::Closed);
         EXPECT_EQ(gameState.FacilityKind(c.base, slot), 0);
         EXPECT_EQ(gameState.FacilityCount(c.base), before - 1);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devkit/lib/DemoRecordTables.h"
+#include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
@@ -26,7 +27,6 @@
 
 namespace {
 
-constexpr std::uint8_t KeyEscape = 1;
 constexpr std::int16_t SquadNode = 40;  // a castle in the middle of the demo map
 
 class MapCommandMenuTest : public ::testing::Test {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "MapSceneFixture.h"
+#include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "game/InterfaceSound.h"
 #include "screens/MenuScreens.h"
@@ -15,7 +16,6 @@
 
 namespace {
 
-constexpr std::uint8_t KeyUp = 200, KeyDown = 208;
 constexpr std::int16_t HomeBase = 1, HillFort = 16;  // owned in the demo's first stage
 constexpr std::int16_t Crossing = 29;                // a base with facilities in the first view
 constexpr std::int16_t TransferIn = 10, TransferOut = 11;

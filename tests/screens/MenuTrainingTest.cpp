@@ -18,7 +18,6 @@ constexpr std::int16_t Reserve = 15;   // a unit of the army in no squad
 constexpr std::int16_t Reserve2 = 16;  // another, put in a squad by the cases that need it
 constexpr std::int16_t HomeBase = 1, HillFort = 16;
 constexpr std::int16_t TransferIn = 10, TransferOut = 11, TrainingGround = 2;
-constexpr std::int16_t SeUnitReleased = 253;
 
 class MenuTrainingTest : public MapSceneFixture {
   protected:
@@ -178,7 +177,7 @@ TEST_F(MenuTrainingTest, AReleaseIsConfirmedAndDismissesTheUnit) {
     sound.TakeEffects();
     Answer(true);
     EXPECT_EQ(menu->CurrentState(), 0);
-    EXPECT_TRUE(Played(sound.TakeEffects(), SeUnitReleased));
+    EXPECT_TRUE(Played(sound.TakeEffects(), SeReleased));
     EXPECT_EQ(gameState.CharacterInPlay(Reserve), 0);
     EXPECT_GE(gameState.ManaReserve(), reserve + worth);
     EXPECT_EQ(gameState.DismissedUnitCount(), dismissed + 1);
