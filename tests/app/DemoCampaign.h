@@ -13,6 +13,7 @@
 #include "engine/platform/ArchiveManager.h"
 #include "game/RecordingSoundManager.h"
 #include "host/gpu/RecordingDevice.h"
+#include "screens/MenuState.h"
 #include "support/GameHarness.h"
 
 // Where the campaigns click: the title's entries, the extra menu's entries, and the save / load
@@ -170,10 +171,9 @@ class DemoCampaign {
   private:
     static constexpr int BattleUnits = 6;
     bool StoryAdvance(const std::function<int(std::int16_t)>& answer);
-    // Once the command menu has entered list state `state`, clicks the row that holds `id` in
-    // `ids` (the first row for an id below 0). The list is read once the state is entered.
-    bool PickListRow(const char* stage, std::int16_t state, const std::int16_t* ids,
-                     const std::int16_t& count, std::int16_t id);
+    // Once the command menu has entered list state `state`, clicks the row of its list that
+    // holds `id` (the first row for an id below 0). The list is read once the state is entered.
+    bool PickListRow(const char* stage, MenuState state, std::int16_t id);
     // The music room: a track picked from its list plays, its stop button stops it.
     bool PlayInTheMusicRoom();
 
