@@ -33,14 +33,6 @@
 
 namespace {
 
-template <class T>
-T* FindTask(TaskProc proc) {
-    for (int id = 0; id < TaskScheduler::Capacity; ++id)
-        if (taskScheduler.InUse(id) && taskScheduler.ProcOf(id) == proc)
-            return taskScheduler.Data<T>(id);
-    return nullptr;
-}
-
 class CharacterScreensGlTest : public DemoGameGl {
   protected:
     CharacterScreensGlTest() : DemoGameGl("status screens") {}

@@ -54,12 +54,13 @@ std::string DemoGame::Start(const std::string& folder, const DemoGameOptions& op
     if (!options.harness) return {};
 
     game_ = std::make_unique<GameHarness>();
-    // The harness started the game object in its empty folder (its boxes say the tables are
-    // missing); the folder gets the data, and the game object starts again on it.
+    // The harness started the game object in its empty folder: its boxes say the tables are
+    // missing.
+    host::TakeRecordedBoxes();
+    if (!options.startOnData) return {};
     const std::string data = folder + "/DATA";
     const std::string link = host::WorkingFolder() + "/DATA";
     if (symlink(data.c_str(), link.c_str()) != 0) return "cannot link " + data;
-    host::TakeRecordedBoxes();
     gameState.StartUp();
     if (options.textures32) gameState.ChooseTextureFormat(32);
     if (options.newGame) gameState.NewGame();

@@ -26,9 +26,11 @@ struct DemoGameOptions {
     // 32-bit textures, chosen as the program does on a 32-bit display (before and after the
     // game object's start-up).
     bool textures32 = false;
-    // The harness and the game object started on the data; without it, the archives and the
-    // drawing layer alone.
+    // The harness; without it, the archives and the drawing layer alone.
     bool harness = true;
+    // The harness's folder gets the data and the game object starts again on it; without it,
+    // the game object runs as the harness started it, without record tables.
+    bool startOnData = true;
     // A new game after the start-up.
     bool newGame = false;
 };
