@@ -27,6 +27,7 @@
 #include "screens/SkillSetupScreen.h"
 #include "screens/SquadFormationScreen.h"
 #include "support/DrawingLayer.h"
+#include "support/FindTask.h"
 #include "support/GameHarness.h"
 #include "support/PngWriter.h"
 #include "support/Process.h"

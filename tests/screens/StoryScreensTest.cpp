@@ -21,6 +21,7 @@
 #include "screens/CharacterStatusScreen.h"
 #include "screens/SquadFormationScreen.h"
 #include "support/DemoGame.h"
+#include "support/FindTask.h"
 #include "support/TestData.h"
 
 namespace {

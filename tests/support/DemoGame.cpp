@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
@@ -26,6 +27,7 @@ std::string DemoGame::BuildDataFolder() {
 }
 
 std::string DemoGame::Start(const std::string& folder, const DemoGameOptions& options) {
+    up_ = true;
     host::RecordMessageBoxes(true);
     if (options.glCaption) {
         if (!window_.Create(options.glCaption, 640, 480, false, true))
@@ -68,6 +70,8 @@ std::string DemoGame::Start(const std::string& folder, const DemoGameOptions& op
 }
 
 std::vector<host::RecordedBox> DemoGame::Stop() {
+    if (!up_) return {};
+    up_ = false;
     if (game_) {
         // The effects and events the game holds go while their players are there.
         gameState.FreeAllSe();
@@ -97,7 +101,6 @@ void DemoGameTest::StartDemoGame(const std::string& folder, const DemoGameOption
 
 void DemoGameTest::TearDown() {
     const std::vector<host::RecordedBox> boxes = Stop();
-    if (dropBoxes_) return;
     for (const auto& box : boxes) ADD_FAILURE() << box.caption << ": " << box.text;
 }
 

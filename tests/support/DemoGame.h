@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
 #include "game/RecordingSoundManager.h"
 #include "host/gpu/Driver.h"
@@ -45,7 +44,8 @@ class DemoGame {
     // Brings the game up on the data of `folder` (which holds DATA/); empty when it is up,
     // otherwise what failed (what came up before is taken down by Stop).
     std::string Start(const std::string& folder, const DemoGameOptions& options = {});
-    // Takes down what Start brought up and returns the boxes that no one took.
+    // Takes down what Start brought up and returns the boxes that no one took; nothing when
+    // nothing is up.
     std::vector<host::RecordedBox> Stop();
 
     // The demo data set the build made: the folder of the test programs, as an absolute path.
@@ -63,23 +63,15 @@ class DemoGame {
   private:
     ArchiveManager* savedArchive_ = nullptr;
     SoundManager* savedSound_ = nullptr;
+    bool up_ = false;
     bool archivesPublished_ = false;
     bool soundPublished_ = false;
     bool drawing_ = false;
     bool windowUp_ = false;
 };
 
-// The data of the scene's task that runs `proc`.
-template <class T>
-T* FindTask(TaskProc proc) {
-    for (int id = 0; id < TaskScheduler::Capacity; ++id)
-        if (taskScheduler.InUse(id) && taskScheduler.ProcOf(id) == proc)
-            return taskScheduler.Data<T>(id);
-    return nullptr;
-}
-
 // The fixture: SetUp calls StartDemoGame (wrapped in ASSERT_NO_FATAL_FAILURE), TearDown takes
-// the game down and fails the test on boxes it did not take, unless they are dropped.
+// the game down and fails the test on boxes it did not take.
 class DemoGameTest : public ::testing::Test, protected DemoGame {
   protected:
     void StartDemoGame(const std::string& folder, const DemoGameOptions& options = {});
@@ -92,8 +84,4 @@ class DemoGameTest : public ::testing::Test, protected DemoGame {
     // `pngFile` in the test's picture folder.
     static std::vector<std::uint32_t> RenderFrame(const std::string& pngFile, bool hideFade);
     GameHarness& game() { return *game_; }
-
-    // Boxes no test took are dropped at the end instead of failing the test: for fixtures
-    // whose tests leave the boxes of a game without part of its data.
-    bool dropBoxes_ = false;
 };
