@@ -35,24 +35,13 @@
 #include "screens/SquadFormationScreen.h"
 #include "strategy/StrategyMap.h"
 #include "support/DrawingLayer.h"
+#include "support/FindTask.h"
 #include "support/Process.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
 #include "ui/SaveLoadScreen.h"
 
 namespace {
-
-// The data of the scene's task that runs `proc`; its task procedure names its type, where the
-// task was made without one.
-template <class T>
-T* FindTask(TaskProc proc) {
-    for (int id = 0; id < TaskScheduler::Capacity; ++id) {
-        if (!taskScheduler.InUse(id) || taskScheduler.ProcOf(id) != proc) continue;
-        if (T* typed = taskScheduler.Data<T>(id)) return typed;
-        return taskScheduler.Data<T>(id);
-    }
-    return nullptr;
-}
 
 // The program's first argument for the whole campaign.
 void SetDebugSwitch(const char* value) {
@@ -134,46 +123,25 @@ constexpr std::int16_t ReplayStageCleared = 7, ReplayAfterBridge = 12;
 }  // namespace
 
 DemoCampaign::DemoCampaign(const char* debugSwitch) {
-    host::RecordMessageBoxes(true);
-    host::TakeRecordedBoxes();
     SetDebugSwitch(debugSwitch);
-    StartDrawingLayer(&recorder_);
-    savedArchive_ = archiveManager;
-    savedSound_ = soundManager;
-    soundManager = &sound_;
     sound_.voiceMs = VoiceMs;
-    game_ = std::make_unique<GameHarness>();
     // The game's own folder sees the build's demo data set, and the game object starts again
     // on it, as the program does in its folder.
-    const std::string data = BuildFolder() + "/DATA";
-    const std::string link = host::WorkingFolder() + "/DATA";
-    if (!host::FileExists((data + "/data05.gd").c_str())) {
-        error_ = "no demo data set in " + data;
+    const std::string build = BuildDataFolder();
+    if (!host::FileExists((build + "/DATA/data05.gd").c_str())) {
+        error_ = "no demo data set in " + build + "/DATA";
         return;
     }
-    if (symlink(data.c_str(), link.c_str()) != 0) {
-        error_ = "cannot link the demo data into the game's folder";
-        return;
-    }
-    if (archive_.Open(host::WorkingFolder().c_str()) != 0) {
-        error_ = "the demo archives did not open";
-        return;
-    }
-    archiveManager = &archive_;
-    host::TakeRecordedBoxes();
-    gameState.StartUp();
+    error_ = Start(build);
+    if (!error_.empty()) return;
     gameState.RequestScene(SceneLogo, 0);
     ready_ = true;
 }
 
 DemoCampaign::~DemoCampaign() {
-    game_.reset();
-    StopDrawingLayer();
-    archiveManager = savedArchive_;
-    soundManager = savedSound_;
-    archive_.Close();
+    const std::vector<host::RecordedBox> boxes = Stop();
     SetDebugSwitch("");
-    for (const auto& box : host::TakeRecordedBoxes())
+    for (const auto& box : boxes)
         ADD_FAILURE() << "a message box during the campaign: " << box.caption << ": " << box.text;
 }
 

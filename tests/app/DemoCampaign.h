@@ -10,11 +10,8 @@
 #include <vector>
 
 #include "devkit/lib/DemoMapNumbers.h"
-#include "engine/platform/ArchiveManager.h"
-#include "game/RecordingSoundManager.h"
-#include "host/gpu/RecordingDevice.h"
 #include "screens/MenuState.h"
-#include "support/GameHarness.h"
+#include "support/DemoGame.h"
 
 // Where the campaigns click: the title's entries, the extra menu's entries, and the save / load
 // screen's back button (where the screen sends the pointer after an action).
@@ -28,7 +25,7 @@ class StrategyMap;
 class MapCommandMenu;
 class SaveLoadScreen;
 
-class DemoCampaign {
+class DemoCampaign : private DemoGame {
   public:
     // `debugSwitch` is the program's first argument, empty for none.
     explicit DemoCampaign(const char* debugSwitch = "");
@@ -180,12 +177,6 @@ class DemoCampaign {
     std::string folder_;
     std::string error_;
     bool ready_ = false;
-    host::gpu::RecordingDevice recorder_;
-    ArchiveManager archive_;
-    soundtest::RecordingSoundManager sound_;
-    ArchiveManager* savedArchive_ = nullptr;
-    SoundManager* savedSound_ = nullptr;
-    std::unique_ptr<GameHarness> game_;
     std::int16_t holdAtQuestion_ = -1;
     // The last battle's units and the hit points it ends with.
     std::int16_t battleCharacters_[BattleUnits] = {};

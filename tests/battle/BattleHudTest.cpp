@@ -31,9 +31,8 @@
 #include "host/os/MessageBox.h"
 #include "host/window/Window.h"
 #include "scenario/MessageWindow.h"
+#include "support/DemoGame.h"
 #include "support/DrawingLayer.h"
-#include "support/GameHarness.h"
-#include "support/PngWriter.h"
 #include "support/Process.h"
 #include "support/ProcessState.h"
 #include "support/TestData.h"
@@ -207,7 +206,7 @@ TEST(BattlePresentationTables, IndicatorsAndPhaseWords) {
 
 // ---- the demo battles on the game object ----
 
-class BattleHudSceneTest : public ::testing::Test {
+class BattleHudSceneTest : public DemoGameTest {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -231,42 +230,23 @@ class BattleHudSceneTest : public ::testing::Test {
         return p;
     }
 
-    virtual host::gpu::Device* Device() { return &recorder_; }
+    // The headless GL window's caption where the scene draws through the real device.
+    virtual const char* GlCaption() const { return nullptr; }
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
-        host::TakeRecordedBoxes();
-        StartDrawingLayer(Device());
-        savedArchive_ = archiveManager;
-        savedSound_ = soundManager;
-        ASSERT_EQ(OpenArchives(archive_, data_->Folder()), 0);
-        archiveManager = &archive_;
-        soundManager = &sound_;
-        game_ = std::make_unique<GameHarness>();
-        const std::string data = data_->Folder() + "/DATA";
-        const std::string link = host::WorkingFolder() + "/DATA";
-        ASSERT_EQ(symlink(data.c_str(), link.c_str()), 0);
-        host::TakeRecordedBoxes();
-        gameState.StartUp();
+        DemoGameOptions options;
+        options.glCaption = GlCaption();
+        ASSERT_NO_FATAL_FAILURE(StartDemoGame(data_->Folder(), options));
     }
     void TearDown() override {
-        game_.reset();
         animationManager.StopAll();
         animationManager.SetPortraitCall(nullptr);
-        StopDrawingLayer();
-        archiveManager = savedArchive_;
-        soundManager = savedSound_;
-        archive_.Close();
-        for (const auto& box : host::TakeRecordedBoxes())
-            ADD_FAILURE() << box.caption << ": " << box.text;
+        DemoGameTest::TearDown();
     }
 
     bool StepUntilScene(std::int16_t scene, int limit = 4000) {
-        for (int n = 0; n < limit; ++n) {
-            if (gameState.CurrentScene() == scene && gameState.PendingScene() == -1) return true;
-            game_->Step();
-        }
-        return false;
+        return DemoGameTest::StepUntilScene(scene, limit);
     }
     static BattleScene* Battle() {
         for (int id = 0; id < TaskScheduler::Capacity; ++id)
@@ -282,12 +262,6 @@ class BattleHudSceneTest : public ::testing::Test {
     void RequestMapBattle() { RequestDemoSquadBattle(); }
 
     static inline std::unique_ptr<TestData> data_;
-    host::gpu::RecordingDevice recorder_;
-    ArchiveManager archive_;
-    soundtest::RecordingSoundManager sound_;
-    ArchiveManager* savedArchive_ = nullptr;
-    SoundManager* savedSound_ = nullptr;
-    std::unique_ptr<GameHarness> game_;
 };
 
 TEST_F(BattleHudSceneTest, StoryBattleMovesTheHudAndShowsBannersAndSpeech) {
@@ -368,26 +342,9 @@ TEST_F(BattleHudSceneTest, SceneSevenHoldsTheOverlayAlone) {
 // A battle frame drawn by the GL device and read back: the HUD panels, a number and a banner.
 class BattleHudGlTest : public BattleHudSceneTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(window_.Create("battle hud", 640, 480, false, true));
-        driver_ = host::gpu::CreateGlDriver();
-        host::gpu::PresentParameters p;
-        gl_ = driver_->CreateDevice(&window_, p, false);
-        ASSERT_NE(gl_, nullptr);
-        BattleHudSceneTest::SetUp();
-    }
-    void TearDown() override {
-        BattleHudSceneTest::TearDown();
-        gl_.reset();
-        window_.Destroy();
-    }
-    host::gpu::Device* Device() override { return gl_.get(); }
+    const char* GlCaption() const override { return "battle hud"; }
     std::vector<std::uint32_t> Render(const std::string& png) {
-        modelLayer.RenderFrame();
-        std::vector<std::uint32_t> frame(640 * 480, 0);
-        renderDevice->ReadBackBuffer(frame.data());
-        WriteFramePng(TestPicturePath(png + ".png"), 640, 480, frame.data());
-        return frame;
+        return RenderFrame(png + ".png", false);
     }
     static int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
                          int x1, int y1, int x2, int y2) {
@@ -397,10 +354,6 @@ class BattleHudGlTest : public BattleHudSceneTest {
                 if ((a[y * 640 + x] & 0xFFFFFF) != (b[y * 640 + x] & 0xFFFFFF)) ++n;
         return n;
     }
-
-    host::Window window_;
-    std::unique_ptr<host::gpu::Driver> driver_;
-    std::unique_ptr<host::gpu::Device> gl_;
 };
 
 TEST_F(BattleHudGlTest, BattleFrameShowsPanelsNumberAndSkillBanner) {

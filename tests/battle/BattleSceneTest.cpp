@@ -24,15 +24,14 @@
 #include "game/GameState.h"
 #include "host/os/File.h"
 #include "host/os/MessageBox.h"
-#include "support/GameHarness.h"
-#include "support/ProcessState.h"
+#include "support/DemoGame.h"
 #include "support/TestData.h"
 
 namespace {
 
 constexpr std::uint8_t KeyL = 38;
 
-class BattleSceneTest : public ::testing::Test {
+class BattleSceneTest : public DemoGameTest {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -42,32 +41,12 @@ class BattleSceneTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
-        host::TakeRecordedBoxes();
-        StartDrawingLayer(&recorder_);
-        savedArchive_ = archiveManager;
-        savedSound_ = soundManager;
-        ASSERT_EQ(OpenArchives(archive_, data_->Folder()), 0);
-        archiveManager = &archive_;
-        soundManager = &sound_;
-        game_ = std::make_unique<GameHarness>();
-        // The game's own folder gets the demo data, and the game object starts again on it
-        // (the first start found no record tables there).
-        const std::string data = data_->Folder() + "/DATA";
-        const std::string link = host::WorkingFolder() + "/DATA";
-        ASSERT_EQ(symlink(data.c_str(), link.c_str()), 0);
-        host::TakeRecordedBoxes();
-        gameState.StartUp();
+        ASSERT_NO_FATAL_FAILURE(StartDemoGame(data_->Folder()));
     }
     void TearDown() override {
-        game_.reset();
         animationManager.StopAll();
         animationManager.SetPortraitCall(nullptr);
-        StopDrawingLayer();
-        archiveManager = savedArchive_;
-        soundManager = savedSound_;
-        archive_.Close();
-        for (const auto& box : host::TakeRecordedBoxes())
-            ADD_FAILURE() << box.caption << ": " << box.text;
+        DemoGameTest::TearDown();
     }
 
     // Steps until the game object runs `scene`; false when it did not within `limit` frames.
@@ -80,11 +59,7 @@ class BattleSceneTest : public ::testing::Test {
         return false;
     }
     bool StepUntilScene(std::int16_t scene, int limit = 4000) {
-        for (int n = 0; n < limit; ++n) {
-            if (gameState.CurrentScene() == scene && gameState.PendingScene() == -1) return true;
-            game_->Step();
-        }
-        return false;
+        return DemoGameTest::StepUntilScene(scene, limit);
     }
     static BattleScene* Battle() {
         for (int id = 0; id < TaskScheduler::Capacity; ++id)
@@ -93,12 +68,6 @@ class BattleSceneTest : public ::testing::Test {
     }
 
     static inline std::unique_ptr<TestData> data_;
-    host::gpu::RecordingDevice recorder_;
-    ArchiveManager archive_;
-    soundtest::RecordingSoundManager sound_;
-    ArchiveManager* savedArchive_ = nullptr;
-    SoundManager* savedSound_ = nullptr;
-    std::unique_ptr<GameHarness> game_;
 };
 
 TEST_F(BattleSceneTest, StoryEventBattlePlaysBackAndReturnsToTheStory) {

@@ -22,35 +22,19 @@
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
 #include "scenario/MessageWindowTask.h"
-#include "support/GameHarness.h"
+#include "support/DemoGame.h"
 #include "support/Process.h"
 #include "support/ProcessState.h"
 
 namespace {
 
-class EndingPlayTest : public ::testing::Test {
+class EndingPlayTest : public DemoGameTest {
   protected:
     void SetUp() override {
-        host::RecordMessageBoxes(true);
-        // The ending counts the game as cleared; later tests find the count as it was.
-        savedCommon_ = gameState.CommonBlock();
-        ASSERT_EQ(OpenArchives(archives_, BuildFolder()), 0) << "the demo data set the build made";
-        archiveManager = &archives_;
-        renderDevice = &device_;
-        soundManager = &sound_;
-        game_ = std::make_unique<GameHarness>();
         // The record tables are not needed here; the harness's folder has none.
-        host::TakeRecordedBoxes();
-    }
-    void TearDown() override {
-        game_.reset();
-        gameState.SetCommonBlock(savedCommon_);
-        gameState.ClearFlags();
-        soundManager = nullptr;
-        renderDevice = nullptr;
-        archiveManager = nullptr;
-        archives_.Close();
-        host::TakeRecordedBoxes();
+        DemoGameOptions options;
+        options.startOnData = false;
+        ASSERT_NO_FATAL_FAILURE(StartDemoGame(BuildDataFolder(), options));
     }
     // Steps until the scene is entered, at most `limit` steps of `ms`.
     bool StepUntilScene(std::int16_t scene, int limit, std::uint32_t ms = 16) {
@@ -62,12 +46,6 @@ class EndingPlayTest : public ::testing::Test {
             std::count_if(sound_.calls.begin(), sound_.calls.end(),
                           [&what](const std::string& c) { return c.rfind(what, 0) == 0; }));
     }
-
-    SaveCommonBlock savedCommon_;
-    ArchiveManager archives_;
-    host::gpu::RecordingDevice device_;
-    soundtest::RecordingSoundManager sound_;
-    std::unique_ptr<GameHarness> game_;
 };
 
 TEST_F(EndingPlayTest, TheStorysLastChoiceShowsTheEndingWhichReturnsToTheStoryAndTheTitle) {

@@ -347,31 +347,14 @@ namespace {
 class FacilityScreensGlTest : public FacilityScreensTest {
   protected:
     bool UsesGl() const override { return true; }
-    // No picture folder of the test's own: the working folder stays the build folder.
+    // The demo data set next to the program: no data folder of the suite's own.
     static void SetUpTestSuite() {}
     void SetUp() override {
-        host::RecordMessageBoxes(true);
-        std::string build = BuildFolder();
-        if (build.empty() || build[0] != '/') build = host::WorkingFolder() + "/" + build;
-        savedArchive_ = archiveManager;
-        ASSERT_EQ(archive_.Open(build.c_str()), 0) << "the demo data set next to the program";
-        archiveManager = &archive_;
-        ASSERT_TRUE(window_.Create("facility screens", 640, 480, false, true));
-        driver_ = host::gpu::CreateGlDriver();
-        host::gpu::PresentParameters parameters;
-        gl_ = driver_->CreateDevice(&window_, parameters, false);
-        ASSERT_NE(gl_, nullptr);
-        StartDrawingLayer(gl_.get());
-        gameState.ChooseTextureFormat(32);
-        pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
-        soundManager = &sound;
-        harness_ = std::make_unique<GameHarness>();
-        const std::string data = build + "/DATA";
-        const std::string link = host::WorkingFolder() + "/DATA";
-        ASSERT_EQ(symlink(data.c_str(), link.c_str()), 0);
-        gameState.StartUp();
-        gameState.ChooseTextureFormat(32);
-        gameState.NewGame();
+        DemoGameOptions options;
+        options.glCaption = "facility screens";
+        options.textures32 = true;
+        options.newGame = true;
+        ASSERT_NO_FATAL_FAILURE(StartDemoGame(BuildDataFolder(), options));
         StartStrategyMapScene();
         map = StrategyMap::FromTask(0);
         ASSERT_NE(map, nullptr);
