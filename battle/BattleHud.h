@@ -45,6 +45,8 @@ class BattleHud {
     static std::int16_t UnitOfPanel(int panel) {
         return static_cast<std::int16_t>(panel < 3 ? 2 - panel : panel);
     }
+    // The panel of a unit: the same order read backwards.
+    static std::int16_t PanelOfUnit(int unit) { return UnitOfPanel(unit); }
     // Shows a value in five digit nodes (the hidden-value mark in an event battle).
     static void ShowValue(const std::int16_t nodes[5], const std::int16_t digits[DigitEntries],
                           std::int32_t value, std::int16_t hidden);

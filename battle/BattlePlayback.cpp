@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "battle/AnimationManager.h"
-#include "battle/BattleNumbersTask.h"
+#include "battle/BattleHud.h"
 #include "battle/BattleScene.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
@@ -33,10 +33,6 @@ constexpr std::int16_t HudFall = 2, HudFallHold = 10, HudFallAmount = 2000;
 std::int16_t Word(const BattleAnimationSet* set, int w) {
     if (!set || w < 0 || w >= BattleAnimationSet::Words) return 0;
     return set->scripts[w];
-}
-
-std::int16_t PanelOfUnit(int u) {
-    return static_cast<std::int16_t>(u < 3 ? 2 - u : u);
 }
 
 }  // namespace
@@ -183,7 +179,7 @@ void BattleScene::SetupActionPlayback() {
             if (a->fellAtStart[side * 3 + j]) continue;
             const float x = side == 0 ? 384.0f - 128.0f * static_cast<float>(j)
                                       : 128.0f + 128.0f * static_cast<float>(j);
-            ShowIconLabel(static_cast<std::int16_t>(boss ? 3 : j), x, IntroLabelY);
+            displays.ShowIconLabel(static_cast<std::int16_t>(boss ? 3 : j), x, IntroLabelY);
         }
     }
 
@@ -294,7 +290,7 @@ void BattleScene::StepAction() {
                 StartTargetStage(0);
                 actingDone = targetDone = hitCounter = bannerHidden = 0;
                 // The interceptor that failed lets its plates fall.
-                DropPlates(static_cast<std::int16_t>((a->side == 1 ? 1 : 0) ^ 1));
+                displays.DropPlates(static_cast<std::int16_t>((a->side == 1 ? 1 : 0) ^ 1));
                 playbackState = StateHits;
             } else {
                 StartActingStage(0);
@@ -348,7 +344,7 @@ void BattleScene::StepAction() {
             if (!bannerHidden) {
                 bannerHidden = 1;
                 if (a->motion == MotionPhysical || a->motion == MotionOther)
-                    HideSkillBanner(static_cast<std::int16_t>(a->side == 1 ? 1 : 0));
+                    displays.HideSkillBanner(static_cast<std::int16_t>(a->side == 1 ? 1 : 0));
             }
             if (VoiceHolds()) break;
             for (int i = 0; i < targetCount; ++i) {
@@ -361,7 +357,7 @@ void BattleScene::StepAction() {
             }
             StartTargetStage(2);
             // The target side's banner leaves: a counter's, or the skill an interceptor stopped.
-            if (a->targetSide == 0 || a->targetSide == 1) HideSkillBanner(a->targetSide);
+            if (a->targetSide == 0 || a->targetSide == 1) displays.HideSkillBanner(a->targetSide);
             actingDone = targetDone = hitCounter = 0;
             playbackState = StateTargetsLast;
             break;
@@ -373,7 +369,8 @@ void BattleScene::StepAction() {
             for (int i = 0; i < targetCount; ++i) {
                 const int u = targetUnits[i];
                 if (u >= 0 && a->fellHere[u])
-                    HudChange(PanelOfUnit(u), HudFall, HudFallHold, HudFallAmount);
+                    displays.HudChange(BattleHud::PanelOfUnit(u), HudFall, HudFallHold,
+                                       HudFallAmount);
             }
             NextAction();
             break;

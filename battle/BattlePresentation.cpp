@@ -1,20 +1,12 @@
 // The battle's presentation around the playback: speech and portraits, the skill banners and
-// other captions of the overlay, the HUD's value changes, floating numbers, status indicators,
-// and the lower screen's frame with the portrait panel.
+// other captions of the overlay, the HUD's value changes, floating numbers and status
+// indicators.
 #include <cstdlib>
 
 #include "battle/AnimationManager.h"
 #include "battle/BattleHud.h"
-#include "battle/BattleNumbersTask.h"
-#include "battle/BattleOverlay.h"
 #include "battle/BattleScene.h"
-#include "engine/TaskScheduler.h"
-#include "engine/render/IndexBufferPool.h"
-#include "engine/render/MeshManager.h"
-#include "engine/render/ModelLayer.h"
-#include "engine/render/PictureCache.h"
 #include "game/GameState.h"
-#include "host/gpu/GpuTypes.h"
 
 namespace {
 
@@ -32,30 +24,6 @@ constexpr std::int32_t NumberY = 232;
 // Indicator ids of the seven modifier words: raising, lowering.
 constexpr std::int16_t RaisingIndicators[7] = {4, 3, 5, 6, 0, 1, 2};
 constexpr std::int16_t LoweringIndicators[7] = {8, 7, 9, 10, 11, 12, 13};
-// The portrait sheets' first picture, and the lower frame's sheet.
-constexpr std::int16_t FirstPortraitPicture = 2867;
-constexpr std::int16_t BottomFrameSheet = 23668;
-
-// The lower-screen frame: its sixteen pieces, screen rectangle, sheet point and size.
-struct FramePiece {
-    FloatRect screen;
-    FloatPoint sheet, size;
-};
-constexpr FramePiece BottomFramePieces[16] = {
-    {{89, 392, 108, 411}, {0, 0}, {19, 19}},   {{89, 461, 108, 480}, {0, 19}, {19, 19}},
-    {{621, 392, 640, 411}, {19, 0}, {19, 19}}, {{621, 461, 640, 480}, {19, 19}, {19, 19}},
-    {{108, 392, 621, 396}, {38, 0}, {15, 4}},  {{108, 476, 621, 480}, {38, 4}, {15, 4}},
-    {{89, 411, 92, 461}, {38, 8}, {4, 15}},    {{636, 411, 639, 461}, {42, 8}, {4, 15}},
-    {{0, 392, 19, 411}, {0, 0}, {19, 19}},     {{0, 461, 19, 480}, {0, 19}, {19, 19}},
-    {{69, 392, 88, 410}, {19, 0}, {19, 19}},   {{69, 461, 88, 480}, {19, 19}, {19, 19}},
-    {{18, 392, 69, 396}, {38, 0}, {15, 4}},    {{18, 476, 69, 480}, {38, 4}, {15, 4}},
-    {{0, 411, 4, 461}, {38, 8}, {4, 15}},      {{84, 411, 88, 461}, {42, 8}, {4, 15}},
-};
-
-std::int16_t PanelOfUnit(int u) {
-    return static_cast<std::int16_t>(u < 3 ? 2 - u : u);
-}
-
 // The share of an amount that hit `counter` of `hits` shows; the last hit carries the rest.
 std::int32_t HitPart(std::int32_t amount, std::int32_t hits, std::int32_t counter) {
     const std::int32_t share = amount / hits;
@@ -134,108 +102,6 @@ std::int16_t BattleScene::BannerPhaseWord(std::int16_t phase, std::int16_t count
     }
 }
 
-// ---- forwarders ----
-
-BattleOverlay* BattleScene::Overlay() const {
-    return taskScheduler.Data<BattleOverlay>(overlayTask);
-}
-
-void BattleScene::HudChange(std::int16_t panel, std::int16_t kind, std::int16_t hold,
-                            std::int32_t amount) {
-    if (BattleHud* hud = taskScheduler.Data<BattleHud>(hudTask))
-        hud->ChangeValue(panel, kind, hold, amount);
-}
-
-void BattleScene::ShowSkillBanner(std::int16_t icon, std::int16_t targetWord,
-                                  std::int16_t phaseWord, std::int16_t side) {
-    if (BattleOverlay* o = Overlay()) {
-        o->ShowRow(0, icon, side, 0, 0);
-        o->ShowRow(1, targetWord, side, 0, 0);
-        o->ShowRow(2, phaseWord, side, 0, 0);
-    }
-}
-
-void BattleScene::HideSkillBanner(std::int16_t side) {
-    if (BattleOverlay* o = Overlay())
-        for (std::int16_t row = 0; row < 3; ++row) o->ShowRow(row, 0, side, 1, 0);
-}
-
-void BattleScene::ShowBanner(float x, float y, std::int16_t failed) {
-    if (BattleOverlay* o = Overlay()) o->ShowBanner(x, y, failed);
-}
-void BattleScene::ShowPopWord(float x, float y) {
-    if (BattleOverlay* o = Overlay()) o->ShowPopWord(x, y);
-}
-void BattleScene::DropPlates(std::int16_t side) {
-    if (BattleOverlay* o = Overlay()) o->DropPlates(side);
-}
-void BattleScene::ShowStampWord(float x, float y) {
-    if (BattleOverlay* o = Overlay()) o->ShowStampWord(x, y);
-}
-void BattleScene::ShowIconLabel(std::int16_t index, float x, float y) {
-    if (BattleOverlay* o = Overlay()) o->ShowIconLabel(index, x, y, 0);
-}
-void BattleScene::ShowFloatingLabel(std::int16_t row, std::int16_t id, float x, float y) {
-    if (BattleOverlay* o = Overlay()) o->ShowFloatingLabel(row, id, x, y);
-}
-
-void BattleScene::ShowNumber(std::int32_t value, std::int32_t x, std::int32_t y,
-                             std::int16_t colour) {
-    if (rules.eventBattle) return;
-    auto* numbers = taskScheduler.ProcOf(numbersTask) == BattleNumbersTaskProc
-                        ? taskScheduler.Data<BattleNumbersTask>(numbersTask)
-                        : nullptr;
-    if (!numbers) return;
-    // Red in the low byte, then green, then blue.
-    static constexpr std::uint32_t Colours[3] = {0xFFFFFF, 0x80FF00, 0x8080FF};
-    numbers->Request(value, static_cast<float>(x), static_cast<float>(y),
-                     Colours[colour >= 0 && colour < 3 ? colour : 0]);
-}
-
-void BattleScene::ShowPortrait(std::int16_t unit) {
-    const std::int16_t source = unit >= 0 && unit < UnitCount && portraitTextures[unit] >= 0
-                                    ? portraitTextures[unit]
-                                    : blankPortrait;
-    if (source >= 0 && portraitRender >= 0) pictureCache.CopyTexture(portraitRender, source);
-}
-
-// ---- set-up ----
-
-void BattleScene::BuildPortraitPanel() {
-    for (int u = 0; u < UnitCount; ++u) {
-        const std::int16_t c = rules.unitCharacter[u];
-        portraitTextures[u] = c > 0 ? pictureCache.LoadPicture(
-                                          static_cast<std::int16_t>(gameState.CharacterPicture(c) +
-                                                                    FirstPortraitPicture),
-                                          -1)
-                                    : static_cast<std::int16_t>(-1);
-    }
-    blankPortrait = pictureCache.CreateBlank(128, 128, -1);
-    portraitRender = pictureCache.MakeVramCopy(blankPortrait);
-    const FloatRect rect{0, 392, 88, 480};
-    const FloatRect uv{0, 0, 0.6875f, 0.6875f};
-    const std::int16_t vb = meshManager.WriteScreenQuads(&rect, &uv, 0xFFFFFFFFu, 1, -1);
-    portraitNode = modelLayer.NewQuad(-2, vb, portraitRender);
-    modelLayer.SetBlendMode(portraitNode, host::gpu::BlendAlpha);
-    modelLayer.Show(portraitNode);
-}
-
-void BattleScene::BuildBottomFrame() {
-    const std::int16_t sheet = pictureCache.LoadPictureToVram(BottomFrameSheet);
-    FloatRect rects[16];
-    FloatPoint points[16], sizes[16];
-    for (int i = 0; i < 16; ++i) {
-        rects[i] = BottomFramePieces[i].screen;
-        points[i] = BottomFramePieces[i].sheet;
-        sizes[i] = BottomFramePieces[i].size;
-    }
-    const std::int16_t vb =
-        meshManager.NewTexturedQuadsFromRects(rects, points, sizes, {64, 64}, 16, -1);
-    bottomFrameNode = modelLayer.NewQuad(indexBufferPool.NewQuadList(16), vb, sheet);
-    modelLayer.SetBlendMode(bottomFrameNode, host::gpu::BlendAlpha);
-    modelLayer.Show(bottomFrameNode);
-}
-
 // ---- during the playback ----
 
 void BattleScene::ActingSpeech(std::int16_t stage) {
@@ -299,19 +165,20 @@ void BattleScene::ShowActionBanner() {
     else
         word = static_cast<std::int16_t>(1 + other);
     if (a->banner == 1)
-        ShowSkillBanner(icon, 8, 5, static_cast<std::int16_t>(side));
+        displays.ShowSkillBanner(icon, 8, 5, static_cast<std::int16_t>(side));
     else
-        ShowSkillBanner(icon, word, BannerPhaseWord(a->phase, 0), static_cast<std::int16_t>(side));
+        displays.ShowSkillBanner(icon, word, BannerPhaseWord(a->phase, 0),
+                                 static_cast<std::int16_t>(side));
     if (a->banner == 1 || a->banner == 4)
-        ShowBanner(320.0f, 240.0f, static_cast<std::int16_t>(a->banner == 4));
+        displays.ShowBanner(320.0f, 240.0f, static_cast<std::int16_t>(a->banner == 4));
 }
 
 void BattleScene::ShowCounterBanner() {
     const BattleAction* a = Current();
     if (!a || targetCount == 0 || a->targetMotion[0] != MotionCounter) return;
-    ShowSkillBanner(rules.SkillField(a->guardSkill, BattleRules::FieldIcon),
-                    rules.SkillField(a->guardSkill, BattleRules::FieldTargetKind),
-                    BannerPhaseWord(a->phase, 1), a->targetSide);
+    displays.ShowSkillBanner(rules.SkillField(a->guardSkill, BattleRules::FieldIcon),
+                             rules.SkillField(a->guardSkill, BattleRules::FieldTargetKind),
+                             BannerPhaseWord(a->phase, 1), a->targetSide);
 }
 
 void BattleScene::ShowIndicators(const BattleAction& a, float x, float raisingY, float loweringY,
@@ -322,7 +189,7 @@ void BattleScene::ShowIndicators(const BattleAction& a, float x, float raisingY,
     for (int i = 0; i < n; ++i) {
         const float y = lowering[i] ? loweringY + 24.0f * static_cast<float>(lowered++)
                                     : raisingY - 24.0f * static_cast<float>(raised++);
-        ShowFloatingLabel(row, ids[i], x, y);
+        displays.ShowFloatingLabel(row, ids[i], x, y);
     }
 }
 
@@ -345,29 +212,30 @@ void BattleScene::PresentHit(int acting) {
         if (u < 0 || a->fellAtStart[u]) continue;
         const std::int32_t part =
             hits > 0 ? HitPart(a->amount[k], hits, hitCounter) : std::abs(a->amount[k]);
-        HudChange(PanelOfUnit(u), kind, HudHold, part);
+        displays.HudChange(BattleHud::PanelOfUnit(u), kind, HudHold, part);
         AnimVector p{};
         animationManager.GetChannelObjectPosition(targetChannels[1][k], 0, &p);
         std::int32_t screen[2] = {0, 0};
         gameState.WorldToScreen(screen, p.x, p.y, p.z);
         if (a->power != 0 && hits > 0)
-            ShowNumber(part, screen[0], NumberY, a->targetSide == a->side ? 1 : 0);
+            displays.ShowNumber(part, screen[0], NumberY, a->targetSide == a->side ? 1 : 0);
         if (first) {
             ShowIndicators(*a, static_cast<float>(screen[0] + 16 * (a->targetSide == 0 ? -1 : 1)),
                            200, 224, static_cast<std::int16_t>(k));
             if (a->motion == MotionPhysical && a->targetMotion[0] == MotionHitPhysical)
-                ShowStampWord(side == 1 ? 192.0f : 320.0f, 240.0f);
+                displays.ShowStampWord(side == 1 ? 192.0f : 320.0f, 240.0f);
         }
     }
     if (a->recoil > 0) {
         const std::int32_t part = hits > 0 ? HitPart(a->recoil, hits, hitCounter) : a->recoil;
         const int u = actingUnits[acting] >= 0 ? actingUnits[acting] : side * 3;
-        HudChange(PanelOfUnit(u), BattleHud::KindDamage, HudHold, part);
+        displays.HudChange(BattleHud::PanelOfUnit(u), BattleHud::KindDamage, HudHold, part);
         AnimVector p{};
         animationManager.GetChannelObjectPosition(actingChannels[2][acting], 0, &p);
         std::int32_t screen[2] = {0, 0};
         gameState.WorldToScreen(screen, p.x, p.y, p.z);
-        if (hits > 0) ShowNumber(part, side == 0 ? screen[0] - 128 : screen[0] + 64, NumberY, 2);
+        if (hits > 0)
+            displays.ShowNumber(part, side == 0 ? screen[0] - 128 : screen[0] + 64, NumberY, 2);
     }
     if (first) TargetSpeech();
 }
@@ -386,7 +254,7 @@ void BattleScene::TargetSpeech() {
     }
     const int u = targetUnits[k];
     if (u < 0) return;
-    if (a->banner == 1) ShowPopWord(320.0f, 240.0f);
+    if (a->banner == 1) displays.ShowPopWord(320.0f, 240.0f);
     std::int16_t motion = a->targetMotion[k];
     if (motion == MotionTouched) {
         std::int16_t ids[7], lowering[7];
@@ -407,8 +275,10 @@ void BattleScene::PresentFieldSkill() {
     if (!a) return;
     if (a->skill == FieldMarkSkill) {
         for (int j = 0; j < 3; ++j) {
-            HudChange(static_cast<std::int16_t>(2 - j), BattleHud::KindRecovery, HudHold, 0);
-            HudChange(static_cast<std::int16_t>(j + 3), BattleHud::KindRecovery, HudHold, 0);
+            displays.HudChange(static_cast<std::int16_t>(2 - j), BattleHud::KindRecovery, HudHold,
+                               0);
+            displays.HudChange(static_cast<std::int16_t>(j + 3), BattleHud::KindRecovery, HudHold,
+                               0);
         }
         return;
     }

@@ -274,10 +274,10 @@ class BattleHudSceneTest : public ::testing::Test {
         return nullptr;
     }
     static BattleHud* Hud(const BattleScene* b) {
-        return taskScheduler.Data<BattleHud>(b->hudTask);
+        return taskScheduler.Data<BattleHud>(b->Displays().HudTask());
     }
     static BattleOverlay* Overlay(const BattleScene* b) {
-        return taskScheduler.Data<BattleOverlay>(b->overlayTask);
+        return taskScheduler.Data<BattleOverlay>(b->Displays().OverlayTask());
     }
     void RequestMapBattle() { RequestDemoSquadBattle(); }
 
@@ -316,8 +316,8 @@ TEST_F(BattleHudSceneTest, StoryBattleMovesTheHudAndShowsBannersAndSpeech) {
         if (Battle() != b) break;
         for (int p = 0; p < 6; ++p) changed = changed || hud->values[p] != start[p];
         plate = plate || Overlay(b)->plates[0].visible || Overlay(b)->plates[1].visible;
-        auto* num = taskScheduler.ProcOf(b->numbersTask) == BattleNumbersTaskProc
-                        ? taskScheduler.Data<BattleNumbersTask>(b->numbersTask)
+        auto* num = taskScheduler.ProcOf(b->Displays().NumbersTask()) == BattleNumbersTaskProc
+                        ? taskScheduler.Data<BattleNumbersTask>(b->Displays().NumbersTask())
                         : nullptr;
         numbers = numbers || (num && num->count > 0);
     }
@@ -415,13 +415,14 @@ TEST_F(BattleHudGlTest, BattleFrameShowsPanelsNumberAndSkillBanner) {
     bool ready = false;
     for (int n = 0; n < 8000 && Battle() == b && !ready; ++n) {
         game_->Step();
-        const BattleAction* a = b->currentAction >= 0 && b->currentAction < b->rules.actionCount
-                                    ? &b->rules.Action(b->currentAction)
-                                    : nullptr;
+        const BattleAction* a =
+            b->CurrentAction() >= 0 && b->CurrentAction() < b->Rules().actionCount
+                ? &b->Rules().Action(b->CurrentAction())
+                : nullptr;
         const bool plate = (o->plates[0].visible && o->plates[0].x == 0) ||
                            (o->plates[1].visible && o->plates[1].x == 640 - 128);
         ready = plate && a && a->power != 0 && a->hitCount > 0 &&
-                b->playbackState == BattleScene::StateHits && b->hitCounter > 0;
+                b->State() == BattleScene::StateHits && b->HitCounter() > 0;
     }
     game_->Steps(4);
     ASSERT_TRUE(ready) << "no frame with a plate and a number";
