@@ -246,7 +246,7 @@ class DemoBattlesTest : public BattleSceneTest {
             // then: a request is seen as a changed entry.
             if (numbers) {
                 for (int k = 0; k < BattleNumbersTask::Capacity; ++k) {
-                    const auto& r = numbers->requests[k];
+                    const auto& r = numbers->Entry(k);
                     auto& was = seenNumbers[k];
                     if (r.value != was.value || r.x != was.x || r.red != was.red ||
                         r.green != was.green || r.blue != was.blue)
