@@ -11,23 +11,15 @@
 
 namespace {
 
-constexpr std::int16_t MotionIntro = 1;
-constexpr std::int16_t MotionHitPhysical = 12;
-constexpr std::int16_t MotionHitOther = 13;
-constexpr std::int16_t MotionTouched = 16;
-constexpr std::int16_t MotionPhysical = 18;
-constexpr std::int16_t MotionCounter = 38;
-constexpr std::int16_t MotionOther = 58;
-constexpr std::int16_t ModeShownOnly = 1;
-constexpr std::int16_t ModeInterceptorFailed = 2;
-constexpr std::int16_t ModeResolvedAfterIntercept = 3;
+using enum BattleAction::Motion;
+using enum BattleAction::Mode;
 
 // Where units stand apart in a three-unit list, in world units.
 constexpr float UnitSpacing = 128.0f;
 // Screen height of the intro's unit marks.
 constexpr float IntroLabelY = 200.0f;
-// The HUD's fall mark: kind 2 held 10 frames.
-constexpr std::int16_t HudFall = 2, HudFallHold = 10, HudFallAmount = 2000;
+// The HUD's fall mark: held 10 frames.
+constexpr std::int16_t HudFallHold = 10, HudFallAmount = 2000;
 
 // Word of a set, or no script for a word outside the set.
 std::int16_t Word(const BattleAnimationSet* set, int w) {
@@ -369,7 +361,7 @@ void BattleScene::StepAction() {
             for (int i = 0; i < targetCount; ++i) {
                 const int u = targetUnits[i];
                 if (u >= 0 && a->fellHere[u])
-                    displays.HudChange(BattleHud::PanelOfUnit(u), HudFall, HudFallHold,
+                    displays.HudChange(BattleHud::PanelOfUnit(u), BattleHud::KindFall, HudFallHold,
                                        HudFallAmount);
             }
             NextAction();

@@ -10,10 +10,9 @@
 
 namespace {
 
-constexpr std::int16_t MotionIntro = 1, MotionHitPhysical = 12, MotionHitOther = 13,
-                       MotionTouched = 16, MotionPhysical = 18, MotionCounter = 38,
-                       MotionOther = 58, MotionStrengthened = 78, MotionWeakened = 79,
-                       MotionStopped = 80;
+using enum BattleAction::Motion;
+// Speech-only motions: a target strengthened, weakened, or its skill stopped.
+constexpr std::int16_t MotionStrengthened = 78, MotionWeakened = 79, MotionStopped = 80;
 constexpr std::int16_t LineFell = 16;
 // The skill that marks every unit of both sides on the HUD when used on the field.
 constexpr std::int16_t FieldMarkSkill = 376;

@@ -44,12 +44,7 @@ constexpr std::int16_t NoCounterSkill = 384;
 // Record word offsets of a skill's modifier vector, indices 0..6.
 constexpr int ModifierOffsets[7] = {40, 42, 44, 46, 32, 34, 36};
 
-constexpr std::int16_t MotionPhysical = 18;
-constexpr std::int16_t MotionOther = 58;
-constexpr std::int16_t TargetHitPhysical = 12;
-constexpr std::int16_t TargetHitOther = 13;
-constexpr std::int16_t TargetTouched = 16;
-constexpr std::int16_t TargetCounters = 38;
+using enum BattleAction::Motion;
 
 }  // namespace
 
@@ -158,7 +153,7 @@ void BattleRules::ResolveSkillOnTargets(std::int16_t s, std::int16_t a, std::int
         }
         if (power == 0.0f) {
             action.motion = MotionOther;
-            action.targetMotion[k] = TargetTouched;
+            action.targetMotion[k] = MotionTouched;
             action.amount[k] = 0;
             action.hitCount = hitCount;
         } else {
@@ -195,12 +190,12 @@ void BattleRules::ResolveSkillOnTargets(std::int16_t s, std::int16_t a, std::int
                             Trunc(static_cast<float>(counter) *
                                   (static_cast<float>(EffectiveStat(t, m, 3)) / 100.0f) *
                                   (1.0f + ModifierPercent(t, m, SkillField(g, FieldBonusIndex))));
-                    action.targetMotion[k] = TargetCounters;
+                    action.targetMotion[k] = MotionCounter;
                     action.guardPosition = dp;
                     action.guardSkill = g;
                     recoilRate = static_cast<float>(SkillField(g, FieldRecoilPercent)) / 100.0f;
                 } else {
-                    action.targetMotion[k] = TargetHitPhysical;
+                    action.targetMotion[k] = MotionHitPhysical;
                 }
                 total = Trunc(static_cast<float>(raw) + extra);
                 raw = Clamp32(std::max<std::int64_t>(std::int64_t{raw} - counter, 0));
@@ -213,7 +208,7 @@ void BattleRules::ResolveSkillOnTargets(std::int16_t s, std::int16_t a, std::int
                 heal = a == t && !IsSacrificeSkill(s);
                 if (a == t) {
                     amount = Trunc(-base);
-                    action.targetMotion[k] = TargetTouched;
+                    action.targetMotion[k] = MotionTouched;
                 } else {
                     float rs = static_cast<float>(EffectiveStat(t, m, 3)) / 100.0f;
                     if (plain) rs /= 2.0f;
@@ -224,7 +219,7 @@ void BattleRules::ResolveSkillOnTargets(std::int16_t s, std::int16_t a, std::int
                     else
                         val = static_cast<float>(Trunc(base * atk * (atk / rs) / 2.0f)) *
                               ((pct - ModifierPercent(t, m, bonusIndex)) + 1.0f);
-                    action.targetMotion[k] = TargetHitOther;
+                    action.targetMotion[k] = MotionHitOther;
                     amount = Trunc(val);
                 }
                 if (IsSacrificeSkill(s)) {
@@ -330,7 +325,7 @@ std::int16_t BattleRules::ResolveFieldSkill(std::int16_t s, std::int16_t side,
         SetNoPhaseSix();
     }
     action.motion = MotionOther;
-    action.targetMotion[0] = TargetTouched;
+    action.targetMotion[0] = MotionTouched;
     action.hitCount = SkillField(s, FieldHitCount);
     return hasModifiers ? 1 : 0;
 }
