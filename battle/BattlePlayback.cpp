@@ -1,7 +1,5 @@
 // The battle's playback: the computed actions shown one after another, each in up to three
 // stages per unit, with the hits timed by the acting scripts' effect events.
-#include <cstdlib>
-
 #include "battle/AnimationManager.h"
 #include "battle/BattleHud.h"
 #include "battle/BattleScene.h"
@@ -116,16 +114,13 @@ void BattleScene::SetupActionPlayback() {
         playbackState = StateClosing;
         return;
     }
-    speechBits[0] = static_cast<std::int16_t>(std::rand() % 2);
-    speechBits[1] = static_cast<std::int16_t>(std::rand() % 2);
+    speech.BeginAction(*a);
     for (int s = 0; s < 3; ++s)
         for (int i = 0; i < 3; ++i) {
             actingChannels[s][i] = targetChannels[s][i] = -1;
             actingScripts[i][s] = targetScripts[i][s] = -1;
         }
     const int side = a->side == 1 ? 1 : 0;
-    if (a->motion == MotionPhysical) ++motionCounters[side][0];
-    if (a->motion == MotionOther) ++motionCounters[side][2];
 
     if (a->slot == 3) {
         for (int j = 0; j < 3; ++j)
@@ -286,30 +281,31 @@ void BattleScene::StepAction() {
                 playbackState = StateHits;
             } else {
                 StartActingStage(0);
-                ActingSpeech(0);
+                speech.Acting(*a, rules.unitCharacter, 0);
                 ShowActionBanner();
                 playbackState = StateActingStage0;
             }
             break;
         case StateActingStage0:
             if (!a) break;
-            ClickStopsVoice(true);
-            if (!ActingStageDone(0) || VoiceHolds()) break;
-            noFollowUp = 0;
+            speech.ClickStopsVoice(true);
+            if (!ActingStageDone(0) || speech.VoiceHolds()) break;
+            speech.EndFollowUp();
             if (a->phase == 1) {
                 NextAction();
                 break;
             }
             StartActingStage(1);
-            if (a->motion == MotionPhysical || a->motion == MotionOther) ActingSpeech(1);
+            if (a->motion == MotionPhysical || a->motion == MotionOther)
+                speech.Acting(*a, rules.unitCharacter, 1);
             actingDone = targetDone = hitCounter = 0;
             playbackState = StateActingStage1;
             break;
         case StateActingStage1:
             if (!a) break;
-            ClickStopsVoice(true);
+            speech.ClickStopsVoice(true);
             if (!ActingStageDone(1)) break;
-            noFollowUp = 0;
+            speech.EndFollowUp();
             // Shown without effect: the banner stays up for the action that answers it.
             if (a->mode == ModeShownOnly || a->mode == ModeInterceptorFailed) {
                 NextAction();
@@ -331,14 +327,14 @@ void BattleScene::StepAction() {
                 else
                     PresentFieldSkill();
             }
-            ClickStopsVoice(false);
+            speech.ClickStopsVoice(false);
             if (!ActingStageDone(2)) break;
             if (!bannerHidden) {
                 bannerHidden = 1;
                 if (a->motion == MotionPhysical || a->motion == MotionOther)
                     displays.HideSkillBanner(static_cast<std::int16_t>(a->side == 1 ? 1 : 0));
             }
-            if (VoiceHolds()) break;
+            if (speech.VoiceHolds()) break;
             for (int i = 0; i < targetCount; ++i) {
                 AnimVector base{};
                 animationManager.GetChannelObjectPosition(targetChannels[1][i], 0, &base);
@@ -356,7 +352,7 @@ void BattleScene::StepAction() {
         }
         case StateTargetsLast:
             if (!a) break;
-            ClickStopsVoice(false);
+            speech.ClickStopsVoice(false);
             if (!TargetStageDone(2)) break;
             for (int i = 0; i < targetCount; ++i) {
                 const int u = targetUnits[i];

@@ -1,6 +1,5 @@
-// The battle's presentation around the playback: speech and portraits, the skill banners and
-// other captions of the overlay, the HUD's value changes, floating numbers and status
-// indicators.
+// The battle's presentation around the playback: the skill banners and other captions of the
+// overlay, the HUD's value changes, floating numbers, status indicators, and who speaks.
 #include <cstdlib>
 
 #include "battle/AnimationManager.h"
@@ -11,9 +10,6 @@
 namespace {
 
 using enum BattleAction::Motion;
-// Speech-only motions: a target strengthened, weakened, or its skill stopped.
-constexpr std::int16_t MotionStrengthened = 78, MotionWeakened = 79, MotionStopped = 80;
-constexpr std::int16_t LineFell = 16;
 // The skill that marks every unit of both sides on the HUD when used on the field.
 constexpr std::int16_t FieldMarkSkill = 376;
 // The target kind whose hits bring a unit back.
@@ -33,42 +29,6 @@ std::int32_t HitPart(std::int32_t amount, std::int32_t hits, std::int32_t counte
 }  // namespace
 
 // ---- tables ----
-
-std::int16_t BattleScene::SpeechLineOf(std::int16_t motion, std::int16_t character,
-                                       std::int32_t fell, std::int16_t bit, std::int16_t stage,
-                                       std::int16_t position) {
-    switch (motion) {
-        case MotionIntro: {
-            const auto line = static_cast<std::int16_t>(1 + std::rand() % 3);
-            return animationManager.SpeechLineIsEmpty(character, line) ? std::int16_t{1} : line;
-        }
-        case MotionHitPhysical:
-            return fell ? LineFell : std::int16_t{6};
-        case MotionHitOther:
-            return fell ? LineFell : static_cast<std::int16_t>(7 + std::rand() % 3);
-        case MotionTouched:
-            return static_cast<std::int16_t>(10 + 2 * (std::rand() % 2));
-        case MotionPhysical:
-            return static_cast<std::int16_t>(19 + 2 * bit + 6 * position + stage);
-        case MotionCounter:
-            return fell ? LineFell : static_cast<std::int16_t>(4 + std::rand() % 2);
-        case MotionOther:
-            return static_cast<std::int16_t>(19 + 2 * bit + 6 * (position - 30) + stage);
-        case MotionStrengthened:
-            return 13;
-        case MotionWeakened:
-        case MotionStopped:
-            return 14;
-        default:
-            return 0;
-    }
-}
-
-std::int16_t BattleScene::SpeechLine(std::int16_t motion, std::int16_t character, std::int32_t fell,
-                                     std::int16_t bit, std::int16_t stage) const {
-    const BattleAction* a = Current();
-    return SpeechLineOf(motion, character, fell, bit, stage, a ? a->skillPosition : 0);
-}
 
 std::int16_t BattleScene::IndicatorList(const StatModifiers& m, std::int16_t ids[7],
                                         std::int16_t lowering[7]) {
@@ -102,51 +62,6 @@ std::int16_t BattleScene::BannerPhaseWord(std::int16_t phase, std::int16_t count
 }
 
 // ---- during the playback ----
-
-void BattleScene::ActingSpeech(std::int16_t stage) {
-    const BattleAction* a = Current();
-    if (!a) return;
-    const int side = a->side == 1 ? 1 : 0;
-    std::int16_t slot = a->slot;
-    if (slot == 3) {
-        bool any = false;
-        for (int j = 0; j < 3; ++j)
-            if (rules.unitCharacter[side * 3 + j] != 0) any = true;
-        if (!any) return;
-        do {
-            slot = static_cast<std::int16_t>(std::rand() % 3);
-        } while (rules.unitCharacter[side * 3 + slot] == 0);
-    }
-    if (slot < 0 || slot > 2) return;
-    const auto unit = static_cast<std::int16_t>(side * 3 + slot);
-    const std::int16_t speaker = rules.unitCharacter[unit];
-    if (speaker == 0) return;
-    const bool skill = a->motion == MotionPhysical || a->motion == MotionOther;
-    const bool repeated = skill && motionCounters[side][a->motion == MotionPhysical ? 0 : 2] > 1;
-    if (repeated && stage == 0) {
-        animationManager.ShowPortrait(unit);
-        animationManager.ShowSpeech(speaker, -1, 0);
-        noSpeech = 1;
-        return;
-    }
-    const std::int16_t line =
-        SpeechLine(a->motion, speaker, 0, repeated ? std::int16_t{0} : speechBits[0], stage);
-    Speak(unit, speaker, line);
-    if (stage == 0 && skill)
-        noFollowUp = line >= 1 ? animationManager.SpeechLineIsEmpty(speaker, line + 1) : 1;
-}
-
-void BattleScene::Speak(std::int16_t unit, std::int16_t speaker, std::int16_t line) {
-    // Line 0 names no line of the set: nothing is said.
-    if (line < 1) {
-        noSpeech = 1;
-        return;
-    }
-    noSpeech = animationManager.ShowSpeech(speaker, line, 0);
-    if (noSpeech != 0) return;
-    animationManager.ShowPortrait(unit);
-    if (!gameState.SkipFlag()) animationManager.PlaySpeechVoice(speaker, line);
-}
 
 void BattleScene::ShowActionBanner() {
     const BattleAction* a = Current();
@@ -258,15 +173,15 @@ void BattleScene::TargetSpeech() {
     if (motion == MotionTouched) {
         std::int16_t ids[7], lowering[7];
         if (a->banner == 1)
-            motion = MotionStopped;
+            motion = BattleSpeech::MotionStopped;
         else if (a->targetSide == a->side)
-            motion = MotionStrengthened;
+            motion = BattleSpeech::MotionStrengthened;
         else if (a->amount[0] == 0 && IndicatorList(a->modifiers, ids, lowering) > 0)
-            motion = MotionWeakened;
+            motion = BattleSpeech::MotionWeakened;
     }
     const std::int16_t c = rules.unitCharacter[u];
     if (c == 0) return;
-    Speak(static_cast<std::int16_t>(u), c, SpeechLine(motion, c, a->fellHere[u], speechBits[1], 0));
+    speech.Target(*a, static_cast<std::int16_t>(u), c, motion);
 }
 
 void BattleScene::PresentFieldSkill() {
@@ -282,18 +197,4 @@ void BattleScene::PresentFieldSkill() {
         return;
     }
     ShowIndicators(*a, 320, 240, 264, 0);
-}
-
-bool BattleScene::VoiceHolds() {
-    if (!gameState.IsVoicePlaying()) return false;
-    if (gameState.IsButtonClicked(0)) {
-        gameState.StopVoice();
-        return false;
-    }
-    return true;
-}
-
-void BattleScene::ClickStopsVoice(bool acting) {
-    if (!gameState.IsButtonClicked(0)) return;
-    if (!acting || noFollowUp == 0) gameState.StopVoice();
 }

@@ -67,10 +67,8 @@ void BattleScene::Setup(std::int16_t task) {
     battleTask = task;
     rules.halveDamage = 0;
     victoryKey = 0;
-    for (auto& side : motionCounters)
-        for (auto& c : side) c = 0;
+    speech.Reset();
     frameCounter = 0;
-    noSpeech = noFollowUp = 0;
     startedAsEvent = gameState.IsEventBattle() != 0 ? 1 : 0;
 
     rules.SetupUnits();

@@ -7,6 +7,7 @@
 #include "battle/BattleDisplays.h"
 #include "battle/BattlePortraitPanel.h"
 #include "battle/BattleRules.h"
+#include "battle/BattleSpeech.h"
 
 // The battle, scene 0: the data block of the battle task. At set-up it fills the rules from the
 // battle request or the pending event battle and computes the whole battle into the rules'
@@ -43,10 +44,6 @@ class BattleScene {
     // The animation manager's portrait call: the battle task's object shows the portrait.
     static void PortraitCall(std::int16_t battleTask, std::int16_t unit);
 
-    // The speech line of a motion (0 none); variants are drawn with rand(). `position` is the
-    // skill position of the action shown.
-    static std::int16_t SpeechLineOf(std::int16_t motion, std::int16_t character, std::int32_t fell,
-                                     std::int16_t bit, std::int16_t stage, std::int16_t position);
     // The status indicators of a modifier vector: their count, ids and lowering flags.
     static std::int16_t IndicatorList(const StatModifiers& m, std::int16_t ids[7],
                                       std::int16_t lowering[7]);
@@ -91,10 +88,6 @@ class BattleScene {
                                   std::int16_t count);
 
     // ---- presentation ----
-    std::int16_t SpeechLine(std::int16_t motion, std::int16_t character, std::int32_t fell,
-                            std::int16_t bit, std::int16_t stage) const;
-    void ActingSpeech(std::int16_t stage);
-    void Speak(std::int16_t unit, std::int16_t speaker, std::int16_t line);
     void ShowActionBanner();
     void ShowCounterBanner();
     void ShowIndicators(const BattleAction& a, float x, float raisingY, float loweringY,
@@ -102,9 +95,6 @@ class BattleScene {
     void PresentHit(int acting);
     void TargetSpeech();
     void PresentFieldSkill();
-    // True while a voice plays and no click stopped it.
-    bool VoiceHolds();
-    void ClickStopsVoice(bool acting);
 
     // ---- flow ----
     std::int16_t battleTask = -1;
@@ -136,12 +126,9 @@ class BattleScene {
 
     // ---- presentation ----
     std::int16_t bannerHidden = 0;
-    std::int16_t motionCounters[2][3] = {};
-    std::int16_t speechBits[2] = {};
-    std::int32_t noSpeech = 0;
-    std::int32_t noFollowUp = 0;
     BattleDisplays displays;
     BattlePortraitPanel portraits;
+    BattleSpeech speech;
 
     // The rules and the computed battle.
     BattleRules rules;

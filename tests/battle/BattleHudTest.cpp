@@ -18,6 +18,7 @@
 #include "battle/BattleNumbersTask.h"
 #include "battle/BattleOverlay.h"
 #include "battle/BattleScene.h"
+#include "battle/BattleSpeech.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
@@ -181,7 +182,7 @@ TEST(BattlePresentationTables, SpeechLinesByMotion) {
     for (const auto& c : cases) {
         std::set<int> seen;
         for (int n = 0; n < 60; ++n)
-            seen.insert(BattleScene::SpeechLineOf(c.motion, 3, c.fell, c.bit, c.stage, c.position));
+            seen.insert(BattleSpeech::LineOf(c.motion, 3, c.fell, c.bit, c.stage, c.position));
         EXPECT_EQ(seen, c.lines) << "motion " << c.motion;
     }
 }
