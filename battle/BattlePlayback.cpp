@@ -96,7 +96,7 @@ void BattleScene::NextAction() {
             }
     }
     ++currentAction;
-    actingDone = targetDone = actingCount = hitMoves = 0;
+    actingCount = hitMoves = 0;
     for (AnimVector& p : hitPositions) p = AnimVector{};
     const BattleAction* a = Current();
     // A queue that ran out without its closing action ends the same way.
@@ -275,7 +275,7 @@ void BattleScene::StepAction() {
             if (a->mode == ModeResolvedAfterIntercept) {
                 StartActingStage(2);
                 StartTargetStage(0);
-                actingDone = targetDone = hitCounter = bannerHidden = 0;
+                hitCounter = bannerHidden = 0;
                 // The interceptor that failed lets its plates fall.
                 displays.DropPlates(static_cast<std::int16_t>((a->side == 1 ? 1 : 0) ^ 1));
                 playbackState = StateHits;
@@ -298,7 +298,7 @@ void BattleScene::StepAction() {
             StartActingStage(1);
             if (a->motion == MotionPhysical || a->motion == MotionOther)
                 speech.Acting(*a, rules.unitCharacter, 1);
-            actingDone = targetDone = hitCounter = 0;
+            hitCounter = 0;
             playbackState = StateActingStage1;
             break;
         case StateActingStage1:
@@ -314,7 +314,7 @@ void BattleScene::StepAction() {
             StartActingStage(2);
             StartTargetStage(0);
             ShowCounterBanner();
-            actingDone = targetDone = hitCounter = bannerHidden = 0;
+            hitCounter = bannerHidden = 0;
             playbackState = StateHits;
             break;
         case StateHits: {
@@ -346,7 +346,7 @@ void BattleScene::StepAction() {
             StartTargetStage(2);
             // The target side's banner leaves: a counter's, or the skill an interceptor stopped.
             if (a->targetSide == 0 || a->targetSide == 1) displays.HideSkillBanner(a->targetSide);
-            actingDone = targetDone = hitCounter = 0;
+            hitCounter = 0;
             playbackState = StateTargetsLast;
             break;
         }

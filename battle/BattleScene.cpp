@@ -1,7 +1,5 @@
 #include "battle/BattleScene.h"
 
-#include <new>
-
 #include "battle/AnimationManager.h"
 #include "battle/BattleOutcome.h"
 #include "engine/SceneId.h"
@@ -52,7 +50,7 @@ void BattleScene::Start() {
     const std::int16_t id = taskScheduler.CreateTask<BattleScene>(BattleSceneTaskProc);
     if (id < 0) return;
     BattleScene* scene = taskScheduler.Data<BattleScene>(id);
-    scene->Setup(id);
+    scene->Setup();
 
     scene->displays.CreateHud(scene->rules);
     animationManager.Init(scene->displays.StageBackgroundTask(), id);
@@ -63,8 +61,7 @@ void BattleScene::Start() {
     animationManager.SetPreloadHold(1);
 }
 
-void BattleScene::Setup(std::int16_t task) {
-    battleTask = task;
+void BattleScene::Setup() {
     rules.halveDamage = 0;
     victoryKey = 0;
     speech.Reset();

@@ -64,7 +64,7 @@ class BattleScene {
     bool WonByKey() const { return victoryKey != 0; }
 
   private:
-    void Setup(std::int16_t task);
+    void Setup();
     void ChooseMusic();
     void EndBattle();
 
@@ -97,7 +97,6 @@ class BattleScene {
     void PresentFieldSkill();
 
     // ---- flow ----
-    std::int16_t battleTask = -1;
     std::uint32_t frameCounter = 0;
     std::int16_t queueBuilt = 0;
     std::int16_t victoryKey = 0;
@@ -116,8 +115,6 @@ class BattleScene {
     std::int16_t hitMoves = 0;
     std::int16_t actingScripts[3][3] = {};  // [unit of the list][stage]
     std::int16_t targetScripts[3][3] = {};
-    std::int16_t actingDone = 0;
-    std::int16_t targetDone = 0;
     std::int16_t actingChannels[3][3] = {};  // [stage][unit of the list]
     std::int16_t targetChannels[3][3] = {};
     std::int16_t endCounter = 0;
