@@ -42,7 +42,7 @@ BattleOutcome BattleOutcome::Of(const BattleRules& rules, GameState& game, bool 
     o.eventBattleNumber = game.EventBattleNumber();
     o.recordBattle = game.IsEventBattle() != 0 && o.eventBattleNumber != -1;
     o.startedAsEvent = startedAsEvent;
-    for (int u = 0; u < UnitCount; ++u) {
+    for (int u = 0; u < battle::UnitCount; ++u) {
         o.characters[u] = rules.unitCharacter[u];
         o.hp[u] = rules.hp[u];
         o.down[u] = rules.down[u] != 0;

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "battle/BattleUnits.h"
+
 class BattleRules;
 class GameState;
 
@@ -8,8 +10,6 @@ class GameState;
 // applied to the game in one place (records written back, fallen units taken off, the reward,
 // the hand-over words the map reads, the forced battle's next pair, the next scene).
 struct BattleOutcome {
-    static constexpr int UnitCount = 6;
-
     // A battle of the story's records hands over to the record's next script; any other battle
     // is one between two squads.
     bool recordBattle = false;
@@ -18,9 +18,9 @@ struct BattleOutcome {
     bool startedAsEvent = false;
 
     // The units as the battle left them: character (0 an empty slot), hit points, fallen.
-    std::int16_t characters[UnitCount] = {};
-    std::int32_t hp[UnitCount] = {};
-    bool down[UnitCount] = {};
+    std::int16_t characters[battle::UnitCount] = {};
+    std::int32_t hp[battle::UnitCount] = {};
+    bool down[battle::UnitCount] = {};
     bool bossSide[2] = {};
     // False when the debug victory key ended the battle: the army's records stay as they came.
     bool armyWritten = true;

@@ -31,20 +31,21 @@ constexpr FramePiece BottomFramePieces[16] = {
 
 }  // namespace
 
-void BattlePortraitPanel::Build(const std::int16_t (&characters)[UnitCount]) {
+void BattlePortraitPanel::Build(const std::int16_t (&characters)[battle::UnitCount]) {
     BuildPortraits(characters);
     BuildBottomFrame();
 }
 
 void BattlePortraitPanel::Show(std::int16_t unit) {
-    const std::int16_t source = unit >= 0 && unit < UnitCount && portraitTextures_[unit] >= 0
-                                    ? portraitTextures_[unit]
-                                    : blankPortrait_;
+    const std::int16_t source =
+        unit >= 0 && unit < battle::UnitCount && portraitTextures_[unit] >= 0
+            ? portraitTextures_[unit]
+            : blankPortrait_;
     if (source >= 0 && portraitRender_ >= 0) pictureCache.CopyTexture(portraitRender_, source);
 }
 
-void BattlePortraitPanel::BuildPortraits(const std::int16_t (&characters)[UnitCount]) {
-    for (int u = 0; u < UnitCount; ++u) {
+void BattlePortraitPanel::BuildPortraits(const std::int16_t (&characters)[battle::UnitCount]) {
+    for (int u = 0; u < battle::UnitCount; ++u) {
         const std::int16_t c = characters[u];
         portraitTextures_[u] = c > 0 ? pictureCache.LoadPicture(
                                            static_cast<std::int16_t>(gameState.CharacterPicture(c) +

@@ -28,7 +28,6 @@ class BattleScene {
         StateClosing = 98,
         StateEnd = 99,
     };
-    static constexpr int UnitCount = BattleRules::UnitCount;
     // Frames the scene shows before the playback starts, and frames the closing action holds.
     static constexpr std::uint32_t OpeningFrames = 32;
     static constexpr std::int16_t ClosingFrames = 32;

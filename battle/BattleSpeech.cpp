@@ -56,8 +56,8 @@ void BattleSpeech::BeginAction(const BattleAction& a) {
     if (a.motion == MotionOther) ++motionCounters_[side][2];
 }
 
-void BattleSpeech::Acting(const BattleAction& a, const std::int16_t (&characters)[6],
-                          std::int16_t stage) {
+void BattleSpeech::Acting(const BattleAction& a,
+                          const std::int16_t (&characters)[battle::UnitCount], std::int16_t stage) {
     const int side = a.side == 1 ? 1 : 0;
     std::int16_t slot = a.slot;
     if (slot == 3) {

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "battle/BattleAction.h"
+#include "battle/BattleUnits.h"
 
 // What the units say while an action plays: the acting unit's lines and the first target's,
 // with its portrait and voice, and the click that cuts a voice short.
@@ -19,7 +20,8 @@ class BattleSpeech {
     // A new action: the variant bits of its lines, and its side's count of skill motions.
     void BeginAction(const BattleAction& a);
     // The acting unit's line at a stage of the action; a side's intro draws its speaker.
-    void Acting(const BattleAction& a, const std::int16_t (&characters)[6], std::int16_t stage);
+    void Acting(const BattleAction& a, const std::int16_t (&characters)[battle::UnitCount],
+                std::int16_t stage);
     // A target's line for the motion it shows.
     void Target(const BattleAction& a, std::int16_t unit, std::int16_t character,
                 std::int16_t motion);
