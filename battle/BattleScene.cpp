@@ -2,6 +2,7 @@
 
 #include "battle/AnimationManager.h"
 #include "battle/BattleOutcome.h"
+#include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
@@ -11,9 +12,7 @@
 
 namespace {
 
-// Debug keys (DirectInput codes): L ends the battle, K wins it with the "VICTORY" switch.
-constexpr std::uint8_t KeyK = 37;
-constexpr std::uint8_t KeyL = 38;
+// Debug keys: L ends the battle, K wins it with the "VICTORY" switch.
 constexpr int DebugSwitchVictory = 3;
 
 // The message window of the battle's speech lines.
