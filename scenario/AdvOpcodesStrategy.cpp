@@ -120,7 +120,7 @@ void AdvOpMapBattle(AdvInterpreter& s, const std::int16_t* op) {
     gameState.SetSquadDeployed(enemy, 1);
     gameState.SetSquadNode(enemy, enemyNode);
     gameState.SetSquadNode(playerSquad, playerNode);
-    gameState.SetBattleRequest(enemy, playerSquad, playerNode, enemyAttacks);
+    gameState.SetBattleRequest(enemy, playerSquad, enemyAttacks);
     if (gameState.SquadFightsOn(enemy)) {
         gameState.SetForcedBattle(1);
         gameState.SetBattleSeriesState(SeriesTakenUp);

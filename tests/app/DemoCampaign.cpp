@@ -168,8 +168,8 @@ std::string DemoCampaign::Where() const {
             << "), phase " << m->phase << ", script " << m->currentScript << "; squad 0 at node "
             << gameState.SquadNode(0);
     if (const BattleScene* b = FindTask<BattleScene>(BattleSceneTaskProc))
-        out << "; battle playback " << b->playbackState << ", queue built " << b->queueBuilt
-            << ", frame " << b->frameCounter;
+        out << "; battle playback " << b->State() << ", queue built " << b->QueueBuilt()
+            << ", frame " << b->FrameCounter();
     if (const MapCommandMenu* menu = CommandMenu())
         out << "; command menu state " << menu->CurrentState() << ", menu " << menu->GetMenuMode();
     return out.str();
@@ -303,13 +303,13 @@ bool DemoCampaign::PlayBattle(const char* stage) {
     FoughtBattle fought;
     fought.stage = stage;
     if (const BattleScene* b = FindTask<BattleScene>(BattleSceneTaskProc)) {
-        fought.eventBattle = b->rules.eventBattle != 0;
+        fought.eventBattle = b->Rules().eventBattle != 0;
         for (int u = 0; u < BattleUnits; ++u) {
-            battleCharacters_[u] = b->rules.unitCharacter[u];
-            battleHp_[u] = b->rules.hp[u];
-            fought.characters[u] = b->rules.unitCharacter[u];
-            fought.hp[u] = b->rules.hp[u];
-            fought.down[u] = b->rules.down[u] != 0;
+            battleCharacters_[u] = b->Rules().unitCharacter[u];
+            battleHp_[u] = b->Rules().hp[u];
+            fought.characters[u] = b->Rules().unitCharacter[u];
+            fought.hp[u] = b->Rules().hp[u];
+            fought.down[u] = b->Rules().down[u] != 0;
         }
     }
     battles_.push_back(fought);

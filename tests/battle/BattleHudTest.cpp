@@ -18,6 +18,7 @@
 #include "battle/BattleNumbersTask.h"
 #include "battle/BattleOverlay.h"
 #include "battle/BattleScene.h"
+#include "battle/BattleSpeech.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
@@ -134,7 +135,7 @@ TEST_F(HudPopupTest, KindsRunTheirFramesAndLeaveTheClampedValue) {
         hud->Setup(values, maxima, characters, modifiers, 0);
         ASSERT_EQ(Popups(), 0);
         hud->ChangeValue(2, c.kind, c.hold, c.amount);
-        EXPECT_EQ(hud->values[2], c.value);
+        EXPECT_EQ(hud->Value(2), c.value);
         int frames = 0;
         while (Popups() > 0 && frames < 500) {
             taskScheduler.RunFrame();
@@ -142,8 +143,7 @@ TEST_F(HudPopupTest, KindsRunTheirFramesAndLeaveTheClampedValue) {
         }
         EXPECT_EQ(frames, c.frames);
         // The gauge shows the value at its end (none for an empty panel).
-        const DisplayNode* gauge =
-            modelLayer.NodeFromId(hud->panels[2].nodes[BattleHud::NodeGauge]);
+        const DisplayNode* gauge = modelLayer.NodeFromId(hud->Panel(2).nodes[BattleHud::NodeGauge]);
         ASSERT_NE(gauge, nullptr);
         const float expected =
             c.maximum > 0 ? BattleHud::GaugeWidth * static_cast<float>(c.value) / c.maximum : 0;
@@ -181,7 +181,7 @@ TEST(BattlePresentationTables, SpeechLinesByMotion) {
     for (const auto& c : cases) {
         std::set<int> seen;
         for (int n = 0; n < 60; ++n)
-            seen.insert(BattleScene::SpeechLineOf(c.motion, 3, c.fell, c.bit, c.stage, c.position));
+            seen.insert(BattleSpeech::LineOf(c.motion, 3, c.fell, c.bit, c.stage, c.position));
         EXPECT_EQ(seen, c.lines) << "motion " << c.motion;
     }
 }
@@ -254,10 +254,10 @@ class BattleHudSceneTest : public DemoGameTest {
         return nullptr;
     }
     static BattleHud* Hud(const BattleScene* b) {
-        return taskScheduler.Data<BattleHud>(b->hudTask);
+        return taskScheduler.Data<BattleHud>(b->Displays().HudTask());
     }
     static BattleOverlay* Overlay(const BattleScene* b) {
-        return taskScheduler.Data<BattleOverlay>(b->overlayTask);
+        return taskScheduler.Data<BattleOverlay>(b->Displays().OverlayTask());
     }
     void RequestMapBattle() { RequestDemoSquadBattle(); }
 
@@ -274,26 +274,26 @@ TEST_F(BattleHudSceneTest, StoryBattleMovesTheHudAndShowsBannersAndSpeech) {
     ASSERT_NE(hud, nullptr);
     ASSERT_NE(Overlay(b), nullptr);
     // Panels in panel order: units 2, 1, 0, 3, 4, 5; the demo fills slots 0 and 1 of each side.
-    EXPECT_EQ(hud->characters[0], 0);
-    EXPECT_EQ(hud->characters[1], 13);
-    EXPECT_EQ(hud->characters[2], 3);
-    EXPECT_EQ(hud->characters[3], 42);
-    EXPECT_EQ(hud->characters[4], 52);
-    EXPECT_EQ(hud->maxima[3], 100);
-    EXPECT_EQ(hud->eventBattle, 1);
+    EXPECT_EQ(hud->Character(0), 0);
+    EXPECT_EQ(hud->Character(1), 13);
+    EXPECT_EQ(hud->Character(2), 3);
+    EXPECT_EQ(hud->Character(3), 42);
+    EXPECT_EQ(hud->Character(4), 52);
+    EXPECT_EQ(hud->Maximum(3), 100);
+    EXPECT_EQ(hud->EventBattle(), 1);
     std::int32_t start[6];
-    for (int p = 0; p < 6; ++p) start[p] = hud->values[p];
+    for (int p = 0; p < 6; ++p) start[p] = hud->Value(p);
 
     bool changed = false, plate = false, numbers = false;
     for (int n = 0; n < 6000 && Battle() == b; ++n) {
         game_->Step();
         if (Battle() != b) break;
-        for (int p = 0; p < 6; ++p) changed = changed || hud->values[p] != start[p];
-        plate = plate || Overlay(b)->plates[0].visible || Overlay(b)->plates[1].visible;
-        auto* num = taskScheduler.ProcOf(b->numbersTask) == BattleNumbersTaskProc
-                        ? taskScheduler.Data<BattleNumbersTask>(b->numbersTask)
+        for (int p = 0; p < 6; ++p) changed = changed || hud->Value(p) != start[p];
+        plate = plate || Overlay(b)->Plate(0).visible || Overlay(b)->Plate(1).visible;
+        auto* num = taskScheduler.ProcOf(b->Displays().NumbersTask()) == BattleNumbersTaskProc
+                        ? taskScheduler.Data<BattleNumbersTask>(b->Displays().NumbersTask())
                         : nullptr;
-        numbers = numbers || (num && num->count > 0);
+        numbers = numbers || (num && num->Count() > 0);
     }
     EXPECT_TRUE(changed) << "hits move the HUD's values";
     EXPECT_TRUE(plate) << "a skill's plate slides in";
@@ -311,21 +311,21 @@ TEST_F(BattleHudSceneTest, SceneSevenHoldsTheOverlayAlone) {
     EXPECT_EQ(o->ShowIconLabel(2, 100, 200, 1), -1) << "the clear flag makes no caption";
     // Twenty-two floating labels: the 22nd takes the first element again.
     for (int n = 0; n < 21; ++n) o->ShowFloatingLabel(0, 3, 100, 200);
-    EXPECT_EQ(o->floatCursor, 0);
+    EXPECT_EQ(o->FloatCursor(), 0);
     // A side-0 plate arrives at x 0 after four frames and stays; plate 0 shows nothing.
     ASSERT_GE(o->ShowSkillPlate(5, 0, 0, 0), 0);
     game_->Steps(4);
-    EXPECT_EQ(o->plates[0].x, 0);
-    EXPECT_TRUE(o->plates[0].visible);
+    EXPECT_EQ(o->Plate(0).x, 0);
+    EXPECT_TRUE(o->Plate(0).visible);
     game_->Steps(10);
-    EXPECT_TRUE(o->plates[0].visible);
+    EXPECT_TRUE(o->Plate(0).visible);
     o->ShowSkillPlate(0, 1, 0, 0);
     game_->Steps(5);
-    EXPECT_FALSE(o->plates[1].visible);
+    EXPECT_FALSE(o->Plate(1).visible);
 
     // A banner that breaks up holds 10 frames, then its halves spin 60 degrees a frame.
     ASSERT_GE(o->ShowBanner(320, 240, 1), 0);
-    const DisplayNode* half = modelLayer.NodeFromId(o->banners[0].Id());
+    const DisplayNode* half = modelLayer.NodeFromId(o->Banner(0).Id());
     ASSERT_NE(half, nullptr);
     int frames = 0;
     while (half->rotZ == 0 && frames < 100) {
@@ -368,13 +368,14 @@ TEST_F(BattleHudGlTest, BattleFrameShowsPanelsNumberAndSkillBanner) {
     bool ready = false;
     for (int n = 0; n < 8000 && Battle() == b && !ready; ++n) {
         game_->Step();
-        const BattleAction* a = b->currentAction >= 0 && b->currentAction < b->rules.actionCount
-                                    ? &b->rules.Action(b->currentAction)
-                                    : nullptr;
-        const bool plate = (o->plates[0].visible && o->plates[0].x == 0) ||
-                           (o->plates[1].visible && o->plates[1].x == 640 - 128);
+        const BattleAction* a =
+            b->CurrentAction() >= 0 && b->CurrentAction() < b->Rules().actionCount
+                ? &b->Rules().Action(b->CurrentAction())
+                : nullptr;
+        const bool plate = (o->Plate(0).visible && o->Plate(0).x == 0) ||
+                           (o->Plate(1).visible && o->Plate(1).x == 640 - 128);
         ready = plate && a && a->power != 0 && a->hitCount > 0 &&
-                b->playbackState == BattleScene::StateHits && b->hitCounter > 0;
+                b->State() == BattleScene::StateHits && b->HitCounter() > 0;
     }
     game_->Steps(4);
     ASSERT_TRUE(ready) << "no frame with a plate and a number";
@@ -383,13 +384,13 @@ TEST_F(BattleHudGlTest, BattleFrameShowsPanelsNumberAndSkillBanner) {
     BattleHud* hud = Hud(b);
     ASSERT_NE(hud, nullptr);
     for (int p = 0; p < 6; ++p) {
-        if (hud->values[p] <= 0) continue;
+        if (hud->Value(p) <= 0) continue;
         const std::uint32_t px = shown[22 * 640 + static_cast<int>(BattleHud::PanelX(p)) + 8];
         EXPECT_GT((px >> 8) & 0xFF, 0x90u) << "panel " << p << " gauge " << std::hex << px;
     }
     // Hiding the plates and the numbers' labels changes their parts of the frame.
-    const int side = o->plates[0].visible && o->plates[0].x == 0 ? 0 : 1;
-    modelLayer.Hide(o->plates[side].id);
+    const int side = o->Plate(0).visible && o->Plate(0).x == 0 ? 0 : 1;
+    modelLayer.Hide(o->Plate(side).id);
     const auto hidden = Render("battle-hud-no-plate");
     const int x0 = side == 0 ? 0 : 512;
     EXPECT_GT(Differing(shown, hidden, x0, 88, x0 + 128, 108), 500) << "the skill plate";

@@ -275,11 +275,11 @@ TEST_F(DemoEnemyPhaseTest, TheGuardStrikesTheBattleIsFoughtAndTheMapGoesOn) {
     }
     ASSERT_NE(battle, nullptr) << "the battle scene starts";
     for (std::int16_t slot = 0; slot < 3; ++slot) {
-        EXPECT_EQ(battle->rules.unitCharacter[slot], gameState.SquadMember(0, slot));
-        EXPECT_EQ(battle->rules.unitCharacter[3 + slot], gameState.SquadMember(guard, slot));
+        EXPECT_EQ(battle->Rules().unitCharacter[slot], gameState.SquadMember(0, slot));
+        EXPECT_EQ(battle->Rules().unitCharacter[3 + slot], gameState.SquadMember(guard, slot));
     }
     std::int32_t hp[3];
-    for (int u = 0; u < 3; ++u) hp[u] = battle->rules.hp[u];
+    for (int u = 0; u < 3; ++u) hp[u] = battle->Rules().hp[u];
 
     // Ended at once by the L key; the map comes back with the hit points written back.
     Step(40);

@@ -66,7 +66,7 @@ TEST_F(GameOverTest, LosingTheLastSquadShowsTheGameOverPictureAndLeadsToTheTitle
     ASSERT_GE(enemy, MapSquad::PlayerCount);
     gameState.SetSquadNode(enemy, EnemyFortNode);
     gameState.SetSquadDeployed(enemy, 1);
-    gameState.SetBattleRequest(enemy, 0, 0, 1);
+    gameState.SetBattleRequest(enemy, 0, 1);
     BattleRequest* r = gameState.GetBattleRequest();
     r->playerNode = HomeNode;
     r->enemyNode = EnemyFortNode;

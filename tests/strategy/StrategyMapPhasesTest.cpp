@@ -169,7 +169,6 @@ TEST_F(StrategyMapPhasesTest, AWonAttackTakesTheEnemyNodeAndItsBase) {
     BattleRequest& r = FoughtBattle(0);
     r.enemyWiped = 1;
     const std::int32_t mana = gameState.ManaReserve();
-    const std::int32_t reward = gameState.EnemySquadReward(2);
     const std::int32_t defeated = gameState.StageEnemySquadsDefeated();
     NewMap();
 
@@ -179,7 +178,7 @@ TEST_F(StrategyMapPhasesTest, AWonAttackTakesTheEnemyNodeAndItsBase) {
     EXPECT_EQ(map_->squads[0].node, EnemyNode);
     EXPECT_EQ(gameState.ActiveSquad(), 0);
     EXPECT_EQ(gameState.IsBaseOwned(EnemyBase), 1);
-    EXPECT_EQ(gameState.ManaReserve(), mana + reward);
+    EXPECT_EQ(gameState.ManaReserve(), mana) << "the battle has paid the reward, the map adds none";
     // Class 2 shared by three: 6 each.
     for (std::int16_t c : {3, 7, 5}) EXPECT_EQ(gameState.CharacterCondition(c), 56) << c;
     // The base-taken banner first, each member's gain in a popup, then the rules look at the
@@ -191,7 +190,7 @@ TEST_F(StrategyMapPhasesTest, AWonAttackTakesTheEnemyNodeAndItsBase) {
                                            {MAP_MODE_EVALUATE_RULES, -1}}));
     EXPECT_EQ(map_->ArrivalMark(EnemyBase), 1);
     EXPECT_EQ(map_->lastBattle.enemySquad, 6);
-    EXPECT_EQ(map_->lastBattle.enemyWiped, 0) << "the reward is paid once";
+    EXPECT_EQ(map_->lastBattle.enemyWiped, 0) << "the win is counted once";
     EXPECT_EQ(gameState.GetBattleRequest()->playerSquad, -1);
 }
 
