@@ -73,7 +73,8 @@ bool AdvResumePointExists(const GameFlagSet& flags, std::int16_t script, std::in
     return loaded->SeekTextBlock(0, textBlock, at) == ScriptError::None;
 }
 
-AdvScene::AdvScene() : interpreter(*this, AdvOpcodeHandlers.data()) {}
+AdvScene::AdvScene()
+    : interpreter(*this, AdvOpcodeHandlers.data()), systemMenu_(*this, saveBlock) {}
 
 AdvScene* AdvScene::Of(AdvInterpreter& interpreter) {
     return dynamic_cast<AdvScene*>(&interpreter.Services());

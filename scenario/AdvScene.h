@@ -6,6 +6,7 @@
 #include "game/FlagSet.h"
 #include "scenario/AdvInterpreter.h"
 #include "scenario/AdvServices.h"
+#include "scenario/AdvSystemMenu.h"
 
 class SaveLoadScreen;
 
@@ -33,6 +34,15 @@ class AdvScene final : public AdvServices {
 
     // The scene behind an interpreter, or none when the interpreter serves something else.
     static AdvScene* Of(AdvInterpreter& interpreter);
+
+    // The scene's components.
+    AdvInterpreter& Interpreter() { return interpreter; }
+    const AdvInterpreter& Interpreter() const { return interpreter; }
+    AdvSystemMenu& SystemMenu() { return systemMenu_; }
+    const AdvSystemMenu& SystemMenu() const { return systemMenu_; }
+    // This scene's save/load screen (its task's data block), or none.
+    SaveLoadScreen* SaveScreen() const { return saveScreen; }
+    std::int16_t InterfaceSheet() const { return interfaceSheet; }
 
     void Init();
     // The first frame: the script is loaded, and the scene rebuilt when a game resumes.
@@ -96,17 +106,7 @@ class AdvScene final : public AdvServices {
 
     void CreateChoicePanel();
 
-    // ---- system menu (AdvSystemMenu.cpp) ----
-    static constexpr int SystemMenuEntryCount = 8;
     static constexpr std::int16_t InterfaceSheetPicture = 23667;
-    void CreateSystemMenu();
-    void OpenSystemMenu();
-    void PlaceSystemMenu(std::int16_t x, std::int16_t y);
-    void CloseSystemMenu();
-    void UpdateSystemMenu();
-    // The click wait while the save screen or the title confirmation is open.
-    void UpdateSaveScreenMode();
-    void UpdateTitleConfirmation();
 
     // ---- backlog view (AdvBacklogView.cpp) ----
     void OpenBacklogView();
@@ -343,7 +343,6 @@ class AdvScene final : public AdvServices {
     std::int16_t ended = 0;
     std::uint32_t frameCounter = 0;
     std::int32_t started = 0;
-    std::int16_t systemMenuOpen = 0;
     std::int32_t namePlateShown = 0;
     std::int16_t namePlateSlideTask = -1;
     std::int16_t namePlateSlideRunning = 0;
@@ -364,10 +363,8 @@ class AdvScene final : public AdvServices {
     std::int16_t choicePanel = -1;
     std::int16_t choicePanelSlot = -1;
 
-    // The player's panels (not saved). Save screen mode: 0 closed, 1 saving, 2 loading.
-    std::int32_t saveScreenMode = 0;
+    // The player's panels (not saved).
     std::int32_t backlogOpen = 0;
-    std::int16_t titleConfirmOpen = 0;
     std::int16_t interfaceSheet = -1, frameSheet = -1;
     // Fills, frame pieces, the bar's buttons and their hover images; they move together.
     std::int16_t messageFrameNodes[MessageFrameNodeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1,
@@ -378,12 +375,6 @@ class AdvScene final : public AdvServices {
                                                        -1, -1, -1, -1, -1, -1};
     std::int16_t thumbNodes[ThumbPartCount] = {-1, -1, -1};
     std::int16_t rowHighlightNodes[RowHighlightNodeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
-    std::int16_t systemMenu = -1;
-    // Per entry: row background, hover image (also the hit box), label.
-    std::int16_t menuBackground[SystemMenuEntryCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    std::int16_t menuHover[SystemMenuEntryCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    std::int16_t menuLabel[SystemMenuEntryCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    std::int16_t hoveredEntry = -1;
     // The backlog view: scroll thumb, selected row and the backlog entry shown there.
     std::int16_t thumbTop = 47, thumbHeight = 386;
     std::int16_t selectedRow = -1, selectedEntry = -1;
@@ -419,6 +410,8 @@ class AdvScene final : public AdvServices {
     std::int16_t clockTriangles[5] = {-1, -1, -1, -1, -1};
 
   private:
+    AdvSystemMenu systemMenu_;
+
     // A restored block's presentation applied to the scene.
     void RestorePresentation();
     void ReplaceMainSource(std::int16_t source);
@@ -456,15 +449,6 @@ struct BacklogSlideTask {
     float y;
 };
 void BacklogSlideTaskProc();
-
-// The system menu's opening: the frame grows from 64 x 64 to 128 x 296 in 16 frames.
-struct MenuOpenTask {
-    AdvScene* owner;
-    std::int16_t frame;
-    float width;
-    float height;
-};
-void MenuOpenTaskProc();
 
 // The story scene's start function and its main task.
 void StartAdvScene();

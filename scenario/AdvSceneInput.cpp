@@ -28,17 +28,17 @@ bool AdvanceInput() {
 void AdvScene::HandleInput() {
     AdvInterpreter& in = interpreter;
     if (in.State() == AdvClickWait && in.windowSliding == 0) {
-        if (saveScreenMode != 0) {
-            UpdateSaveScreenMode();
+        if (systemMenu_.SaveScreenMode() != 0) {
+            systemMenu_.UpdateSaveScreenMode();
         } else if (backlogOpen) {
             if (!DragScrollThumb()) UpdateBacklogView();
         } else if (!in.windowShown) {
             // Hidden by the player: the next click brings it back without advancing.
             if (gameState.IsButtonClicked(MouseRight) || AdvanceInput()) SlideWindowIn();
-        } else if (systemMenuOpen) {
-            UpdateSystemMenu();
-        } else if (titleConfirmOpen) {
-            UpdateTitleConfirmation();
+        } else if (systemMenu_.IsOpen()) {
+            systemMenu_.Update();
+        } else if (systemMenu_.TitleConfirmOpen()) {
+            systemMenu_.UpdateTitleConfirmation();
         } else if (in.autoMode) {
             if (++in.autoCounter >= autoInterval) {
                 in.Advance();
@@ -48,11 +48,9 @@ void AdvScene::HandleInput() {
             in.Advance();
         } else if (gameState.IsButtonClicked(RightButton)) {
             PlaySe(SeOpen);
-            systemMenuOpen = 1;
-            OpenSystemMenu();
             std::int32_t x = 0, y = 0;
             uiServices.GetMousePosition(x, y);
-            PlaceSystemMenu(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+            systemMenu_.Open(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
         } else if (gameState.IsButtonClicked(MiddleButton)) {
             PlaySe(SePick);
             SlideWindowOut();

@@ -17,7 +17,7 @@ void StartAdvScene() {
     messageWindow.Create(32, 400, 576, 3);
     scene->PlaceMessageFrame(0, 392);
     scene->CreateStatusPopup();
-    scene->CreateSystemMenu();
+    scene->SystemMenu().Create(scene->InterfaceSheet());
     // The save screen shares the choice panel's sheet.
     scene->saveScreen = SaveLoadScreen::CreateTask(scene->choicePanelSlot);
     confirmDialog.Start();

@@ -135,7 +135,7 @@ TEST_F(AdvBacklogViewTest, RightClickClosesAndReturnsToTheMessage) {
     EXPECT_EQ(Node(s.backlogFrameNodes[0]).visible, 0) << "the panel is put away";
     EXPECT_EQ(Node(s.thumbNodes[0]).visible, 0);
     EXPECT_EQ(State(), AdvClickWait) << "closing does not advance";
-    EXPECT_EQ(s.systemMenuOpen, 0) << "the right click is the view's, not the menu's";
+    EXPECT_FALSE(s.SystemMenu().IsOpen()) << "the right click is the view's, not the menu's";
 }
 
 TEST_F(AdvBacklogViewTest, DraggingTheThumbScrollsAndOffTheTrackPutsItBack) {

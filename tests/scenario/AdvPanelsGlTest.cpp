@@ -98,7 +98,7 @@ TEST_F(AdvPanelsGl, FrameBacklogAndMenuAppearOnScreen) {
     pointerY = 50;
     Tap(VkRightButton);
     Frames(17);
-    ASSERT_EQ(s.systemMenuOpen, 1);
+    ASSERT_TRUE(s.SystemMenu().IsOpen());
     Render("adv-menu");
     EXPECT_GT(Bright(113, 72, 213, 100, 0x80), 100) << "the first entry's label";
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
