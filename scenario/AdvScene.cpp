@@ -74,7 +74,9 @@ bool AdvResumePointExists(const GameFlagSet& flags, std::int16_t script, std::in
 }
 
 AdvScene::AdvScene()
-    : interpreter(*this, AdvOpcodeHandlers.data()), systemMenu_(*this, saveBlock) {}
+    : interpreter(*this, AdvOpcodeHandlers.data()),
+      backlog_(*this),
+      systemMenu_(*this, saveBlock) {}
 
 AdvScene* AdvScene::Of(AdvInterpreter& interpreter) {
     return dynamic_cast<AdvScene*>(&interpreter.Services());
@@ -129,8 +131,6 @@ void AdvScene::Init() {
     messageFrameY = 392;
     namePlateX = 0;
     namePlateY = 366;
-    backlogPanelX = 0;
-    backlogPanelY = -512;
     panelColor[0] = 50;
     panelColor[1] = 47;
     panelColor[2] = 114;

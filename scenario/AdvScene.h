@@ -4,6 +4,7 @@
 
 #include "game/AdvSaveBlock.h"
 #include "game/FlagSet.h"
+#include "scenario/AdvBacklogView.h"
 #include "scenario/AdvInterpreter.h"
 #include "scenario/AdvServices.h"
 #include "scenario/AdvSystemMenu.h"
@@ -38,6 +39,8 @@ class AdvScene final : public AdvServices {
     // The scene's components.
     AdvInterpreter& Interpreter() { return interpreter; }
     const AdvInterpreter& Interpreter() const { return interpreter; }
+    AdvBacklogView& Backlog() { return backlog_; }
+    const AdvBacklogView& Backlog() const { return backlog_; }
     AdvSystemMenu& SystemMenu() { return systemMenu_; }
     const AdvSystemMenu& SystemMenu() const { return systemMenu_; }
     // This scene's save/load screen (its task's data block), or none.
@@ -57,44 +60,13 @@ class AdvScene final : public AdvServices {
     // ---- the message frame, its button bar and the backlog panel (AdvPanels.cpp) ----
     static constexpr std::int16_t FrameSheetPicture = 23668;
     static constexpr int MessageFrameNodeCount = 18;
-    static constexpr int BacklogFrameNodeCount = 10;
-    static constexpr int BacklogButtonCount = 12;
-    static constexpr int ThumbPartCount = 3;
-    static constexpr int RowHighlightNodeCount = 9;
     // The bar's buttons, hit-tested in this order.
     enum BarButton : std::int16_t { BarAuto, BarSkip, BarLog, BarButtonCount };
-    // The backlog panel's images: 0..2 close, stop, play; 3..5 their hover images; 6 and 9 the
-    // upper and lower scroll buttons; 7, 8 older by 5 / 1 and 10, 11 newer by 5 / 1, hover.
-    enum BacklogImage : std::int16_t {
-        CloseImage = 0,
-        StopImage = 1,
-        PlayImage = 2,
-        CloseHover = 3,
-        StopHover = 4,
-        PlayHover = 5,
-        Older5Hover = 7,
-        Older1Hover = 8,
-        Newer5Hover = 10,
-        Newer1Hover = 11,
-    };
-    // The view's hover images in the order they are hit-tested.
-    static constexpr std::int16_t BacklogHoverOrder[7] = {
-        CloseHover, StopHover, PlayHover, Older5Hover, Older1Hover, Newer5Hover, Newer1Hover};
     // Loads the two sheets and builds the message frame and the backlog panel.
     void CreateAdvPanels();
     void CreateMessageFrame();
-    void CreateBacklogPanel();
-    void CreateRowHighlight();
     // Hover and click of the auto, skip and log buttons; 1 when it took a left click.
     int UpdateButtonBar();
-    void ShowBacklogPanel(std::int16_t on);
-    void ShowRowHighlight(bool on);
-    // The highlight's top at panel y; the thumb's parts at a top and a middle length.
-    void PlaceRowHighlight(float y);
-    void PlaceThumbParts(std::int16_t top, std::int16_t middle);
-    bool PointerOnThumb(std::int16_t x, std::int16_t y);
-    // The first hover image of the view under the point, or -1.
-    std::int16_t BacklogImageUnderPointer(std::int16_t x, std::int16_t y);
 
     // The message frame.
     void PlaceMessageFrame(std::int16_t x, std::int16_t y);
@@ -107,27 +79,6 @@ class AdvScene final : public AdvServices {
     void CreateChoicePanel();
 
     static constexpr std::int16_t InterfaceSheetPicture = 23667;
-
-    // ---- backlog view (AdvBacklogView.cpp) ----
-    void OpenBacklogView();
-    void CloseBacklogView();
-    void UpdateBacklogView();
-    void PlaceBacklogPanel(std::int16_t x, std::int16_t y);
-    // The scroll thumb on the track y 47..433 and the backlog's scroll it stands for.
-    void SetThumbHeight(std::int16_t h);
-    void SetThumbTop(std::int16_t y);
-    void UpdateThumbFromScroll();
-    void UpdateScrollFromThumb();
-    // The thumb dragged with the left button; true when it took the frame's input.
-    bool DragScrollThumb();
-    // Row 0..5 of the view; any other value clears the selection.
-    void SelectBacklogRow(std::int16_t row);
-    void RefreshBacklogSelection();
-    // The row under the pointer: a click selects a voiced row (gliding from the selected one)
-    // or replays the selected row's voice.
-    void UpdateBacklogRows();
-    // Stops a replayed voice and puts out the play button; false when none played.
-    bool StopReplayedVoice();
 
     // ---- background, event pictures and view ----
     static constexpr int BackgroundCount = 118;
@@ -357,30 +308,16 @@ class AdvScene final : public AdvServices {
     std::int16_t messageFrameX = 0, messageFrameY = 392;
     std::int32_t messageFrameShakeX = 0, messageFrameShakeY = 0;
     std::int16_t namePlateX = 0, namePlateY = 366;
-    std::int16_t backlogPanelX = 0, backlogPanelY = -512;
     std::uint8_t panelColor[4] = {50, 47, 114, 192};
 
     std::int16_t choicePanel = -1;
     std::int16_t choicePanelSlot = -1;
 
     // The player's panels (not saved).
-    std::int32_t backlogOpen = 0;
     std::int16_t interfaceSheet = -1, frameSheet = -1;
     // Fills, frame pieces, the bar's buttons and their hover images; they move together.
     std::int16_t messageFrameNodes[MessageFrameNodeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1,
                                                              -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    std::int16_t backlogFrameNodes[BacklogFrameNodeCount] = {-1, -1, -1, -1, -1,
-                                                             -1, -1, -1, -1, -1};
-    std::int16_t backlogButtons[BacklogButtonCount] = {-1, -1, -1, -1, -1, -1,
-                                                       -1, -1, -1, -1, -1, -1};
-    std::int16_t thumbNodes[ThumbPartCount] = {-1, -1, -1};
-    std::int16_t rowHighlightNodes[RowHighlightNodeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
-    // The backlog view: scroll thumb, selected row and the backlog entry shown there.
-    std::int16_t thumbTop = 47, thumbHeight = 386;
-    std::int16_t selectedRow = -1, selectedEntry = -1;
-    std::int16_t rowState = 2, rowCounter = 0, rowTarget = -1;
-    float rowStep = 0.0f, rowHighlightY = 0.0f;
-    std::int16_t dragging = 0, lastPointerY = 0, grabOffset = 0, grabThumbTop = 47;
 
     // The picture layer.
     std::int16_t mainLayer = -1, ghostLayer = -1, transitionLayer = -1, edgeStrip = -1;
@@ -410,6 +347,7 @@ class AdvScene final : public AdvServices {
     std::int16_t clockTriangles[5] = {-1, -1, -1, -1, -1};
 
   private:
+    AdvBacklogView backlog_;
     AdvSystemMenu systemMenu_;
 
     // A restored block's presentation applied to the scene.
@@ -440,15 +378,6 @@ struct WindowSlideTask {
     std::int16_t plateX;
 };
 void WindowSlideTaskProc();
-
-// The backlog panel's slide: 16 frames down from y -512 (1) or back up (2).
-struct BacklogSlideTask {
-    AdvScene* owner;
-    std::int16_t direction;
-    std::int16_t frame;
-    float y;
-};
-void BacklogSlideTaskProc();
 
 // The story scene's start function and its main task.
 void StartAdvScene();

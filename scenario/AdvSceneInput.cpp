@@ -30,8 +30,8 @@ void AdvScene::HandleInput() {
     if (in.State() == AdvClickWait && in.windowSliding == 0) {
         if (systemMenu_.SaveScreenMode() != 0) {
             systemMenu_.UpdateSaveScreenMode();
-        } else if (backlogOpen) {
-            if (!DragScrollThumb()) UpdateBacklogView();
+        } else if (backlog_.IsOpen()) {
+            if (!backlog_.DragScrollThumb()) backlog_.Update();
         } else if (!in.windowShown) {
             // Hidden by the player: the next click brings it back without advancing.
             if (gameState.IsButtonClicked(MouseRight) || AdvanceInput()) SlideWindowIn();

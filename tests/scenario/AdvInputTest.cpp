@@ -233,15 +233,15 @@ TEST_F(AdvInputTest, TheLogButtonOpensTheBacklogPanel) {
     Frame();
     sound.TakeEffects();
     Tap(VkLeftButton);
-    EXPECT_EQ(s.backlogOpen, 1);
+    EXPECT_TRUE(s.Backlog().IsOpen());
     EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SeOpen});
     Frames(16);
-    EXPECT_EQ(s.backlogPanelY, 0);
-    const DisplayNode& background = Node(s.backlogFrameNodes[0]);
+    EXPECT_EQ(s.Backlog().PanelY(), 0);
+    const DisplayNode& background = Node(s.Backlog().FrameNode(0));
     EXPECT_EQ(background.visible, 1);
     EXPECT_EQ(background.posY, 4);
-    EXPECT_TRUE(Visible(s.backlogButtons[AdvScene::CloseImage]));
-    EXPECT_FALSE(Visible(s.backlogButtons[AdvScene::CloseHover]));
+    EXPECT_TRUE(Visible(s.Backlog().Button(AdvBacklogView::CloseImage)));
+    EXPECT_FALSE(Visible(s.Backlog().Button(AdvBacklogView::CloseHover)));
     EXPECT_EQ(Message(), 2) << "the log button does not advance";
 }
 

@@ -82,7 +82,7 @@ TEST_F(AdvPanelsGl, FrameBacklogAndMenuAppearOnScreen) {
 
     Tap(VkLeftButton);
     Frames(16);
-    ASSERT_EQ(s.backlogOpen, 1);
+    ASSERT_TRUE(s.Backlog().IsOpen());
     pointerX = 560;
     pointerY = 460;
     Frame();
@@ -93,7 +93,7 @@ TEST_F(AdvPanelsGl, FrameBacklogAndMenuAppearOnScreen) {
 
     Tap(VkRightButton);
     Frames(17);
-    ASSERT_EQ(s.backlogOpen, 0);
+    ASSERT_FALSE(s.Backlog().IsOpen());
     pointerX = 100;
     pointerY = 50;
     Tap(VkRightButton);
