@@ -143,24 +143,24 @@ void AdvOpScrollBackground(AdvInterpreter& s, const std::int16_t* op) {
 }
 
 void AdvOpShowOverlay(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->ShowOverlay(op[0], op[1]);
+    if (AdvScene* scene = SceneOf(s)) scene->Overlays().Show(op[0], op[1]);
 }
 
 void AdvOpSetOverlayColor(AdvInterpreter& s, const std::int16_t* op) {
     if (AdvScene* scene = SceneOf(s))
-        scene->SetOverlayColor(op[0], Byte(op[1]), Byte(op[2]), Byte(op[3]));
+        scene->Overlays().SetColor(op[0], Byte(op[1]), Byte(op[2]), Byte(op[3]));
 }
 
 void AdvOpSetOverlayAlpha(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->SetOverlayAlpha(op[0], Byte(op[1]));
+    if (AdvScene* scene = SceneOf(s)) scene->Overlays().SetAlpha(op[0], Byte(op[1]));
 }
 
 void AdvOpSetOverlayBlend(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->SetOverlayBlend(op[0], op[1]);
+    if (AdvScene* scene = SceneOf(s)) scene->Overlays().SetBlend(op[0], op[1]);
 }
 
 void AdvOpStepOverlayAlpha(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->StepOverlayAlpha(op[0], op[1], op[2]));
+    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->Overlays().StepAlpha(op[0], op[1], op[2]));
 }
 
 void AdvOpStepPortraitMove(AdvInterpreter& s, const std::int16_t* op) {
@@ -215,11 +215,11 @@ void AdvOpTintPortraits(AdvInterpreter& s, const std::int16_t* op) {
 }
 
 void AdvOpFadeInOverlay(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->FadeInOverlay(op[0], op[1], op[2]));
+    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->Overlays().FadeIn(op[0], op[1], op[2]));
 }
 
 void AdvOpFadeOverlayTo(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->FadeOverlayTo(op[0], op[1], op[2]));
+    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->Overlays().FadeTo(op[0], op[1], op[2]));
 }
 
 void AdvOpSetShear(AdvInterpreter& s, const std::int16_t* op) {
@@ -264,11 +264,11 @@ void AdvOpSetColorOperation(AdvInterpreter& s, const std::int16_t* op) {
 }
 
 void AdvOpStartOverlayPulse(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->StartOverlayPulse(op[0], op[1], op[2], op[3]);
+    if (AdvScene* scene = SceneOf(s)) scene->Overlays().StartPulse(op[0], op[1], op[2], op[3]);
 }
 
 void AdvOpStopOverlayPulse(AdvInterpreter& s, const std::int16_t*) {
-    if (AdvScene* scene = SceneOf(s)) scene->StopOverlayPulse();
+    if (AdvScene* scene = SceneOf(s)) scene->Overlays().StopPulse();
 }
 
 void AdvOpSetZoom(AdvInterpreter& s, const std::int16_t* op) {

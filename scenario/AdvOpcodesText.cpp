@@ -32,8 +32,8 @@ void ChangeParameterCommon(AdvInterpreter& s, const std::int16_t* op, bool popup
     scene->ChangeParameter(character, op[1], op[2]);
     // The popup shows the numbers as the script gives them.
     if (popup && gameState.ClearCount() != 0) {
-        scene->FillStatusPopup(op[0], op[1], op[2]);
-        scene->ShowStatusPopup();
+        scene->Overlays().FillStatusPopup(op[0], op[1], op[2]);
+        scene->Overlays().ShowStatusPopup();
     }
 }
 

@@ -76,7 +76,8 @@ bool AdvResumePointExists(const GameFlagSet& flags, std::int16_t script, std::in
 AdvScene::AdvScene()
     : interpreter(*this, AdvOpcodeHandlers.data()),
       backlog_(*this),
-      systemMenu_(*this, saveBlock) {}
+      systemMenu_(*this, saveBlock),
+      overlays_(*this, saveBlock) {}
 
 AdvScene* AdvScene::Of(AdvInterpreter& interpreter) {
     return dynamic_cast<AdvScene*>(&interpreter.Services());
@@ -109,7 +110,6 @@ void AdvScene::Init() {
     in.readSkip = 0;
     in.autoCounter = 0;
     autoInterval = 30;
-    statusPopupRunning = 0;
     ended = 0;
     in.windowSliding = 0;
     in.windowShown = 1;
@@ -145,9 +145,9 @@ void AdvScene::Init() {
     // The presentation, in draw order.
     CreateBackground();
     MapBackground();
-    CreateColorOverlay(0);
+    overlays_.Create(0);
     CreatePortraits();
-    CreateColorOverlay(1);
+    overlays_.Create(1);
     CreateNamePlates();
     for (std::int16_t slot = 0; slot < PortraitCount; ++slot) {
         ShowPortrait(slot, 0);
@@ -314,7 +314,7 @@ void AdvScene::RestorePresentation() {
         if (p.secondHalf) SetPortraitExpression(slot, p.expression);
     }
     RestartBackgroundMotions();
-    RestoreOverlays();
+    overlays_.Restore();
     if (saved.sceneGhost != 0) SetSceneGhost(saved.sceneGhost);
 }
 

@@ -6,6 +6,7 @@
 #include "game/FlagSet.h"
 #include "scenario/AdvBacklogView.h"
 #include "scenario/AdvInterpreter.h"
+#include "scenario/AdvOverlays.h"
 #include "scenario/AdvServices.h"
 #include "scenario/AdvSystemMenu.h"
 
@@ -41,6 +42,8 @@ class AdvScene final : public AdvServices {
     const AdvInterpreter& Interpreter() const { return interpreter; }
     AdvBacklogView& Backlog() { return backlog_; }
     const AdvBacklogView& Backlog() const { return backlog_; }
+    AdvOverlays& Overlays() { return overlays_; }
+    const AdvOverlays& Overlays() const { return overlays_; }
     AdvSystemMenu& SystemMenu() { return systemMenu_; }
     const AdvSystemMenu& SystemMenu() const { return systemMenu_; }
     // This scene's save/load screen (its task's data block), or none.
@@ -220,31 +223,6 @@ class AdvScene final : public AdvServices {
     void CreateClockTriangles();
     void SetupClockTriangles(float cameraX, float cameraY, float offsetX, float offsetY);
 
-    // Colour overlays 0 (below the portraits) and 1 (above them); a number outside 0..1 is
-    // ignored. Each is made once, in draw order.
-    void CreateColorOverlay(std::int16_t n);
-    void ShowOverlay(std::int16_t n, std::int16_t on);
-    void SetOverlayColor(std::int16_t n, std::uint8_t r, std::uint8_t g, std::uint8_t b);
-    void SetOverlayAlpha(std::int16_t n, std::uint8_t alpha);
-    void SetOverlayBlend(std::int16_t n, std::int16_t mode);
-    void AddOverlayAlpha(std::int16_t n, std::int32_t delta);
-    bool StepOverlayAlpha(std::int16_t n, std::int16_t delta, std::int16_t frames);
-    bool FadeInOverlay(std::int16_t n, std::int16_t target, std::int16_t frames);
-    bool FadeOverlayTo(std::int16_t n, std::int16_t target, std::int16_t frames);
-    // Endless, not counted as a script effect; kept in the save block. A new pulse replaces a
-    // running one.
-    void StartOverlayPulse(std::int16_t n, std::int16_t from, std::int16_t to,
-                           std::int16_t halfPeriod);
-    void StopOverlayPulse();
-    // A restored block's overlays shown again and its pulse restarted.
-    void RestoreOverlays();
-    // The popup that shows a change of a character's level (kind 0), bond (1) or
-    // condition (2). Made once, after the message window.
-    void CreateStatusPopup();
-    void FillStatusPopup(std::int16_t character, std::int16_t kind, std::int16_t amount);
-    void ShowStatusPopup();
-    void PlaceStatusPopup(std::int16_t x, std::int16_t y);
-
     // ---- AdvServices ----
     void SetCurrentScript(std::int16_t n) override;
     void StopVoice() override;
@@ -290,7 +268,6 @@ class AdvScene final : public AdvServices {
     SaveLoadScreen* saveScreen = nullptr;
     std::int16_t hoveredButton = -1;
     std::int16_t autoInterval = 30;
-    std::int16_t statusPopupRunning = 0;
     std::int16_t ended = 0;
     std::uint32_t frameCounter = 0;
     std::int32_t started = 0;
@@ -331,12 +308,6 @@ class AdvScene final : public AdvServices {
     std::int32_t plateShakeX = 0, plateShakeY = 0;
 
     // ---- timed effects, transitions, colour overlays and the status popup (not saved) ----
-    std::int16_t overlayNodes[2] = {-1, -1};
-    std::int16_t pulseTask = -1;
-    std::int16_t statusPopupTask = -1;
-    std::int16_t popupLabel = -1, popupTexture = -1, popupSource = -1;
-    // Icon, labels level / bond / condition, plus and minus signs.
-    std::int16_t popupNodes[6] = {-1, -1, -1, -1, -1, -1};
     std::int16_t transitionTexture = -1, transitionSource = -1;
     std::int16_t transitionTextureMode = 0;
     // While the portraits lend their textures: the slot whose texture each slot's right half
@@ -349,6 +320,7 @@ class AdvScene final : public AdvServices {
   private:
     AdvBacklogView backlog_;
     AdvSystemMenu systemMenu_;
+    AdvOverlays overlays_;
 
     // A restored block's presentation applied to the scene.
     void RestorePresentation();

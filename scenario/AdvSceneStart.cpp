@@ -16,7 +16,7 @@ void StartAdvScene() {
     scene->Init();
     messageWindow.Create(32, 400, 576, 3);
     scene->PlaceMessageFrame(0, 392);
-    scene->CreateStatusPopup();
+    scene->Overlays().CreateStatusPopup();
     scene->SystemMenu().Create(scene->InterfaceSheet());
     // The save screen shares the choice panel's sheet.
     scene->saveScreen = SaveLoadScreen::CreateTask(scene->choicePanelSlot);

@@ -46,9 +46,9 @@ class AdvEffectsTest : public AdvSceneTest {
         s.ended = 1;
         // Made by the scene's start once wired there; each is made only once.
         s.CreateClockTriangles();
-        s.CreateColorOverlay(0);
-        s.CreateColorOverlay(1);
-        s.CreateStatusPopup();
+        s.Overlays().Create(0);
+        s.Overlays().Create(1);
+        s.Overlays().CreateStatusPopup();
         return s;
     }
 
