@@ -51,9 +51,9 @@ bool ReadSkipping() {
 // During the read-text skip a transition only records its picture.
 void ShowAtOnce(AdvScene& scene, std::int16_t isEventPicture, std::int16_t n) {
     if (isEventPicture == 1)
-        scene.ShowEventPicture(n, 1);
+        scene.Background().ShowEventPicture(n, 1);
     else
-        scene.ShowBackground(n);
+        scene.Background().ShowBackground(n);
 }
 
 }  // namespace
@@ -76,7 +76,7 @@ void AdvOpSetExpression(AdvInterpreter& s, const std::int16_t* op) {
 }
 
 void AdvOpShowBackground(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->ShowBackground(op[0]);
+    if (AdvScene* scene = SceneOf(s)) scene->Background().ShowBackground(op[0]);
 }
 
 void AdvOpShowPortrait(AdvInterpreter& s, const std::int16_t* op) {
@@ -102,11 +102,11 @@ void AdvOpFadeOutPortrait(AdvInterpreter& s, const std::int16_t* op) {
 }
 
 void AdvOpFadeInBackground(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->FadeInBackground(op[0]));
+    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->Background().FadeInBackground(op[0]));
 }
 
 void AdvOpFadeOutBackground(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->FadeOutBackground(op[0]));
+    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->Background().FadeOutBackground(op[0]));
 }
 
 void AdvOpSetSpeaker(AdvInterpreter& s, const std::int16_t* op) {
@@ -135,11 +135,12 @@ void AdvOpSetPortraitHeight(AdvInterpreter& s, const std::int16_t* op) {
 }
 
 void AdvOpPanCamera(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->PanCamera(op[0], op[1], op[2], 0));
+    if (AdvScene* scene = SceneOf(s))
+        Timed(s, scene->Background().PanCamera(op[0], op[1], op[2], 0));
 }
 
 void AdvOpScrollBackground(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->ScrollBackground(op[0], op[1]);
+    if (AdvScene* scene = SceneOf(s)) scene->Background().ScrollBackground(op[0], op[1]);
 }
 
 void AdvOpShowOverlay(AdvInterpreter& s, const std::int16_t* op) {
@@ -170,7 +171,8 @@ void AdvOpStepPortraitMove(AdvInterpreter& s, const std::int16_t* op) {
 }
 
 void AdvOpStepCamera(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->MoveCameraBy(op[0], op[1], op[2]));
+    if (AdvScene* scene = SceneOf(s))
+        Timed(s, scene->Background().MoveCameraBy(op[0], op[1], op[2]));
 }
 
 void AdvOpPlacePortraitInDepth(AdvInterpreter& s, const std::int16_t* op) {
@@ -180,34 +182,38 @@ void AdvOpPlacePortraitInDepth(AdvInterpreter& s, const std::int16_t* op) {
 }
 
 void AdvOpSetSceneOffset(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->SetSceneOffset(op[0], op[1]);
+    if (AdvScene* scene = SceneOf(s)) scene->Background().SetSceneOffset(op[0], op[1]);
 }
 
 void AdvOpVibrateCamera(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->VibrateCamera(op[0], op[1], op[2], op[3]));
+    if (AdvScene* scene = SceneOf(s))
+        Timed(s, scene->Background().VibrateCamera(op[0], op[1], op[2], op[3]));
 }
 
 void AdvOpPanCameraRelative(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->PanCamera(op[0], op[1], op[2], 1));
+    if (AdvScene* scene = SceneOf(s))
+        Timed(s, scene->Background().PanCamera(op[0], op[1], op[2], 1));
 }
 
 void AdvOpStopBackgroundMotion(AdvInterpreter& s, const std::int16_t*) {
-    if (AdvScene* scene = SceneOf(s)) scene->StopBackgroundMotion();
+    if (AdvScene* scene = SceneOf(s)) scene->Background().StopBackgroundMotion();
 }
 
 void AdvOpSwayBackground(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->SwayBackground(op[0], op[1], op[2], op[3], op[4]);
+    if (AdvScene* scene = SceneOf(s))
+        scene->Background().SwayBackground(op[0], op[1], op[2], op[3], op[4]);
 }
 
 void AdvOpTintAll(AdvInterpreter& s, const std::int16_t* op) {
     if (AdvScene* scene = SceneOf(s)) {
-        scene->TintBackground(Byte(op[0]), Byte(op[1]), Byte(op[2]));
+        scene->Background().TintBackground(Byte(op[0]), Byte(op[1]), Byte(op[2]));
         scene->TintPortraits(Byte(op[0]), Byte(op[1]), Byte(op[2]));
     }
 }
 
 void AdvOpTintBackground(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->TintBackground(Byte(op[0]), Byte(op[1]), Byte(op[2]));
+    if (AdvScene* scene = SceneOf(s))
+        scene->Background().TintBackground(Byte(op[0]), Byte(op[1]), Byte(op[2]));
 }
 
 void AdvOpTintPortraits(AdvInterpreter& s, const std::int16_t* op) {
@@ -232,7 +238,7 @@ void AdvOpSetPortraitDepth(AdvInterpreter& s, const std::int16_t* op) {
 }
 
 void AdvOpShowEventPicture(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->ShowEventPicture(op[0], op[1]);
+    if (AdvScene* scene = SceneOf(s)) scene->Background().ShowEventPicture(op[0], op[1]);
 }
 
 void AdvOpDriftPortrait(AdvInterpreter& s, const std::int16_t* op) {
@@ -256,7 +262,7 @@ void AdvOpSetColorOperation(AdvInterpreter& s, const std::int16_t* op) {
     if (!scene) return;
     const std::int16_t code = op[1] != 0 ? ColorOpOn : ColorOpOff;
     if (op[0] == 0) {
-        modelLayer.SetColorOp(scene->mainLayer, code);
+        modelLayer.SetColorOp(scene->Background().MainLayer(), code);
         return;
     }
     const std::int16_t slot = Slot(op[0], PortraitSlots);
@@ -272,11 +278,13 @@ void AdvOpStopOverlayPulse(AdvInterpreter& s, const std::int16_t*) {
 }
 
 void AdvOpSetZoom(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->SetZoom(Thousandths(op[0]), Thousandths(op[1]));
+    if (AdvScene* scene = SceneOf(s))
+        scene->Background().SetZoom(Thousandths(op[0]), Thousandths(op[1]));
 }
 
 void AdvOpAddZoom(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->AddZoom(Thousandths(op[0]), Thousandths(op[1]));
+    if (AdvScene* scene = SceneOf(s))
+        scene->Background().AddZoom(Thousandths(op[0]), Thousandths(op[1]));
 }
 
 void AdvOpSetPortraitOrigin(AdvInterpreter& s, const std::int16_t* op) {
@@ -327,33 +335,35 @@ void AdvOpStepPortraitScale(AdvInterpreter& s, const std::int16_t* op) {
 
 void AdvOpStepZoom(AdvInterpreter& s, const std::int16_t* op) {
     if (AdvScene* scene = SceneOf(s))
-        Timed(s, scene->StepZoom(Thousandths(op[0]), Thousandths(op[1]), op[2]));
+        Timed(s, scene->Background().StepZoom(Thousandths(op[0]), Thousandths(op[1]), op[2]));
 }
 
 void AdvOpSetGhosts(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->SetSceneGhost(op[0]);
+    if (AdvScene* scene = SceneOf(s)) scene->Background().SetSceneGhost(op[0]);
 }
 
 void AdvOpSetGhostOffset(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->SetSceneGhostOffset(op[0], op[1]);
+    if (AdvScene* scene = SceneOf(s)) scene->Background().SetSceneGhostOffset(op[0], op[1]);
 }
 
 void AdvOpAddGhostOffset(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->AddSceneGhostOffset(op[0], op[1]);
+    if (AdvScene* scene = SceneOf(s)) scene->Background().AddSceneGhostOffset(op[0], op[1]);
 }
 
 void AdvOpStepGhostOffset(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->StepGhostOffset(op[0], op[1], op[2]));
+    if (AdvScene* scene = SceneOf(s))
+        Timed(s, scene->Background().StepGhostOffset(op[0], op[1], op[2]));
 }
 
 void AdvOpSetCamera(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->SetCamera(op[0], op[1]);
+    if (AdvScene* scene = SceneOf(s)) scene->Background().SetCamera(op[0], op[1]);
 }
 
 void AdvOpCentreCamera(AdvInterpreter& s, const std::int16_t* op) {
     // The camera names the view's top-left corner; the script names its centre.
     if (AdvScene* scene = SceneOf(s))
-        scene->SetCamera(static_cast<float>(op[0] - 320), static_cast<float>(op[1] - 240));
+        scene->Background().SetCamera(static_cast<float>(op[0] - 320),
+                                      static_cast<float>(op[1] - 240));
 }
 
 void AdvOpSetSecondHalf(AdvInterpreter& s, const std::int16_t* op) {
@@ -362,11 +372,12 @@ void AdvOpSetSecondHalf(AdvInterpreter& s, const std::int16_t* op) {
 }
 
 void AdvOpShakeScreen(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->ShakeScreen(op[0], op[1], op[2], op[3], op[4]);
+    if (AdvScene* scene = SceneOf(s))
+        scene->Background().ShakeScreen(op[0], op[1], op[2], op[3], op[4]);
 }
 
 void AdvOpStopShake(AdvInterpreter& s, const std::int16_t*) {
-    if (AdvScene* scene = SceneOf(s)) scene->StopShake();
+    if (AdvScene* scene = SceneOf(s)) scene->Background().StopShake();
 }
 
 void AdvOpWipe(AdvInterpreter& s, const std::int16_t* op) {
@@ -386,7 +397,7 @@ void WipeTo(AdvInterpreter& s, std::int16_t type, std::int16_t frames) {
     AdvScene* scene = SceneOf(s);
     if (!scene) return;
     if (ReadSkipping()) {
-        Timed(s, scene->FadeOutBackground(1));
+        Timed(s, scene->Background().FadeOutBackground(1));
         return;
     }
     Timed(s, scene->StartWipe(type, 0, 0, frames, 0, 0, 0, 0));
@@ -419,7 +430,7 @@ void AdvOpSetPortraitFilter(AdvInterpreter& s, const std::int16_t* op) {
 
 void AdvOpMoveInsets(AdvInterpreter& s, const std::int16_t* op) {
     if (AdvScene* scene = SceneOf(s))
-        Timed(s, scene->MoveInsets(op[0], op[1], op[2], op[3], op[4]));
+        Timed(s, scene->Background().MoveInsets(op[0], op[1], op[2], op[3], op[4]));
 }
 
 void AdvOpSetPortraitBlend(AdvInterpreter& s, const std::int16_t* op) {

@@ -137,3 +137,9 @@ int AdvScene::UpdateButtonBar() {
     }
     return 1;
 }
+
+void AdvScene::SetMessageFrameShake(std::int16_t dx, std::int16_t dy) {
+    messageFrameShakeX = dx;
+    messageFrameShakeY = dy;
+    PlaceMessageFrame(messageFrameX, messageFrameY);
+}

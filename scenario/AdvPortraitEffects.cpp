@@ -102,9 +102,9 @@ bool StepDrift(PortraitDriftTask& t) {
 
 bool StepCameraFocus(CameraFocusTask& t) {
     ++t.count;
-    t.scene->MoveCamera(t.stepX, t.stepY);
+    t.scene->Background().MoveCamera(t.stepX, t.stepY);
     if (t.count < t.frames) return false;
-    t.scene->cameraBusy = 0;
+    t.scene->Background().ReleaseCamera();
     t.scene->SelectSpeaker(t.slot);
     return true;
 }
@@ -226,7 +226,7 @@ bool AdvScene::DriftPortrait(std::int16_t slot, std::int16_t vx, std::int16_t vy
 bool AdvScene::FocusCameraOnPortrait(std::int16_t slot, std::int16_t frames,
                                      std::int16_t vertical) {
     if (!ValidSlot(slot)) return false;
-    if (cameraBusy) {
+    if (background_.CameraBusy()) {
         // One camera effect at a time: the opcode's count is given back here, and its wait
         // ends with the camera effect that runs.
         interpreter.EndEffect();
@@ -241,7 +241,7 @@ bool AdvScene::FocusCameraOnPortrait(std::int16_t slot, std::int16_t frames,
     targetY = std::clamp(targetY, 0.0f, CameraLimitY);
     const float stepX = (targetX - saveBlock.cameraX) / static_cast<float>(frames);
     const float stepY = (targetY - saveBlock.cameraY) / static_cast<float>(frames);
-    cameraBusy = 1;
+    background_.HoldCamera();
     return StartTimedEffect<CameraFocusTask, StepCameraFocus>(
         CameraFocusTaskProc, CameraFocusTask{this, slot, 0, frames, stepX, stepY});
 }

@@ -76,6 +76,7 @@ bool AdvResumePointExists(const GameFlagSet& flags, std::int16_t script, std::in
 AdvScene::AdvScene()
     : interpreter(*this, AdvOpcodeHandlers.data()),
       backlog_(*this),
+      background_(*this, saveBlock),
       systemMenu_(*this, saveBlock),
       overlays_(*this, saveBlock) {}
 
@@ -139,12 +140,11 @@ void AdvScene::Init() {
     saveBlock.cameraRequestX = saveBlock.cameraRequestY = 0;
     saveBlock.insetLeft = saveBlock.insetTop = saveBlock.insetRight = saveBlock.insetBottom = 0;
     in.pendingVoice = -1;
-    cameraBusy = 0;
     frameCounter = 0;
     started = 0;
     // The presentation, in draw order.
-    CreateBackground();
-    MapBackground();
+    background_.Create();
+    background_.MapBackground();
     overlays_.Create(0);
     CreatePortraits();
     overlays_.Create(1);
@@ -157,7 +157,7 @@ void AdvScene::Init() {
         if (slot < 2) SetSecondHalf(slot, 0, -1);
         SetPortraitPosition(slot, PortraitHome[slot][0], PortraitHome[slot][1]);
     }
-    SetCamera(0, 44);
+    background_.SetCamera(0, 44);
     CreateChoicePanel();
     CreateAdvPanels();
     panelManager.RaiseAll();
@@ -265,21 +265,16 @@ void AdvScene::RestorePresentation() {
     const AdvSaveBlock saved = b;
     if (saved.backgroundNumber >= 0) {
         if (saved.isEventPicture)
-            ShowEventPicture(saved.backgroundNumber, 0);
+            background_.ShowEventPicture(saved.backgroundNumber, 0);
         else
-            ShowBackground(saved.backgroundNumber);
+            background_.ShowBackground(saved.backgroundNumber);
     }
-    SetSceneOffset(static_cast<std::int16_t>(saved.sceneOffsetX),
-                   static_cast<std::int16_t>(saved.sceneOffsetY));
-    SetCamera(saved.cameraRequestX, saved.cameraRequestY);
-    if (saved.blackedOut) {
-        for (std::int16_t node : {mainLayer, ghostLayer}) {
-            modelLayer.SetAlpha(node, 0);
-            modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
-            modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
-        }
-    }
-    TintBackground(saved.backgroundTint[0], saved.backgroundTint[1], saved.backgroundTint[2]);
+    background_.SetSceneOffset(static_cast<std::int16_t>(saved.sceneOffsetX),
+                               static_cast<std::int16_t>(saved.sceneOffsetY));
+    background_.SetCamera(saved.cameraRequestX, saved.cameraRequestY);
+    if (saved.blackedOut) background_.BlackOut();
+    background_.TintBackground(saved.backgroundTint[0], saved.backgroundTint[1],
+                               saved.backgroundTint[2]);
     for (std::int16_t slot = 0; slot < PortraitCount; ++slot) {
         const PortraitSlot& p = saved.portraitSlots[slot];
         SetPortraitCharacter(slot, p.character);
@@ -313,9 +308,9 @@ void AdvScene::RestorePresentation() {
         SetSecondHalf(slot, p.secondHalf, -1);
         if (p.secondHalf) SetPortraitExpression(slot, p.expression);
     }
-    RestartBackgroundMotions();
+    background_.RestartBackgroundMotions();
     overlays_.Restore();
-    if (saved.sceneGhost != 0) SetSceneGhost(saved.sceneGhost);
+    if (saved.sceneGhost != 0) background_.SetSceneGhost(saved.sceneGhost);
 }
 
 void AdvScene::StopSounds() {
@@ -470,9 +465,9 @@ void AdvScene::RestoreAfterReadSkip() {
     const std::int16_t background = saveBlock.backgroundNumber;
     if (background != -1) {
         if (saveBlock.isEventPicture)
-            ShowEventPicture(background, 1);
+            background_.ShowEventPicture(background, 1);
         else
-            ShowBackground(background);
+            background_.ShowBackground(background);
     }
     gameState.PlayBgm(saveBlock.bgm, 0, 0);
     for (std::int16_t se : saveBlock.loopedSe)

@@ -4,6 +4,7 @@
 
 #include "game/AdvSaveBlock.h"
 #include "game/FlagSet.h"
+#include "scenario/AdvBackground.h"
 #include "scenario/AdvBacklogView.h"
 #include "scenario/AdvInterpreter.h"
 #include "scenario/AdvOverlays.h"
@@ -40,6 +41,8 @@ class AdvScene final : public AdvServices {
     // The scene's components.
     AdvInterpreter& Interpreter() { return interpreter; }
     const AdvInterpreter& Interpreter() const { return interpreter; }
+    AdvBackground& Background() { return background_; }
+    const AdvBackground& Background() const { return background_; }
     AdvBacklogView& Backlog() { return backlog_; }
     const AdvBacklogView& Backlog() const { return backlog_; }
     AdvOverlays& Overlays() { return overlays_; }
@@ -83,51 +86,7 @@ class AdvScene final : public AdvServices {
 
     static constexpr std::int16_t InterfaceSheetPicture = 23667;
 
-    // ---- background, event pictures and view ----
-    static constexpr int BackgroundCount = 118;
-    // The picture of background n; -1 outside the table.
-    static std::int16_t BackgroundPicture(std::int16_t n);
-    void CreateBackground();
-    void ShowBackground(std::int16_t n);
-    void ShowEventPicture(std::int16_t n, std::int16_t markSeen);
-    void SetCamera(float x, float y);
-    void MoveCamera(float dx, float dy);
-    void SetSceneOffset(std::int16_t x, std::int16_t y);
-    void SetZoom(float zx, float zy);
-    void AddZoom(float dzx, float dzy);
-    void SetInsets(float left, float top, float right, float bottom);
-    void AddInsets(float left, float top, float right, float bottom);
-    void SetShakeOffset(std::int16_t dx, std::int16_t dy);
-    void SetSceneGhost(std::int16_t on);
-    void SetSceneGhostOffset(float dx, float dy);
-    void AddSceneGhostOffset(float dx, float dy);
-    void TintBackground(std::uint8_t r, std::uint8_t g, std::uint8_t b);
-    void MapBackground();
-    void ResetBackgroundCorners();
-
-    // ---- camera and background effects (tasks under the scene's task) ----
-    // Timed starters return true when the opcode is to end with BeginTimedEffect, false when
-    // nothing runs (no task left: the end values are applied at once). A camera effect started
-    // while another runs starts nothing, gives its count back and returns true.
-    bool PanCamera(std::int16_t x, std::int16_t y, std::int16_t frames, std::int16_t relative);
-    bool MoveCameraBy(std::int16_t dx, std::int16_t dy, std::int16_t frames);
-    bool VibrateCamera(std::int16_t ax, std::int16_t ay, std::int16_t cycles, std::int16_t period);
-    bool StepZoom(float dzx, float dzy, std::int16_t frames);
-    bool MoveInsets(float left, float top, float right, float bottom, std::int16_t frames);
-    bool StepGhostOffset(float dx, float dy, std::int16_t frames);
-    bool FadeInBackground(std::int16_t frames);
-    bool FadeOutBackground(std::int16_t frames);
-    // Endless motions, recorded in the save block so that a loaded game restarts them.
-    void ScrollBackground(std::int16_t du, std::int16_t dv);
-    void SwayBackground(std::int16_t radiusX, std::int16_t radiusY, std::int16_t halfTurns,
-                        std::int16_t frames, std::int16_t mode);
-    void StopBackgroundMotion();
-    void ShakeScreen(std::int16_t rangeX, std::int16_t rangeY, std::int16_t interval,
-                     std::int16_t frames, std::int16_t panels);
-    void StopShake();
     void SetMessageFrameShake(std::int16_t dx, std::int16_t dy);
-    // A restored block's scroll (else sway) and shake, started again.
-    void RestartBackgroundMotions();
 
     // ---- portraits and name plates (portrait slots 0..3, plates 0..15) ----
     static constexpr int PortraitCount = 4;
@@ -275,10 +234,6 @@ class AdvScene final : public AdvServices {
     std::int16_t namePlateSlideTask = -1;
     std::int16_t namePlateSlideRunning = 0;
     std::int16_t speakerSlot = 0;
-    std::int16_t cameraBusy = 0;
-    // The task of the background scroll or sway (one id for both), and the shake's task.
-    std::int16_t backgroundMotionTask = -1;
-    std::int16_t shakeTask = -1;
     AdvSaveBlock saveBlock;
 
     // The message frame, the name plates and the backlog panel: top-left corners.
@@ -295,11 +250,6 @@ class AdvScene final : public AdvServices {
     // Fills, frame pieces, the bar's buttons and their hover images; they move together.
     std::int16_t messageFrameNodes[MessageFrameNodeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1,
                                                              -1, -1, -1, -1, -1, -1, -1, -1, -1};
-
-    // The picture layer.
-    std::int16_t mainLayer = -1, ghostLayer = -1, transitionLayer = -1, edgeStrip = -1;
-    std::int16_t mainTexture = -1;
-    std::int32_t shakeOffsetX = 0, shakeOffsetY = 0;
 
     // The name plates: four 256 x 256 textures of four 64-pixel bands (system memory and the
     // video copy that is drawn), and the plates' shake offset.
@@ -319,12 +269,12 @@ class AdvScene final : public AdvServices {
 
   private:
     AdvBacklogView backlog_;
+    AdvBackground background_;
     AdvSystemMenu systemMenu_;
     AdvOverlays overlays_;
 
     // A restored block's presentation applied to the scene.
     void RestorePresentation();
-    void ReplaceMainSource(std::int16_t source);
     // Loads one picture into a slot texture: fitted to 512 x 512 and kept as the restore
     // source of the slot's texture. The new system texture, or -1.
     std::int16_t LoadPortraitPicture(std::int16_t picture, std::int16_t oldPicture,

@@ -322,7 +322,7 @@ void AdvScene::SetSecondHalf(std::int16_t slot, std::int16_t on, std::int16_t pa
         modelLayer.SetTexture(p.secondGhostNode, p.secondTexture);
     }
     if (wasShown) ShowPortrait(slot, 1);
-    MoveCamera(0, 0);
+    background_.MoveCamera(0, 0);
 }
 
 void AdvScene::SetPortraitGhost(std::int16_t slot, std::int16_t on) {
@@ -333,27 +333,27 @@ void AdvScene::SetPortraitGhost(std::int16_t slot, std::int16_t on) {
 void AdvScene::SetPortraitGhostOffset(std::int16_t slot, std::int16_t dx, std::int16_t dy) {
     saveBlock.portraitSlots[slot].ghostDx = dx;
     saveBlock.portraitSlots[slot].ghostDy = dy;
-    MoveCamera(0, 0);
+    background_.MoveCamera(0, 0);
 }
 
 void AdvScene::SetPortraitPosition(std::int16_t slot, std::int16_t x, std::int16_t y) {
     saveBlock.portraitSlots[slot].x = ClampedSum(x, saveBlock.sceneOffsetX);
     saveBlock.portraitSlots[slot].y = ClampedSum(y, saveBlock.sceneOffsetY);
-    MoveCamera(0, 0);
+    background_.MoveCamera(0, 0);
 }
 
 void AdvScene::MovePortraitBy(std::int16_t slot, std::int16_t dx, std::int16_t dy) {
     PortraitSlot& p = saveBlock.portraitSlots[slot];
     p.x = ClampedSum(p.x, dx);
     p.y = ClampedSum(p.y, dy);
-    MoveCamera(0, 0);
+    background_.MoveCamera(0, 0);
 }
 
 void AdvScene::PlacePortraitInDepth(std::int16_t slot, std::int16_t sx, std::int16_t sy) {
     PortraitSlot& p = saveBlock.portraitSlots[slot];
     p.x = static_cast<std::int32_t>(sx / (p.depth * 0.5f + 2.0f) + saveBlock.cameraX);
     p.y = static_cast<std::int32_t>(sy / (p.depth * 0.3f + 1.5f) + saveBlock.cameraY);
-    MoveCamera(0, 0);
+    background_.MoveCamera(0, 0);
 }
 
 void AdvScene::SetPortraitDepth(std::int16_t slot, std::int16_t depth) {
@@ -376,7 +376,7 @@ void AdvScene::SetPortraitOrigin(std::int16_t slot, float x, float y) {
     modelLayer.SetOrigin(p.ghostNode, x, y);
     modelLayer.SetOrigin(p.secondNode, x - PortraitSide, y);
     modelLayer.SetOrigin(p.secondGhostNode, x - PortraitSide, y);
-    MoveCamera(0, 0);
+    background_.MoveCamera(0, 0);
 }
 
 void AdvScene::SetPortraitScale(std::int16_t slot, float sx, float sy) {

@@ -85,11 +85,12 @@ bool StepCrossfade(CrossfadeTask& t) {
     ++t.count;
     t.total += 255.0f / static_cast<float>(t.frames);
     if (t.count <= t.frames) {
-        modelLayer.SetAlpha(s.transitionLayer, std::clamp(static_cast<int>(t.total), 0, 255));
+        modelLayer.SetAlpha(s.Background().TransitionLayer(),
+                            std::clamp(static_cast<int>(t.total), 0, 255));
         return false;
     }
-    modelLayer.SetAlpha(s.transitionLayer, 0);
-    modelLayer.Hide(s.transitionLayer);
+    modelLayer.SetAlpha(s.Background().TransitionLayer(), 0);
+    modelLayer.Hide(s.Background().TransitionLayer());
     s.FinishTransition(t.n, t.cameraX, t.cameraY, t.offsetX, t.offsetY);
     return true;
 }
@@ -100,19 +101,19 @@ bool StepWipe(WipeTask& t) {
     t.total += WipeTravel / static_cast<float>(t.frames);
     s.MapWipe(t.type, static_cast<std::int16_t>(std::min(static_cast<int>(t.total), 640)));
     if (t.count <= t.frames) return false;
-    modelLayer.Hide(s.transitionLayer);
+    modelLayer.Hide(s.Background().TransitionLayer());
     if (t.type == 2) {
         // The screen stays black until a background fade-in.
-        modelLayer.SetAlpha(s.mainLayer, 0);
-        modelLayer.SetColor(s.mainLayer, 255, 255, 255);
-        modelLayer.SetBlendMode(s.mainLayer, host::gpu::BlendAlpha);
-        modelLayer.SetColorOp(s.mainLayer, host::gpu::ColorOpModulate);
+        modelLayer.SetAlpha(s.Background().MainLayer(), 0);
+        modelLayer.SetColor(s.Background().MainLayer(), 255, 255, 255);
+        modelLayer.SetBlendMode(s.Background().MainLayer(), host::gpu::BlendAlpha);
+        modelLayer.SetColorOp(s.Background().MainLayer(), host::gpu::ColorOpModulate);
     } else {
         s.FinishTransition(t.n, t.cameraX, t.cameraY, t.offsetX, t.offsetY);
-        modelLayer.SetAlpha(s.mainLayer, 255);
+        modelLayer.SetAlpha(s.Background().MainLayer(), 255);
     }
-    modelLayer.Hide(s.edgeStrip);
-    s.ResetBackgroundCorners();
+    modelLayer.Hide(s.Background().EdgeStrip());
+    s.Background().ResetBackgroundCorners();
     return true;
 }
 
@@ -172,8 +173,8 @@ bool StepClockWipe(ClockWipeTask& t) {
     if (t.count <= t.runLength) return false;
     for (std::int16_t node : s.clockTriangles) modelLayer.Hide(node);
     s.FinishTransition(t.n, t.cameraX, t.cameraY, t.offsetX, t.offsetY);
-    modelLayer.SetAlpha(s.mainLayer, 255);
-    s.ResetBackgroundCorners();
+    modelLayer.SetAlpha(s.Background().MainLayer(), 255);
+    s.Background().ResetBackgroundCorners();
     return true;
 }
 
@@ -215,7 +216,8 @@ void AdvScene::UseTransitionTexture(std::int16_t mode) {
         transitionTexture = pictureCache.CreateBlankVram(TextureSide, TextureSide, LayerFormat());
         transitionSource = pictureCache.GetRestoreSource(transitionTexture);
     } else {
-        for (std::int16_t node : {transitionLayer, edgeStrip}) modelLayer.SetTexture(node, -1);
+        for (std::int16_t node : {background_.TransitionLayer(), background_.EdgeStrip()})
+            modelLayer.SetTexture(node, -1);
         for (std::int16_t node : clockTriangles) modelLayer.SetTexture(node, -1);
         pictureCache.Release(transitionTexture);
         transitionTexture = -1;
@@ -270,7 +272,7 @@ void AdvScene::PrepareTransition(std::int16_t isEventPicture, std::int16_t n) {
         }
     } else {
         saveBlock.isEventPicture = 0;
-        picture = BackgroundPicture(n);
+        picture = background_.BackgroundPicture(n);
     }
     // A number outside its table, or a picture that cannot be loaded, shows black.
     transitionSource = picture >= 0 ? pictureCache.LoadPicture(picture, LayerFormat()) : -1;
@@ -278,28 +280,28 @@ void AdvScene::PrepareTransition(std::int16_t isEventPicture, std::int16_t n) {
         transitionSource = pictureCache.CreateBlank(TextureSide, TextureSide, LayerFormat());
     if (TextureInUse(transitionSource))
         pictureCache.CopyTexture(transitionTexture, transitionSource);
-    modelLayer.SetTexture(transitionLayer, transitionTexture);
-    modelLayer.SetTexture(edgeStrip, transitionTexture);
-    modelLayer.Show(transitionLayer);
-    modelLayer.SetColorOp(transitionLayer, host::gpu::ColorOpModulate);
-    modelLayer.SetAlpha(transitionLayer, 255);
-    modelLayer.SetColor(transitionLayer, 255, 255, 255);
+    modelLayer.SetTexture(background_.TransitionLayer(), transitionTexture);
+    modelLayer.SetTexture(background_.EdgeStrip(), transitionTexture);
+    modelLayer.Show(background_.TransitionLayer());
+    modelLayer.SetColorOp(background_.TransitionLayer(), host::gpu::ColorOpModulate);
+    modelLayer.SetAlpha(background_.TransitionLayer(), 255);
+    modelLayer.SetColor(background_.TransitionLayer(), 255, 255, 255);
 }
 
 void AdvScene::FinishTransition(std::int16_t n, std::int16_t cameraX, std::int16_t cameraY,
                                 std::int16_t offsetX, std::int16_t offsetY) {
     // The transition's picture becomes the main texture's content and its source.
     if (transitionSource >= 0) {
-        if (pictureCache.GetRestoreSource(mainTexture) == transitionSource)
+        if (pictureCache.GetRestoreSource(background_.MainTexture()) == transitionSource)
             pictureCache.Release(transitionSource);  // the same shared picture, loaded twice
         else
-            ReplaceMainSource(transitionSource);
+            background_.ReplaceMainSource(transitionSource);
         transitionSource = -1;
     }
     saveBlock.backgroundNumber = n;
     UseTransitionTexture(0);
-    SetSceneOffset(offsetX, offsetY);
-    SetCamera(cameraX, cameraY);
+    background_.SetSceneOffset(offsetX, offsetY);
+    background_.SetCamera(cameraX, cameraY);
 }
 
 bool AdvScene::StartCrossfade(std::int16_t isEventPicture, std::int16_t n, std::int16_t frames,
@@ -307,12 +309,12 @@ bool AdvScene::StartCrossfade(std::int16_t isEventPicture, std::int16_t n, std::
                               std::int16_t offsetY) {
     frames = EffectFrames(frames, true);
     PrepareTransition(isEventPicture, n);
-    modelLayer.SetAlpha(transitionLayer, 0);
+    modelLayer.SetAlpha(background_.TransitionLayer(), 0);
     // The new picture as the current camera and zoom would show it, over the whole screen.
     const float zx = saveBlock.zoomX, zy = saveBlock.zoomY;
     const float cx = saveBlock.cameraX + 320, cy = saveBlock.cameraY + 240;
-    WriteLayer(transitionLayer, -0.5f, 639.5f, cx - 320 / zx, cx + 320 / zx, cy - 240 / zy,
-               cy + 240 / zy);
+    WriteLayer(background_.TransitionLayer(), -0.5f, 639.5f, cx - 320 / zx, cx + 320 / zx,
+               cy - 240 / zy, cy + 240 / zy);
     return StartTimedEffect<CrossfadeTask, StepCrossfade>(
         CrossfadeTaskProc,
         CrossfadeTask{this, isEventPicture, n, frames, cameraX, cameraY, offsetX, offsetY, 0, 0});
@@ -327,19 +329,19 @@ bool AdvScene::StartWipe(std::int16_t type, std::int16_t isEventPicture, std::in
     if (type != 2) {
         PrepareTransition(isEventPicture, n);
     } else {
-        modelLayer.SetColor(transitionLayer, 0, 0, 0);
-        modelLayer.SetColorOp(transitionLayer, host::gpu::ColorOpDiffuse);
-        modelLayer.Show(transitionLayer);
-        modelLayer.SetColor(edgeStrip, 0, 0, 0);
-        modelLayer.SetColorOp(edgeStrip, host::gpu::ColorOpDiffuse);
+        modelLayer.SetColor(background_.TransitionLayer(), 0, 0, 0);
+        modelLayer.SetColorOp(background_.TransitionLayer(), host::gpu::ColorOpDiffuse);
+        modelLayer.Show(background_.TransitionLayer());
+        modelLayer.SetColor(background_.EdgeStrip(), 0, 0, 0);
+        modelLayer.SetColorOp(background_.EdgeStrip(), host::gpu::ColorOpDiffuse);
         saveBlock.blackedOut = 1;
     }
     if (type == 0 || type == 3) {
-        modelLayer.SetColor(edgeStrip, 255, 255, 255);
-        modelLayer.SetColorOp(edgeStrip, host::gpu::ColorOpModulate);
+        modelLayer.SetColor(background_.EdgeStrip(), 255, 255, 255);
+        modelLayer.SetColorOp(background_.EdgeStrip(), host::gpu::ColorOpModulate);
     }
-    if (type != 1) modelLayer.Show(edgeStrip);
-    modelLayer.SetAlpha(transitionLayer, 255);
+    if (type != 1) modelLayer.Show(background_.EdgeStrip());
+    modelLayer.SetAlpha(background_.TransitionLayer(), 255);
     transitionTargetX = static_cast<float>(offsetX + cameraX);
     transitionTargetY = static_cast<float>(offsetY + cameraY);
     return StartTimedEffect<WipeTask, StepWipe>(
@@ -359,12 +361,13 @@ void AdvScene::MapWipe(std::int16_t type, std::int16_t p) {
     const float oT = camY + 240 - 240 / zy, oB = camY + 240 + 240 / zy;
     const float oR = camX + 320 + 320 / zx;
     const float oL = camX + 320 - 320 / zx + (type == 1 ? 0 : (edge - 1) / zx);
-    WriteLayer(transitionLayer, -0.5f, edge - 0.5f, nL, nR, nT, nB);
-    WriteLayer(mainLayer, edge - 1.5f, 639.5f, oL, oR, oT, oB);
+    WriteLayer(background_.TransitionLayer(), -0.5f, edge - 0.5f, nL, nR, nT, nB);
+    WriteLayer(background_.MainLayer(), edge - 1.5f, 639.5f, oL, oR, oT, oB);
     if (type == 1) return;
     // The soft edge continues the new picture and fades out to the right.
-    WriteLayer(edgeStrip, edge - 0.5f, edge + EdgeWidth - 0.5f, nR, nR + EdgeWidth / zx, nT, nB);
-    const std::int16_t vb = modelLayer.GetVertexBuffer(edgeStrip);
+    WriteLayer(background_.EdgeStrip(), edge - 0.5f, edge + EdgeWidth - 0.5f, nR,
+               nR + EdgeWidth / zx, nT, nB);
+    const std::int16_t vb = modelLayer.GetVertexBuffer(background_.EdgeStrip());
     if (auto* v = static_cast<std::uint8_t*>(meshManager.Lock(vb))) {
         for (int k = 0; k < 4; ++k)
             MeshManager::SetScreenVertexAlpha(v + Stride * k, k < 2 ? 255 : 0);
@@ -377,8 +380,8 @@ bool AdvScene::StartClockWipe(std::int16_t isEventPicture, std::int16_t n, std::
                               std::int16_t offsetY) {
     frames = EffectFrames(frames, true);
     PrepareTransition(isEventPicture, n);
-    modelLayer.Hide(transitionLayer);
-    modelLayer.Hide(edgeStrip);
+    modelLayer.Hide(background_.TransitionLayer());
+    modelLayer.Hide(background_.EdgeStrip());
     for (std::int16_t node : clockTriangles) {
         modelLayer.SetTexture(node, transitionTexture);
         modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);

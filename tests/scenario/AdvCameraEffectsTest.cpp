@@ -48,7 +48,7 @@ TEST_F(AdvCameraEffectsTest, APanStopsAtTheTextureEdgeAndASecondCameraEffectWait
     AdvScene& s = StartStill();
     Run(19, {500, 600, 10});  // PAN_CAMERA
     ExpectHeld();
-    EXPECT_EQ(s.cameraBusy, 1);
+    EXPECT_TRUE(s.Background().CameraBusy());
     // Started while the first runs: nothing new moves, and the count stays one.
     Run(39, {0, 0, 5});
     Run(38, {3, 3, 2, 2});
@@ -58,20 +58,20 @@ TEST_F(AdvCameraEffectsTest, APanStopsAtTheTextureEdgeAndASecondCameraEffectWait
     EXPECT_EQ(TasksRunning(CameraVibrateTaskProc), 0);
 
     Frames(9);
-    EXPECT_EQ(s.cameraBusy, 1);
+    EXPECT_TRUE(s.Background().CameraBusy());
     EXPECT_NEAR(CameraX(), 384 * 0.9, 0.01);
     EXPECT_NEAR(CameraY(), 44 + 500 * 0.9, 0.01);
     Frame();
     EXPECT_NEAR(CameraX(), 384, 0.01);
     EXPECT_NEAR(CameraY(), 544, 0.01);
-    EXPECT_EQ(s.cameraBusy, 0);
+    EXPECT_FALSE(s.Background().CameraBusy());
     ExpectReleased();
 }
 
 TEST_F(AdvCameraEffectsTest, ARelativePanAddsTheSceneOffsetAndSkipModeRunsInOneFrame) {
     AdvScene& s = StartStill();
-    s.SetSceneOffset(20, 10);
-    s.SetCamera(0, 0);
+    s.Background().SetSceneOffset(20, 10);
+    s.Background().SetCamera(0, 0);
     gameState.SetSkipFlag(1);
     Run(39, {100, 50, 30});  // PAN_CAMERA_RELATIVE
     Frame();
@@ -88,18 +88,18 @@ TEST_F(AdvCameraEffectsTest, ARelativePanAddsTheSceneOffsetAndSkipModeRunsInOneF
 
 TEST_F(AdvCameraEffectsTest, AVibrationSwingsForwardThenBackAndEndsOnItsLastCycle) {
     AdvScene& s = StartStill();
-    s.SetCamera(100, 100);
+    s.Background().SetCamera(100, 100);
     Run(38, {2, 0, 2, 4});  // VIBRATE_CAMERA ax 2, cycles 2, period 4
     std::vector<int> moves;
     for (int f = 0; f < 16; ++f) {
         const float before = s.saveBlock.cameraRequestX;
-        EXPECT_EQ(s.cameraBusy, 1) << f;
+        EXPECT_TRUE(s.Background().CameraBusy()) << f;
         Frame();
         moves.push_back(static_cast<int>(s.saveBlock.cameraRequestX - before));
     }
     const std::vector<int> want = {2, 2, 2, -2, -2, -2, -2, 2, 2, 2, 2, -2, -2, -2, -2, 2};
     EXPECT_EQ(moves, want);
-    EXPECT_EQ(s.cameraBusy, 0);
+    EXPECT_FALSE(s.Background().CameraBusy());
     EXPECT_EQ(s.saveBlock.cameraRequestX, 100);
     ExpectReleased();
 
@@ -107,9 +107,9 @@ TEST_F(AdvCameraEffectsTest, AVibrationSwingsForwardThenBackAndEndsOnItsLastCycl
     s.interpreter.SetState(AdvRun);
     Run(38, {1, 1, 0, 0});
     Frame();
-    EXPECT_EQ(s.cameraBusy, 1);
+    EXPECT_TRUE(s.Background().CameraBusy());
     Frame();
-    EXPECT_EQ(s.cameraBusy, 0);
+    EXPECT_FALSE(s.Background().CameraBusy());
     ExpectReleased();
 }
 
@@ -142,11 +142,11 @@ TEST_F(AdvCameraEffectsTest, ZeroFrameEffectsEndAfterOneFrame) {
         {"FADE_IN_BACKGROUND",
          12,
          {0},
-         [](AdvScene& s) { EXPECT_EQ(modelLayer.GetAlpha(s.mainLayer), 255); }},
+         [](AdvScene& s) { EXPECT_EQ(modelLayer.GetAlpha(s.Background().MainLayer()), 255); }},
         {"FADE_OUT_BACKGROUND",
          13,
          {0},
-         [](AdvScene& s) { EXPECT_EQ(modelLayer.GetAlpha(s.mainLayer), 0); }},
+         [](AdvScene& s) { EXPECT_EQ(modelLayer.GetAlpha(s.Background().MainLayer()), 0); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -178,24 +178,24 @@ TEST_F(AdvCameraEffectsTest, AFadeOutThenInLeavesThePictureOpaque) {
     Run(13, {4});  // FADE_OUT_BACKGROUND
     EXPECT_EQ(s.saveBlock.blackedOut, 1);
     Frames(2);
-    EXPECT_EQ(modelLayer.GetAlpha(s.mainLayer), 127);
-    EXPECT_EQ(modelLayer.GetAlpha(s.ghostLayer), 63);
-    EXPECT_EQ(Node(s.mainLayer).blendMode, 2);
+    EXPECT_EQ(modelLayer.GetAlpha(s.Background().MainLayer()), 127);
+    EXPECT_EQ(modelLayer.GetAlpha(s.Background().GhostLayer()), 63);
+    EXPECT_EQ(Node(s.Background().MainLayer()).blendMode, 2);
     Frames(2);
-    EXPECT_EQ(modelLayer.GetAlpha(s.mainLayer), 0);
-    EXPECT_EQ(modelLayer.GetAlpha(s.ghostLayer), 0);
+    EXPECT_EQ(modelLayer.GetAlpha(s.Background().MainLayer()), 0);
+    EXPECT_EQ(modelLayer.GetAlpha(s.Background().GhostLayer()), 0);
     ExpectReleased();
 
     s.interpreter.SetState(AdvRun);
     Run(12, {5});  // FADE_IN_BACKGROUND
     EXPECT_EQ(s.saveBlock.blackedOut, 0);
     Frame();
-    EXPECT_EQ(modelLayer.GetAlpha(s.mainLayer), 51);
+    EXPECT_EQ(modelLayer.GetAlpha(s.Background().MainLayer()), 51);
     Frames(4);
-    EXPECT_EQ(modelLayer.GetAlpha(s.mainLayer), 255);
-    EXPECT_EQ(modelLayer.GetAlpha(s.ghostLayer), 128);
-    EXPECT_EQ(Node(s.mainLayer).blendMode, 1);
-    EXPECT_EQ(Node(s.mainLayer).colorOp, 3);
+    EXPECT_EQ(modelLayer.GetAlpha(s.Background().MainLayer()), 255);
+    EXPECT_EQ(modelLayer.GetAlpha(s.Background().GhostLayer()), 128);
+    EXPECT_EQ(Node(s.Background().MainLayer()).blendMode, 1);
+    EXPECT_EQ(Node(s.Background().MainLayer()).colorOp, 3);
     ExpectReleased();
 }
 
@@ -208,10 +208,10 @@ TEST_F(AdvCameraEffectsTest, AScrollMovesTheTextureWindowUntilStopped) {
     EXPECT_EQ(s.saveBlock.scroll[0], 64);
     Frames(3);
     const float u = 0.001f + 3 * 64.0f / 1024, v = 0.001f + 3 * 32.0f / 1024;
-    EXPECT_NEAR(Vertex(s.mainLayer, 1)[2], u, 1e-5);
-    EXPECT_NEAR(Vertex(s.mainLayer, 1)[3], v, 1e-5);
-    EXPECT_NEAR(Vertex(s.mainLayer, 0)[3], v + 0.46875f, 1e-5);
-    EXPECT_NEAR(Vertex(s.mainLayer, 3)[2], u + 0.625f, 1e-5);
+    EXPECT_NEAR(Vertex(s.Background().MainLayer(), 1)[2], u, 1e-5);
+    EXPECT_NEAR(Vertex(s.Background().MainLayer(), 1)[3], v, 1e-5);
+    EXPECT_NEAR(Vertex(s.Background().MainLayer(), 0)[3], v + 0.46875f, 1e-5);
+    EXPECT_NEAR(Vertex(s.Background().MainLayer(), 3)[2], u + 0.625f, 1e-5);
 
     // A sway and a shake are refused while it runs.
     Run(41, {10, 10, 2, 60, 1});
@@ -223,14 +223,14 @@ TEST_F(AdvCameraEffectsTest, AScrollMovesTheTextureWindowUntilStopped) {
     EXPECT_EQ(s.saveBlock.scrollRunning, 0);
     EXPECT_EQ(TasksRunning(BackgroundScrollTaskProc), 0);
     Frames(2);
-    EXPECT_NEAR(Vertex(s.mainLayer, 1)[2], u, 1e-5);
+    EXPECT_NEAR(Vertex(s.Background().MainLayer(), 1)[2], u, 1e-5);
     Run(42, {});  // nothing runs: nothing to stop
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
 }
 
 TEST_F(AdvCameraEffectsTest, ACameraSwayCirclesTheRequestAndEndsAfterItsFrames) {
     AdvScene& s = StartStill();
-    s.SetCamera(200, 200);
+    s.Background().SetCamera(200, 200);
     Run(41, {50, 40, 2, 60, 1});  // SWAY_BACKGROUND, camera mode
     EXPECT_EQ(s.saveBlock.swayRunning, 1);
     EXPECT_EQ(s.interpreter.EffectCount(), 0);
@@ -252,26 +252,26 @@ TEST_F(AdvCameraEffectsTest, AShakeStaysInItsRangeAndSettlesWhenStopped) {
     AdvScene& s = StartStill();
     s.interpreter.windowShown = 1;
     SeedGameRand(7);
-    s.SetCamera(100, 100);
+    s.Background().SetCamera(100, 100);
     Run(85, {8, 0, 0, -1, 1});  // SHAKE_SCREEN: endless, interval 0 taken as 1, panels too
     EXPECT_EQ(s.saveBlock.shakeRunning, 1);
     EXPECT_EQ(s.saveBlock.shakeCamera[0], 100);
     std::set<int> seen;
     for (int f = 0; f < 200; ++f) {
         Frame();
-        seen.insert(s.shakeOffsetX);
-        EXPECT_EQ(s.messageFrameShakeX, s.shakeOffsetX);
-        EXPECT_EQ(s.plateShakeX, s.shakeOffsetX);
-        EXPECT_EQ(s.shakeOffsetY, 0);
+        seen.insert(s.Background().ShakeOffsetX());
+        EXPECT_EQ(s.messageFrameShakeX, s.Background().ShakeOffsetX());
+        EXPECT_EQ(s.plateShakeX, s.Background().ShakeOffsetX());
+        EXPECT_EQ(s.Background().ShakeOffsetY(), 0);
     }
     EXPECT_EQ(*seen.begin(), -4);
     EXPECT_EQ(*seen.rbegin(), 3);
-    EXPECT_NEAR(CameraX(), 100 + s.shakeOffsetX, 0.01);
+    EXPECT_NEAR(CameraX(), 100 + s.Background().ShakeOffsetX(), 0.01);
 
     Run(86, {});  // STOP_SHAKE: the task ends on its next frame
     Frame();
     EXPECT_EQ(s.saveBlock.shakeRunning, 0);
-    EXPECT_EQ(s.shakeOffsetX, 0);
+    EXPECT_EQ(s.Background().ShakeOffsetX(), 0);
     EXPECT_EQ(s.messageFrameShakeX, 0);
     EXPECT_EQ(TasksRunning(ScreenShakeTaskProc), 0);
     EXPECT_NEAR(CameraX(), 100, 0.01);
@@ -282,7 +282,7 @@ TEST_F(AdvCameraEffectsTest, AShakeStaysInItsRangeAndSettlesWhenStopped) {
     EXPECT_EQ(s.saveBlock.shakeRunning, 1);
     Frame();
     EXPECT_EQ(s.saveBlock.shakeRunning, 0);
-    EXPECT_EQ(s.shakeOffsetX, 0);
+    EXPECT_EQ(s.Background().ShakeOffsetX(), 0);
 }
 
 // A loaded game starts the endless motions it was saved with again.
@@ -295,11 +295,11 @@ TEST_F(AdvCameraEffectsTest, RestoreStateRestartsTheSavedMotions) {
     const Case cases[] = {
         {"scroll and shake",
          [](AdvScene& s) {
-             s.ShakeScreen(6, 2, 3, -1, 0);
-             s.ScrollBackground(16, 0);
+             s.Background().ShakeScreen(6, 2, 3, -1, 0);
+             s.Background().ScrollBackground(16, 0);
          },
          1, 0, 1},
-        {"sway", [](AdvScene& s) { s.SwayBackground(30, 30, 4, -90, 1); }, 0, 1, 0},
+        {"sway", [](AdvScene& s) { s.Background().SwayBackground(30, 30, 4, -90, 1); }, 0, 1, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -328,11 +328,11 @@ TEST_F(AdvCameraEffectsTest, RestoreStateRestartsTheSavedMotions) {
         EXPECT_TRUE(std::equal(std::begin(b.sway), std::end(b.sway), saved.sway));
         EXPECT_TRUE(std::equal(std::begin(b.shake), std::end(b.shake), saved.shake));
         if (c.scroll) {
-            EXPECT_EQ(taskScheduler.ProcOf(s.backgroundMotionTask), BackgroundScrollTaskProc);
+            EXPECT_EQ(taskScheduler.ProcOf(s.Background().MotionTask()), BackgroundScrollTaskProc);
         }
         // The restarted motions stop as any other.
-        s.StopBackgroundMotion();
-        s.StopShake();
+        s.Background().StopBackgroundMotion();
+        s.Background().StopShake();
         Frame();
         EXPECT_EQ(TasksRunning(BackgroundScrollTaskProc) + TasksRunning(BackgroundSwayTaskProc) +
                       TasksRunning(ScreenShakeTaskProc),

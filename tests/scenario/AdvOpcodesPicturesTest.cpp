@@ -74,8 +74,8 @@ TEST_F(AdvPicturesTest, OpcodesTranslateTheirOperands) {
              EXPECT_EQ(t[0], 255);
              EXPECT_EQ(t[1], 2);
              EXPECT_EQ(t[2], 3);
-             EXPECT_EQ(Node(s.mainLayer).red, 255);
-             EXPECT_EQ(Node(s.mainLayer).green, 2);
+             EXPECT_EQ(Node(s.Background().MainLayer()).red, 255);
+             EXPECT_EQ(Node(s.Background().MainLayer()).green, 2);
          }},
         {"TINT_ALL",
          49,
@@ -111,7 +111,7 @@ TEST_F(AdvPicturesTest, OpcodesTranslateTheirOperands) {
         {"SET_COLOR_OPERATION picture",
          60,
          {0, 1},
-         [](AdvScene& s) { EXPECT_EQ(Node(s.mainLayer).colorOp, 7); }},
+         [](AdvScene& s) { EXPECT_EQ(Node(s.Background().MainLayer()).colorOp, 7); }},
         {"SET_COLOR_OPERATION portrait",
          60,
          {2, 0},
@@ -190,7 +190,7 @@ TEST_F(AdvPicturesTest, ReadSkipShowsTransitionPicturesAtOnce) {
     Frame();
     EXPECT_EQ(s.interpreter.timedWait, 0);
     EXPECT_EQ(s.interpreter.EffectCount(), 0);
-    EXPECT_EQ(modelLayer.GetAlpha(s.mainLayer), 0);
+    EXPECT_EQ(modelLayer.GetAlpha(s.Background().MainLayer()), 0);
 }
 
 TEST_F(AdvPicturesTest, WithoutEffectWaitTheScriptRunsOnUntilItWaitsForEffects) {

@@ -167,7 +167,7 @@ TEST_F(PortraitEffectsTest, CameraGlidesOntoAPortraitClampedAndMakesItTheSpeaker
     // The scene starts with the camera at (0, 44).
     s.SetPortraitPosition(1, 20, 100);
     Timed(s.FocusCameraOnPortrait(1, 4, 0));
-    EXPECT_EQ(s.cameraBusy, 1);
+    EXPECT_TRUE(s.Background().CameraBusy());
     const float ys[] = {58, 72, 86, 100};
     for (float y : ys) {
         Frame();
@@ -175,7 +175,7 @@ TEST_F(PortraitEffectsTest, CameraGlidesOntoAPortraitClampedAndMakesItTheSpeaker
         EXPECT_FLOAT_EQ(b.cameraX, 0);
         EXPECT_FLOAT_EQ(b.cameraY, y);
     }
-    EXPECT_EQ(s.cameraBusy, 0);
+    EXPECT_FALSE(s.Background().CameraBusy());
     EXPECT_EQ(s.speakerSlot, 1);
     ExpectReported();
 
@@ -215,7 +215,7 @@ TEST_F(PortraitEffectsTest, BadSlotsDoNothingAndTheEndReportKeepsTheCountSound) 
     }
     EXPECT_EQ(Tasks(), base);
     EXPECT_EQ(s.interpreter.EffectCount(), 0);
-    EXPECT_EQ(s.cameraBusy, 0);
+    EXPECT_FALSE(s.Background().CameraBusy());
 
     // With the effect wait off the script runs on; an effect's end leaves another wait alone.
     s.interpreter.SetEffectWait(0);

@@ -76,7 +76,7 @@ class AdvSceneTest : public ::testing::Test {
         if (presentation) {
             // Background 1, event picture 0, character 2's name plate and expressions (the
             // first smaller than a portrait), and its two-picture halves.
-            pictures[AdvScene::BackgroundPicture(1)] = {1024, 1024, 0xFFFF0000u};
+            pictures[AdvBackground::BackgroundPicture(1)] = {1024, 1024, 0xFFFF0000u};
             pictures[3687] = {1024, 1024, 0xFF0000FFu};
             pictures[AdvScene::NamePlatePicture(2)] = {256, 64, 0xFFFFFFFFu};
             pictures[AdvScene::ExpressionPicture(2, 0)] = {400, 480, 0xFF00FF00u};

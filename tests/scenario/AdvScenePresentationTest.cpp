@@ -15,8 +15,8 @@ class AdvScenePresentationTest : public AdvSceneTest {
     // The main layer's corners: vertex 0 bottom-left, 3 top-right.
     void ExpectMainLayer(float x0, float y0, float u0, float v0, float x3, float y3, float u3,
                          float v3) {
-        const auto bl = Vertex(scene->mainLayer, 0);
-        const auto tr = Vertex(scene->mainLayer, 3);
+        const auto bl = Vertex(scene->Background().MainLayer(), 0);
+        const auto tr = Vertex(scene->Background().MainLayer(), 3);
         EXPECT_NEAR(bl[0], x0, Eps);
         EXPECT_NEAR(bl[1], y0, Eps);
         EXPECT_NEAR(bl[2], u0, Eps);
@@ -39,26 +39,26 @@ TEST_F(AdvScenePresentationTest, CameraIsClampedToTheBackgroundButNotOnEventPict
     // The scene starts with the camera at (0, 44).
     EXPECT_EQ(b.cameraX, 0);
     EXPECT_EQ(b.cameraY, 44);
-    s.SetCamera(500, -20);
+    s.Background().SetCamera(500, -20);
     EXPECT_EQ(b.cameraX, 384);
     EXPECT_EQ(b.cameraY, 0);
     EXPECT_EQ(b.cameraRequestX, 384);
     EXPECT_EQ(b.cameraRequestY, 0);
-    s.SetCamera(100, 600);
+    s.Background().SetCamera(100, 600);
     EXPECT_EQ(b.cameraY, 544);
     EXPECT_EQ(b.cameraRequestY, 544);
 
     // The scene offset moves the view; the request is rewritten relative to it.
-    s.SetSceneOffset(100, 0);
-    s.SetCamera(-150, 0);
+    s.Background().SetSceneOffset(100, 0);
+    s.Background().SetCamera(-150, 0);
     EXPECT_EQ(b.cameraX, 0);
     EXPECT_EQ(b.cameraRequestX, -100);
-    s.SetSceneOffset(0, 0);
+    s.Background().SetSceneOffset(0, 0);
 
-    s.ShowEventPicture(0, 1);
+    s.Background().ShowEventPicture(0, 1);
     EXPECT_EQ(gameState.EventPictureSeen(0), 1);
     EXPECT_EQ(b.isEventPicture, 1);
-    s.SetCamera(500, -20);
+    s.Background().SetCamera(500, -20);
     EXPECT_EQ(b.cameraX, 500);
     EXPECT_EQ(b.cameraY, -20);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
@@ -69,45 +69,46 @@ TEST_F(AdvScenePresentationTest, ViewMapsZoomInsetsAndShearOntoTheTexture) {
     const float k = 1.0f / 1024;
     // Camera (0, 44), zoom 1: texture pixels 0..640 x 44..524 over the whole screen.
     ExpectMainLayer(-0.5f, 479.5f, 0, 524 * k, 639.5f, -0.5f, 640 * k, 44 * k);
-    s.SetCamera(0, 0);
-    s.SetZoom(2, 2);
+    s.Background().SetCamera(0, 0);
+    s.Background().SetZoom(2, 2);
     ExpectMainLayer(-0.5f, 479.5f, 160 * k, 360 * k, 639.5f, -0.5f, 480 * k, 120 * k);
-    s.SetZoom(1, 1);
-    s.SetInsets(32, 0, 32, 0);
+    s.Background().SetZoom(1, 1);
+    s.Background().SetInsets(32, 0, 32, 0);
     // Cropped on both sides, not scaled.
     ExpectMainLayer(31.5f, 479.5f, 32 * k, 480 * k, 607.5f, -0.5f, 608 * k, 0);
-    s.SetInsets(0, 0, 0, 0);
+    s.Background().SetInsets(0, 0, 0, 0);
     s.saveBlock.shear = 1;
-    s.SetCamera(384, 0);
+    s.Background().SetCamera(384, 0);
     const float shear = (384.0f - 192) / 8 / 1024;
-    const auto bl = Vertex(s.mainLayer, 0), br = Vertex(s.mainLayer, 2);
+    const auto bl = Vertex(s.Background().MainLayer(), 0),
+               br = Vertex(s.Background().MainLayer(), 2);
     EXPECT_NEAR(bl[3], 480 * k - shear, Eps);
     EXPECT_NEAR(br[3], 480 * k + shear, Eps);
-    s.ResetBackgroundCorners();
-    EXPECT_NEAR(Vertex(s.mainLayer, 3)[0], 639.5f, Eps);
+    s.Background().ResetBackgroundCorners();
+    EXPECT_NEAR(Vertex(s.Background().MainLayer(), 3)[0], 639.5f, Eps);
 }
 
 TEST_F(AdvScenePresentationTest, BackgroundsLoadIntoTheMainTextureAndTheReadSkipOnlyRecords) {
     AdvScene& s = StartScene();
-    s.ShowBackground(1);
-    EXPECT_EQ(Pixel(s.mainTexture, 700, 900), Red);
+    s.Background().ShowBackground(1);
+    EXPECT_EQ(Pixel(s.Background().MainTexture(), 700, 900), Red);
     EXPECT_EQ(s.saveBlock.backgroundNumber, 1);
-    s.ShowBackground(-1);
-    EXPECT_EQ(Pixel(s.mainTexture, 700, 900) & 0x00FFFFFFu, 0u);
+    s.Background().ShowBackground(-1);
+    EXPECT_EQ(Pixel(s.Background().MainTexture(), 700, 900) & 0x00FFFFFFu, 0u);
     EXPECT_EQ(s.saveBlock.backgroundNumber, -1);
 
     gameState.SetReadSkip(1);
     s.interpreter.readSkip = 1;
-    s.ShowBackground(1);
+    s.Background().ShowBackground(1);
     EXPECT_EQ(s.saveBlock.backgroundNumber, 1);
-    EXPECT_EQ(Pixel(s.mainTexture, 0, 0) & 0x00FFFFFFu, 0u);
+    EXPECT_EQ(Pixel(s.Background().MainTexture(), 0, 0) & 0x00FFFFFFu, 0u);
     s.interpreter.EndReadSkip();  // the recorded background is shown now
     EXPECT_EQ(gameState.ReadSkip(), 0);
-    EXPECT_EQ(Pixel(s.mainTexture, 0, 0), Red);
+    EXPECT_EQ(Pixel(s.Background().MainTexture(), 0, 0), Red);
 
     // A number outside the table shows black instead of reading past it.
-    s.ShowBackground(500);
-    EXPECT_EQ(Pixel(s.mainTexture, 0, 0) & 0x00FFFFFFu, 0u);
+    s.Background().ShowBackground(500);
+    EXPECT_EQ(Pixel(s.Background().MainTexture(), 0, 0) & 0x00FFFFFFu, 0u);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
 }
 
@@ -124,12 +125,12 @@ TEST_F(AdvScenePresentationTest, PortraitsStandWithParallaxLiftAndDepth) {
     // A new depth shows only at the next camera update.
     s.SetPortraitDepth(0, 2);
     EXPECT_EQ(Node(slots[0].mainNode).posX, -128);
-    s.MoveCamera(0, 0);
+    s.Background().MoveCamera(0, 0);
     EXPECT_NEAR(Node(slots[0].mainNode).posX, -64 * 3.0f, Eps);
     EXPECT_NEAR(Node(slots[0].mainNode).posY, 36 * 2.1f, 1e-3);
     s.SetPortraitDepth(0, 0);
     s.SetPortraitHeight(0, 320);  // lifted by 512 world pixels
-    s.MoveCamera(0, 0);
+    s.Background().MoveCamera(0, 0);
     EXPECT_NEAR(Node(slots[0].mainNode).posY, (80 - 44 - 512) * 1.5f, Eps);
     s.SetPortraitHeight(0, 160);
 
@@ -141,7 +142,7 @@ TEST_F(AdvScenePresentationTest, PortraitsStandWithParallaxLiftAndDepth) {
     EXPECT_NEAR(Node(slots[1].mainNode).posY, 150, Eps);
 
     // The scene offset carries the portraits with it.
-    s.SetSceneOffset(10, 0);
+    s.Background().SetSceneOffset(10, 0);
     EXPECT_EQ(slots[1].x, 160);
     s.SetPortraitPosition(2, 0, 0);
     EXPECT_EQ(slots[2].x, 10);
@@ -246,12 +247,12 @@ TEST_F(AdvScenePresentationTest, ASceneBackFromTheOptionsScreenIsRebuiltFromItsB
     {
         AdvScene& s = StartScene();
         Frames(40);  // the first message is up
-        s.ShowBackground(1);
+        s.Background().ShowBackground(1);
         s.SetPortraitCharacter(0, 2);
         s.SetPortraitExpression(0, 1);
         s.ShowPortrait(0, 1);
         s.SetPortraitPosition(0, 10, 20);
-        s.SetCamera(100, 50);
+        s.Background().SetCamera(100, 50);
         s.SelectSpeaker(0);
         s.ShowNamePlate();
         ASSERT_EQ(s.saveBlock.textBlockCounter, 1);
@@ -270,7 +271,7 @@ TEST_F(AdvScenePresentationTest, ASceneBackFromTheOptionsScreenIsRebuiltFromItsB
     EXPECT_EQ(s.interpreter.withoutBacklog, 1);
     EXPECT_EQ(s.interpreter.textBlockCounter, 0);
     EXPECT_EQ(s.saveBlock.backgroundNumber, 1);
-    EXPECT_EQ(Pixel(s.mainTexture, 0, 0), Red);
+    EXPECT_EQ(Pixel(s.Background().MainTexture(), 0, 0), Red);
     EXPECT_EQ(s.saveBlock.cameraRequestX, 100);
     EXPECT_EQ(s.saveBlock.cameraY, 50);
     EXPECT_EQ(p.character, 2);
@@ -287,19 +288,19 @@ TEST(AdvSceneTables, PicturesByNumber) {
     struct Case {
         std::int16_t got, want;
     } cases[] = {
-        {AdvScene::BackgroundPicture(0), 0},        {AdvScene::BackgroundPicture(37), 1},
-        {AdvScene::BackgroundPicture(71), 56},      {AdvScene::BackgroundPicture(117), 111},
-        {AdvScene::BackgroundPicture(118), -1},     {AdvScene::BackgroundPicture(-1), -1},
-        {AdvScene::ExpressionPicture(2, 2), 4078},  {AdvScene::ExpressionPicture(39, 3), 4079},
-        {AdvScene::ExpressionPicture(1, 50), 0},    {AdvScene::ExpressionPicture(0, 0), -1},
-        {AdvScene::ExpressionPicture(44, 0), -1},   {AdvScene::ExpressionPicture(23, 1), 4320},
-        {AdvScene::ExpressionPicture(53, 2), 4456}, {AdvScene::ExpressionPicture(2, 224), -1},
-        {AdvScene::ExpressionPicture(59, 0), -1},   {AdvScene::TwoPictureHalf(2, 1, 0), 4190},
-        {AdvScene::TwoPictureHalf(58, 0, 1), 5445}, {AdvScene::TwoPictureHalf(3, 0, 0), -1},
-        {AdvScene::TwoPictureHalf(15, 1, 0), -1},   {AdvScene::NamePlatePicture(1), 8210},
-        {AdvScene::NamePlatePicture(25), 8265},     {AdvScene::NamePlatePicture(36), 8240},
-        {AdvScene::NamePlatePicture(54), 8257},     {AdvScene::NamePlatePicture(58), 8312},
-        {AdvScene::NamePlatePicture(110), 8227},    {AdvScene::NamePlatePicture(0), -1},
+        {AdvBackground::BackgroundPicture(0), 0},    {AdvBackground::BackgroundPicture(37), 1},
+        {AdvBackground::BackgroundPicture(71), 56},  {AdvBackground::BackgroundPicture(117), 111},
+        {AdvBackground::BackgroundPicture(118), -1}, {AdvBackground::BackgroundPicture(-1), -1},
+        {AdvScene::ExpressionPicture(2, 2), 4078},   {AdvScene::ExpressionPicture(39, 3), 4079},
+        {AdvScene::ExpressionPicture(1, 50), 0},     {AdvScene::ExpressionPicture(0, 0), -1},
+        {AdvScene::ExpressionPicture(44, 0), -1},    {AdvScene::ExpressionPicture(23, 1), 4320},
+        {AdvScene::ExpressionPicture(53, 2), 4456},  {AdvScene::ExpressionPicture(2, 224), -1},
+        {AdvScene::ExpressionPicture(59, 0), -1},    {AdvScene::TwoPictureHalf(2, 1, 0), 4190},
+        {AdvScene::TwoPictureHalf(58, 0, 1), 5445},  {AdvScene::TwoPictureHalf(3, 0, 0), -1},
+        {AdvScene::TwoPictureHalf(15, 1, 0), -1},    {AdvScene::NamePlatePicture(1), 8210},
+        {AdvScene::NamePlatePicture(25), 8265},      {AdvScene::NamePlatePicture(36), 8240},
+        {AdvScene::NamePlatePicture(54), 8257},      {AdvScene::NamePlatePicture(58), 8312},
+        {AdvScene::NamePlatePicture(110), 8227},     {AdvScene::NamePlatePicture(0), -1},
         {AdvScene::NamePlatePicture(111), -1},
     };
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].got, cases[i].want) << i;

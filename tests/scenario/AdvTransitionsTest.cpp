@@ -32,21 +32,21 @@ TEST_F(TransitionsTest, CrossfadeFadesTheNewPictureInAndGivesThePortraitsTheirTe
     EXPECT_EQ(Slot(0).texture, -1);
     EXPECT_FALSE(Visible(Slot(0).mainNode));
     EXPECT_EQ(Pixel(s.transitionTexture, 5, 5), FxGreen);
-    EXPECT_TRUE(Visible(s.transitionLayer));
+    EXPECT_TRUE(Visible(s.Background().TransitionLayer()));
     // The new picture as the camera (0, 44) shows it now.
-    const auto topRight = Vertex(s.transitionLayer, 3);
+    const auto topRight = Vertex(s.Background().TransitionLayer(), 3);
     EXPECT_NEAR(topRight[2], 640 * K, Eps);
     EXPECT_NEAR(topRight[3], 44 * K, Eps);
     for (int alpha : {63, 127, 191, 255}) {
         Frame();
-        EXPECT_EQ(Alpha(s.transitionLayer), alpha);
+        EXPECT_EQ(Alpha(s.Background().TransitionLayer()), alpha);
     }
     ExpectRunning();
     Frame();  // the fifth frame ends it
     ExpectReported();
     EXPECT_EQ(Tasks(), base);
-    EXPECT_FALSE(Visible(s.transitionLayer));
-    EXPECT_EQ(Pixel(s.mainTexture, 700, 900), FxGreen);
+    EXPECT_FALSE(Visible(s.Background().TransitionLayer()));
+    EXPECT_EQ(Pixel(s.Background().MainTexture(), 700, 900), FxGreen);
     EXPECT_EQ(s.saveBlock.backgroundNumber, 1);
     EXPECT_EQ(s.saveBlock.isEventPicture, 0);
     EXPECT_FLOAT_EQ(s.saveBlock.cameraX, 10);
@@ -73,7 +73,7 @@ TEST_F(TransitionsTest, ARightHalfGetsItsPartnersNewTextureWithItsOwnPicture) {
     ExpectReported();
     EXPECT_EQ(s.saveBlock.isEventPicture, 1);
     EXPECT_EQ(gameState.EventPictureSeen(5), 1);
-    EXPECT_EQ(Pixel(s.mainTexture, 3, 3), FxBlue);
+    EXPECT_EQ(Pixel(s.Background().MainTexture(), 3, 3), FxBlue);
     EXPECT_EQ(Slot(0).secondTexture, Slot(2).texture);
     EXPECT_EQ(modelLayer.GetTexture(Slot(0).secondNode), Slot(2).texture);
     EXPECT_EQ(Pixel(Slot(0).texture, 10, 10), FxCyan);
@@ -85,53 +85,53 @@ TEST_F(TransitionsTest, ARightHalfGetsItsPartnersNewTextureWithItsOwnPicture) {
 TEST_F(TransitionsTest, SoftWipeMovesItsEdgeAcrossAndRevealsTheNewPicture) {
     AdvScene& s = StartWithPortrait();
     Timed(s.StartWipe(0, 0, 1, 10, 0, 44, 0, 0));
-    EXPECT_TRUE(Visible(s.edgeStrip));
-    EXPECT_EQ(Node(s.edgeStrip).colorOp, 3);
+    EXPECT_TRUE(Visible(s.Background().EdgeStrip()));
+    EXPECT_EQ(Node(s.Background().EdgeStrip()).colorOp, 3);
     // 64.1 pixels a frame.
     const int edges[] = {64, 128, 192, 256, 320, 384, 448, 512, 576, 640};
     for (int p : edges) {
         Frame();
         SCOPED_TRACE(p);
         // New picture left of the edge, unmoved; old picture right of it, unmoved.
-        EXPECT_NEAR(Vertex(s.transitionLayer, 2)[0], p - 0.5f, Eps);
-        EXPECT_NEAR(Vertex(s.transitionLayer, 2)[2], p * K, Eps);
-        EXPECT_NEAR(Vertex(s.transitionLayer, 0)[2], 0, Eps);
-        EXPECT_NEAR(Vertex(s.mainLayer, 0)[0], p - 1.5f, Eps);
-        EXPECT_NEAR(Vertex(s.mainLayer, 0)[2], (p - 1) * K, Eps);
-        EXPECT_NEAR(Vertex(s.mainLayer, 3)[3], 44 * K, Eps);
+        EXPECT_NEAR(Vertex(s.Background().TransitionLayer(), 2)[0], p - 0.5f, Eps);
+        EXPECT_NEAR(Vertex(s.Background().TransitionLayer(), 2)[2], p * K, Eps);
+        EXPECT_NEAR(Vertex(s.Background().TransitionLayer(), 0)[2], 0, Eps);
+        EXPECT_NEAR(Vertex(s.Background().MainLayer(), 0)[0], p - 1.5f, Eps);
+        EXPECT_NEAR(Vertex(s.Background().MainLayer(), 0)[2], (p - 1) * K, Eps);
+        EXPECT_NEAR(Vertex(s.Background().MainLayer(), 3)[3], 44 * K, Eps);
         // The soft edge: 64 pixels continuing the new picture, opaque to transparent.
-        EXPECT_NEAR(Vertex(s.edgeStrip, 0)[0], p - 0.5f, Eps);
-        EXPECT_NEAR(Vertex(s.edgeStrip, 2)[0], p + 63.5f, Eps);
-        EXPECT_NEAR(Vertex(s.edgeStrip, 2)[2], (p + 64) * K, Eps);
-        EXPECT_EQ(VertexAlpha(s.edgeStrip, 1), 255);
-        EXPECT_EQ(VertexAlpha(s.edgeStrip, 3), 0);
+        EXPECT_NEAR(Vertex(s.Background().EdgeStrip(), 0)[0], p - 0.5f, Eps);
+        EXPECT_NEAR(Vertex(s.Background().EdgeStrip(), 2)[0], p + 63.5f, Eps);
+        EXPECT_NEAR(Vertex(s.Background().EdgeStrip(), 2)[2], (p + 64) * K, Eps);
+        EXPECT_EQ(VertexAlpha(s.Background().EdgeStrip(), 1), 255);
+        EXPECT_EQ(VertexAlpha(s.Background().EdgeStrip(), 3), 0);
     }
     ExpectRunning();
     Frame();  // the eleventh frame ends it
     ExpectReported();
-    EXPECT_FALSE(Visible(s.transitionLayer));
-    EXPECT_FALSE(Visible(s.edgeStrip));
-    EXPECT_EQ(Alpha(s.mainLayer), 255);
-    EXPECT_EQ(Pixel(s.mainTexture, 100, 100), FxGreen);
-    EXPECT_NEAR(Vertex(s.mainLayer, 0)[0], -0.5f, Eps);
-    EXPECT_NEAR(Vertex(s.mainLayer, 3)[0], 639.5f, Eps);
+    EXPECT_FALSE(Visible(s.Background().TransitionLayer()));
+    EXPECT_FALSE(Visible(s.Background().EdgeStrip()));
+    EXPECT_EQ(Alpha(s.Background().MainLayer()), 255);
+    EXPECT_EQ(Pixel(s.Background().MainTexture(), 100, 100), FxGreen);
+    EXPECT_NEAR(Vertex(s.Background().MainLayer(), 0)[0], -0.5f, Eps);
+    EXPECT_NEAR(Vertex(s.Background().MainLayer(), 3)[0], 639.5f, Eps);
     EXPECT_EQ(Pixel(Slot(0).texture, 10, 10), FxYellow);
     EXPECT_EQ(s.saveBlock.blackedOut, 0);
 }
 
 TEST_F(TransitionsTest, SqueezeAndWipeToBlack) {
     AdvScene& s = StartWithPortrait();
-    s.ShowBackground(0);
+    s.Background().ShowBackground(0);
     // The squeeze fits the whole new view left of the edge and the whole old view right of
     // it, without an edge strip.
     Timed(s.StartWipe(1, 0, 1, 4, 0, 44, 0, 0));
     Frames(2);  // edge at 320
-    EXPECT_FALSE(Visible(s.edgeStrip));
-    EXPECT_NEAR(Vertex(s.transitionLayer, 2)[0], 319.5f, Eps);
-    EXPECT_NEAR(Vertex(s.transitionLayer, 2)[2], 640 * K, Eps);
-    EXPECT_NEAR(Vertex(s.mainLayer, 0)[0], 318.5f, Eps);
-    EXPECT_NEAR(Vertex(s.mainLayer, 0)[2], 0, Eps);
-    EXPECT_NEAR(Vertex(s.mainLayer, 2)[2], 640 * K, Eps);
+    EXPECT_FALSE(Visible(s.Background().EdgeStrip()));
+    EXPECT_NEAR(Vertex(s.Background().TransitionLayer(), 2)[0], 319.5f, Eps);
+    EXPECT_NEAR(Vertex(s.Background().TransitionLayer(), 2)[2], 640 * K, Eps);
+    EXPECT_NEAR(Vertex(s.Background().MainLayer(), 0)[0], 318.5f, Eps);
+    EXPECT_NEAR(Vertex(s.Background().MainLayer(), 0)[2], 0, Eps);
+    EXPECT_NEAR(Vertex(s.Background().MainLayer(), 2)[2], 640 * K, Eps);
     Frames(3);
     ExpectReported();
     EXPECT_EQ(s.saveBlock.backgroundNumber, 1);
@@ -140,31 +140,31 @@ TEST_F(TransitionsTest, SqueezeAndWipeToBlack) {
     Timed(s.StartWipe(2, 0, 0, 3, 0, 0, 0, 0));
     EXPECT_EQ(s.saveBlock.blackedOut, 1);
     EXPECT_EQ(s.transitionTextureMode, 0);
-    EXPECT_EQ(Node(s.transitionLayer).red, 0);
-    EXPECT_EQ(Node(s.transitionLayer).colorOp, 2);
-    EXPECT_EQ(Node(s.edgeStrip).colorOp, 2);
-    EXPECT_TRUE(Visible(s.edgeStrip));
+    EXPECT_EQ(Node(s.Background().TransitionLayer()).red, 0);
+    EXPECT_EQ(Node(s.Background().TransitionLayer()).colorOp, 2);
+    EXPECT_EQ(Node(s.Background().EdgeStrip()).colorOp, 2);
+    EXPECT_TRUE(Visible(s.Background().EdgeStrip()));
     Frames(4);
     ExpectReported();
-    EXPECT_EQ(Alpha(s.mainLayer), 0);
-    EXPECT_EQ(Node(s.mainLayer).red, 255);
-    EXPECT_EQ(Node(s.mainLayer).colorOp, 3);
-    EXPECT_FALSE(Visible(s.transitionLayer));
+    EXPECT_EQ(Alpha(s.Background().MainLayer()), 0);
+    EXPECT_EQ(Node(s.Background().MainLayer()).red, 255);
+    EXPECT_EQ(Node(s.Background().MainLayer()).colorOp, 3);
+    EXPECT_FALSE(Visible(s.Background().TransitionLayer()));
     EXPECT_EQ(s.saveBlock.backgroundNumber, 1);
     EXPECT_EQ(s.saveBlock.blackedOut, 1);
     EXPECT_TRUE(Visible(Slot(0).mainNode));
     // A wipe to a picture brings the main layer back but leaves the black-out mark alone.
     Timed(s.StartWipe(3, 0, 0, 1, 0, 0, 0, 0));
     Frames(2);
-    EXPECT_EQ(Alpha(s.mainLayer), 255);
+    EXPECT_EQ(Alpha(s.Background().MainLayer()), 255);
     EXPECT_EQ(s.saveBlock.blackedOut, 1);
-    EXPECT_EQ(Pixel(s.mainTexture, 1, 1), FxRed);
+    EXPECT_EQ(Pixel(s.Background().MainTexture(), 1, 1), FxRed);
 }
 
 TEST_F(TransitionsTest, ClockWipeSweepsClockwiseFromThreeOClock) {
     AdvScene& s = StartWithPortrait();
     Timed(s.StartClockWipe(0, 1, 36, 0, 0, 0, 0));
-    EXPECT_FALSE(Visible(s.transitionLayer));
+    EXPECT_FALSE(Visible(s.Background().TransitionLayer()));
     EXPECT_EQ(modelLayer.GetTexture(s.clockTriangles[0]), s.transitionTexture);
     // 10 degrees a frame from -32: nothing before the fourth frame.
     Frames(3);
@@ -189,8 +189,8 @@ TEST_F(TransitionsTest, ClockWipeSweepsClockwiseFromThreeOClock) {
     Frame();
     ExpectReported();
     for (std::int16_t t : s.clockTriangles) EXPECT_FALSE(Visible(t));
-    EXPECT_EQ(Pixel(s.mainTexture, 7, 7), FxGreen);
-    EXPECT_EQ(Alpha(s.mainLayer), 255);
+    EXPECT_EQ(Pixel(s.Background().MainTexture(), 7, 7), FxGreen);
+    EXPECT_EQ(Alpha(s.Background().MainLayer()), 255);
     EXPECT_TRUE(Visible(Slot(0).mainNode));
 
     // A fast sweep passing a whole triangle in one frame draws it whole.
@@ -203,7 +203,7 @@ TEST_F(TransitionsTest, ClockWipeSweepsClockwiseFromThreeOClock) {
     ExpectRunning();
     Frame();
     ExpectReported();
-    EXPECT_EQ(Pixel(s.mainTexture, 7, 7), FxRed);
+    EXPECT_EQ(Pixel(s.Background().MainTexture(), 7, 7), FxRed);
 }
 
 TEST_F(TransitionsTest, SkipModeAndZeroFramesEndEachTransitionEarly) {
