@@ -79,9 +79,9 @@ void AdvBackground::Create() {
     modelLayer.SetColorOp(edgeStrip_, host::gpu::ColorOpDiffuse);
     modelLayer.SetColor(edgeStrip_, 0, 0, 0);
     modelLayer.Hide(edgeStrip_);
-    scene_.CreateClockTriangles();
+    scene_.Transitions().CreateClockTriangles();
     TintBackground(255, 255, 255);
-    scene_.SetupClockTriangles(0, 0, 0, 0);
+    scene_.Transitions().SetupClockTriangles(0, 0, 0, 0);
 }
 
 void AdvBackground::ReplaceMainSource(std::int16_t source) {

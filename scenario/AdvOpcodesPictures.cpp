@@ -254,7 +254,7 @@ void AdvOpCrossfade(AdvInterpreter& s, const std::int16_t* op) {
         ShowAtOnce(*scene, op[0], op[1]);
         return;
     }
-    Timed(s, scene->StartCrossfade(op[0], op[1], op[2], op[3], op[4], op[5], op[6]));
+    Timed(s, scene->Transitions().StartCrossfade(op[0], op[1], op[2], op[3], op[4], op[5], op[6]));
 }
 
 void AdvOpSetColorOperation(AdvInterpreter& s, const std::int16_t* op) {
@@ -387,7 +387,8 @@ void AdvOpWipe(AdvInterpreter& s, const std::int16_t* op) {
         ShowAtOnce(*scene, op[1], op[2]);
         return;
     }
-    Timed(s, scene->StartWipe(op[0], op[1], op[2], op[3], op[4], op[5], op[6], op[7]));
+    Timed(s,
+          scene->Transitions().StartWipe(op[0], op[1], op[2], op[3], op[4], op[5], op[6], op[7]));
 }
 
 namespace {
@@ -400,7 +401,7 @@ void WipeTo(AdvInterpreter& s, std::int16_t type, std::int16_t frames) {
         Timed(s, scene->Background().FadeOutBackground(1));
         return;
     }
-    Timed(s, scene->StartWipe(type, 0, 0, frames, 0, 0, 0, 0));
+    Timed(s, scene->Transitions().StartWipe(type, 0, 0, frames, 0, 0, 0, 0));
 }
 
 }  // namespace
@@ -416,7 +417,7 @@ void AdvOpClockWipe(AdvInterpreter& s, const std::int16_t* op) {
         ShowAtOnce(*scene, op[0], op[1]);
         return;
     }
-    Timed(s, scene->StartClockWipe(op[0], op[1], op[2], op[3], op[4], op[5], op[6]));
+    Timed(s, scene->Transitions().StartClockWipe(op[0], op[1], op[2], op[3], op[4], op[5], op[6]));
 }
 
 void AdvOpWipeToFirstBackground(AdvInterpreter& s, const std::int16_t* op) {

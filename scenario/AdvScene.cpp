@@ -78,7 +78,8 @@ AdvScene::AdvScene()
       backlog_(*this),
       background_(*this, saveBlock),
       systemMenu_(*this, saveBlock),
-      overlays_(*this, saveBlock) {}
+      overlays_(*this, saveBlock),
+      transitions_(*this, saveBlock) {}
 
 AdvScene* AdvScene::Of(AdvInterpreter& interpreter) {
     return dynamic_cast<AdvScene*>(&interpreter.Services());

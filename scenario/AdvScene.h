@@ -10,6 +10,7 @@
 #include "scenario/AdvOverlays.h"
 #include "scenario/AdvServices.h"
 #include "scenario/AdvSystemMenu.h"
+#include "scenario/AdvTransitions.h"
 
 class SaveLoadScreen;
 
@@ -47,6 +48,8 @@ class AdvScene final : public AdvServices {
     const AdvBacklogView& Backlog() const { return backlog_; }
     AdvOverlays& Overlays() { return overlays_; }
     const AdvOverlays& Overlays() const { return overlays_; }
+    AdvTransitions& Transitions() { return transitions_; }
+    const AdvTransitions& Transitions() const { return transitions_; }
     AdvSystemMenu& SystemMenu() { return systemMenu_; }
     const AdvSystemMenu& SystemMenu() const { return systemMenu_; }
     // This scene's save/load screen (its task's data block), or none.
@@ -160,28 +163,6 @@ class AdvScene final : public AdvServices {
     // returned: the opcode's count restores it and its wait ends with the running effect.
     bool FocusCameraOnPortrait(std::int16_t slot, std::int16_t frames, std::int16_t vertical);
 
-    bool StartCrossfade(std::int16_t isEventPicture, std::int16_t n, std::int16_t frames,
-                        std::int16_t cameraX, std::int16_t cameraY, std::int16_t offsetX,
-                        std::int16_t offsetY);
-    // Types 0 and 3 soft-edged wipe, 1 squeeze, 2 wipe to black.
-    bool StartWipe(std::int16_t type, std::int16_t isEventPicture, std::int16_t n,
-                   std::int16_t frames, std::int16_t cameraX, std::int16_t cameraY,
-                   std::int16_t offsetX, std::int16_t offsetY);
-    bool StartClockWipe(std::int16_t isEventPicture, std::int16_t n, std::int16_t frames,
-                        std::int16_t cameraX, std::int16_t cameraY, std::int16_t offsetX,
-                        std::int16_t offsetY);
-    // Mode 1 trades the four portrait textures for the 1024 x 1024 transition texture, mode 0
-    // trades back.
-    void UseTransitionTexture(std::int16_t mode);
-    void PrepareTransition(std::int16_t isEventPicture, std::int16_t n);
-    // The new picture into the main texture, the view set to the given camera and offset.
-    void FinishTransition(std::int16_t n, std::int16_t cameraX, std::int16_t cameraY,
-                          std::int16_t offsetX, std::int16_t offsetY);
-    void MapWipe(std::int16_t type, std::int16_t p);
-    // The clock wipe's five triangles: made once, after the edge strip (draw order).
-    void CreateClockTriangles();
-    void SetupClockTriangles(float cameraX, float cameraY, float offsetX, float offsetY);
-
     // ---- AdvServices ----
     void SetCurrentScript(std::int16_t n) override;
     void StopVoice() override;
@@ -257,21 +238,12 @@ class AdvScene final : public AdvServices {
     std::int16_t plateVideoTextures[4] = {-1, -1, -1, -1};
     std::int32_t plateShakeX = 0, plateShakeY = 0;
 
-    // ---- timed effects, transitions, colour overlays and the status popup (not saved) ----
-    std::int16_t transitionTexture = -1, transitionSource = -1;
-    std::int16_t transitionTextureMode = 0;
-    // While the portraits lend their textures: the slot whose texture each slot's right half
-    // shows (two-picture mode), or -1.
-    std::int16_t transitionPartner[4] = {-1, -1, -1, -1};
-    // The new view's top-left corner in the texture while a wipe runs.
-    float transitionTargetX = 0, transitionTargetY = 0;
-    std::int16_t clockTriangles[5] = {-1, -1, -1, -1, -1};
-
   private:
     AdvBacklogView backlog_;
     AdvBackground background_;
     AdvSystemMenu systemMenu_;
     AdvOverlays overlays_;
+    AdvTransitions transitions_;
 
     // A restored block's presentation applied to the scene.
     void RestorePresentation();

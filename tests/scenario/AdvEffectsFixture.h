@@ -45,7 +45,7 @@ class AdvEffectsTest : public AdvSceneTest {
         s.started = 1;
         s.ended = 1;
         // Made by the scene's start once wired there; each is made only once.
-        s.CreateClockTriangles();
+        s.Transitions().CreateClockTriangles();
         s.Overlays().Create(0);
         s.Overlays().Create(1);
         s.Overlays().CreateStatusPopup();

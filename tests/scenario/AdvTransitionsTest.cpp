@@ -26,12 +26,12 @@ class TransitionsTest : public AdvEffectsTest {
 TEST_F(TransitionsTest, CrossfadeFadesTheNewPictureInAndGivesThePortraitsTheirTexturesBack) {
     AdvScene& s = StartWithPortrait();
     const int base = Tasks();
-    Timed(s.StartCrossfade(0, 1, 4, 10, 20, 0, 0));
+    Timed(s.Transitions().StartCrossfade(0, 1, 4, 10, 20, 0, 0));
     // The portraits lend their textures and draw nothing meanwhile.
-    EXPECT_EQ(s.transitionTextureMode, 1);
+    EXPECT_EQ(s.Transitions().TextureMode(), 1);
     EXPECT_EQ(Slot(0).texture, -1);
     EXPECT_FALSE(Visible(Slot(0).mainNode));
-    EXPECT_EQ(Pixel(s.transitionTexture, 5, 5), FxGreen);
+    EXPECT_EQ(Pixel(s.Transitions().Texture(), 5, 5), FxGreen);
     EXPECT_TRUE(Visible(s.Background().TransitionLayer()));
     // The new picture as the camera (0, 44) shows it now.
     const auto topRight = Vertex(s.Background().TransitionLayer(), 3);
@@ -51,8 +51,8 @@ TEST_F(TransitionsTest, CrossfadeFadesTheNewPictureInAndGivesThePortraitsTheirTe
     EXPECT_EQ(s.saveBlock.isEventPicture, 0);
     EXPECT_FLOAT_EQ(s.saveBlock.cameraX, 10);
     EXPECT_FLOAT_EQ(s.saveBlock.cameraY, 20);
-    EXPECT_EQ(s.transitionTextureMode, 0);
-    EXPECT_EQ(s.transitionTexture, -1);
+    EXPECT_EQ(s.Transitions().TextureMode(), 0);
+    EXPECT_EQ(s.Transitions().Texture(), -1);
     ASSERT_GE(Slot(0).texture, 0);
     EXPECT_EQ(Pixel(Slot(0).texture, 10, 10), FxYellow);
     EXPECT_EQ(modelLayer.GetTexture(Slot(0).mainNode), Slot(0).texture);
@@ -68,7 +68,7 @@ TEST_F(TransitionsTest, ARightHalfGetsItsPartnersNewTextureWithItsOwnPicture) {
     s.SetPortraitCharacter(0, 2);
     s.SetPortraitExpression(0, 0);
     s.ShowPortrait(0, 1);
-    Timed(s.StartCrossfade(1, 5, 1, 0, 0, 0, 0));
+    Timed(s.Transitions().StartCrossfade(1, 5, 1, 0, 0, 0, 0));
     Frames(2);
     ExpectReported();
     EXPECT_EQ(s.saveBlock.isEventPicture, 1);
@@ -84,7 +84,7 @@ TEST_F(TransitionsTest, ARightHalfGetsItsPartnersNewTextureWithItsOwnPicture) {
 
 TEST_F(TransitionsTest, SoftWipeMovesItsEdgeAcrossAndRevealsTheNewPicture) {
     AdvScene& s = StartWithPortrait();
-    Timed(s.StartWipe(0, 0, 1, 10, 0, 44, 0, 0));
+    Timed(s.Transitions().StartWipe(0, 0, 1, 10, 0, 44, 0, 0));
     EXPECT_TRUE(Visible(s.Background().EdgeStrip()));
     EXPECT_EQ(Node(s.Background().EdgeStrip()).colorOp, 3);
     // 64.1 pixels a frame.
@@ -124,7 +124,7 @@ TEST_F(TransitionsTest, SqueezeAndWipeToBlack) {
     s.Background().ShowBackground(0);
     // The squeeze fits the whole new view left of the edge and the whole old view right of
     // it, without an edge strip.
-    Timed(s.StartWipe(1, 0, 1, 4, 0, 44, 0, 0));
+    Timed(s.Transitions().StartWipe(1, 0, 1, 4, 0, 44, 0, 0));
     Frames(2);  // edge at 320
     EXPECT_FALSE(Visible(s.Background().EdgeStrip()));
     EXPECT_NEAR(Vertex(s.Background().TransitionLayer(), 2)[0], 319.5f, Eps);
@@ -137,9 +137,9 @@ TEST_F(TransitionsTest, SqueezeAndWipeToBlack) {
     EXPECT_EQ(s.saveBlock.backgroundNumber, 1);
 
     // To black: no new picture, the portraits keep their textures, the screen stays black.
-    Timed(s.StartWipe(2, 0, 0, 3, 0, 0, 0, 0));
+    Timed(s.Transitions().StartWipe(2, 0, 0, 3, 0, 0, 0, 0));
     EXPECT_EQ(s.saveBlock.blackedOut, 1);
-    EXPECT_EQ(s.transitionTextureMode, 0);
+    EXPECT_EQ(s.Transitions().TextureMode(), 0);
     EXPECT_EQ(Node(s.Background().TransitionLayer()).red, 0);
     EXPECT_EQ(Node(s.Background().TransitionLayer()).colorOp, 2);
     EXPECT_EQ(Node(s.Background().EdgeStrip()).colorOp, 2);
@@ -154,7 +154,7 @@ TEST_F(TransitionsTest, SqueezeAndWipeToBlack) {
     EXPECT_EQ(s.saveBlock.blackedOut, 1);
     EXPECT_TRUE(Visible(Slot(0).mainNode));
     // A wipe to a picture brings the main layer back but leaves the black-out mark alone.
-    Timed(s.StartWipe(3, 0, 0, 1, 0, 0, 0, 0));
+    Timed(s.Transitions().StartWipe(3, 0, 0, 1, 0, 0, 0, 0));
     Frames(2);
     EXPECT_EQ(Alpha(s.Background().MainLayer()), 255);
     EXPECT_EQ(s.saveBlock.blackedOut, 1);
@@ -163,42 +163,45 @@ TEST_F(TransitionsTest, SqueezeAndWipeToBlack) {
 
 TEST_F(TransitionsTest, ClockWipeSweepsClockwiseFromThreeOClock) {
     AdvScene& s = StartWithPortrait();
-    Timed(s.StartClockWipe(0, 1, 36, 0, 0, 0, 0));
+    Timed(s.Transitions().StartClockWipe(0, 1, 36, 0, 0, 0, 0));
     EXPECT_FALSE(Visible(s.Background().TransitionLayer()));
-    EXPECT_EQ(modelLayer.GetTexture(s.clockTriangles[0]), s.transitionTexture);
+    EXPECT_EQ(modelLayer.GetTexture(s.Transitions().ClockTriangle(0)), s.Transitions().Texture());
     // 10 degrees a frame from -32: nothing before the fourth frame.
     Frames(3);
-    for (std::int16_t t : s.clockTriangles) EXPECT_FALSE(Visible(t));
+    for (int k = 0; k < AdvTransitions::ClockTriangleCount; ++k)
+        EXPECT_FALSE(Visible(s.Transitions().ClockTriangle(k))) << k;
     Frame();  // 8 degrees
-    EXPECT_TRUE(Visible(s.clockTriangles[0]));
-    EXPECT_FALSE(Visible(s.clockTriangles[1]));
+    EXPECT_TRUE(Visible(s.Transitions().ClockTriangle(0)));
+    EXPECT_FALSE(Visible(s.Transitions().ClockTriangle(1)));
     const float y = 239.5f + 320 * static_cast<float>(std::tan(8 * 0.017453292519943295));
-    const auto tip = Vertex(s.clockTriangles[0], 2);
+    const auto tip = Vertex(s.Transitions().ClockTriangle(0), 2);
     EXPECT_NEAR(tip[0], 639.5f, 1e-3f);
     EXPECT_NEAR(tip[1], y, 1e-3f);
     EXPECT_NEAR(tip[2], 640 * K, Eps);
     EXPECT_NEAR(tip[3], (y + 0.5f) * K, 1e-5f);
-    EXPECT_NEAR(Vertex(s.clockTriangles[0], 0)[0], 319.5f, Eps);
+    EXPECT_NEAR(Vertex(s.Transitions().ClockTriangle(0), 0)[0], 319.5f, Eps);
     Frames(4);  // 48 degrees: the bottom edge
-    EXPECT_TRUE(Visible(s.clockTriangles[1]));
-    EXPECT_NEAR(Vertex(s.clockTriangles[0], 2)[1], 479.5f, Eps);
-    EXPECT_NEAR(Vertex(s.clockTriangles[1], 2)[1], 479.5f, Eps);
+    EXPECT_TRUE(Visible(s.Transitions().ClockTriangle(1)));
+    EXPECT_NEAR(Vertex(s.Transitions().ClockTriangle(0), 2)[1], 479.5f, Eps);
+    EXPECT_NEAR(Vertex(s.Transitions().ClockTriangle(1), 2)[1], 479.5f, Eps);
     Frames(33);  // frame 41: the run is 36 + 3 + 2 frames
-    for (std::int16_t t : s.clockTriangles) EXPECT_TRUE(Visible(t));
+    for (int k = 0; k < AdvTransitions::ClockTriangleCount; ++k)
+        EXPECT_TRUE(Visible(s.Transitions().ClockTriangle(k))) << k;
     ExpectRunning();
     Frame();
     ExpectReported();
-    for (std::int16_t t : s.clockTriangles) EXPECT_FALSE(Visible(t));
+    for (int k = 0; k < AdvTransitions::ClockTriangleCount; ++k)
+        EXPECT_FALSE(Visible(s.Transitions().ClockTriangle(k))) << k;
     EXPECT_EQ(Pixel(s.Background().MainTexture(), 7, 7), FxGreen);
     EXPECT_EQ(Alpha(s.Background().MainLayer()), 255);
     EXPECT_TRUE(Visible(Slot(0).mainNode));
 
     // A fast sweep passing a whole triangle in one frame draws it whole.
-    Timed(s.StartClockWipe(0, 0, 4, 0, 0, 0, 0));
+    Timed(s.Transitions().StartClockWipe(0, 0, 4, 0, 0, 0, 0));
     Frame();  // 58 degrees
-    EXPECT_TRUE(Visible(s.clockTriangles[0]));
-    EXPECT_TRUE(Visible(s.clockTriangles[1]));
-    EXPECT_NEAR(Vertex(s.clockTriangles[0], 2)[1], 479.5f, Eps);
+    EXPECT_TRUE(Visible(s.Transitions().ClockTriangle(0)));
+    EXPECT_TRUE(Visible(s.Transitions().ClockTriangle(1)));
+    EXPECT_NEAR(Vertex(s.Transitions().ClockTriangle(0), 2)[1], 479.5f, Eps);
     Frames(5);  // the run is 4 + 0 + 2 frames
     ExpectRunning();
     Frame();
@@ -215,14 +218,20 @@ TEST_F(TransitionsTest, SkipModeAndZeroFramesEndEachTransitionEarly) {
         int endFrame;
     };
     const Case cases[] = {
-        {"crossfade", true, [](AdvScene& a) { return a.StartCrossfade(0, 1, 30, 0, 0, 0, 0); }, 2},
-        {"wipe", true, [](AdvScene& a) { return a.StartWipe(0, 0, 0, 30, 0, 0, 0, 0); }, 2},
-        {"to black", true, [](AdvScene& a) { return a.StartWipe(2, 0, 0, 30, 0, 0, 0, 0); }, 2},
-        {"clock", true, [](AdvScene& a) { return a.StartClockWipe(0, 1, 30, 0, 0, 0, 0); }, 4},
-        {"crossfade 0", false, [](AdvScene& a) { return a.StartCrossfade(0, 0, 0, 0, 0, 0, 0); },
-         2},
-        {"wipe 0", false, [](AdvScene& a) { return a.StartWipe(1, 0, 1, 0, 0, 0, 0, 0); }, 2},
-        {"clock 0", false, [](AdvScene& a) { return a.StartClockWipe(0, 0, 0, 0, 0, 0, 0); }, 4},
+        {"crossfade", true,
+         [](AdvScene& a) { return a.Transitions().StartCrossfade(0, 1, 30, 0, 0, 0, 0); }, 2},
+        {"wipe", true,
+         [](AdvScene& a) { return a.Transitions().StartWipe(0, 0, 0, 30, 0, 0, 0, 0); }, 2},
+        {"to black", true,
+         [](AdvScene& a) { return a.Transitions().StartWipe(2, 0, 0, 30, 0, 0, 0, 0); }, 2},
+        {"clock", true,
+         [](AdvScene& a) { return a.Transitions().StartClockWipe(0, 1, 30, 0, 0, 0, 0); }, 4},
+        {"crossfade 0", false,
+         [](AdvScene& a) { return a.Transitions().StartCrossfade(0, 0, 0, 0, 0, 0, 0); }, 2},
+        {"wipe 0", false,
+         [](AdvScene& a) { return a.Transitions().StartWipe(1, 0, 1, 0, 0, 0, 0, 0); }, 2},
+        {"clock 0", false,
+         [](AdvScene& a) { return a.Transitions().StartClockWipe(0, 0, 0, 0, 0, 0, 0); }, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -232,7 +241,7 @@ TEST_F(TransitionsTest, SkipModeAndZeroFramesEndEachTransitionEarly) {
         ExpectRunning();
         Frame();
         ExpectReported();
-        EXPECT_EQ(s.transitionTextureMode, 0);
+        EXPECT_EQ(s.Transitions().TextureMode(), 0);
     }
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
 }
