@@ -139,7 +139,8 @@ void AdvBackground::SetCamera(float x, float y) {
             b.cameraRequestY = CameraLimitY - static_cast<float>(b.sceneOffsetY);
         }
     }
-    for (std::int16_t slot = 0; slot < AdvScene::PortraitCount; ++slot) scene_.PlacePortrait(slot);
+    for (std::int16_t slot = 0; slot < AdvPortraits::PortraitCount; ++slot)
+        scene_.Portraits().PlacePortrait(slot);
     MapBackground();
 }
 
@@ -151,7 +152,7 @@ void AdvBackground::SetSceneOffset(std::int16_t x, std::int16_t y) {
     AdvSaveBlock& b = block_;
     b.sceneOffsetX = x;
     b.sceneOffsetY = y;
-    for (int slot = 0; slot < AdvScene::PortraitCount; ++slot) {
+    for (int slot = 0; slot < AdvPortraits::PortraitCount; ++slot) {
         PortraitSlot& p = b.portraitSlots[slot];
         p.x = ClampedSum(p.x, std::int64_t{x} - b.portraitOffsetX);
         p.y = ClampedSum(p.y, std::int64_t{y} - b.portraitOffsetY);
@@ -195,8 +196,8 @@ void AdvBackground::SetSceneGhost(std::int16_t on) {
         modelLayer.Show(ghostLayer_);
     else
         modelLayer.Hide(ghostLayer_);
-    for (std::int16_t slot = 0; slot < AdvScene::PortraitCount; ++slot)
-        scene_.SetPortraitGhost(slot, on == 1 ? 1 : 0);
+    for (std::int16_t slot = 0; slot < AdvPortraits::PortraitCount; ++slot)
+        scene_.Portraits().SetPortraitGhost(slot, on == 1 ? 1 : 0);
     MoveCamera(0, 0);
     block_.sceneGhost = on;
 }
@@ -204,9 +205,9 @@ void AdvBackground::SetSceneGhost(std::int16_t on) {
 void AdvBackground::SetSceneGhostOffset(float dx, float dy) {
     block_.ghostOffsetX = dx;
     block_.ghostOffsetY = dy;
-    for (std::int16_t slot = 0; slot < AdvScene::PortraitCount; ++slot)
-        scene_.SetPortraitGhostOffset(slot, static_cast<std::int16_t>(dx),
-                                      static_cast<std::int16_t>(dy));
+    for (std::int16_t slot = 0; slot < AdvPortraits::PortraitCount; ++slot)
+        scene_.Portraits().SetPortraitGhostOffset(slot, static_cast<std::int16_t>(dx),
+                                                  static_cast<std::int16_t>(dy));
     MoveCamera(0, 0);
 }
 

@@ -396,7 +396,7 @@ void ApplyShake(AdvScene& scene, std::int16_t dx, std::int16_t dy, bool panels) 
     scene.Background().SetShakeOffset(dx, dy);
     if (panels) {
         scene.SetMessageFrameShake(dx, dy);
-        scene.SetNamePlateShake(dx, dy);
+        scene.Portraits().SetNamePlateShake(dx, dy);
     }
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 // Name plates exist for all 16 slots, portraits for the first four.
 constexpr std::int16_t PlateSlots = AdvSaveBlock::PortraitSlotCount;
-constexpr std::int16_t PortraitSlots = AdvScene::PortraitCount;
+constexpr std::int16_t PortraitSlots = AdvPortraits::PortraitCount;
 // Colour operations of SET_COLOR_OPERATION.
 constexpr std::int16_t ColorOpOn = 7;
 constexpr std::int16_t ColorOpOff = 3;
@@ -61,18 +61,19 @@ void ShowAtOnce(AdvScene& scene, std::int16_t isEventPicture, std::int16_t n) {
 void AdvOpCameraToPortrait(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        Timed(s, scene->FocusCameraOnPortrait(slot, op[1], op[2]));
+        Timed(s, scene->Portraits().FocusCameraOnPortrait(slot, op[1], op[2]));
 }
 
 void AdvOpSetCharacter(AdvInterpreter& s, const std::int16_t* op) {
     const std::int16_t slot = Slot(op[0], PlateSlots);
     AdvScene* scene = SceneOf(s);
-    if (scene && slot >= 0) scene->SetPortraitCharacter(slot, op[1]);
+    if (scene && slot >= 0) scene->Portraits().SetPortraitCharacter(slot, op[1]);
 }
 
 void AdvOpSetExpression(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->SetPortraitExpression(slot, op[1]);
+    if (AdvScene* scene = PortraitScene(s, op[0], slot))
+        scene->Portraits().SetPortraitExpression(slot, op[1]);
 }
 
 void AdvOpShowBackground(AdvInterpreter& s, const std::int16_t* op) {
@@ -81,24 +82,24 @@ void AdvOpShowBackground(AdvInterpreter& s, const std::int16_t* op) {
 
 void AdvOpShowPortrait(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->ShowPortrait(slot, 1);
+    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->Portraits().ShowPortrait(slot, 1);
 }
 
 void AdvOpHidePortrait(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->ShowPortrait(slot, 0);
+    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->Portraits().ShowPortrait(slot, 0);
 }
 
 void AdvOpFadeInPortrait(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        Timed(s, scene->FadeInPortrait(slot, op[1]));
+        Timed(s, scene->Portraits().FadeInPortrait(slot, op[1]));
 }
 
 void AdvOpFadeOutPortrait(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        Timed(s, scene->FadeOutPortrait(slot, op[1]));
+        Timed(s, scene->Portraits().FadeOutPortrait(slot, op[1]));
 }
 
 void AdvOpFadeInBackground(AdvInterpreter& s, const std::int16_t* op) {
@@ -112,26 +113,27 @@ void AdvOpFadeOutBackground(AdvInterpreter& s, const std::int16_t* op) {
 void AdvOpSetSpeaker(AdvInterpreter& s, const std::int16_t* op) {
     const std::int16_t slot = Slot(op[0], PlateSlots);
     AdvScene* scene = SceneOf(s);
-    if (scene && slot >= 0) scene->SelectSpeaker(slot);
+    if (scene && slot >= 0) scene->Portraits().SelectSpeaker(slot);
 }
 
 void AdvOpShowNamePlate(AdvInterpreter& s, const std::int16_t*) {
-    if (AdvScene* scene = SceneOf(s)) scene->ShowNamePlate();
+    if (AdvScene* scene = SceneOf(s)) scene->Portraits().ShowNamePlate();
 }
 
 void AdvOpHideNamePlates(AdvInterpreter& s, const std::int16_t*) {
-    if (AdvScene* scene = SceneOf(s)) scene->HideNamePlates();
+    if (AdvScene* scene = SceneOf(s)) scene->Portraits().HideNamePlates();
 }
 
 void AdvOpSetPortraitPosition(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        scene->SetPortraitPosition(slot, op[1], op[2]);
+        scene->Portraits().SetPortraitPosition(slot, op[1], op[2]);
 }
 
 void AdvOpSetPortraitHeight(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->SetPortraitHeight(slot, op[1]);
+    if (AdvScene* scene = PortraitScene(s, op[0], slot))
+        scene->Portraits().SetPortraitHeight(slot, op[1]);
 }
 
 void AdvOpPanCamera(AdvInterpreter& s, const std::int16_t* op) {
@@ -167,7 +169,7 @@ void AdvOpStepOverlayAlpha(AdvInterpreter& s, const std::int16_t* op) {
 void AdvOpStepPortraitMove(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        Timed(s, scene->StepPortraitMove(slot, op[1], op[2], op[3]));
+        Timed(s, scene->Portraits().StepPortraitMove(slot, op[1], op[2], op[3]));
 }
 
 void AdvOpStepCamera(AdvInterpreter& s, const std::int16_t* op) {
@@ -178,7 +180,7 @@ void AdvOpStepCamera(AdvInterpreter& s, const std::int16_t* op) {
 void AdvOpPlacePortraitInDepth(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        scene->PlacePortraitInDepth(slot, op[1], op[2]);
+        scene->Portraits().PlacePortraitInDepth(slot, op[1], op[2]);
 }
 
 void AdvOpSetSceneOffset(AdvInterpreter& s, const std::int16_t* op) {
@@ -207,7 +209,7 @@ void AdvOpSwayBackground(AdvInterpreter& s, const std::int16_t* op) {
 void AdvOpTintAll(AdvInterpreter& s, const std::int16_t* op) {
     if (AdvScene* scene = SceneOf(s)) {
         scene->Background().TintBackground(Byte(op[0]), Byte(op[1]), Byte(op[2]));
-        scene->TintPortraits(Byte(op[0]), Byte(op[1]), Byte(op[2]));
+        scene->Portraits().TintPortraits(Byte(op[0]), Byte(op[1]), Byte(op[2]));
     }
 }
 
@@ -217,7 +219,8 @@ void AdvOpTintBackground(AdvInterpreter& s, const std::int16_t* op) {
 }
 
 void AdvOpTintPortraits(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->TintPortraits(Byte(op[0]), Byte(op[1]), Byte(op[2]));
+    if (AdvScene* scene = SceneOf(s))
+        scene->Portraits().TintPortraits(Byte(op[0]), Byte(op[1]), Byte(op[2]));
 }
 
 void AdvOpFadeInOverlay(AdvInterpreter& s, const std::int16_t* op) {
@@ -234,7 +237,8 @@ void AdvOpSetShear(AdvInterpreter& s, const std::int16_t* op) {
 
 void AdvOpSetPortraitDepth(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->SetPortraitDepth(slot, op[1]);
+    if (AdvScene* scene = PortraitScene(s, op[0], slot))
+        scene->Portraits().SetPortraitDepth(slot, op[1]);
 }
 
 void AdvOpShowEventPicture(AdvInterpreter& s, const std::int16_t* op) {
@@ -244,7 +248,7 @@ void AdvOpShowEventPicture(AdvInterpreter& s, const std::int16_t* op) {
 void AdvOpDriftPortrait(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        Timed(s, scene->DriftPortrait(slot, op[1], op[2], op[3], op[4]));
+        Timed(s, scene->Portraits().DriftPortrait(slot, op[1], op[2], op[3], op[4]));
 }
 
 void AdvOpCrossfade(AdvInterpreter& s, const std::int16_t* op) {
@@ -290,47 +294,51 @@ void AdvOpAddZoom(AdvInterpreter& s, const std::int16_t* op) {
 void AdvOpSetPortraitOrigin(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        scene->SetPortraitOrigin(slot, op[1], op[2]);
+        scene->Portraits().SetPortraitOrigin(slot, op[1], op[2]);
 }
 
 void AdvOpSetPortraitScale(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        scene->SetPortraitScale(slot, Thousandths(op[1]), Thousandths(op[2]));
+        scene->Portraits().SetPortraitScale(slot, Thousandths(op[1]), Thousandths(op[2]));
 }
 
 void AdvOpAddPortraitScale(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        scene->AddPortraitScale(slot, Thousandths(op[1]), Thousandths(op[2]));
+        scene->Portraits().AddPortraitScale(slot, Thousandths(op[1]), Thousandths(op[2]));
 }
 
 void AdvOpSetPortraitRotation(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->SetPortraitRotation(slot, op[1]);
+    if (AdvScene* scene = PortraitScene(s, op[0], slot))
+        scene->Portraits().SetPortraitRotation(slot, op[1]);
 }
 
 void AdvOpAddPortraitRotation(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->AddPortraitRotation(slot, op[1]);
+    if (AdvScene* scene = PortraitScene(s, op[0], slot))
+        scene->Portraits().AddPortraitRotation(slot, op[1]);
 }
 
 void AdvOpSetPortraitAlpha(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->SetPortraitAlpha(slot, Byte(op[1]));
+    if (AdvScene* scene = PortraitScene(s, op[0], slot))
+        scene->Portraits().SetPortraitAlpha(slot, Byte(op[1]));
 }
 
 void AdvOpStepPortraitAlpha(AdvInterpreter& s, const std::int16_t* op) {
     // The step counts itself and never holds the script.
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        scene->StepPortraitAlpha(slot, op[1], op[2]);
+        scene->Portraits().StepPortraitAlpha(slot, op[1], op[2]);
 }
 
 void AdvOpStepPortraitScale(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        Timed(s, scene->StepPortraitScale(slot, Thousandths(op[1]), Thousandths(op[2]), op[3]));
+        Timed(s, scene->Portraits().StepPortraitScale(slot, Thousandths(op[1]), Thousandths(op[2]),
+                                                      op[3]));
 }
 
 void AdvOpStepZoom(AdvInterpreter& s, const std::int16_t* op) {
@@ -368,7 +376,8 @@ void AdvOpCentreCamera(AdvInterpreter& s, const std::int16_t* op) {
 
 void AdvOpSetSecondHalf(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->SetSecondHalf(slot, op[1], -1);
+    if (AdvScene* scene = PortraitScene(s, op[0], slot))
+        scene->Portraits().SetSecondHalf(slot, op[1], -1);
 }
 
 void AdvOpShakeScreen(AdvInterpreter& s, const std::int16_t* op) {
@@ -426,7 +435,8 @@ void AdvOpWipeToFirstBackground(AdvInterpreter& s, const std::int16_t* op) {
 
 void AdvOpSetPortraitFilter(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->SetPortraitFilter(slot, op[1]);
+    if (AdvScene* scene = PortraitScene(s, op[0], slot))
+        scene->Portraits().SetPortraitFilter(slot, op[1]);
 }
 
 void AdvOpMoveInsets(AdvInterpreter& s, const std::int16_t* op) {
@@ -436,5 +446,6 @@ void AdvOpMoveInsets(AdvInterpreter& s, const std::int16_t* op) {
 
 void AdvOpSetPortraitBlend(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->SetPortraitBlend(slot, op[1]);
+    if (AdvScene* scene = PortraitScene(s, op[0], slot))
+        scene->Portraits().SetPortraitBlend(slot, op[1]);
 }

@@ -23,7 +23,7 @@ namespace {
 constexpr std::int32_t FlagStopSoundsAtEnd = 8;
 constexpr std::int32_t FlagSubstituteScripts = 50;
 // Where the four portraits stand when the scene starts.
-constexpr std::int16_t PortraitHome[AdvScene::PortraitCount][2] = {
+constexpr std::int16_t PortraitHome[AdvPortraits::PortraitCount][2] = {
     {-64, 80}, {96, 80}, {240, 80}, {400, 80}};
 // The yes / no question "save here?".
 constexpr std::int16_t SavePromptQuestion = 7;
@@ -78,6 +78,7 @@ AdvScene::AdvScene()
       backlog_(*this),
       background_(*this, saveBlock),
       systemMenu_(*this, saveBlock),
+      portraits_(*this, saveBlock),
       overlays_(*this, saveBlock),
       transitions_(*this, saveBlock) {}
 
@@ -92,8 +93,6 @@ void AdvScene::Init() {
     std::fill(std::begin(saveBlock.loopedSe), std::end(saveBlock.loopedSe), std::int16_t{-1});
     in.withoutBacklog = 0;
     hoveredButton = -1;
-    namePlateSlideTask = -1;
-    namePlateSlideRunning = 0;
     saveBlock.bgm = -1;
     // Music carries on into the scene from the options and the character status screens.
     const std::int16_t previous = gameState.PreviousScene();
@@ -115,9 +114,7 @@ void AdvScene::Init() {
     ended = 0;
     in.windowSliding = 0;
     in.windowShown = 1;
-    namePlateShown = 0;
     in.effectWait = 1;
-    speakerSlot = 0;
     saveBlock.shear = 0;
     saveBlock.isEventPicture = 0;
     saveBlock.backgroundNumber = -1;
@@ -131,8 +128,6 @@ void AdvScene::Init() {
     saveBlock.zoomX = saveBlock.zoomY = 1.0f;
     messageFrameX = 0;
     messageFrameY = 392;
-    namePlateX = 0;
-    namePlateY = 366;
     panelColor[0] = 50;
     panelColor[1] = 47;
     panelColor[2] = 114;
@@ -147,16 +142,16 @@ void AdvScene::Init() {
     background_.Create();
     background_.MapBackground();
     overlays_.Create(0);
-    CreatePortraits();
+    portraits_.CreatePortraits();
     overlays_.Create(1);
-    CreateNamePlates();
-    for (std::int16_t slot = 0; slot < PortraitCount; ++slot) {
-        ShowPortrait(slot, 0);
-        SetPortraitDepth(slot, 0);
-        SetPortraitHeight(slot, 160);
-        SetPortraitFilter(slot, host::gpu::FilterPoint);
-        if (slot < 2) SetSecondHalf(slot, 0, -1);
-        SetPortraitPosition(slot, PortraitHome[slot][0], PortraitHome[slot][1]);
+    portraits_.CreateNamePlates();
+    for (std::int16_t slot = 0; slot < AdvPortraits::PortraitCount; ++slot) {
+        portraits_.ShowPortrait(slot, 0);
+        portraits_.SetPortraitDepth(slot, 0);
+        portraits_.SetPortraitHeight(slot, 160);
+        portraits_.SetPortraitFilter(slot, host::gpu::FilterPoint);
+        if (slot < 2) portraits_.SetSecondHalf(slot, 0, -1);
+        portraits_.SetPortraitPosition(slot, PortraitHome[slot][0], PortraitHome[slot][1]);
     }
     background_.SetCamera(0, 44);
     CreateChoicePanel();
@@ -276,42 +271,51 @@ void AdvScene::RestorePresentation() {
     if (saved.blackedOut) background_.BlackOut();
     background_.TintBackground(saved.backgroundTint[0], saved.backgroundTint[1],
                                saved.backgroundTint[2]);
-    for (std::int16_t slot = 0; slot < PortraitCount; ++slot) {
+    for (std::int16_t slot = 0; slot < AdvPortraits::PortraitCount; ++slot) {
         const PortraitSlot& p = saved.portraitSlots[slot];
-        SetPortraitCharacter(slot, p.character);
-        ShowPortrait(slot, static_cast<std::int16_t>(p.shown));
-        SetPortraitFilter(slot, p.filter);
-        if (p.secondHalf == 0) SetPortraitExpression(slot, p.expression);
-        SetPortraitDepth(slot, p.depth);
-        SetPortraitHeight(slot, p.height);
-        SetPortraitRotation(slot, p.rotation);
-        SetPortraitScale(slot, p.scaleX, p.scaleY);
-        SetPortraitOrigin(slot, p.originX, p.originY);
-        SetPortraitPosition(slot, ClampedInt16(std::int64_t{p.x} - saved.portraitOffsetX),
-                            ClampedInt16(std::int64_t{p.y} - saved.portraitOffsetY));
+        portraits_.SetPortraitCharacter(slot, p.character);
+        portraits_.ShowPortrait(slot, static_cast<std::int16_t>(p.shown));
+        portraits_.SetPortraitFilter(slot, p.filter);
+        if (p.secondHalf == 0) portraits_.SetPortraitExpression(slot, p.expression);
+        portraits_.SetPortraitDepth(slot, p.depth);
+        portraits_.SetPortraitHeight(slot, p.height);
+        portraits_.SetPortraitRotation(slot, p.rotation);
+        portraits_.SetPortraitScale(slot, p.scaleX, p.scaleY);
+        portraits_.SetPortraitOrigin(slot, p.originX, p.originY);
+        portraits_.SetPortraitPosition(slot,
+                                       ClampedInt16(std::int64_t{p.x} - saved.portraitOffsetX),
+                                       ClampedInt16(std::int64_t{p.y} - saved.portraitOffsetY));
         if (p.plateShown) {
-            SelectSpeaker(slot);
-            ShowNamePlate();
+            portraits_.SelectSpeaker(slot);
+            portraits_.ShowNamePlate();
         }
     }
     const std::uint8_t* tint = saved.portraitSlots[0].tint;
-    TintPortraits(tint[0], tint[1], tint[2]);
-    for (std::int16_t slot = PortraitCount; slot < AdvSaveBlock::PortraitSlotCount; ++slot) {
+    portraits_.TintPortraits(tint[0], tint[1], tint[2]);
+    for (std::int16_t slot = AdvPortraits::PortraitCount; slot < AdvSaveBlock::PortraitSlotCount;
+         ++slot) {
         const PortraitSlot& p = saved.portraitSlots[slot];
-        SetPortraitCharacter(slot, p.character);
+        portraits_.SetPortraitCharacter(slot, p.character);
         if (p.plateShown) {
-            SelectSpeaker(slot);
-            ShowNamePlate();
+            portraits_.SelectSpeaker(slot);
+            portraits_.ShowNamePlate();
         }
     }
     for (std::int16_t slot = 0; slot < 2; ++slot) {
         const PortraitSlot& p = saved.portraitSlots[slot];
-        SetSecondHalf(slot, p.secondHalf, -1);
-        if (p.secondHalf) SetPortraitExpression(slot, p.expression);
+        portraits_.SetSecondHalf(slot, p.secondHalf, -1);
+        if (p.secondHalf) portraits_.SetPortraitExpression(slot, p.expression);
     }
     background_.RestartBackgroundMotions();
     overlays_.Restore();
     if (saved.sceneGhost != 0) background_.SetSceneGhost(saved.sceneGhost);
+}
+
+void AdvScene::ReportEffectEnd() {
+    interpreter.ClearTimedWait();
+    // A count already taken back (a new script resets it) must not go below 0, or a later
+    // wait for all effects would never end.
+    if (interpreter.EffectCount() > 0) interpreter.EndEffect();
 }
 
 void AdvScene::StopSounds() {
@@ -460,9 +464,9 @@ std::int16_t AdvScene::SaveScreenState() {
 void AdvScene::RestoreAfterReadSkip() {
     // What the skip only recorded is shown now.
     for (std::int16_t slot = 0; slot < AdvSaveBlock::PortraitSlotCount; ++slot)
-        LoadNamePlate(slot, saveBlock.portraitSlots[slot].character);
-    for (std::int16_t slot = 0; slot < PortraitCount; ++slot)
-        SetPortraitExpression(slot, saveBlock.portraitSlots[slot].expression);
+        portraits_.LoadNamePlate(slot, saveBlock.portraitSlots[slot].character);
+    for (std::int16_t slot = 0; slot < AdvPortraits::PortraitCount; ++slot)
+        portraits_.SetPortraitExpression(slot, saveBlock.portraitSlots[slot].expression);
     const std::int16_t background = saveBlock.backgroundNumber;
     if (background != -1) {
         if (saveBlock.isEventPicture)

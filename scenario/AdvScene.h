@@ -8,6 +8,7 @@
 #include "scenario/AdvBacklogView.h"
 #include "scenario/AdvInterpreter.h"
 #include "scenario/AdvOverlays.h"
+#include "scenario/AdvPortraits.h"
 #include "scenario/AdvServices.h"
 #include "scenario/AdvSystemMenu.h"
 #include "scenario/AdvTransitions.h"
@@ -46,6 +47,8 @@ class AdvScene final : public AdvServices {
     const AdvBackground& Background() const { return background_; }
     AdvBacklogView& Backlog() { return backlog_; }
     const AdvBacklogView& Backlog() const { return backlog_; }
+    AdvPortraits& Portraits() { return portraits_; }
+    const AdvPortraits& Portraits() const { return portraits_; }
     AdvOverlays& Overlays() { return overlays_; }
     const AdvOverlays& Overlays() const { return overlays_; }
     AdvTransitions& Transitions() { return transitions_; }
@@ -91,48 +94,6 @@ class AdvScene final : public AdvServices {
 
     void SetMessageFrameShake(std::int16_t dx, std::int16_t dy);
 
-    // ---- portraits and name plates (portrait slots 0..3, plates 0..15) ----
-    static constexpr int PortraitCount = 4;
-    static constexpr int CharacterTableCount = 59;
-    void CreatePortraits();
-    void CreateNamePlates();
-    void SetPortraitCharacter(std::int16_t slot, std::int16_t character);
-    void LoadNamePlate(std::int16_t slot, std::int16_t character);
-    void SetPortraitExpression(std::int16_t slot, std::int16_t expression);
-    void ShowPortrait(std::int16_t slot, std::int16_t on);
-    void SetPortraitAlpha(std::int16_t slot, std::uint8_t alpha);
-    void SetSecondHalf(std::int16_t slot, std::int16_t on, std::int16_t partner);
-    void SetPortraitGhost(std::int16_t slot, std::int16_t on);
-    void SetPortraitGhostOffset(std::int16_t slot, std::int16_t dx, std::int16_t dy);
-    void SetPortraitPosition(std::int16_t slot, std::int16_t x, std::int16_t y);
-    void MovePortraitBy(std::int16_t slot, std::int16_t dx, std::int16_t dy);
-    void PlacePortraitInDepth(std::int16_t slot, std::int16_t sx, std::int16_t sy);
-    void SetPortraitDepth(std::int16_t slot, std::int16_t depth);
-    void SetPortraitHeight(std::int16_t slot, std::int16_t height);
-    void SetPortraitOrigin(std::int16_t slot, float x, float y);
-    void SetPortraitScale(std::int16_t slot, float sx, float sy);
-    void AddPortraitScale(std::int16_t slot, float dsx, float dsy);
-    void SetPortraitRotation(std::int16_t slot, float degrees);
-    void AddPortraitRotation(std::int16_t slot, float degrees);
-    void SetPortraitFilter(std::int16_t slot, std::int16_t mode);
-    void SetPortraitBlend(std::int16_t slot, std::int16_t mode);
-    void TintPortraits(std::uint8_t r, std::uint8_t g, std::uint8_t b);
-    // The camera's per-slot step: the screen position from the world position and depth.
-    void PlacePortrait(std::int16_t slot);
-    void PlacePortraitOnScreen(std::int16_t slot, float x, float y);
-    void SelectSpeaker(std::int16_t slot);
-    void ShowNamePlate();
-    void HideNamePlates();
-    void PlaceNamePlates(std::int16_t x, std::int16_t y);
-    void SetNamePlateShake(std::int16_t dx, std::int16_t dy);
-    // The picture of a character's expression: single-picture mode, or half 0 / 1 of the
-    // two-picture mode; -1 when the character has no such picture.
-    static std::int16_t ExpressionPicture(std::int16_t character, std::int16_t expression);
-    static std::int16_t TwoPictureHalf(std::int16_t character, std::int16_t expression,
-                                       std::int16_t half);
-    // The name-plate picture of character c (1..110); -1 outside.
-    static std::int16_t NamePlatePicture(std::int16_t character);
-
     // Character parameters of the script: kind 0 level, 1 bond, 2 condition.
     void ChangeParameter(std::int16_t character, std::int16_t kind, std::int16_t amount);
     std::int16_t TestParameter(std::int16_t character, std::int16_t kind, std::int16_t value,
@@ -150,18 +111,6 @@ class AdvScene final : public AdvServices {
     // An effect's end: the script's timed wait cleared (when the switch is on) and the effect
     // counted down, never below 0.
     void ReportEffectEnd();
-    bool FadeInPortrait(std::int16_t slot, std::int16_t frames);
-    bool FadeOutPortrait(std::int16_t slot, std::int16_t frames);
-    // The alpha step counts itself and never makes the script wait: its opcode does neither,
-    // but the effect's end counts it down like every effect. True when it was started.
-    bool StepPortraitAlpha(std::int16_t slot, std::int16_t delta, std::int16_t frames);
-    bool StepPortraitScale(std::int16_t slot, float dx, float dy, std::int16_t frames);
-    bool StepPortraitMove(std::int16_t slot, std::int16_t dx, std::int16_t dy, std::int16_t frames);
-    bool DriftPortrait(std::int16_t slot, std::int16_t vx, std::int16_t vy, std::int16_t frames,
-                       std::int16_t mode);
-    // While another camera effect runs nothing starts, the count is given back and true is
-    // returned: the opcode's count restores it and its wait ends with the running effect.
-    bool FocusCameraOnPortrait(std::int16_t slot, std::int16_t frames, std::int16_t vertical);
 
     // ---- AdvServices ----
     void SetCurrentScript(std::int16_t n) override;
@@ -211,16 +160,11 @@ class AdvScene final : public AdvServices {
     std::int16_t ended = 0;
     std::uint32_t frameCounter = 0;
     std::int32_t started = 0;
-    std::int32_t namePlateShown = 0;
-    std::int16_t namePlateSlideTask = -1;
-    std::int16_t namePlateSlideRunning = 0;
-    std::int16_t speakerSlot = 0;
     AdvSaveBlock saveBlock;
 
     // The message frame, the name plates and the backlog panel: top-left corners.
     std::int16_t messageFrameX = 0, messageFrameY = 392;
     std::int32_t messageFrameShakeX = 0, messageFrameShakeY = 0;
-    std::int16_t namePlateX = 0, namePlateY = 366;
     std::uint8_t panelColor[4] = {50, 47, 114, 192};
 
     std::int16_t choicePanel = -1;
@@ -232,35 +176,17 @@ class AdvScene final : public AdvServices {
     std::int16_t messageFrameNodes[MessageFrameNodeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1,
                                                              -1, -1, -1, -1, -1, -1, -1, -1, -1};
 
-    // The name plates: four 256 x 256 textures of four 64-pixel bands (system memory and the
-    // video copy that is drawn), and the plates' shake offset.
-    std::int16_t plateTextures[4] = {-1, -1, -1, -1};
-    std::int16_t plateVideoTextures[4] = {-1, -1, -1, -1};
-    std::int32_t plateShakeX = 0, plateShakeY = 0;
-
   private:
     AdvBacklogView backlog_;
     AdvBackground background_;
     AdvSystemMenu systemMenu_;
+    AdvPortraits portraits_;
     AdvOverlays overlays_;
     AdvTransitions transitions_;
 
     // A restored block's presentation applied to the scene.
     void RestorePresentation();
-    // Loads one picture into a slot texture: fitted to 512 x 512 and kept as the restore
-    // source of the slot's texture. The new system texture, or -1.
-    std::int16_t LoadPortraitPicture(std::int16_t picture, std::int16_t oldPicture,
-                                     std::int16_t texture);
-    void ApplyPortraitNodes(std::int16_t slot);
 };
-
-// The name plates' slide-in: 13 frames from x -208 to 0.
-struct NamePlateSlideTask {
-    AdvScene* owner;
-    std::int16_t frame;
-    std::int16_t x;
-};
-void NamePlateSlideTaskProc();
 
 // The message frame's slide: 15 frames in or out.
 struct WindowSlideTask {

@@ -94,22 +94,22 @@ bool AdvScene::SlideWindowOut(bool byScript) {
 
 void AdvScene::StartWindowSlide(std::int16_t direction, bool byScript) {
     interpreter.windowSliding = 1;
-    if (direction == 1) PlaceNamePlates(PlateParkedX, namePlateY);
+    if (direction == 1) portraits_.PlaceNamePlates(PlateParkedX, portraits_.NamePlateY());
     const std::int16_t id = taskScheduler.CreateTask<WindowSlideTask>(
         WindowSlideTaskProc,
         WindowSlideTask{this, direction, 0, static_cast<std::int16_t>(byScript ? 1 : 0),
-                        messageFrameY, namePlateX});
+                        messageFrameY, portraits_.NamePlateX()});
     if (id < 0) {
         // No task: the frame is put where the slide would end.
         interpreter.windowSliding = 0;
         interpreter.windowShown = direction == 1 ? 1 : 0;
         PlaceMessageFrame(messageFrameX, direction == 1 ? FrameShownY : FrameParkedY);
-        const auto plateEnd =
-            static_cast<std::int16_t>(namePlateX + (direction == 1 ? 1 : -1) * -PlateParkedX);
-        if (namePlateShown)
-            PlaceNamePlates(plateEnd, namePlateY);
+        const auto plateEnd = static_cast<std::int16_t>(portraits_.NamePlateX() +
+                                                        (direction == 1 ? 1 : -1) * -PlateParkedX);
+        if (portraits_.NamePlateShown())
+            portraits_.PlaceNamePlates(plateEnd, portraits_.NamePlateY());
         else
-            namePlateX = plateEnd;
+            portraits_.SetNamePlateX(plateEnd);
         if (byScript) {
             interpreter.ClearTimedWait();
             interpreter.EndEffect();
@@ -131,13 +131,14 @@ void WindowSlideTaskProc() {
         slide->plateX = static_cast<std::int16_t>(slide->plateX - (2 * n + 2));
     }
     scene.PlaceMessageFrame(scene.messageFrameX, slide->frameY);
-    if (scene.namePlateShown) scene.PlaceNamePlates(slide->plateX, scene.namePlateY);
+    if (scene.Portraits().NamePlateShown())
+        scene.Portraits().PlaceNamePlates(slide->plateX, scene.Portraits().NamePlateY());
     if (n < SlideFrames) return;
     const WindowSlideTask done = *slide;
     taskScheduler.KillCurrent();
     AdvInterpreter& in = scene.interpreter;
     in.windowSliding = 0;
-    scene.namePlateX = done.plateX;
+    scene.Portraits().SetNamePlateX(done.plateX);
     in.windowShown = done.direction == 1 ? 1 : 0;
     if (done.byScript) {
         in.ClearTimedWait();

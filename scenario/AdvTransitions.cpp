@@ -202,16 +202,16 @@ void AdvTransitions::UseTransitionTexture(std::int16_t mode) {
     if (mode == textureMode_) return;
     PortraitSlot* slots = block_.portraitSlots;
     if (mode == 1) {
-        for (int s = 0; s < AdvScene::PortraitCount; ++s) {
+        for (int s = 0; s < AdvPortraits::PortraitCount; ++s) {
             partner_[s] = -1;
             if (slots[s].secondHalf != 1) continue;
-            for (int q = 0; q < AdvScene::PortraitCount; ++q)
+            for (int q = 0; q < AdvPortraits::PortraitCount; ++q)
                 if (q != s && slots[q].texture >= 0 && slots[q].texture == slots[s].secondTexture)
                     partner_[s] = static_cast<std::int16_t>(q);
         }
         // The portraits draw nothing while their textures are lent: their nodes are hidden
         // and shown again by their `shown` when the textures come back.
-        for (int s = 0; s < AdvScene::PortraitCount; ++s) {
+        for (int s = 0; s < AdvPortraits::PortraitCount; ++s) {
             PortraitSlot& p = slots[s];
             for (std::int16_t node : {p.mainNode, p.secondNode, p.ghostNode, p.secondGhostNode}) {
                 modelLayer.Hide(node);
@@ -234,12 +234,12 @@ void AdvTransitions::UseTransitionTexture(std::int16_t mode) {
         // Each slot's texture is filled from the picture it shows: its own, or for a partner
         // slot the right half of the slot that borrows it (whose picture is the one kept up
         // to date).
-        std::int16_t* source[AdvScene::PortraitCount];
-        for (int q = 0; q < AdvScene::PortraitCount; ++q) source[q] = &slots[q].picture;
-        for (int s = 0; s < AdvScene::PortraitCount; ++s)
+        std::int16_t* source[AdvPortraits::PortraitCount];
+        for (int q = 0; q < AdvPortraits::PortraitCount; ++q) source[q] = &slots[q].picture;
+        for (int s = 0; s < AdvPortraits::PortraitCount; ++s)
             if (slots[s].secondHalf == 1 && partner_[s] >= 0)
                 source[partner_[s]] = &slots[s].secondPicture;
-        for (int q = 0; q < AdvScene::PortraitCount; ++q) {
+        for (int q = 0; q < AdvPortraits::PortraitCount; ++q) {
             PortraitSlot& p = slots[q];
             std::int16_t texture = -1;
             if (TextureInUse(*source[q])) {
@@ -254,7 +254,7 @@ void AdvTransitions::UseTransitionTexture(std::int16_t mode) {
             modelLayer.SetTexture(p.mainNode, texture);
             modelLayer.SetTexture(p.ghostNode, texture);
         }
-        for (int s = 0; s < AdvScene::PortraitCount; ++s) {
+        for (int s = 0; s < AdvPortraits::PortraitCount; ++s) {
             PortraitSlot& p = slots[s];
             if (p.secondHalf == 1 && partner_[s] >= 0) {
                 p.secondTexture = slots[partner_[s]].texture;
@@ -263,8 +263,8 @@ void AdvTransitions::UseTransitionTexture(std::int16_t mode) {
             }
             partner_[s] = -1;
         }
-        for (std::int16_t s = 0; s < AdvScene::PortraitCount; ++s)
-            scene_.ShowPortrait(s, slots[s].shown ? 1 : 0);
+        for (std::int16_t s = 0; s < AdvPortraits::PortraitCount; ++s)
+            scene_.Portraits().ShowPortrait(s, slots[s].shown ? 1 : 0);
     }
     textureMode_ = mode;
 }

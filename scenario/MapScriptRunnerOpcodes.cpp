@@ -158,7 +158,7 @@ void MapOpSetExpression(MapScriptRunner& r, const std::int16_t* op) {
     const bool listed = c >= MapScriptRunner::FirstExpressionCharacter &&
                         c <= MapScriptRunner::LastExpressionCharacter;
     // The map shows the story scene's single-picture expressions.
-    const std::int16_t picture = listed ? AdvScene::ExpressionPicture(c, e) : std::int16_t{-1};
+    const std::int16_t picture = listed ? AdvPortraits::ExpressionPicture(c, e) : std::int16_t{-1};
     if (picture < 0) {
         DebugTrace("map script: character %d has no expression %d\n", c, e);
         return;

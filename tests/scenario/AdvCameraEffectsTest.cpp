@@ -261,7 +261,7 @@ TEST_F(AdvCameraEffectsTest, AShakeStaysInItsRangeAndSettlesWhenStopped) {
         Frame();
         seen.insert(s.Background().ShakeOffsetX());
         EXPECT_EQ(s.messageFrameShakeX, s.Background().ShakeOffsetX());
-        EXPECT_EQ(s.plateShakeX, s.Background().ShakeOffsetX());
+        EXPECT_EQ(s.Portraits().PlateShakeX(), s.Background().ShakeOffsetX());
         EXPECT_EQ(s.Background().ShakeOffsetY(), 0);
     }
     EXPECT_EQ(*seen.begin(), -4);

@@ -148,7 +148,7 @@ TEST_F(AdvPicturesTest, OpcodesTranslateTheirOperands) {
 TEST_F(AdvPicturesTest, SlotsOutsideTheirRangeAreIgnored) {
     AdvScene& s = StartStill();
     const AdvSaveBlock before = s.saveBlock;
-    const std::int16_t speaker = s.speakerSlot;
+    const std::int16_t speaker = s.Portraits().SpeakerSlot();
     Run(5, {17, 2});
     Run(5, {0, 2});
     Run(14, {-3});
@@ -162,7 +162,7 @@ TEST_F(AdvPicturesTest, SlotsOutsideTheirRangeAreIgnored) {
     EXPECT_EQ(
         std::memcmp(&before.portraitSlots, &s.saveBlock.portraitSlots, sizeof before.portraitSlots),
         0);
-    EXPECT_EQ(s.speakerSlot, speaker);
+    EXPECT_EQ(s.Portraits().SpeakerSlot(), speaker);
     EXPECT_EQ(s.interpreter.State(), AdvRun);
     EXPECT_EQ(s.interpreter.EffectCount(), 0);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());

@@ -78,11 +78,11 @@ class AdvSceneTest : public ::testing::Test {
             // first smaller than a portrait), and its two-picture halves.
             pictures[AdvBackground::BackgroundPicture(1)] = {1024, 1024, 0xFFFF0000u};
             pictures[3687] = {1024, 1024, 0xFF0000FFu};
-            pictures[AdvScene::NamePlatePicture(2)] = {256, 64, 0xFFFFFFFFu};
-            pictures[AdvScene::ExpressionPicture(2, 0)] = {400, 480, 0xFF00FF00u};
-            pictures[AdvScene::ExpressionPicture(2, 1)] = {512, 512, 0xFFFFFF00u};
-            pictures[AdvScene::TwoPictureHalf(2, 0, 0)] = {512, 512, 0xFF00FFFFu};
-            pictures[AdvScene::TwoPictureHalf(2, 0, 1)] = {512, 512, 0xFFFF00FFu};
+            pictures[AdvPortraits::NamePlatePicture(2)] = {256, 64, 0xFFFFFFFFu};
+            pictures[AdvPortraits::ExpressionPicture(2, 0)] = {400, 480, 0xFF00FF00u};
+            pictures[AdvPortraits::ExpressionPicture(2, 1)] = {512, 512, 0xFFFFFF00u};
+            pictures[AdvPortraits::TwoPictureHalf(2, 0, 0)] = {512, 512, 0xFF00FFFFu};
+            pictures[AdvPortraits::TwoPictureHalf(2, 0, 1)] = {512, 512, 0xFFFF00FFu};
         }
         data_ = std::make_unique<TestData>(pictures, encoded);
     }

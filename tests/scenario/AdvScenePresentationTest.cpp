@@ -123,19 +123,19 @@ TEST_F(AdvScenePresentationTest, PortraitsStandWithParallaxLiftAndDepth) {
         EXPECT_EQ(Node(slots[i].mainNode).visible, 0) << i;
     }
     // A new depth shows only at the next camera update.
-    s.SetPortraitDepth(0, 2);
+    s.Portraits().SetPortraitDepth(0, 2);
     EXPECT_EQ(Node(slots[0].mainNode).posX, -128);
     s.Background().MoveCamera(0, 0);
     EXPECT_NEAR(Node(slots[0].mainNode).posX, -64 * 3.0f, Eps);
     EXPECT_NEAR(Node(slots[0].mainNode).posY, 36 * 2.1f, 1e-3);
-    s.SetPortraitDepth(0, 0);
-    s.SetPortraitHeight(0, 320);  // lifted by 512 world pixels
+    s.Portraits().SetPortraitDepth(0, 0);
+    s.Portraits().SetPortraitHeight(0, 320);  // lifted by 512 world pixels
     s.Background().MoveCamera(0, 0);
     EXPECT_NEAR(Node(slots[0].mainNode).posY, (80 - 44 - 512) * 1.5f, Eps);
-    s.SetPortraitHeight(0, 160);
+    s.Portraits().SetPortraitHeight(0, 160);
 
     // Placing in depth is the inverse of the mapping.
-    s.PlacePortraitInDepth(1, 300, 150);
+    s.Portraits().PlacePortraitInDepth(1, 300, 150);
     EXPECT_EQ(slots[1].x, 150);
     EXPECT_EQ(slots[1].y, 144);
     EXPECT_NEAR(Node(slots[1].mainNode).posX, 300, Eps);
@@ -144,7 +144,7 @@ TEST_F(AdvScenePresentationTest, PortraitsStandWithParallaxLiftAndDepth) {
     // The scene offset carries the portraits with it.
     s.Background().SetSceneOffset(10, 0);
     EXPECT_EQ(slots[1].x, 160);
-    s.SetPortraitPosition(2, 0, 0);
+    s.Portraits().SetPortraitPosition(2, 0, 0);
     EXPECT_EQ(slots[2].x, 10);
 }
 
@@ -152,12 +152,12 @@ TEST_F(AdvScenePresentationTest, ExpressionsFitIntoTheSlotTextureAndWaitForTheSk
     AdvScene& s = StartScene();
     PortraitSlot* slots = s.saveBlock.portraitSlots;
     // No character: nothing to show.
-    s.SetPortraitExpression(1, 1);
+    s.Portraits().SetPortraitExpression(1, 1);
     EXPECT_EQ(slots[1].expression, 0);
 
-    s.SetPortraitCharacter(0, 2);
+    s.Portraits().SetPortraitCharacter(0, 2);
     EXPECT_EQ(slots[0].height, 160);
-    s.SetPortraitExpression(0, 0);
+    s.Portraits().SetPortraitExpression(0, 0);
     // A 400 x 480 picture sits in the top-left corner, its last column and row left out.
     EXPECT_EQ(Pixel(slots[0].texture, 398, 10), Green);
     EXPECT_EQ(Pixel(slots[0].texture, 399, 10) & 0x00FFFFFFu, 0u);
@@ -166,7 +166,7 @@ TEST_F(AdvScenePresentationTest, ExpressionsFitIntoTheSlotTextureAndWaitForTheSk
 
     gameState.SetReadSkip(1);
     s.interpreter.readSkip = 1;
-    s.SetPortraitExpression(0, 1);
+    s.Portraits().SetPortraitExpression(0, 1);
     EXPECT_EQ(slots[0].expression, 1);
     EXPECT_EQ(Pixel(slots[0].texture, 10, 10), Green);
     s.interpreter.EndReadSkip();
@@ -178,24 +178,24 @@ TEST_F(AdvScenePresentationTest, ExpressionsFitIntoTheSlotTextureAndWaitForTheSk
 TEST_F(AdvScenePresentationTest, GhostCopiesAndTwoPictureMode) {
     AdvScene& s = StartScene();
     PortraitSlot* slots = s.saveBlock.portraitSlots;
-    s.ShowPortrait(0, 1);
-    s.SetPortraitGhost(0, 1);
-    s.SetPortraitAlpha(0, 200);
+    s.Portraits().ShowPortrait(0, 1);
+    s.Portraits().SetPortraitGhost(0, 1);
+    s.Portraits().SetPortraitAlpha(0, 200);
     EXPECT_EQ(Node(slots[0].mainNode).alpha, 200);
     EXPECT_EQ(Node(slots[0].ghostNode).alpha, 100);
     EXPECT_EQ(Node(slots[0].ghostNode).visible, 1);
-    s.SetPortraitGhostOffset(0, 4, 2);
+    s.Portraits().SetPortraitGhostOffset(0, 4, 2);
     EXPECT_NEAR(Node(slots[0].ghostNode).posX - Node(slots[0].mainNode).posX, 4, Eps);
-    s.SetPortraitGhost(0, 0);
+    s.Portraits().SetPortraitGhost(0, 0);
     EXPECT_EQ(Node(slots[0].ghostNode).visible, 0);
 
     // Slot 0 borrows slot 2's texture for its right half.
-    s.SetSecondHalf(0, 1, -1);
+    s.Portraits().SetSecondHalf(0, 1, -1);
     EXPECT_EQ(slots[0].secondTexture, slots[2].texture);
     EXPECT_EQ(modelLayer.GetTexture(slots[0].secondNode), slots[2].texture);
     EXPECT_EQ(Node(slots[0].secondNode).visible, 1);
-    s.SetPortraitCharacter(0, 2);
-    s.SetPortraitExpression(0, 0);
+    s.Portraits().SetPortraitCharacter(0, 2);
+    s.Portraits().SetPortraitExpression(0, 0);
     EXPECT_EQ(Pixel(slots[0].texture, 10, 10), Cyan);
     EXPECT_EQ(Pixel(slots[2].texture, 10, 10), Magenta);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
@@ -204,24 +204,24 @@ TEST_F(AdvScenePresentationTest, GhostCopiesAndTwoPictureMode) {
 TEST_F(AdvScenePresentationTest, NamePlatesLoadIntoTheirBandAndSlideIn) {
     AdvScene& s = StartScene();
     PortraitSlot* slots = s.saveBlock.portraitSlots;
-    s.SetPortraitCharacter(5, 2);  // texture 1, band 1
-    EXPECT_EQ(Pixel(s.plateVideoTextures[1], 10, 64 + 10), White);
-    EXPECT_EQ(Pixel(s.plateVideoTextures[1], 10, 10) & 0x00FFFFFFu, 0u);
-    EXPECT_EQ(Pixel(s.plateTextures[1], 10, 64 + 10), White);
+    s.Portraits().SetPortraitCharacter(5, 2);  // texture 1, band 1
+    EXPECT_EQ(Pixel(s.Portraits().PlateVideoTexture(1), 10, 64 + 10), White);
+    EXPECT_EQ(Pixel(s.Portraits().PlateVideoTexture(1), 10, 10) & 0x00FFFFFFu, 0u);
+    EXPECT_EQ(Pixel(s.Portraits().PlateTexture(1), 10, 64 + 10), White);
 
-    s.SelectSpeaker(5);
-    s.ShowNamePlate();
+    s.Portraits().SelectSpeaker(5);
+    s.Portraits().ShowNamePlate();
     EXPECT_EQ(Node(slots[5].plateNode).visible, 1);
     EXPECT_EQ(slots[5].plateShown, 1);
     EXPECT_EQ(Node(slots[5].plateNode).posX, -208);
     Frames(3);
     // A second slide replaces the first and still ends at rest.
-    s.ShowNamePlate();
+    s.Portraits().ShowNamePlate();
     EXPECT_EQ(Node(slots[5].plateNode).posX, -208);
     Frames(12);
-    EXPECT_EQ(s.namePlateSlideRunning, 1);
+    EXPECT_EQ(s.Portraits().PlateSlideRunning(), 1);
     Frame();
-    EXPECT_EQ(s.namePlateSlideRunning, 0);
+    EXPECT_EQ(s.Portraits().PlateSlideRunning(), 0);
     EXPECT_EQ(Node(slots[5].plateNode).posX, 0);
     EXPECT_EQ(Node(slots[5].plateNode).posY, 366);
 
@@ -237,9 +237,9 @@ TEST_F(AdvScenePresentationTest, NamePlatesLoadIntoTheirBandAndSlideIn) {
     Frames(14);
     EXPECT_EQ(Node(slots[5].plateNode).posX, 0);
 
-    s.HideNamePlates();
+    s.Portraits().HideNamePlates();
     EXPECT_EQ(Node(slots[5].plateNode).visible, 0);
-    EXPECT_EQ(s.namePlateShown, 0);
+    EXPECT_EQ(s.Portraits().NamePlateShown(), 0);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
 }
 
@@ -248,13 +248,13 @@ TEST_F(AdvScenePresentationTest, ASceneBackFromTheOptionsScreenIsRebuiltFromItsB
         AdvScene& s = StartScene();
         Frames(40);  // the first message is up
         s.Background().ShowBackground(1);
-        s.SetPortraitCharacter(0, 2);
-        s.SetPortraitExpression(0, 1);
-        s.ShowPortrait(0, 1);
-        s.SetPortraitPosition(0, 10, 20);
+        s.Portraits().SetPortraitCharacter(0, 2);
+        s.Portraits().SetPortraitExpression(0, 1);
+        s.Portraits().ShowPortrait(0, 1);
+        s.Portraits().SetPortraitPosition(0, 10, 20);
         s.Background().SetCamera(100, 50);
-        s.SelectSpeaker(0);
-        s.ShowNamePlate();
+        s.Portraits().SelectSpeaker(0);
+        s.Portraits().ShowNamePlate();
         ASSERT_EQ(s.saveBlock.textBlockCounter, 1);
         gameState.StoreAdvSaveBlock(&s.saveBlock);
     }
@@ -288,20 +288,33 @@ TEST(AdvSceneTables, PicturesByNumber) {
     struct Case {
         std::int16_t got, want;
     } cases[] = {
-        {AdvBackground::BackgroundPicture(0), 0},    {AdvBackground::BackgroundPicture(37), 1},
-        {AdvBackground::BackgroundPicture(71), 56},  {AdvBackground::BackgroundPicture(117), 111},
-        {AdvBackground::BackgroundPicture(118), -1}, {AdvBackground::BackgroundPicture(-1), -1},
-        {AdvScene::ExpressionPicture(2, 2), 4078},   {AdvScene::ExpressionPicture(39, 3), 4079},
-        {AdvScene::ExpressionPicture(1, 50), 0},     {AdvScene::ExpressionPicture(0, 0), -1},
-        {AdvScene::ExpressionPicture(44, 0), -1},    {AdvScene::ExpressionPicture(23, 1), 4320},
-        {AdvScene::ExpressionPicture(53, 2), 4456},  {AdvScene::ExpressionPicture(2, 224), -1},
-        {AdvScene::ExpressionPicture(59, 0), -1},    {AdvScene::TwoPictureHalf(2, 1, 0), 4190},
-        {AdvScene::TwoPictureHalf(58, 0, 1), 5445},  {AdvScene::TwoPictureHalf(3, 0, 0), -1},
-        {AdvScene::TwoPictureHalf(15, 1, 0), -1},    {AdvScene::NamePlatePicture(1), 8210},
-        {AdvScene::NamePlatePicture(25), 8265},      {AdvScene::NamePlatePicture(36), 8240},
-        {AdvScene::NamePlatePicture(54), 8257},      {AdvScene::NamePlatePicture(58), 8312},
-        {AdvScene::NamePlatePicture(110), 8227},     {AdvScene::NamePlatePicture(0), -1},
-        {AdvScene::NamePlatePicture(111), -1},
+        {AdvBackground::BackgroundPicture(0), 0},
+        {AdvBackground::BackgroundPicture(37), 1},
+        {AdvBackground::BackgroundPicture(71), 56},
+        {AdvBackground::BackgroundPicture(117), 111},
+        {AdvBackground::BackgroundPicture(118), -1},
+        {AdvBackground::BackgroundPicture(-1), -1},
+        {AdvPortraits::ExpressionPicture(2, 2), 4078},
+        {AdvPortraits::ExpressionPicture(39, 3), 4079},
+        {AdvPortraits::ExpressionPicture(1, 50), 0},
+        {AdvPortraits::ExpressionPicture(0, 0), -1},
+        {AdvPortraits::ExpressionPicture(44, 0), -1},
+        {AdvPortraits::ExpressionPicture(23, 1), 4320},
+        {AdvPortraits::ExpressionPicture(53, 2), 4456},
+        {AdvPortraits::ExpressionPicture(2, 224), -1},
+        {AdvPortraits::ExpressionPicture(59, 0), -1},
+        {AdvPortraits::TwoPictureHalf(2, 1, 0), 4190},
+        {AdvPortraits::TwoPictureHalf(58, 0, 1), 5445},
+        {AdvPortraits::TwoPictureHalf(3, 0, 0), -1},
+        {AdvPortraits::TwoPictureHalf(15, 1, 0), -1},
+        {AdvPortraits::NamePlatePicture(1), 8210},
+        {AdvPortraits::NamePlatePicture(25), 8265},
+        {AdvPortraits::NamePlatePicture(36), 8240},
+        {AdvPortraits::NamePlatePicture(54), 8257},
+        {AdvPortraits::NamePlatePicture(58), 8312},
+        {AdvPortraits::NamePlatePicture(110), 8227},
+        {AdvPortraits::NamePlatePicture(0), -1},
+        {AdvPortraits::NamePlatePicture(111), -1},
     };
     for (size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].got, cases[i].want) << i;
 }

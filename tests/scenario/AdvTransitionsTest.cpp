@@ -15,9 +15,9 @@ class TransitionsTest : public AdvEffectsTest {
     // Slot 0 shows character 2's yellow expression.
     AdvScene& StartWithPortrait() {
         AdvScene& s = StartStill();
-        s.SetPortraitCharacter(0, 2);
-        s.SetPortraitExpression(0, 1);
-        s.ShowPortrait(0, 1);
+        s.Portraits().SetPortraitCharacter(0, 2);
+        s.Portraits().SetPortraitExpression(0, 1);
+        s.Portraits().ShowPortrait(0, 1);
         return s;
     }
     static bool Visible(std::int16_t node) { return Node(node).visible != 0; }
@@ -64,10 +64,10 @@ TEST_F(TransitionsTest, CrossfadeFadesTheNewPictureInAndGivesThePortraitsTheirTe
 
 TEST_F(TransitionsTest, ARightHalfGetsItsPartnersNewTextureWithItsOwnPicture) {
     AdvScene& s = StartStill();
-    s.SetSecondHalf(0, 1, -1);
-    s.SetPortraitCharacter(0, 2);
-    s.SetPortraitExpression(0, 0);
-    s.ShowPortrait(0, 1);
+    s.Portraits().SetSecondHalf(0, 1, -1);
+    s.Portraits().SetPortraitCharacter(0, 2);
+    s.Portraits().SetPortraitExpression(0, 0);
+    s.Portraits().ShowPortrait(0, 1);
     Timed(s.Transitions().StartCrossfade(1, 5, 1, 0, 0, 0, 0));
     Frames(2);
     ExpectReported();
