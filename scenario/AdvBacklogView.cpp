@@ -203,7 +203,7 @@ void AdvBacklogView::FinishSlide(std::int16_t direction) {
 void AdvBacklogView::Open() {
     for (std::int16_t image : HoverOrder) modelLayer.Hide(buttons_[image]);
     scene_.PlaySe(SeOpen);
-    scene_.SlideWindowOut();
+    scene_.MessageFrame().SlideOut();
     messageWindow.OpenBacklog();
     Show(1);
     StartSlide(1);
@@ -215,7 +215,7 @@ void AdvBacklogView::Open() {
 }
 
 void AdvBacklogView::Close() {
-    scene_.SlideWindowIn();
+    scene_.MessageFrame().SlideIn();
     StartSlide(2);
     open_ = 0;
 }

@@ -395,7 +395,7 @@ std::int16_t ShakeOffset(std::int16_t range) {
 void ApplyShake(AdvScene& scene, std::int16_t dx, std::int16_t dy, bool panels) {
     scene.Background().SetShakeOffset(dx, dy);
     if (panels) {
-        scene.SetMessageFrameShake(dx, dy);
+        scene.MessageFrame().SetShake(dx, dy);
         scene.Portraits().SetNamePlateShake(dx, dy);
     }
 }

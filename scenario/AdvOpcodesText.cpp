@@ -83,7 +83,7 @@ void AdvOpMessage(AdvInterpreter& s, const std::int16_t*) {
         messageWindow.RequestShowAll();
     }
     if (s.windowParked || !s.windowShown) {
-        if (!s.windowShown && scene != nullptr && scene->SlideWindowIn()) {
+        if (!s.windowShown && scene != nullptr && scene->MessageFrame().SlideIn()) {
             // The message is shown once the frame has slid in.
             s.SetState(AdvWindowReturn);
         } else {
@@ -118,7 +118,8 @@ void AdvOpChoice(AdvInterpreter& s, const std::int16_t*) {
     messageWindow.ShowChoices();
     const std::int16_t rows = messageWindow.ChoiceCount();
     if (AdvScene* scene = AdvScene::Of(s))
-        panelManager.SetContentSize(scene->choicePanel, 408, static_cast<float>(66 * rows + 22));
+        panelManager.SetContentSize(scene->MessageFrame().ChoicePanel(), 408,
+                                    static_cast<float>(66 * rows + 22));
     s.choiceResult = 0;
     s.choiceOpeningCounter = 0;
     s.SetState(AdvChoiceOpening);
@@ -169,10 +170,10 @@ void AdvOpWindow(AdvInterpreter& s, const std::int16_t* op) {
     bool started = false;
     if (op[0] == 1 && !s.windowShown) {
         messageWindow.Reset();
-        started = scene->SlideWindowIn(true);
+        started = scene->MessageFrame().SlideIn(true);
     } else if (op[0] == 2 && s.windowShown) {
         messageWindow.Reset();
-        started = scene->SlideWindowOut(true);
+        started = scene->MessageFrame().SlideOut(true);
     }
     if (started) s.BeginTimedEffect();
 }

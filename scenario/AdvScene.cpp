@@ -39,19 +39,6 @@ constexpr SubstitutionRun SubstitutionRuns[] = {
     {197, 928, 8}, {14, 936, 1},   {205, 937, 2}, {10, 939, 1},  {207, 940, 15},
 };
 
-// The choice panel's sheet and its four corner ornaments (anchor, offset, size, texture point).
-constexpr std::int16_t ChoiceSheetPicture = 23647;
-struct CornerOrnament {
-    std::int16_t anchor, offsetX, offsetY;
-    float width, height, textureX, textureY;
-};
-constexpr CornerOrnament ChoiceCorners[] = {
-    {0, -8, -10, 50, 100, 0, 0},
-    {2, 8, -10, 50, 100, 50, 0},
-    {1, -8, 8, 52, 88, 100, 0},
-    {3, 8, 8, 52, 88, 152, 0},
-};
-
 }  // namespace
 
 std::int16_t SubstituteAdvScript(std::int16_t n) {
@@ -75,6 +62,7 @@ bool AdvResumePointExists(const GameFlagSet& flags, std::int16_t script, std::in
 
 AdvScene::AdvScene()
     : interpreter(*this, AdvOpcodeHandlers.data()),
+      messageFrame_(*this),
       backlog_(*this),
       background_(*this, saveBlock),
       systemMenu_(*this, saveBlock),
@@ -92,7 +80,6 @@ void AdvScene::Init() {
     nextScene = -1;
     std::fill(std::begin(saveBlock.loopedSe), std::end(saveBlock.loopedSe), std::int16_t{-1});
     in.withoutBacklog = 0;
-    hoveredButton = -1;
     saveBlock.bgm = -1;
     // Music carries on into the scene from the options and the character status screens.
     const std::int16_t previous = gameState.PreviousScene();
@@ -126,12 +113,6 @@ void AdvScene::Init() {
     saveBlock.sceneOffsetX = saveBlock.sceneOffsetY = 0;
     saveBlock.portraitOffsetX = saveBlock.portraitOffsetY = 0;
     saveBlock.zoomX = saveBlock.zoomY = 1.0f;
-    messageFrameX = 0;
-    messageFrameY = 392;
-    panelColor[0] = 50;
-    panelColor[1] = 47;
-    panelColor[2] = 114;
-    panelColor[3] = 192;
     saveBlock.cameraX = saveBlock.cameraY = 0;
     saveBlock.cameraRequestX = saveBlock.cameraRequestY = 0;
     saveBlock.insetLeft = saveBlock.insetTop = saveBlock.insetRight = saveBlock.insetBottom = 0;
@@ -154,21 +135,9 @@ void AdvScene::Init() {
         portraits_.SetPortraitPosition(slot, PortraitHome[slot][0], PortraitHome[slot][1]);
     }
     background_.SetCamera(0, 44);
-    CreateChoicePanel();
-    CreateAdvPanels();
+    messageFrame_.CreateChoicePanel();
+    messageFrame_.Create();
     panelManager.RaiseAll();
-}
-
-void AdvScene::CreateChoicePanel() {
-    choicePanel = panelManager.CreatePanel();
-    choicePanelSlot = panelManager.LoadPictureSlot(ChoiceSheetPicture);
-    for (const CornerOrnament& c : ChoiceCorners)
-        panelManager.AddOrnament(choicePanel, c.anchor, c.offsetX, c.offsetY, c.width, c.height,
-                                 c.textureX, c.textureY, choicePanelSlot);
-    panelManager.SetMargins(choicePanel, 24, 24, 24, 24);
-    panelManager.SetContentSize(choicePanel, 408, 288);
-    panelManager.MovePanel(choicePanel, 96, 46);
-    panelManager.ShowPanel(choicePanel, 0);
 }
 
 void AdvScene::Begin() {
@@ -181,7 +150,7 @@ void AdvScene::Begin() {
     } else {
         // The frame waits below the screen; the first message slides it in.
         interpreter.windowShown = 0;
-        PlaceMessageFrame(0, 512);
+        messageFrame_.Place(0, 512);
         interpreter.windowParked = 1;
     }
 }
@@ -443,13 +412,13 @@ void AdvScene::StartChoiceInput() {
     messageWindow.StartChoiceInput();
 }
 void AdvScene::MoveChoicePanel(float x, float y) {
-    panelManager.MovePanel(choicePanel, x, y);
+    panelManager.MovePanel(messageFrame_.ChoicePanel(), x, y);
 }
 void AdvScene::MoveChoicePanelBy(float dx, float dy) {
-    panelManager.MovePanelBy(choicePanel, dx, dy);
+    panelManager.MovePanelBy(messageFrame_.ChoicePanel(), dx, dy);
 }
 void AdvScene::ShowChoicePanel(std::int16_t on) {
-    panelManager.ShowPanel(choicePanel, on);
+    panelManager.ShowPanel(messageFrame_.ChoicePanel(), on);
 }
 std::int16_t AdvScene::ConfirmResult() {
     return confirmDialog.GetResult();

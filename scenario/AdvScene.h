@@ -7,6 +7,7 @@
 #include "scenario/AdvBackground.h"
 #include "scenario/AdvBacklogView.h"
 #include "scenario/AdvInterpreter.h"
+#include "scenario/AdvMessageFrame.h"
 #include "scenario/AdvOverlays.h"
 #include "scenario/AdvPortraits.h"
 #include "scenario/AdvServices.h"
@@ -45,6 +46,8 @@ class AdvScene final : public AdvServices {
     const AdvInterpreter& Interpreter() const { return interpreter; }
     AdvBackground& Background() { return background_; }
     const AdvBackground& Background() const { return background_; }
+    AdvMessageFrame& MessageFrame() { return messageFrame_; }
+    const AdvMessageFrame& MessageFrame() const { return messageFrame_; }
     AdvBacklogView& Backlog() { return backlog_; }
     const AdvBacklogView& Backlog() const { return backlog_; }
     AdvPortraits& Portraits() { return portraits_; }
@@ -57,7 +60,6 @@ class AdvScene final : public AdvServices {
     const AdvSystemMenu& SystemMenu() const { return systemMenu_; }
     // This scene's save/load screen (its task's data block), or none.
     SaveLoadScreen* SaveScreen() const { return saveScreen; }
-    std::int16_t InterfaceSheet() const { return interfaceSheet; }
 
     void Init();
     // The first frame: the script is loaded, and the scene rebuilt when a game resumes.
@@ -68,31 +70,6 @@ class AdvScene final : public AdvServices {
     void StepScript() { interpreter.StepScript(); }
     // The player's input of one frame, after the interpreter step.
     void HandleInput();
-
-    // ---- the message frame, its button bar and the backlog panel (AdvPanels.cpp) ----
-    static constexpr std::int16_t FrameSheetPicture = 23668;
-    static constexpr int MessageFrameNodeCount = 18;
-    // The bar's buttons, hit-tested in this order.
-    enum BarButton : std::int16_t { BarAuto, BarSkip, BarLog, BarButtonCount };
-    // Loads the two sheets and builds the message frame and the backlog panel.
-    void CreateAdvPanels();
-    void CreateMessageFrame();
-    // Hover and click of the auto, skip and log buttons; 1 when it took a left click.
-    int UpdateButtonBar();
-
-    // The message frame.
-    void PlaceMessageFrame(std::int16_t x, std::int16_t y);
-    // Slides the frame in (when hidden) or out (when shown); true when a slide started. A slide
-    // started by the script reports its end as a timed effect.
-    bool SlideWindowIn(bool byScript = false);
-    bool SlideWindowOut(bool byScript = false);
-    void StartWindowSlide(std::int16_t direction, bool byScript);
-
-    void CreateChoicePanel();
-
-    static constexpr std::int16_t InterfaceSheetPicture = 23667;
-
-    void SetMessageFrameShake(std::int16_t dx, std::int16_t dy);
 
     // Character parameters of the script: kind 0 level, 1 bond, 2 condition.
     void ChangeParameter(std::int16_t character, std::int16_t kind, std::int16_t amount);
@@ -155,28 +132,14 @@ class AdvScene final : public AdvServices {
     std::int16_t nextScene = -1;
     // This scene's save/load screen (its task's data block), or none.
     SaveLoadScreen* saveScreen = nullptr;
-    std::int16_t hoveredButton = -1;
     std::int16_t autoInterval = 30;
     std::int16_t ended = 0;
     std::uint32_t frameCounter = 0;
     std::int32_t started = 0;
     AdvSaveBlock saveBlock;
 
-    // The message frame, the name plates and the backlog panel: top-left corners.
-    std::int16_t messageFrameX = 0, messageFrameY = 392;
-    std::int32_t messageFrameShakeX = 0, messageFrameShakeY = 0;
-    std::uint8_t panelColor[4] = {50, 47, 114, 192};
-
-    std::int16_t choicePanel = -1;
-    std::int16_t choicePanelSlot = -1;
-
-    // The player's panels (not saved).
-    std::int16_t interfaceSheet = -1, frameSheet = -1;
-    // Fills, frame pieces, the bar's buttons and their hover images; they move together.
-    std::int16_t messageFrameNodes[MessageFrameNodeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                             -1, -1, -1, -1, -1, -1, -1, -1, -1};
-
   private:
+    AdvMessageFrame messageFrame_;
     AdvBacklogView backlog_;
     AdvBackground background_;
     AdvSystemMenu systemMenu_;
@@ -187,17 +150,6 @@ class AdvScene final : public AdvServices {
     // A restored block's presentation applied to the scene.
     void RestorePresentation();
 };
-
-// The message frame's slide: 15 frames in or out.
-struct WindowSlideTask {
-    AdvScene* owner;
-    std::int16_t direction;  // 1 in, 2 out
-    std::int16_t frame;
-    std::int16_t byScript;
-    std::int16_t frameY;
-    std::int16_t plateX;
-};
-void WindowSlideTaskProc();
 
 // The story scene's start function and its main task.
 void StartAdvScene();

@@ -74,7 +74,7 @@ void MenuOpenTaskProc() {
 void AdvSystemMenu::Create(std::int16_t interfaceSheet) {
     PanelManager& pm = panelManager;
     if (interfaceSheet < 0)
-        interfaceSheet = pictureCache.LoadPictureToVram(AdvScene::InterfaceSheetPicture);
+        interfaceSheet = pictureCache.LoadPictureToVram(AdvMessageFrame::InterfaceSheetPicture);
     panel_ = pm.CreatePanel();
     if (panel_ < 0) return;
     // Above everything built before it: the portraits, the message window, the popup.
@@ -190,7 +190,7 @@ void AdvSystemMenu::Update() {
     switch (entry) {
         case EntryHideWindow:
             scene_.PlaySe(SePick);
-            scene_.SlideWindowOut();
+            scene_.MessageFrame().SlideOut();
             break;
         case EntrySave:
             scene_.PlaySe(SePick);
@@ -198,13 +198,13 @@ void AdvSystemMenu::Update() {
             gameState.SetAdvSaveBlock(&block_);
             gameState.SetSaveOrigin(1);
             scene_.OpenSaveScreen();
-            scene_.SlideWindowOut();
+            scene_.MessageFrame().SlideOut();
             break;
         case EntryLoad:
             scene_.PlaySe(SePick);
             saveScreenMode_ = 2;
             if (SaveLoadScreen* screen = scene_.SaveScreen()) screen->OpenLoad();
-            scene_.SlideWindowOut();
+            scene_.MessageFrame().SlideOut();
             break;
         case EntryOptions:
             // The scene's state is kept so that it resumes after the options.
@@ -240,7 +240,7 @@ void AdvSystemMenu::UpdateSaveScreenMode() {
         saveScreenMode_ = 0;
     } else if (state == SaveLoadScreen::StateClosing) {
         saveScreenMode_ = 0;
-        scene_.SlideWindowIn();
+        scene_.MessageFrame().SlideIn();
     }
 }
 

@@ -260,7 +260,7 @@ TEST_F(AdvCameraEffectsTest, AShakeStaysInItsRangeAndSettlesWhenStopped) {
     for (int f = 0; f < 200; ++f) {
         Frame();
         seen.insert(s.Background().ShakeOffsetX());
-        EXPECT_EQ(s.messageFrameShakeX, s.Background().ShakeOffsetX());
+        EXPECT_EQ(s.MessageFrame().ShakeX(), s.Background().ShakeOffsetX());
         EXPECT_EQ(s.Portraits().PlateShakeX(), s.Background().ShakeOffsetX());
         EXPECT_EQ(s.Background().ShakeOffsetY(), 0);
     }
@@ -272,7 +272,7 @@ TEST_F(AdvCameraEffectsTest, AShakeStaysInItsRangeAndSettlesWhenStopped) {
     Frame();
     EXPECT_EQ(s.saveBlock.shakeRunning, 0);
     EXPECT_EQ(s.Background().ShakeOffsetX(), 0);
-    EXPECT_EQ(s.messageFrameShakeX, 0);
+    EXPECT_EQ(s.MessageFrame().ShakeX(), 0);
     EXPECT_EQ(TasksRunning(ScreenShakeTaskProc), 0);
     EXPECT_NEAR(CameraX(), 100, 0.01);
 

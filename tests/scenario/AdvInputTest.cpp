@@ -75,13 +75,13 @@ TEST_F(AdvInputTest, AClickWhileTypingShowsTheMessageWholeAndTheNextOneAdvances)
 
 TEST_F(AdvInputTest, MiddleClickHidesTheWindowAndAnyClickBringsItBackWithoutAdvancing) {
     AdvScene& s = StartMessages(2);
-    const std::int16_t fill = s.messageFrameNodes[0];
+    const std::int16_t fill = s.MessageFrame().Node(0);
     EXPECT_EQ(Node(fill).posY, 396);
     Tap(VkMiddleButton);
     EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SePick});
     Frames(14);
     EXPECT_EQ(s.interpreter.windowShown, 0);
-    EXPECT_EQ(s.messageFrameY, 512);
+    EXPECT_EQ(s.MessageFrame().Y(), 512);
     EXPECT_EQ(Node(fill).posY, 396 + 120) << "the frame's nodes go with it";
 
     for (int vk : {VkLeftButton, VkEnter}) {
@@ -112,40 +112,41 @@ TEST_F(AdvInputTest, TheFrameIsBuiltAtItsPlacesAndFollowsItsShake) {
         {14, 589, 378, 33, 15, true}, {17, 589, 378, 33, 15, false},
     };
     for (const auto& p : pieces) {
-        const DisplayNode& n = Node(s.messageFrameNodes[p.node]);
+        const DisplayNode& n = Node(s.MessageFrame().Node(p.node));
         EXPECT_EQ(n.posX - n.originX, p.x) << p.node;
         EXPECT_EQ(n.posY - n.originY, p.y) << p.node;
         EXPECT_EQ(n.width, p.w) << p.node;
         EXPECT_EQ(n.height, p.h) << p.node;
-        EXPECT_EQ(Visible(s.messageFrameNodes[p.node]), p.visible) << p.node;
+        EXPECT_EQ(Visible(s.MessageFrame().Node(p.node)), p.visible) << p.node;
     }
-    const DisplayNode& fill = Node(s.messageFrameNodes[0]);
+    const DisplayNode& fill = Node(s.MessageFrame().Node(0));
     EXPECT_EQ(fill.colorOp, 2);
     EXPECT_EQ(fill.blendMode, 2);
-    s.SetMessageFrameShake(3, -2);
-    EXPECT_EQ(Node(s.messageFrameNodes[0]).posX, 7);
-    EXPECT_EQ(Node(s.messageFrameNodes[0]).posY, 394);
-    EXPECT_EQ(s.messageFrameY, 392) << "the shake is not part of the stored position";
+    s.MessageFrame().SetShake(3, -2);
+    EXPECT_EQ(Node(s.MessageFrame().Node(0)).posX, 7);
+    EXPECT_EQ(Node(s.MessageFrame().Node(0)).posY, 394);
+    EXPECT_EQ(s.MessageFrame().Y(), 392) << "the shake is not part of the stored position";
 }
 
 TEST_F(AdvInputTest, TheBarsHoverLightsOneButtonAndSoundsOnlyWhenItChanges) {
     AdvScene& s = StartMessages(1);
     sound.TakeEffects();
-    const std::int16_t* hovers = &s.messageFrameNodes[15];
+    // The bar's hover images follow its three buttons.
+    const auto hovers = [&s](int b) { return s.MessageFrame().Node(15 + b); };
     PointAt(AutoX, BarY);
     Frames(2);
-    EXPECT_EQ(s.hoveredButton, AdvScene::BarAuto);
-    EXPECT_TRUE(Visible(hovers[0]));
+    EXPECT_EQ(s.MessageFrame().HoveredButton(), AdvMessageFrame::BarAuto);
+    EXPECT_TRUE(Visible(hovers(0)));
     EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SeCursor}) << "once, on coming onto it";
     PointAt(SkipX, BarY);
     Frame();
-    EXPECT_FALSE(Visible(hovers[0]));
-    EXPECT_TRUE(Visible(hovers[1]));
+    EXPECT_FALSE(Visible(hovers(0)));
+    EXPECT_TRUE(Visible(hovers(1)));
     EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SeCursor});
     PointAt(300, 200);
     Frame();
-    EXPECT_EQ(s.hoveredButton, -1);
-    EXPECT_FALSE(Visible(hovers[1]));
+    EXPECT_EQ(s.MessageFrame().HoveredButton(), -1);
+    EXPECT_FALSE(Visible(hovers(1)));
     EXPECT_TRUE(sound.TakeEffects().empty()) << "leaving is silent";
     EXPECT_EQ(State(), AdvClickWait);
 }

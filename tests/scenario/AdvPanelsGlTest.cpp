@@ -18,8 +18,8 @@ constexpr int VkRightButton = 0x02;
 class AdvPanelsGl : public AdvSceneTest {
   protected:
     static void SetUpTestSuite() {
-        SetUpData(false, {{AdvScene::InterfaceSheetPicture, devkit::AdvInterfaceSheet()},
-                          {AdvScene::FrameSheetPicture, devkit::AdvFrameSheet()}});
+        SetUpData(false, {{AdvMessageFrame::InterfaceSheetPicture, devkit::AdvInterfaceSheet()},
+                          {AdvMessageFrame::FrameSheetPicture, devkit::AdvFrameSheet()}});
     }
     void SetUp() override {
         ASSERT_TRUE(window_.Create("story scene panels", 640, 480, false, true));

@@ -227,11 +227,11 @@ TEST_F(AdvScenePresentationTest, NamePlatesLoadIntoTheirBandAndSlideIn) {
 
     // Shown plates go with the message frame when it slides out and back in.
     s.interpreter.windowShown = 1;
-    ASSERT_TRUE(s.SlideWindowOut());
+    ASSERT_TRUE(s.MessageFrame().SlideOut());
     Frames(15);
     EXPECT_EQ(s.interpreter.windowShown, 0);
     EXPECT_EQ(Node(slots[5].plateNode).posX, -270);
-    ASSERT_TRUE(s.SlideWindowIn());
+    ASSERT_TRUE(s.MessageFrame().SlideIn());
     Frame();
     EXPECT_EQ(Node(slots[5].plateNode).posX, -270 + 32);
     Frames(14);

@@ -8,7 +8,7 @@ TEST_F(AdvSceneTest, FirstMessageSlidesTheWindowInThenTypesAndWaitsForAClick) {
     Frame();  // frame 1: the script is loaded, the frame parked below the screen
     EXPECT_EQ(s.interpreter.scriptNumber, 1);
     EXPECT_EQ(s.interpreter.windowShown, 0);
-    EXPECT_EQ(s.messageFrameY, 512);
+    EXPECT_EQ(s.MessageFrame().Y(), 512);
     Frames(31);  // the fade-in: nothing runs
     EXPECT_EQ(State(), AdvRun);
     Frame();  // frame 33: the message, and the frame starts to slide in
@@ -17,7 +17,7 @@ TEST_F(AdvSceneTest, FirstMessageSlidesTheWindowInThenTypesAndWaitsForAClick) {
     EXPECT_EQ(s.interpreter.textBlockCounter, 1);
     Frames(15);  // the slide ends in the frame it started plus 14; the message then shows
     EXPECT_EQ(s.interpreter.windowShown, 1);
-    EXPECT_EQ(s.messageFrameY, 392);
+    EXPECT_EQ(s.MessageFrame().Y(), 392);
     EXPECT_EQ(State(), AdvTyping);
     // The first line stops: the window waits for a click before the second line.
     for (int i = 0; i < 200 && State() != AdvClickWait; ++i) Frame();
