@@ -272,3 +272,7 @@ void AdvBackground::BlackOut() {
         modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
     }
 }
+
+void AdvBackground::SetShear(std::int16_t on) {
+    block_.shear = on;
+}

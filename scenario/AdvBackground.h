@@ -39,6 +39,8 @@ class AdvBackground {
     void AddSceneGhostOffset(float dx, float dy);
     void TintBackground(std::uint8_t r, std::uint8_t g, std::uint8_t b);
     void MapBackground();
+    // The picture sheared with the camera's x (1) or not (0); the next view change shows it.
+    void SetShear(std::int16_t on);
     void ResetBackgroundCorners();
     // A restored block's black-out applied to the picture layers.
     void BlackOut();

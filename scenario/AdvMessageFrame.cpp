@@ -146,7 +146,7 @@ bool AdvMessageFrame::UpdateButtonBar() {
             // Only text read before may be skipped.
             if (scene_.Interpreter().scriptWasRead) {
                 scene_.PlaySe(SePick);
-                scene_.StopSounds();
+                scene_.Sound().StopAll();
                 scene_.Interpreter().BeginReadSkip();
             } else {
                 scene_.PlaySe(SeUnavailable);

@@ -232,7 +232,7 @@ void AdvOpFadeOverlayTo(AdvInterpreter& s, const std::int16_t* op) {
 }
 
 void AdvOpSetShear(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->saveBlock.shear = op[0];
+    if (AdvScene* scene = SceneOf(s)) scene->Background().SetShear(op[0]);
 }
 
 void AdvOpSetPortraitDepth(AdvInterpreter& s, const std::int16_t* op) {
@@ -270,7 +270,7 @@ void AdvOpSetColorOperation(AdvInterpreter& s, const std::int16_t* op) {
         return;
     }
     const std::int16_t slot = Slot(op[0], PortraitSlots);
-    if (slot >= 0) modelLayer.SetColorOp(scene->saveBlock.portraitSlots[slot].mainNode, code);
+    if (slot >= 0) modelLayer.SetColorOp(scene->Portraits().Slot(slot).mainNode, code);
 }
 
 void AdvOpStartOverlayPulse(AdvInterpreter& s, const std::int16_t* op) {

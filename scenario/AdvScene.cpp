@@ -61,64 +61,64 @@ bool AdvResumePointExists(const GameFlagSet& flags, std::int16_t script, std::in
 }
 
 AdvScene::AdvScene()
-    : interpreter(*this, AdvOpcodeHandlers.data()),
+    : interpreter_(*this, AdvOpcodeHandlers.data()),
       messageFrame_(*this),
       backlog_(*this),
-      background_(*this, saveBlock),
-      systemMenu_(*this, saveBlock),
-      portraits_(*this, saveBlock),
-      overlays_(*this, saveBlock),
-      transitions_(*this, saveBlock) {}
+      background_(*this, saveBlock_),
+      systemMenu_(*this, saveBlock_),
+      portraits_(*this, saveBlock_),
+      overlays_(*this, saveBlock_),
+      transitions_(*this, saveBlock_),
+      sound_(saveBlock_) {}
 
 AdvScene* AdvScene::Of(AdvInterpreter& interpreter) {
     return dynamic_cast<AdvScene*>(&interpreter.Services());
 }
 
 void AdvScene::Init() {
-    AdvInterpreter& in = interpreter;
+    AdvInterpreter& in = interpreter_;
     in.dropNextMessage = 0;
-    nextScene = -1;
-    std::fill(std::begin(saveBlock.loopedSe), std::end(saveBlock.loopedSe), std::int16_t{-1});
+    nextScene_ = -1;
+    sound_.Clear();
     in.withoutBacklog = 0;
-    saveBlock.bgm = -1;
     // Music carries on into the scene from the options and the character status screens.
     const std::int16_t previous = gameState.PreviousScene();
     if (previous != SceneOptions && previous != SceneCharacterStatus) gameState.StopBgm();
     in.windowParked = 0;
     in.resumed = 0;
     in.scriptWasRead = 0;
-    saveBlock.blackedOut = 0;
-    saveBlock.scrollRunning = saveBlock.swayRunning = saveBlock.shakeRunning = 0;
-    saveBlock.pulseRunning = 0;
-    saveBlock.sceneGhost = 0;
+    saveBlock_.blackedOut = 0;
+    saveBlock_.scrollRunning = saveBlock_.swayRunning = saveBlock_.shakeRunning = 0;
+    saveBlock_.pulseRunning = 0;
+    saveBlock_.sceneGhost = 0;
     in.requestedScript = 0;
     in.scriptNumber = 0;
     in.textBlockCounter = 0;
     in.autoMode = 0;
     in.readSkip = 0;
     in.autoCounter = 0;
-    autoInterval = 30;
-    ended = 0;
+    autoInterval_ = 30;
+    ended_ = 0;
     in.windowSliding = 0;
     in.windowShown = 1;
     in.effectWait = 1;
-    saveBlock.shear = 0;
-    saveBlock.isEventPicture = 0;
-    saveBlock.backgroundNumber = -1;
+    saveBlock_.shear = 0;
+    saveBlock_.isEventPicture = 0;
+    saveBlock_.backgroundNumber = -1;
     in.SetState(AdvStopped);
-    for (PortraitSlot& slot : saveBlock.portraitSlots) {
+    for (PortraitSlot& slot : saveBlock_.portraitSlots) {
         slot.character = -1;
         slot.picture = slot.secondPicture = -1;
     }
-    saveBlock.sceneOffsetX = saveBlock.sceneOffsetY = 0;
-    saveBlock.portraitOffsetX = saveBlock.portraitOffsetY = 0;
-    saveBlock.zoomX = saveBlock.zoomY = 1.0f;
-    saveBlock.cameraX = saveBlock.cameraY = 0;
-    saveBlock.cameraRequestX = saveBlock.cameraRequestY = 0;
-    saveBlock.insetLeft = saveBlock.insetTop = saveBlock.insetRight = saveBlock.insetBottom = 0;
+    saveBlock_.sceneOffsetX = saveBlock_.sceneOffsetY = 0;
+    saveBlock_.portraitOffsetX = saveBlock_.portraitOffsetY = 0;
+    saveBlock_.zoomX = saveBlock_.zoomY = 1.0f;
+    saveBlock_.cameraX = saveBlock_.cameraY = 0;
+    saveBlock_.cameraRequestX = saveBlock_.cameraRequestY = 0;
+    saveBlock_.insetLeft = saveBlock_.insetTop = saveBlock_.insetRight = saveBlock_.insetBottom = 0;
     in.pendingVoice = -1;
-    frameCounter = 0;
-    started = 0;
+    frameCounter_ = 0;
+    started_ = 0;
     // The presentation, in draw order.
     background_.Create();
     background_.MapBackground();
@@ -143,43 +143,43 @@ void AdvScene::Init() {
 void AdvScene::Begin() {
     std::int16_t n = gameState.AdvScript();
     if (gameState.TestFlag(FlagSubstituteScripts)) n = SubstituteAdvScript(n);
-    interpreter.LoadScript(n);
-    interpreter.ResetPc();
+    interpreter_.LoadScript(n);
+    interpreter_.ResetPc();
     if (gameState.ResumeTextBlock() != 0) {
         RestoreState();
     } else {
         // The frame waits below the screen; the first message slides it in.
-        interpreter.windowShown = 0;
+        interpreter_.windowShown = 0;
         messageFrame_.Place(0, 512);
-        interpreter.windowParked = 1;
+        interpreter_.windowParked = 1;
     }
 }
 
 void AdvScene::Update() {
-    ++frameCounter;
-    if (interpreter.readSkip) gameState.SetSkipFlag(1);
-    if (!started) {
-        if (frameCounter == 1) Begin();
-        if (frameCounter <= FadeInFrames) return;
-        started = 1;
+    ++frameCounter_;
+    if (interpreter_.readSkip) gameState.SetSkipFlag(1);
+    if (!started_) {
+        if (frameCounter_ == 1) Begin();
+        if (frameCounter_ <= FadeInFrames) return;
+        started_ = 1;
     }
-    if (ended) return;
-    if (interpreter.State() != AdvStopped) {
+    if (ended_) return;
+    if (interpreter_.State() != AdvStopped) {
         StepScript();
         HandleInput();
         // The block always carries the resume point, whoever stores it.
-        saveBlock.scriptNumber = interpreter.scriptNumber;
-        saveBlock.textBlockCounter = interpreter.textBlockCounter;
+        saveBlock_.scriptNumber = interpreter_.scriptNumber;
+        saveBlock_.textBlockCounter = interpreter_.textBlockCounter;
     }
-    if (interpreter.State() == AdvStopped) {
-        ended = 1;
+    if (interpreter_.State() == AdvStopped) {
+        ended_ = 1;
         // A broken script has confirmed the quit: no scene follows on from its state.
-        if (interpreter.LastError() != ScriptError::None) return;
+        if (interpreter_.LastError() != ScriptError::None) return;
         if (gameState.TestFlag(FlagStopSoundsAtEnd)) {
-            StopSounds();
+            sound_.StopAll();
             gameState.ClearFlag(FlagStopSoundsAtEnd);
         }
-        std::int16_t scene = nextScene;
+        std::int16_t scene = nextScene_;
         if (scene == -1) scene = SceneStrategyMap;
         if (gameState.ReplayMode()) scene = SceneReplay;
         gameState.RequestScene(scene, 0);
@@ -190,21 +190,21 @@ void AdvScene::RestoreState() {
     const std::int16_t block = gameState.ResumeTextBlock();
     // The live slots hold this scene's node and texture ids; the stored block does not.
     PortraitSlot live[AdvSaveBlock::PortraitSlotCount];
-    std::copy(std::begin(saveBlock.portraitSlots), std::end(saveBlock.portraitSlots), live);
+    std::copy(std::begin(saveBlock_.portraitSlots), std::end(saveBlock_.portraitSlots), live);
     if (gameState.HasPendingAdvSaveBlock()) {
         // Back from the options screen through the system menu: the message shown again does
         // not go into the backlog a second time.
-        gameState.TakeAdvSaveBlock(&saveBlock);
-        interpreter.SeekTextBlock(block);
-        interpreter.withoutBacklog = 1;
+        gameState.TakeAdvSaveBlock(&saveBlock_);
+        interpreter_.SeekTextBlock(block);
+        interpreter_.withoutBacklog = 1;
     } else if (gameState.SlotImagePending()) {
         // A loaded game: the slot image's block comes into this scene's block.
-        gameState.SetAdvSaveBlock(&saveBlock);
+        gameState.SetAdvSaveBlock(&saveBlock_);
         gameState.RestoreSlotImage();
-        interpreter.SeekTextBlock(block);
+        interpreter_.SeekTextBlock(block);
     }
     for (int i = 0; i < AdvSaveBlock::PortraitSlotCount; ++i) {
-        PortraitSlot& p = saveBlock.portraitSlots[i];
+        PortraitSlot& p = saveBlock_.portraitSlots[i];
         const PortraitSlot& l = live[i];
         p.mainNode = l.mainNode;
         p.secondNode = l.secondNode;
@@ -219,14 +219,12 @@ void AdvScene::RestoreState() {
     RestorePresentation();
     // The options screen's return leaves the sound playing.
     if (gameState.PreviousScene() != SceneOptions) {
-        gameState.PlayBgm(saveBlock.bgm, 0, 0);
-        for (std::int16_t se : saveBlock.loopedSe)
-            if (se != -1) gameState.PlaySeLoop(se);
+        sound_.Restart();
     }
 }
 
 void AdvScene::RestorePresentation() {
-    AdvSaveBlock& b = saveBlock;
+    AdvSaveBlock& b = saveBlock_;
     const AdvSaveBlock saved = b;
     if (saved.backgroundNumber >= 0) {
         if (saved.isEventPicture)
@@ -281,18 +279,10 @@ void AdvScene::RestorePresentation() {
 }
 
 void AdvScene::ReportEffectEnd() {
-    interpreter.ClearTimedWait();
+    interpreter_.ClearTimedWait();
     // A count already taken back (a new script resets it) must not go below 0, or a later
     // wait for all effects would never end.
-    if (interpreter.EffectCount() > 0) interpreter.EndEffect();
-}
-
-void AdvScene::StopSounds() {
-    gameState.StopVoice();
-    gameState.StopBgm();
-    for (std::int16_t se : saveBlock.loopedSe)
-        if (se != -1) gameState.StopSe(se);
-    gameState.RequestSeRelease();
+    if (interpreter_.EffectCount() > 0) interpreter_.EndEffect();
 }
 
 void AdvScene::ChangeParameter(std::int16_t character, std::int16_t kind, std::int16_t amount) {
@@ -326,7 +316,7 @@ void AdvScene::OpenSavePrompt() {
 
 void AdvScene::SetCurrentScript(std::int16_t n) {
     gameState.SetCurrentScript(n);
-    saveBlock.scriptNumber = n;
+    saveBlock_.scriptNumber = n;
 }
 void AdvScene::StopVoice() {
     gameState.StopVoice();
@@ -344,10 +334,10 @@ std::int32_t AdvScene::IsButtonClicked(std::int16_t button) {
     return gameState.IsButtonClicked(static_cast<std::uint8_t>(button));
 }
 void AdvScene::SetAdvSaveBlock() {
-    // The block carries the resume point as the interpreter has it now.
-    saveBlock.scriptNumber = interpreter.scriptNumber;
-    saveBlock.textBlockCounter = interpreter.textBlockCounter;
-    gameState.SetAdvSaveBlock(&saveBlock);
+    // The block carries the resume point as the interpreter_ has it now.
+    saveBlock_.scriptNumber = interpreter_.scriptNumber;
+    saveBlock_.textBlockCounter = interpreter_.textBlockCounter;
+    gameState.SetAdvSaveBlock(&saveBlock_);
 }
 void AdvScene::SetSaveOrigin(std::int16_t origin) {
     gameState.SetSaveOrigin(origin);
@@ -424,28 +414,26 @@ std::int16_t AdvScene::ConfirmResult() {
     return confirmDialog.GetResult();
 }
 void AdvScene::OpenSaveScreen() {
-    if (saveScreen) saveScreen->OpenSave();
+    if (saveScreen_) saveScreen_->OpenSave();
 }
 std::int16_t AdvScene::SaveScreenState() {
     // Without a screen there is nothing to wait for: it counts as closing at once.
-    return saveScreen ? saveScreen->State() : std::int16_t{SaveLoadScreen::StateClosing};
+    return saveScreen_ ? saveScreen_->State() : std::int16_t{SaveLoadScreen::StateClosing};
 }
 void AdvScene::RestoreAfterReadSkip() {
     // What the skip only recorded is shown now.
     for (std::int16_t slot = 0; slot < AdvSaveBlock::PortraitSlotCount; ++slot)
-        portraits_.LoadNamePlate(slot, saveBlock.portraitSlots[slot].character);
+        portraits_.LoadNamePlate(slot, saveBlock_.portraitSlots[slot].character);
     for (std::int16_t slot = 0; slot < AdvPortraits::PortraitCount; ++slot)
-        portraits_.SetPortraitExpression(slot, saveBlock.portraitSlots[slot].expression);
-    const std::int16_t background = saveBlock.backgroundNumber;
+        portraits_.SetPortraitExpression(slot, saveBlock_.portraitSlots[slot].expression);
+    const std::int16_t background = saveBlock_.backgroundNumber;
     if (background != -1) {
-        if (saveBlock.isEventPicture)
+        if (saveBlock_.isEventPicture)
             background_.ShowEventPicture(background, 1);
         else
             background_.ShowBackground(background);
     }
-    gameState.PlayBgm(saveBlock.bgm, 0, 0);
-    for (std::int16_t se : saveBlock.loopedSe)
-        if (se != -1) gameState.PlaySeLoop(se);
+    sound_.Restart();
 }
 void AdvScene::ReportScriptError(const char* text) {
     ResetDeviceBeforeBox();

@@ -11,6 +11,7 @@
 #include "scenario/AdvOverlays.h"
 #include "scenario/AdvPortraits.h"
 #include "scenario/AdvServices.h"
+#include "scenario/AdvSound.h"
 #include "scenario/AdvSystemMenu.h"
 #include "scenario/AdvTransitions.h"
 
@@ -42,8 +43,8 @@ class AdvScene final : public AdvServices {
     static AdvScene* Of(AdvInterpreter& interpreter);
 
     // The scene's components.
-    AdvInterpreter& Interpreter() { return interpreter; }
-    const AdvInterpreter& Interpreter() const { return interpreter; }
+    AdvInterpreter& Interpreter() { return interpreter_; }
+    const AdvInterpreter& Interpreter() const { return interpreter_; }
     AdvBackground& Background() { return background_; }
     const AdvBackground& Background() const { return background_; }
     AdvMessageFrame& MessageFrame() { return messageFrame_; }
@@ -58,16 +59,24 @@ class AdvScene final : public AdvServices {
     const AdvTransitions& Transitions() const { return transitions_; }
     AdvSystemMenu& SystemMenu() { return systemMenu_; }
     const AdvSystemMenu& SystemMenu() const { return systemMenu_; }
+    AdvSound& Sound() { return sound_; }
     // This scene's save/load screen (its task's data block), or none.
-    SaveLoadScreen* SaveScreen() const { return saveScreen; }
+    SaveLoadScreen* SaveScreen() const { return saveScreen_; }
+    void SetSaveScreen(SaveLoadScreen* screen) { saveScreen_ = screen; }
+    // What the scene records for a save: the resume point and the presentation.
+    const AdvSaveBlock& SaveBlock() const { return saveBlock_; }
+    // The scene the script's end hands over to; -1 the strategy map.
+    std::int16_t NextScene() const { return nextScene_; }
+    void SetNextScene(std::int16_t scene) { nextScene_ = scene; }
+    // The script has stopped and the next scene is requested.
+    bool Ended() const { return ended_ != 0; }
 
     void Init();
     // The first frame: the script is loaded, and the scene rebuilt when a game resumes.
     void Begin();
     void Update();
     void RestoreState();
-    void StopSounds();
-    void StepScript() { interpreter.StepScript(); }
+    void StepScript() { interpreter_.StepScript(); }
     // The player's input of one frame, after the interpreter step.
     void HandleInput();
 
@@ -126,19 +135,22 @@ class AdvScene final : public AdvServices {
     void RestoreAfterReadSkip() override;
     void ReportScriptError(const char* text) override;
 
-    AdvInterpreter interpreter;
-
-    // Scene to request when the script ends; -1 the strategy map.
-    std::int16_t nextScene = -1;
-    // This scene's save/load screen (its task's data block), or none.
-    SaveLoadScreen* saveScreen = nullptr;
-    std::int16_t autoInterval = 30;
-    std::int16_t ended = 0;
-    std::uint32_t frameCounter = 0;
-    std::int32_t started = 0;
-    AdvSaveBlock saveBlock;
-
   private:
+    // Holds the scene still after its first frame, for tests that run opcodes by hand.
+    friend class AdvSceneTestPeer;
+
+    AdvInterpreter interpreter_;
+    // Scene to request when the script ends; -1 the strategy map.
+    std::int16_t nextScene_ = -1;
+    // This scene's save/load screen (its task's data block), or none.
+    SaveLoadScreen* saveScreen_ = nullptr;
+    std::int16_t autoInterval_ = 30;
+    std::int16_t ended_ = 0;
+    std::uint32_t frameCounter_ = 0;
+    std::int32_t started_ = 0;
+    // What a save or the options screen keeps of the scene; the components record into it.
+    AdvSaveBlock saveBlock_;
+
     AdvMessageFrame messageFrame_;
     AdvBacklogView backlog_;
     AdvBackground background_;
@@ -146,6 +158,7 @@ class AdvScene final : public AdvServices {
     AdvPortraits portraits_;
     AdvOverlays overlays_;
     AdvTransitions transitions_;
+    AdvSound sound_;
 
     // A restored block's presentation applied to the scene.
     void RestorePresentation();

@@ -21,7 +21,7 @@ bool AdvanceInput() {
 }  // namespace
 
 void AdvScene::HandleInput() {
-    AdvInterpreter& in = interpreter;
+    AdvInterpreter& in = interpreter_;
     if (in.State() == AdvClickWait && in.windowSliding == 0) {
         if (systemMenu_.SaveScreenMode() != 0) {
             systemMenu_.UpdateSaveScreenMode();
@@ -35,7 +35,7 @@ void AdvScene::HandleInput() {
         } else if (systemMenu_.TitleConfirmOpen()) {
             systemMenu_.UpdateTitleConfirmation();
         } else if (in.autoMode) {
-            if (++in.autoCounter >= autoInterval) {
+            if (++in.autoCounter >= autoInterval_) {
                 in.Advance();
                 in.autoCounter = 0;
             }

@@ -19,7 +19,7 @@ void StartAdvScene() {
     scene->Overlays().CreateStatusPopup();
     scene->SystemMenu().Create(scene->MessageFrame().InterfaceSheet());
     // The save screen shares the choice panel's sheet.
-    scene->saveScreen = SaveLoadScreen::CreateTask(scene->MessageFrame().ChoicePanelSlot());
+    scene->SetSaveScreen(SaveLoadScreen::CreateTask(scene->MessageFrame().ChoicePanelSlot()));
     confirmDialog.Start();
 }
 

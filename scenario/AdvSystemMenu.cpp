@@ -236,7 +236,7 @@ void AdvSystemMenu::UpdateSaveScreenMode() {
     const std::int16_t state = scene_.SaveScreenState();
     if (state == SaveLoadScreen::StateLoaded && saveScreenMode_ == 2) {
         // The loaded game replaces this scene: its sounds end here.
-        scene_.StopSounds();
+        scene_.Sound().StopAll();
         saveScreenMode_ = 0;
     } else if (state == SaveLoadScreen::StateClosing) {
         saveScreenMode_ = 0;
@@ -246,7 +246,7 @@ void AdvSystemMenu::UpdateSaveScreenMode() {
 
 void AdvSystemMenu::UpdateTitleConfirmation() {
     if (confirmDialog.GetResult() == 1) {
-        scene_.StopSounds();
+        scene_.Sound().StopAll();
         gameState.RequestScene(gameState.ReplayMode() ? SceneReplay : SceneTitle, 0);
         // The scene is leaving: it takes no more input.
         scene_.Interpreter().windowSliding = 1;

@@ -42,8 +42,7 @@ class AdvEffectsTest : public AdvSceneTest {
         archive.scripts[1] = ScriptBytes().Rec(0).Line(Sjis("あ"), 1).Rec(33).bytes;
         AdvScene& s = Start(1);
         Frame();  // the script is loaded
-        s.started = 1;
-        s.ended = 1;
+        AdvSceneTestPeer::Hold(s);
         // Made by the scene's start once wired there; each is made only once.
         s.Transitions().CreateClockTriangles();
         s.Overlays().Create(0);
@@ -55,21 +54,21 @@ class AdvEffectsTest : public AdvSceneTest {
     // An opcode that starts a timed effect: wait for it and count it when it started.
     void Timed(bool started) {
         ASSERT_TRUE(started);
-        scene->interpreter.BeginTimedEffect();
+        scene->Interpreter().BeginTimedEffect();
     }
     // The script's side of the end report: no longer held, no effect counted.
     void ExpectReported() {
-        EXPECT_EQ(scene->interpreter.timedWait, 0);
-        EXPECT_EQ(scene->interpreter.EffectCount(), 0);
+        EXPECT_EQ(scene->Interpreter().timedWait, 0);
+        EXPECT_EQ(scene->Interpreter().EffectCount(), 0);
     }
     void ExpectRunning() {
-        EXPECT_EQ(scene->interpreter.timedWait, 1);
-        EXPECT_EQ(scene->interpreter.EffectCount(), 1);
+        EXPECT_EQ(scene->Interpreter().timedWait, 1);
+        EXPECT_EQ(scene->Interpreter().EffectCount(), 1);
     }
     // Tasks alive now, the scene's own included.
     static int Tasks() { return taskScheduler.NodeCount(); }
 
-    PortraitSlot& Slot(int i) { return scene->saveBlock.portraitSlots[i]; }
+    const PortraitSlot& Slot(int i) { return scene->SaveBlock().portraitSlots[i]; }
     static int Alpha(std::int16_t node) { return modelLayer.GetAlpha(node); }
     static std::array<float, 2> Position(std::int16_t node) {
         float p[3];

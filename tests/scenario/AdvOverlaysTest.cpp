@@ -11,6 +11,13 @@ namespace {
 
 using OverlaysTest = AdvEffectsTest;
 
+int PulseTasks() {
+    int n = 0;
+    for (int id = 0; id < TaskScheduler::Capacity; ++id)
+        if (taskScheduler.InUse(id) && taskScheduler.ProcOf(id) == OverlayPulseTaskProc) ++n;
+    return n;
+}
+
 TEST_F(OverlaysTest, TimedAlphaChangesStepAndEndOnTheirTarget) {
     AdvScene& s = StartStill();
     struct Case {
@@ -52,7 +59,7 @@ TEST_F(OverlaysTest, TimedAlphaChangesStepAndEndOnTheirTarget) {
             if (f + 1 < c.alphas.size()) ExpectRunning();
             Frame();
             EXPECT_EQ(Alpha(s.Overlays().Node(c.overlay)), c.alphas[f]) << "frame " << f + 1;
-            EXPECT_EQ(s.saveBlock.overlays[c.overlay].alpha, c.alphas[f]);
+            EXPECT_EQ(s.SaveBlock().overlays[c.overlay].alpha, c.alphas[f]);
         }
         ExpectReported();
     }
@@ -87,7 +94,7 @@ TEST_F(OverlaysTest, OperationsSetNodeAndRecordAndIgnoreBadOverlays) {
     EXPECT_EQ(Node(node).green, 20);
     EXPECT_EQ(Node(node).blendMode, 3);
     EXPECT_EQ(Node(node).alpha, 255);
-    const ColorOverlay& o = s.saveBlock.overlays[1];
+    const ColorOverlay& o = s.SaveBlock().overlays[1];
     EXPECT_EQ(o.shown, 1);
     EXPECT_EQ(o.blue, 30);
     EXPECT_EQ(o.blendMode, 3);
@@ -105,7 +112,7 @@ TEST_F(OverlaysTest, OperationsSetNodeAndRecordAndIgnoreBadOverlays) {
         s.Overlays().StartPulse(n, 0, 10, 1);
     }
     EXPECT_EQ(Tasks(), base);
-    EXPECT_EQ(s.saveBlock.pulseRunning, 0);
+    EXPECT_EQ(s.SaveBlock().pulseRunning, 0);
 }
 
 TEST_F(OverlaysTest, PulseSwingsEndlesslyUncountedAndAStopHidesTheOverlay) {
@@ -113,8 +120,8 @@ TEST_F(OverlaysTest, PulseSwingsEndlesslyUncountedAndAStopHidesTheOverlay) {
     const int base = Tasks();
     s.Overlays().Show(0, 1);
     s.Overlays().StartPulse(0, 0, 100, 10);
-    EXPECT_EQ(s.interpreter.EffectCount(), 0);
-    EXPECT_EQ(s.saveBlock.pulseRunning, 1);
+    EXPECT_EQ(s.Interpreter().EffectCount(), 0);
+    EXPECT_EQ(s.SaveBlock().pulseRunning, 1);
     // Steps of 10; each sweep takes 11 frames: 0 .. 110 and back.
     std::vector<int> expected;
     for (int i = 1; i <= 11; ++i) expected.push_back(10 * i);
@@ -131,9 +138,9 @@ TEST_F(OverlaysTest, PulseSwingsEndlesslyUncountedAndAStopHidesTheOverlay) {
     EXPECT_EQ(Alpha(s.Overlays().Node(0)), 0);  // 200 - 2 x 100
     s.Overlays().StopPulse();
     EXPECT_EQ(Tasks(), base);
-    EXPECT_EQ(s.saveBlock.pulseRunning, 0);
+    EXPECT_EQ(s.SaveBlock().pulseRunning, 0);
     EXPECT_FALSE(Node(s.Overlays().Node(0)).visible);
-    EXPECT_EQ(s.saveBlock.overlays[0].shown, 0);
+    EXPECT_EQ(s.SaveBlock().overlays[0].shown, 0);
     Frames(3);
     EXPECT_EQ(Alpha(s.Overlays().Node(0)), 0);
     s.Overlays().StopPulse();  // nothing runs: nothing happens
@@ -161,7 +168,7 @@ TEST_F(OverlaysTest, OverlaysAndThePulseComeBackFromTheSaveBlock) {
     Frames(2);
     // The block is copied byte for byte into a save slot: the fields at their stored offsets.
     std::array<std::uint8_t, sizeof(AdvSaveBlock)> saved;
-    std::memcpy(saved.data(), &s.saveBlock, saved.size());
+    std::memcpy(saved.data(), &s.SaveBlock(), saved.size());
     host::LeReader in(saved.data(), saved.size());
     EXPECT_EQ(in.I16(44), 1);
     EXPECT_EQ(in.I16(46), 1);
@@ -176,14 +183,16 @@ TEST_F(OverlaysTest, OverlaysAndThePulseComeBackFromTheSaveBlock) {
     EXPECT_EQ(in.I16(160 + 4), 3);
     EXPECT_EQ(in.I16(160 + 6), 1);
 
-    // A new scene takes the block and starts the pulse again from its start.
+    // A game resumed from the block shows the overlays again and starts the pulse again from
+    // its start.
+    gameState.StoreAdvSaveBlock(&s.SaveBlock());
     EndRun();
     NewRun();
-    AdvScene& r = StartStill();
-    const int base = Tasks();
-    std::memcpy(&r.saveBlock, saved.data(), saved.size());
-    r.Overlays().Restore();
-    EXPECT_EQ(Tasks(), base + 1);
+    gameState.SetResumeTextBlock(1);
+    archive.scripts[1] = ScriptBytes().Rec(0).Line(Sjis("あ"), 1).Rec(33).bytes;
+    AdvScene& r = Start(1);
+    Frame();
+    EXPECT_EQ(PulseTasks(), 1);
     const DisplayNode& n1 = Node(r.Overlays().Node(1));
     EXPECT_TRUE(n1.visible);
     EXPECT_EQ(n1.blue, 30);
@@ -192,13 +201,16 @@ TEST_F(OverlaysTest, OverlaysAndThePulseComeBackFromTheSaveBlock) {
     EXPECT_FALSE(n0.visible);
     EXPECT_EQ(n0.alpha, 99);
     EXPECT_EQ(n0.green, 2);
-    EXPECT_EQ(r.saveBlock.pulseRunning, 1);
-    for (int a : {40, 60, 80, 100, 80}) {
+    EXPECT_EQ(r.SaveBlock().pulseRunning, 1);
+    // The restarted pulse takes its first step in the frame the scene is resumed in.
+    EXPECT_EQ(Alpha(r.Overlays().Node(1)), 40);
+    for (int a : {60, 80, 100, 80}) {
         Frame();
         EXPECT_EQ(Alpha(r.Overlays().Node(1)), a);
     }
     r.Overlays().StopPulse();
-    EXPECT_EQ(Tasks(), base);
+    EXPECT_EQ(PulseTasks(), 0);
+    gameState.SetResumeTextBlock(0);
 }
 
 TEST_F(OverlaysTest, StatusPopupShowsTheChangeAndSlidesInStaysAndOut) {
@@ -225,7 +237,7 @@ TEST_F(OverlaysTest, StatusPopupShowsTheChangeAndSlidesInStaysAndOut) {
     const int base = Tasks();
     s.Overlays().ShowStatusPopup();
     EXPECT_TRUE(s.Overlays().StatusPopupRunning());
-    EXPECT_EQ(s.interpreter.EffectCount(), 0);
+    EXPECT_EQ(s.Interpreter().EffectCount(), 0);
     // The icon's x after each frame: in over 20 frames, still until 160, out over 20.
     int x = 688;
     for (int f = 1; f <= 181; ++f) {

@@ -106,14 +106,14 @@ TEST_F(PortraitEffectsTest, AlphaStepClampsAtFullAndCountsItselfWithoutWaiting) 
     s.Portraits().SetPortraitAlpha(1, 0);
     // Its opcode neither waits nor counts: the effect counts itself so its end balances.
     ASSERT_TRUE(s.Portraits().StepPortraitAlpha(1, 16, 20));
-    EXPECT_EQ(s.interpreter.timedWait, 0);
-    EXPECT_EQ(s.interpreter.EffectCount(), 1);
+    EXPECT_EQ(s.Interpreter().timedWait, 0);
+    EXPECT_EQ(s.Interpreter().EffectCount(), 1);
     for (int f = 1; f <= 20; ++f) {
         Frame();
         EXPECT_EQ(Alpha(Slot(1).mainNode), std::min(16 * f, 255)) << "frame " << f;
     }
     EXPECT_EQ(Slot(1).alpha, 255);
-    EXPECT_EQ(s.interpreter.EffectCount(), 0);
+    EXPECT_EQ(s.Interpreter().EffectCount(), 0);
     // The delta is a byte: -16 adds 240.
     s.Portraits().SetPortraitAlpha(1, 10);
     ASSERT_TRUE(s.Portraits().StepPortraitAlpha(1, -16, 1));
@@ -164,7 +164,7 @@ TEST_F(PortraitEffectsTest, SkipModeShortensAllButTheDrift) {
 
 TEST_F(PortraitEffectsTest, CameraGlidesOntoAPortraitClampedAndMakesItTheSpeaker) {
     AdvScene& s = StartStill();
-    AdvSaveBlock& b = s.saveBlock;
+    const AdvSaveBlock& b = s.SaveBlock();
     // The scene starts with the camera at (0, 44).
     s.Portraits().SetPortraitPosition(1, 20, 100);
     Timed(s.Portraits().FocusCameraOnPortrait(1, 4, 0));
@@ -215,24 +215,24 @@ TEST_F(PortraitEffectsTest, BadSlotsDoNothingAndTheEndReportKeepsTheCountSound) 
         EXPECT_FALSE(s.Portraits().FocusCameraOnPortrait(slot, 5, 0));
     }
     EXPECT_EQ(Tasks(), base);
-    EXPECT_EQ(s.interpreter.EffectCount(), 0);
+    EXPECT_EQ(s.Interpreter().EffectCount(), 0);
     EXPECT_FALSE(s.Background().CameraBusy());
 
     // With the effect wait off the script runs on; an effect's end leaves another wait alone.
-    s.interpreter.SetEffectWait(0);
+    s.Interpreter().SetEffectWait(0);
     Timed(s.Portraits().FadeInPortrait(0, 2));
-    EXPECT_EQ(s.interpreter.timedWait, 0);
-    s.interpreter.timedWait = 1;  // a wait timer holds the script
+    EXPECT_EQ(s.Interpreter().timedWait, 0);
+    s.Interpreter().timedWait = 1;  // a wait timer holds the script
     Frames(2);
-    EXPECT_EQ(s.interpreter.timedWait, 1);
-    EXPECT_EQ(s.interpreter.EffectCount(), 0);
+    EXPECT_EQ(s.Interpreter().timedWait, 1);
+    EXPECT_EQ(s.Interpreter().EffectCount(), 0);
 
     // A count that was reset meanwhile (a new script) does not go below 0.
-    s.interpreter.SetEffectWait(1);
+    s.Interpreter().SetEffectWait(1);
     Timed(s.Portraits().FadeOutPortrait(0, 2));
-    s.interpreter.ResetPc();
+    s.Interpreter().ResetPc();
     Frames(2);
-    EXPECT_EQ(s.interpreter.EffectCount(), 0);
+    EXPECT_EQ(s.Interpreter().EffectCount(), 0);
 }
 
 }  // namespace

@@ -51,6 +51,16 @@
 
 inline constexpr int VkEnter = 0x0D, VkDown = 0x28, VkLeftButton = 0x01;
 
+// Holds a started scene still: its fade-in counts as over and its own steps (script and input)
+// no longer run, while the tasks under it go on. Tests then run opcodes by hand.
+class AdvSceneTestPeer {
+  public:
+    static void Hold(AdvScene& scene) {
+        scene.started_ = 1;
+        scene.ended_ = 1;
+    }
+};
+
 inline std::string Sjis(const char* utf8) {
     std::string out;
     EXPECT_EQ(host::Utf8ToShiftJis(utf8, out), host::TextOk);
@@ -179,10 +189,9 @@ class AdvSceneTest : public ::testing::Test {
         archive.scripts[1] = std::move(script);
         AdvScene& s = Start(1);
         Frame();
-        s.started = 1;
-        s.ended = 1;
+        AdvSceneTestPeer::Hold(s);
         host::TakeRecordedBoxes();
-        s.interpreter.SetState(AdvRun);
+        s.Interpreter().SetState(AdvRun);
         return s;
     }
     void RunOpcode(int opcode, std::initializer_list<int> operands) {
@@ -190,7 +199,7 @@ class AdvSceneTest : public ::testing::Test {
         std::array<std::int16_t, MaxOperandCount> op{};
         int i = 0;
         for (int v : operands) op[i++] = static_cast<std::int16_t>(v);
-        AdvOpcodeHandlers[opcode](scene->interpreter, op.data());
+        AdvOpcodeHandlers[opcode](scene->Interpreter(), op.data());
     }
 
     void Tap(int vk) {
@@ -199,8 +208,10 @@ class AdvSceneTest : public ::testing::Test {
         host::HoldTestKey(vk, false);
         Frame();
     }
-    std::int16_t State() const { return scene->interpreter.State(); }
-    bool ClickWait() const { return State() == AdvClickWait && !scene->interpreter.windowSliding; }
+    std::int16_t State() const { return scene->Interpreter().State(); }
+    bool ClickWait() const {
+        return State() == AdvClickWait && !scene->Interpreter().windowSliding;
+    }
     // Steps until the scene waits for a click with its window at rest.
     void WaitForClick() {
         for (int i = 0; i < 300 && !ClickWait(); ++i) Frame();
@@ -265,7 +276,7 @@ class AdvSceneTest : public ::testing::Test {
     int PlayToEnd(int row, int laterRow = -1, int limit = 4000) {
         int frames = 0;
         int choices = 0;
-        while (!scene->ended && frames < limit) {
+        while (!scene->Ended() && frames < limit) {
             if (ClickWait()) {
                 Tap(frames % 2 ? VkEnter : VkLeftButton);
                 frames += 2;

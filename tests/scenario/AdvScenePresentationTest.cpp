@@ -35,7 +35,7 @@ constexpr std::uint32_t Red = 0xFFFF0000u, Green = 0xFF00FF00u, Yellow = 0xFFFFF
 
 TEST_F(AdvScenePresentationTest, CameraIsClampedToTheBackgroundButNotOnEventPictures) {
     AdvScene& s = StartScene();
-    AdvSaveBlock& b = s.saveBlock;
+    const AdvSaveBlock& b = s.SaveBlock();
     // The scene starts with the camera at (0, 44).
     EXPECT_EQ(b.cameraX, 0);
     EXPECT_EQ(b.cameraY, 44);
@@ -77,7 +77,7 @@ TEST_F(AdvScenePresentationTest, ViewMapsZoomInsetsAndShearOntoTheTexture) {
     // Cropped on both sides, not scaled.
     ExpectMainLayer(31.5f, 479.5f, 32 * k, 480 * k, 607.5f, -0.5f, 608 * k, 0);
     s.Background().SetInsets(0, 0, 0, 0);
-    s.saveBlock.shear = 1;
+    s.Background().SetShear(1);
     s.Background().SetCamera(384, 0);
     const float shear = (384.0f - 192) / 8 / 1024;
     const auto bl = Vertex(s.Background().MainLayer(), 0),
@@ -92,17 +92,17 @@ TEST_F(AdvScenePresentationTest, BackgroundsLoadIntoTheMainTextureAndTheReadSkip
     AdvScene& s = StartScene();
     s.Background().ShowBackground(1);
     EXPECT_EQ(Pixel(s.Background().MainTexture(), 700, 900), Red);
-    EXPECT_EQ(s.saveBlock.backgroundNumber, 1);
+    EXPECT_EQ(s.SaveBlock().backgroundNumber, 1);
     s.Background().ShowBackground(-1);
     EXPECT_EQ(Pixel(s.Background().MainTexture(), 700, 900) & 0x00FFFFFFu, 0u);
-    EXPECT_EQ(s.saveBlock.backgroundNumber, -1);
+    EXPECT_EQ(s.SaveBlock().backgroundNumber, -1);
 
     gameState.SetReadSkip(1);
-    s.interpreter.readSkip = 1;
+    s.Interpreter().readSkip = 1;
     s.Background().ShowBackground(1);
-    EXPECT_EQ(s.saveBlock.backgroundNumber, 1);
+    EXPECT_EQ(s.SaveBlock().backgroundNumber, 1);
     EXPECT_EQ(Pixel(s.Background().MainTexture(), 0, 0) & 0x00FFFFFFu, 0u);
-    s.interpreter.EndReadSkip();  // the recorded background is shown now
+    s.Interpreter().EndReadSkip();  // the recorded background is shown now
     EXPECT_EQ(gameState.ReadSkip(), 0);
     EXPECT_EQ(Pixel(s.Background().MainTexture(), 0, 0), Red);
 
@@ -114,7 +114,7 @@ TEST_F(AdvScenePresentationTest, BackgroundsLoadIntoTheMainTextureAndTheReadSkip
 
 TEST_F(AdvScenePresentationTest, PortraitsStandWithParallaxLiftAndDepth) {
     AdvScene& s = StartScene();
-    const PortraitSlot* slots = s.saveBlock.portraitSlots;
+    const PortraitSlot* slots = s.SaveBlock().portraitSlots;
     // Slots 0..3 start at x -64, 96, 240, 400, y 80, seen from camera (0, 44).
     const float startX[4] = {-128, 192, 480, 800};
     for (int i = 0; i < 4; ++i) {
@@ -150,7 +150,7 @@ TEST_F(AdvScenePresentationTest, PortraitsStandWithParallaxLiftAndDepth) {
 
 TEST_F(AdvScenePresentationTest, ExpressionsFitIntoTheSlotTextureAndWaitForTheSkipToEnd) {
     AdvScene& s = StartScene();
-    PortraitSlot* slots = s.saveBlock.portraitSlots;
+    const PortraitSlot* slots = s.SaveBlock().portraitSlots;
     // No character: nothing to show.
     s.Portraits().SetPortraitExpression(1, 1);
     EXPECT_EQ(slots[1].expression, 0);
@@ -165,11 +165,11 @@ TEST_F(AdvScenePresentationTest, ExpressionsFitIntoTheSlotTextureAndWaitForTheSk
     EXPECT_EQ(Pixel(slots[0].texture, 10, 479) & 0x00FFFFFFu, 0u);
 
     gameState.SetReadSkip(1);
-    s.interpreter.readSkip = 1;
+    s.Interpreter().readSkip = 1;
     s.Portraits().SetPortraitExpression(0, 1);
     EXPECT_EQ(slots[0].expression, 1);
     EXPECT_EQ(Pixel(slots[0].texture, 10, 10), Green);
-    s.interpreter.EndReadSkip();
+    s.Interpreter().EndReadSkip();
     EXPECT_EQ(Pixel(slots[0].texture, 10, 10), Yellow);
     EXPECT_EQ(Pixel(slots[0].texture, 511, 511), Yellow);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
@@ -177,7 +177,7 @@ TEST_F(AdvScenePresentationTest, ExpressionsFitIntoTheSlotTextureAndWaitForTheSk
 
 TEST_F(AdvScenePresentationTest, GhostCopiesAndTwoPictureMode) {
     AdvScene& s = StartScene();
-    PortraitSlot* slots = s.saveBlock.portraitSlots;
+    const PortraitSlot* slots = s.SaveBlock().portraitSlots;
     s.Portraits().ShowPortrait(0, 1);
     s.Portraits().SetPortraitGhost(0, 1);
     s.Portraits().SetPortraitAlpha(0, 200);
@@ -203,7 +203,7 @@ TEST_F(AdvScenePresentationTest, GhostCopiesAndTwoPictureMode) {
 
 TEST_F(AdvScenePresentationTest, NamePlatesLoadIntoTheirBandAndSlideIn) {
     AdvScene& s = StartScene();
-    PortraitSlot* slots = s.saveBlock.portraitSlots;
+    const PortraitSlot* slots = s.SaveBlock().portraitSlots;
     s.Portraits().SetPortraitCharacter(5, 2);  // texture 1, band 1
     EXPECT_EQ(Pixel(s.Portraits().PlateVideoTexture(1), 10, 64 + 10), White);
     EXPECT_EQ(Pixel(s.Portraits().PlateVideoTexture(1), 10, 10) & 0x00FFFFFFu, 0u);
@@ -226,10 +226,10 @@ TEST_F(AdvScenePresentationTest, NamePlatesLoadIntoTheirBandAndSlideIn) {
     EXPECT_EQ(Node(slots[5].plateNode).posY, 366);
 
     // Shown plates go with the message frame when it slides out and back in.
-    s.interpreter.windowShown = 1;
+    s.Interpreter().windowShown = 1;
     ASSERT_TRUE(s.MessageFrame().SlideOut());
     Frames(15);
-    EXPECT_EQ(s.interpreter.windowShown, 0);
+    EXPECT_EQ(s.Interpreter().windowShown, 0);
     EXPECT_EQ(Node(slots[5].plateNode).posX, -270);
     ASSERT_TRUE(s.MessageFrame().SlideIn());
     Frame();
@@ -255,8 +255,8 @@ TEST_F(AdvScenePresentationTest, ASceneBackFromTheOptionsScreenIsRebuiltFromItsB
         s.Background().SetCamera(100, 50);
         s.Portraits().SelectSpeaker(0);
         s.Portraits().ShowNamePlate();
-        ASSERT_EQ(s.saveBlock.textBlockCounter, 1);
-        gameState.StoreAdvSaveBlock(&s.saveBlock);
+        ASSERT_EQ(s.SaveBlock().textBlockCounter, 1);
+        gameState.StoreAdvSaveBlock(&s.SaveBlock());
     }
     EXPECT_EQ(gameState.ResumeTextBlock(), 1);
     EndRun();
@@ -265,15 +265,15 @@ TEST_F(AdvScenePresentationTest, ASceneBackFromTheOptionsScreenIsRebuiltFromItsB
     archive.scripts[1] = ScriptBytes().Rec(0).Line(Sjis("あ"), 1).Rec(33).bytes;
     AdvScene& s = Start(1);
     Frame();
-    const PortraitSlot& p = s.saveBlock.portraitSlots[0];
+    const PortraitSlot& p = s.SaveBlock().portraitSlots[0];
     EXPECT_EQ(gameState.HasPendingAdvSaveBlock(), 0);
-    EXPECT_EQ(s.interpreter.resumed, 1);
-    EXPECT_EQ(s.interpreter.withoutBacklog, 1);
-    EXPECT_EQ(s.interpreter.textBlockCounter, 0);
-    EXPECT_EQ(s.saveBlock.backgroundNumber, 1);
+    EXPECT_EQ(s.Interpreter().resumed, 1);
+    EXPECT_EQ(s.Interpreter().withoutBacklog, 1);
+    EXPECT_EQ(s.Interpreter().textBlockCounter, 0);
+    EXPECT_EQ(s.SaveBlock().backgroundNumber, 1);
     EXPECT_EQ(Pixel(s.Background().MainTexture(), 0, 0), Red);
-    EXPECT_EQ(s.saveBlock.cameraRequestX, 100);
-    EXPECT_EQ(s.saveBlock.cameraY, 50);
+    EXPECT_EQ(s.SaveBlock().cameraRequestX, 100);
+    EXPECT_EQ(s.SaveBlock().cameraY, 50);
     EXPECT_EQ(p.character, 2);
     EXPECT_EQ(p.expression, 1);
     EXPECT_EQ(p.x, 10);

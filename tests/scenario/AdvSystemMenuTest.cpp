@@ -44,7 +44,7 @@ TEST_F(AdvSystemMenuTest, RightClickOpensTheMenuInsideTheScreenAndRightClickClos
     for (const auto& c : cases) {
         OpenMenuAt(c.x, c.y);
         ASSERT_TRUE(s.SystemMenu().IsOpen());
-        EXPECT_EQ(s.interpreter.windowSliding, 0) << "the opening animation ended";
+        EXPECT_EQ(s.Interpreter().windowSliding, 0) << "the opening animation ended";
         std::int32_t x = 0, y = 0;
         MenuPosition(x, y);
         EXPECT_EQ(x, c.menuX);
@@ -99,8 +99,8 @@ TEST_F(AdvSystemMenuTest, EntriesActAndCloseTheMenu) {
         Tap(VkLeftButton);
         EXPECT_FALSE(s.SystemMenu().IsOpen());
         EXPECT_EQ(s.SystemMenu().SaveScreenMode(), 1);
-        EXPECT_EQ(gameState.RegisteredAdvSaveBlock(), &s.saveBlock);
-        EXPECT_EQ(s.saveScreen->State(), SaveLoadScreen::StateList);
+        EXPECT_EQ(gameState.RegisteredAdvSaveBlock(), &s.SaveBlock());
+        EXPECT_EQ(s.SaveScreen()->State(), SaveLoadScreen::StateList);
         gameState.SetAdvSaveBlock(nullptr);
     }
     EndRun();
@@ -114,7 +114,7 @@ TEST_F(AdvSystemMenuTest, EntriesActAndCloseTheMenu) {
         Tap(VkEnter);
         Frames(16);
         EXPECT_FALSE(s.SystemMenu().IsOpen());
-        EXPECT_EQ(s.interpreter.windowShown, 0);
+        EXPECT_EQ(s.Interpreter().windowShown, 0);
         EXPECT_EQ(State(), AdvClickWait) << "the entry's Enter does not advance";
     }
     EndRun();

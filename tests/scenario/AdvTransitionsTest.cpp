@@ -47,10 +47,10 @@ TEST_F(TransitionsTest, CrossfadeFadesTheNewPictureInAndGivesThePortraitsTheirTe
     EXPECT_EQ(Tasks(), base);
     EXPECT_FALSE(Visible(s.Background().TransitionLayer()));
     EXPECT_EQ(Pixel(s.Background().MainTexture(), 700, 900), FxGreen);
-    EXPECT_EQ(s.saveBlock.backgroundNumber, 1);
-    EXPECT_EQ(s.saveBlock.isEventPicture, 0);
-    EXPECT_FLOAT_EQ(s.saveBlock.cameraX, 10);
-    EXPECT_FLOAT_EQ(s.saveBlock.cameraY, 20);
+    EXPECT_EQ(s.SaveBlock().backgroundNumber, 1);
+    EXPECT_EQ(s.SaveBlock().isEventPicture, 0);
+    EXPECT_FLOAT_EQ(s.SaveBlock().cameraX, 10);
+    EXPECT_FLOAT_EQ(s.SaveBlock().cameraY, 20);
     EXPECT_EQ(s.Transitions().TextureMode(), 0);
     EXPECT_EQ(s.Transitions().Texture(), -1);
     ASSERT_GE(Slot(0).texture, 0);
@@ -71,7 +71,7 @@ TEST_F(TransitionsTest, ARightHalfGetsItsPartnersNewTextureWithItsOwnPicture) {
     Timed(s.Transitions().StartCrossfade(1, 5, 1, 0, 0, 0, 0));
     Frames(2);
     ExpectReported();
-    EXPECT_EQ(s.saveBlock.isEventPicture, 1);
+    EXPECT_EQ(s.SaveBlock().isEventPicture, 1);
     EXPECT_EQ(gameState.EventPictureSeen(5), 1);
     EXPECT_EQ(Pixel(s.Background().MainTexture(), 3, 3), FxBlue);
     EXPECT_EQ(Slot(0).secondTexture, Slot(2).texture);
@@ -116,7 +116,7 @@ TEST_F(TransitionsTest, SoftWipeMovesItsEdgeAcrossAndRevealsTheNewPicture) {
     EXPECT_NEAR(Vertex(s.Background().MainLayer(), 0)[0], -0.5f, Eps);
     EXPECT_NEAR(Vertex(s.Background().MainLayer(), 3)[0], 639.5f, Eps);
     EXPECT_EQ(Pixel(Slot(0).texture, 10, 10), FxYellow);
-    EXPECT_EQ(s.saveBlock.blackedOut, 0);
+    EXPECT_EQ(s.SaveBlock().blackedOut, 0);
 }
 
 TEST_F(TransitionsTest, SqueezeAndWipeToBlack) {
@@ -134,11 +134,11 @@ TEST_F(TransitionsTest, SqueezeAndWipeToBlack) {
     EXPECT_NEAR(Vertex(s.Background().MainLayer(), 2)[2], 640 * K, Eps);
     Frames(3);
     ExpectReported();
-    EXPECT_EQ(s.saveBlock.backgroundNumber, 1);
+    EXPECT_EQ(s.SaveBlock().backgroundNumber, 1);
 
     // To black: no new picture, the portraits keep their textures, the screen stays black.
     Timed(s.Transitions().StartWipe(2, 0, 0, 3, 0, 0, 0, 0));
-    EXPECT_EQ(s.saveBlock.blackedOut, 1);
+    EXPECT_EQ(s.SaveBlock().blackedOut, 1);
     EXPECT_EQ(s.Transitions().TextureMode(), 0);
     EXPECT_EQ(Node(s.Background().TransitionLayer()).red, 0);
     EXPECT_EQ(Node(s.Background().TransitionLayer()).colorOp, 2);
@@ -150,14 +150,14 @@ TEST_F(TransitionsTest, SqueezeAndWipeToBlack) {
     EXPECT_EQ(Node(s.Background().MainLayer()).red, 255);
     EXPECT_EQ(Node(s.Background().MainLayer()).colorOp, 3);
     EXPECT_FALSE(Visible(s.Background().TransitionLayer()));
-    EXPECT_EQ(s.saveBlock.backgroundNumber, 1);
-    EXPECT_EQ(s.saveBlock.blackedOut, 1);
+    EXPECT_EQ(s.SaveBlock().backgroundNumber, 1);
+    EXPECT_EQ(s.SaveBlock().blackedOut, 1);
     EXPECT_TRUE(Visible(Slot(0).mainNode));
     // A wipe to a picture brings the main layer back but leaves the black-out mark alone.
     Timed(s.Transitions().StartWipe(3, 0, 0, 1, 0, 0, 0, 0));
     Frames(2);
     EXPECT_EQ(Alpha(s.Background().MainLayer()), 255);
-    EXPECT_EQ(s.saveBlock.blackedOut, 1);
+    EXPECT_EQ(s.SaveBlock().blackedOut, 1);
     EXPECT_EQ(Pixel(s.Background().MainTexture(), 1, 1), FxRed);
 }
 
