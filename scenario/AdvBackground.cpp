@@ -15,15 +15,8 @@
 
 namespace {
 
-constexpr int TextureSide = 1024;
-// How far the camera may go before the view leaves the texture: 1024 - 640 and 1024 - 480.
-constexpr float CameraLimitX = 384;
-constexpr float CameraLimitY = 544;
-// Pictures of event picture n are numbered from here.
-constexpr std::int16_t FirstEventPicture = 3687;
-constexpr std::int16_t EventPictureCount = 389;
 // A loaded save block is checked against one limit for both kinds of picture.
-static_assert(EventPictureCount <= AdvSaveBlock::PictureNumberLimit &&
+static_assert(AdvBackground::EventPictureCount <= AdvSaveBlock::PictureNumberLimit &&
               AdvBackground::BackgroundCount <= AdvSaveBlock::PictureNumberLimit);
 // The texture format used for a picture layer of the main texture: R5G6B5 on 16-bit play.
 constexpr std::int32_t SixteenBitFormat = 23;
@@ -38,16 +31,14 @@ constexpr std::int16_t BackgroundTable[AdvBackground::BackgroundCount] = {
     94, 95, 96, 97, 98, 99, 100, 101, 102, 103, 104, 105, 106, 107, 108, 109, 110, 111,
 };
 
-std::int32_t LayerFormat() {
-    return gameState.UsesSixteenBitTextures() == 1 ? SixteenBitFormat : gameState.TextureFormat();
-}
-
 // A full-screen picture layer: 640 x 480 showing texture pixels 0..640 x 0..480.
 std::int16_t NewLayer(std::int16_t texture) {
     const std::int16_t vb = meshManager.NewRectQuad(0, 0, 639, 479);
     if (void* v = meshManager.Lock(vb)) {
-        const float u[4] = {0, 0, 640.0f / TextureSide, 640.0f / TextureSide};
-        const float t[4] = {480.0f / TextureSide, 0, 480.0f / TextureSide, 0};
+        const float u[4] = {0, 0, 640.0f / AdvBackground::TextureSide,
+                            640.0f / AdvBackground::TextureSide};
+        const float t[4] = {480.0f / AdvBackground::TextureSide, 0,
+                            480.0f / AdvBackground::TextureSide, 0};
         for (int i = 0; i < 4; ++i)
             MeshManager::SetScreenVertexUv(static_cast<std::uint8_t*>(v) + 28 * i, u[i], t[i]);
         meshManager.Unlock(vb);
@@ -63,6 +54,15 @@ std::int16_t NewLayer(std::int16_t texture) {
 
 std::int16_t AdvBackground::BackgroundPicture(std::int16_t n) {
     return n >= 0 && n < BackgroundCount ? BackgroundTable[n] : std::int16_t{-1};
+}
+
+std::int16_t AdvBackground::EventPicture(std::int16_t n) {
+    return n >= 0 && n < EventPictureCount ? static_cast<std::int16_t>(FirstEventPicture + n)
+                                           : std::int16_t{-1};
+}
+
+std::int32_t AdvBackground::LayerFormat() {
+    return gameState.UsesSixteenBitTextures() == 1 ? SixteenBitFormat : gameState.TextureFormat();
 }
 
 void AdvBackground::Create() {
@@ -107,11 +107,10 @@ void AdvBackground::ShowEventPicture(std::int16_t n, std::int16_t markSeen) {
     block_.isEventPicture = 1;
     if (!gameState.ReadSkip()) {
         if (markSeen == 1) gameState.SetEventPictureSeen(n);
+        const std::int16_t picture = EventPicture(n);
         const std::int16_t source =
-            n >= 0 && n < EventPictureCount
-                ? pictureCache.LoadPicture(static_cast<std::int16_t>(FirstEventPicture + n),
-                                           LayerFormat())
-                : pictureCache.CreateBlank(TextureSide, TextureSide, LayerFormat());
+            picture >= 0 ? pictureCache.LoadPicture(picture, LayerFormat())
+                         : pictureCache.CreateBlank(TextureSide, TextureSide, LayerFormat());
         ReplaceMainSource(source);
     }
     block_.backgroundNumber = n;

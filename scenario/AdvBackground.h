@@ -11,6 +11,14 @@ struct AdvSaveBlock;
 class AdvBackground {
   public:
     static constexpr int BackgroundCount = 118;
+    // Pictures of event picture n are numbered from FirstEventPicture.
+    static constexpr std::int16_t FirstEventPicture = 3687;
+    static constexpr std::int16_t EventPictureCount = 389;
+    // The picture layers' textures are square; the view stays inside them, so the camera's
+    // top-left goes no further than 1024 - 640 and 1024 - 480.
+    static constexpr int TextureSide = 1024;
+    static constexpr float CameraLimitX = 384;
+    static constexpr float CameraLimitY = 544;
 
     AdvBackground(AdvScene& scene, AdvSaveBlock& block) : scene_(scene), block_(block) {}
     AdvBackground(const AdvBackground&) = delete;
@@ -18,6 +26,10 @@ class AdvBackground {
 
     // The picture of background n; -1 outside the table.
     static std::int16_t BackgroundPicture(std::int16_t n);
+    // The picture of event picture n; -1 outside the table.
+    static std::int16_t EventPicture(std::int16_t n);
+    // The texture format of a picture layer: R5G6B5 on 16-bit play, else the game's.
+    static std::int32_t LayerFormat();
     // The picture layers (main, ghost image, transition, wipe edge) in draw order, and the
     // clock wipe's triangles after them.
     void Create();

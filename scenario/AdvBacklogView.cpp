@@ -16,7 +16,6 @@
 
 namespace {
 
-constexpr std::uint8_t RightButton = 1;
 constexpr std::int16_t SlideFrames = 16;
 constexpr float SlideUnit = 480.0f / 112.5f;
 constexpr std::int16_t PanelParkedY = -512;
@@ -266,7 +265,7 @@ void AdvBacklogView::Update() {
                 UpdateThumbFromScroll();
                 break;
         }
-    } else if (gameState.IsButtonClicked(RightButton)) {
+    } else if (gameState.IsButtonClicked(MouseRight)) {
         // The first right click only silences a replayed voice.
         scene_.PlaySe(SeCancel);
         if (!StopReplayedVoice()) {

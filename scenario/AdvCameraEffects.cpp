@@ -20,13 +20,11 @@
 
 namespace {
 
-// How far a pan may take the camera: the view stays inside the 1024 x 1024 picture.
-constexpr float PanLimitX = 384;
-constexpr float PanLimitY = 544;
-constexpr float TextureSide = 1024;
+// Texture coordinates run 0..1 over the picture layer's texture.
+constexpr float Side = AdvBackground::TextureSide;
 // The 640 x 480 window of the texture that the scroll and the texture sway show.
-constexpr float WindowU = 640.0f / TextureSide;
-constexpr float WindowV = 480.0f / TextureSide;
+constexpr float WindowU = 640.0f / Side;
+constexpr float WindowV = 480.0f / Side;
 // Where a texture coordinate that ran past the texture starts again.
 constexpr float CoordinateRestart = 0.001f;
 constexpr std::uint8_t GhostAlpha = 128;
@@ -172,8 +170,8 @@ bool AdvBackground::PanCamera(std::int16_t x, std::int16_t y, std::int16_t frame
         targetX += static_cast<float>(block_.sceneOffsetX);
         targetY += static_cast<float>(block_.sceneOffsetY);
     }
-    targetX = std::clamp(targetX, 0.0f, PanLimitX);
-    targetY = std::clamp(targetY, 0.0f, PanLimitY);
+    targetX = std::clamp(targetX, 0.0f, AdvBackground::CameraLimitX);
+    targetY = std::clamp(targetY, 0.0f, AdvBackground::CameraLimitY);
     frames = EffectFrames(frames, true);
     cameraBusy_ = 1;
     return StartTimedEffect<AdvCameraPanTask, StepCameraMove>(
@@ -281,8 +279,8 @@ void AdvBackground::ScrollBackground(std::int16_t du, std::int16_t dv) {
     if (b.scrollRunning && b.swayRunning) return;
     std::int16_t id = -1;
     if (!NewTask(BackgroundScrollTaskProc, id,
-                 BackgroundScrollTask{&scene_, du / TextureSide, dv / TextureSide,
-                                      CoordinateRestart, CoordinateRestart}))
+                 BackgroundScrollTask{&scene_, du / Side, dv / Side, CoordinateRestart,
+                                      CoordinateRestart}))
         return;
     b.scrollRunning = 1;
     motionTask_ = id;
@@ -347,8 +345,7 @@ void BackgroundSwayTaskProc() {
     if (t->mode != 0) {
         scene.Background().SetCamera(x, y);
     } else {
-        ShowTextureWindow(scene.Background().MainLayer(), Wrap(x / TextureSide),
-                          Wrap(y / TextureSide));
+        ShowTextureWindow(scene.Background().MainLayer(), Wrap(x / Side), Wrap(y / Side));
     }
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "engine/KeyCode.h"
 #include "engine/TaskScheduler.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
@@ -18,7 +19,6 @@
 
 namespace {
 
-constexpr std::uint8_t LeftButton = 0;
 // The message frame's pieces are given for the frame at rest.
 constexpr std::int16_t FrameRestY = 392;
 // The message frame's slide: 15 frames, 120 pixels.
@@ -136,7 +136,7 @@ bool AdvMessageFrame::UpdateButtonBar() {
         modelLayer.SetShown(nodes_[FirstBarHover + b], b == button);
     if (button >= 0 && button != hoveredButton_) scene_.PlaySe(SeCursor);
     hoveredButton_ = button;
-    if (button < 0 || !gameState.IsButtonClicked(LeftButton)) return false;
+    if (button < 0 || !gameState.IsButtonClicked(MouseLeft)) return false;
     switch (button) {
         case BarAuto:
             scene_.PlaySe(SePick);

@@ -3,6 +3,7 @@
 
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
 #include "scenario/AdvInterpreter.h"
 #include "scenario/AdvScene.h"
 
@@ -11,9 +12,9 @@ namespace {
 // Name plates exist for all 16 slots, portraits for the first four.
 constexpr std::int16_t PlateSlots = AdvSaveBlock::PortraitSlotCount;
 constexpr std::int16_t PortraitSlots = AdvPortraits::PortraitCount;
-// Colour operations of SET_COLOR_OPERATION.
-constexpr std::int16_t ColorOpOn = 7;
-constexpr std::int16_t ColorOpOff = 3;
+// Colour operations of SET_COLOR_OPERATION: on darkens by the texture, off draws as usual.
+constexpr std::int16_t ColorOpOn = host::gpu::ColorOpDiffuseMinusTexture;
+constexpr std::int16_t ColorOpOff = host::gpu::ColorOpModulate;
 
 AdvScene* SceneOf(AdvInterpreter& s) {
     return AdvScene::Of(s);

@@ -13,8 +13,6 @@ namespace {
 // Character 25 shares its parameters with character 23.
 constexpr std::int16_t SharedCharacter = 25;
 constexpr std::int16_t SharedWith = 23;
-// Flag lists of the multi-flag jumps: seven entries, -1 ends the list.
-constexpr int FlagListLength = 7;
 
 std::int32_t FlagNumber(std::int16_t operand) {
     return static_cast<std::uint16_t>(operand);

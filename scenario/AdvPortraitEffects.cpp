@@ -16,11 +16,8 @@
 namespace {
 
 // How far the camera may go before the view leaves the 1024 x 1024 background.
-constexpr float CameraLimitX = 384;
-constexpr float CameraLimitY = 544;
 // The camera stops this far left of the focused portrait.
 constexpr float FocusMarginX = 32;
-constexpr std::int16_t NeutralHeight = 160;
 
 bool ValidSlot(std::int16_t slot) {
     return slot >= 0 && slot < AdvPortraits::PortraitCount;
@@ -230,9 +227,10 @@ bool AdvPortraits::FocusCameraOnPortrait(std::int16_t slot, std::int16_t frames,
     const PortraitSlot& p = Slot(slot);
     float targetX = static_cast<float>(p.x) - FocusMarginX;
     float targetY = static_cast<float>(p.y);
-    if (vertical == 1) targetY -= static_cast<float>(p.height - NeutralHeight) * 512.0f / 160.0f;
-    targetX = std::clamp(targetX, 0.0f, CameraLimitX);
-    targetY = std::clamp(targetY, 0.0f, CameraLimitY);
+    if (vertical == 1)
+        targetY -= static_cast<float>(p.height - AdvPortraits::NeutralHeight) * 512.0f / 160.0f;
+    targetX = std::clamp(targetX, 0.0f, AdvBackground::CameraLimitX);
+    targetY = std::clamp(targetY, 0.0f, AdvBackground::CameraLimitY);
     const float stepX = (targetX - block_.cameraX) / static_cast<float>(frames);
     const float stepY = (targetY - block_.cameraY) / static_cast<float>(frames);
     scene_.Background().HoldCamera();

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr int PortraitSide = 512;
+constexpr int PortraitSide = AdvPortraits::TextureSide;
 constexpr int PlateTextureSide = 256;
 constexpr int PlateWidth = 256, PlateHeight = 64;
 constexpr std::int16_t PlateSlideStartX = -208;
@@ -29,8 +29,6 @@ struct NamePlateSlideTask {
     std::int16_t x;
 };
 void NamePlateSlideTaskProc();
-// The lift value at which a portrait stands on its own position.
-constexpr std::int16_t NeutralHeight = 160;
 
 // A character's expression pictures: `count` expressions; the first pictures are listed and the
 // rest follow the last listed one `step` apart.

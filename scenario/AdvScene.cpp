@@ -129,7 +129,7 @@ void AdvScene::Init() {
     for (std::int16_t slot = 0; slot < AdvPortraits::PortraitCount; ++slot) {
         portraits_.ShowPortrait(slot, 0);
         portraits_.SetPortraitDepth(slot, 0);
-        portraits_.SetPortraitHeight(slot, 160);
+        portraits_.SetPortraitHeight(slot, AdvPortraits::NeutralHeight);
         portraits_.SetPortraitFilter(slot, host::gpu::FilterPoint);
         if (slot < 2) portraits_.SetSecondHalf(slot, 0, -1);
         portraits_.SetPortraitPosition(slot, PortraitHome[slot][0], PortraitHome[slot][1]);

@@ -10,12 +10,9 @@
 #include "ui/UiServices.h"
 
 namespace {
-constexpr std::uint8_t LeftButton = 0;
-constexpr std::uint8_t RightButton = 1;
-constexpr std::uint8_t MiddleButton = 2;
 
 bool AdvanceInput() {
-    return gameState.IsKeyReleased(KeyEnter) || gameState.IsButtonClicked(LeftButton);
+    return gameState.IsKeyReleased(KeyEnter) || gameState.IsButtonClicked(MouseLeft);
 }
 
 }  // namespace
@@ -41,12 +38,12 @@ void AdvScene::HandleInput() {
             }
         } else if (in.readSkip) {
             in.Advance();
-        } else if (gameState.IsButtonClicked(RightButton)) {
+        } else if (gameState.IsButtonClicked(MouseRight)) {
             PlaySe(SeOpen);
             std::int32_t x = 0, y = 0;
             uiServices.GetMousePosition(x, y);
             systemMenu_.Open(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
-        } else if (gameState.IsButtonClicked(MiddleButton)) {
+        } else if (gameState.IsButtonClicked(MouseMiddle)) {
             PlaySe(SePick);
             messageFrame_.SlideOut();
         } else if (messageFrame_.UpdateButtonBar()) {
@@ -60,7 +57,7 @@ void AdvScene::HandleInput() {
             messageWindow.RequestShowAll();
     }
     const bool stopPress =
-        gameState.IsKeyPressed(KeyEnter) || gameState.IsMouseButtonPressed(LeftButton);
+        gameState.IsKeyPressed(KeyEnter) || gameState.IsMouseButtonPressed(MouseLeft);
     if (in.autoMode) {
         if (stopPress) {
             PlaySe(SeCancel);

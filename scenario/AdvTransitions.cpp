@@ -14,18 +14,16 @@
 #include "game/GameState.h"
 #include "host/gpu/GpuTypes.h"
 #include "scenario/AdvBackground.h"
+#include "scenario/AdvPortraits.h"
 #include "scenario/AdvScene.h"
 #include "scenario/AdvTimedEffects.h"
 
 namespace {
 
-constexpr int TextureSide = 1024;
+// The transition texture is as large as the main picture's, the portraits' half as wide.
+constexpr int TextureSide = AdvBackground::TextureSide;
 constexpr float Side = TextureSide;
-constexpr int PortraitSide = 512;
-constexpr std::int16_t FirstEventPicture = 3687;
-constexpr std::int16_t EventPictureCount = 389;
-// The picture layers' format on 16-bit play: R5G6B5.
-constexpr std::int32_t SixteenBitFormat = 23;
+constexpr int PortraitSide = AdvPortraits::TextureSide;
 // The wipe's soft edge is 64 pixels wide; its edge crosses 641 pixels in all.
 constexpr float EdgeWidth = 64;
 constexpr float WipeTravel = 641;
@@ -43,10 +41,6 @@ constexpr float ClockCorners[6][2] = {{639.5f, 239.5f}, {639.5f, 479.5f}, {-0.5f
                                       {-0.5f, -0.5f},   {639.5f, -0.5f},  {639.5f, 239.5f}};
 constexpr std::uint32_t OpaqueWhite = 0xFFFFFFFFu;
 constexpr int Stride = 28;
-
-std::int32_t LayerFormat() {
-    return gameState.UsesSixteenBitTextures() == 1 ? SixteenBitFormat : gameState.TextureFormat();
-}
 
 bool TextureInUse(std::int16_t id) {
     const TextureSlot* slot = id >= 0 ? pictureCache.SlotOf(id) : nullptr;
@@ -220,7 +214,8 @@ void AdvTransitions::UseTransitionTexture(std::int16_t mode) {
             pictureCache.Release(p.texture);
             p.texture = p.secondTexture = -1;
         }
-        texture_ = pictureCache.CreateBlankVram(TextureSide, TextureSide, LayerFormat());
+        texture_ =
+            pictureCache.CreateBlankVram(TextureSide, TextureSide, AdvBackground::LayerFormat());
         source_ = pictureCache.GetRestoreSource(texture_);
     } else {
         for (std::int16_t node :
@@ -275,17 +270,16 @@ void AdvTransitions::PrepareTransition(std::int16_t isEventPicture, std::int16_t
     std::int16_t picture = -1;
     if (isEventPicture != 0) {
         block_.isEventPicture = 1;
-        if (n >= 0 && n < EventPictureCount) {
-            gameState.SetEventPictureSeen(n);
-            picture = static_cast<std::int16_t>(FirstEventPicture + n);
-        }
+        picture = AdvBackground::EventPicture(n);
+        if (picture >= 0) gameState.SetEventPictureSeen(n);
     } else {
         block_.isEventPicture = 0;
         picture = AdvBackground::BackgroundPicture(n);
     }
     // A number outside its table, or a picture that cannot be loaded, shows black.
-    source_ = picture >= 0 ? pictureCache.LoadPicture(picture, LayerFormat()) : -1;
-    if (source_ < 0) source_ = pictureCache.CreateBlank(TextureSide, TextureSide, LayerFormat());
+    source_ = picture >= 0 ? pictureCache.LoadPicture(picture, AdvBackground::LayerFormat()) : -1;
+    if (source_ < 0)
+        source_ = pictureCache.CreateBlank(TextureSide, TextureSide, AdvBackground::LayerFormat());
     if (TextureInUse(source_)) pictureCache.CopyTexture(texture_, source_);
     modelLayer.SetTexture(scene_.Background().TransitionLayer(), texture_);
     modelLayer.SetTexture(scene_.Background().EdgeStrip(), texture_);

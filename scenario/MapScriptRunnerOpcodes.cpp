@@ -9,6 +9,7 @@
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
 #include "scenario/AdvScene.h"
 #include "scenario/CharacterParameters.h"
 #include "scenario/MapScriptHost.h"
@@ -18,11 +19,10 @@
 namespace {
 
 // Colour operation of a portrait node while it fades.
-constexpr std::int16_t FadeColorOp = 3;
+constexpr std::int16_t FadeColorOp = host::gpu::ColorOpModulate;
 // One message in ten gets a random voice of the first hundred.
 constexpr std::int32_t RandomVoiceChance = 10;
 constexpr std::int32_t RandomVoiceCount = 100;
-constexpr int FlagListLength = 7;
 constexpr std::int16_t FarZoom = 1;
 
 std::int32_t FlagNumber(std::int16_t operand) {

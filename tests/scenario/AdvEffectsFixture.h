@@ -26,7 +26,7 @@ class AdvEffectsTest : public AdvSceneTest {
             {PanelManager::BackgroundPicture, {32, 32, 0xFF202040u}},
             {AdvBackground::BackgroundPicture(0), {1024, 1024, FxRed}},
             {AdvBackground::BackgroundPicture(1), {1024, 1024, FxGreen}},
-            {3687 + 5, {1024, 1024, FxBlue}},
+            {AdvBackground::EventPicture(5), {1024, 1024, FxBlue}},
             {AdvPortraits::NamePlatePicture(2), {256, 64, FxWhite}},
             {AdvPortraits::ExpressionPicture(2, 1), {512, 512, FxYellow}},
             {AdvPortraits::TwoPictureHalf(2, 0, 0), {512, 512, FxCyan}},

@@ -87,7 +87,7 @@ class AdvSceneTest : public ::testing::Test {
             // Background 1, event picture 0, character 2's name plate and expressions (the
             // first smaller than a portrait), and its two-picture halves.
             pictures[AdvBackground::BackgroundPicture(1)] = {1024, 1024, 0xFFFF0000u};
-            pictures[3687] = {1024, 1024, 0xFF0000FFu};
+            pictures[AdvBackground::EventPicture(0)] = {1024, 1024, 0xFF0000FFu};
             pictures[AdvPortraits::NamePlatePicture(2)] = {256, 64, 0xFFFFFFFFu};
             pictures[AdvPortraits::ExpressionPicture(2, 0)] = {400, 480, 0xFF00FF00u};
             pictures[AdvPortraits::ExpressionPicture(2, 1)] = {512, 512, 0xFFFFFF00u};
