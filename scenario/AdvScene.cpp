@@ -101,7 +101,7 @@ void AdvScene::Init() {
     ended_ = 0;
     in.windowSliding = 0;
     in.windowShown = 1;
-    in.effectWait = 1;
+    in.SetEffectWait(1);
     saveBlock_.shear = 0;
     saveBlock_.isEventPicture = 0;
     saveBlock_.backgroundNumber = -1;

@@ -29,10 +29,12 @@ constexpr std::int16_t ClampedInt16(std::int64_t v) {
     return v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : static_cast<std::int16_t>(v);
 }
 
-// The story scene: the task data block of the scene's main task. It holds the interpreter of
-// the scenario script and the scene's presentation state, and stands between the interpreter
-// and the message window, the choice panel, the game object and the dialogs. It lives in the
-// task scheduler's storage and owns nothing that needs releasing.
+// The story scene: the task data block of the scene's main task. It owns the interpreter of the
+// scenario script and the components of the presentation (picture layer and view, portraits
+// and name plates, message frame, backlog view, system menu, overlays, transitions, sound),
+// which record into its save block, and stands between the interpreter and the message window,
+// the game object and the dialogs. Opcode handlers reach the components through it. It lives
+// in the task scheduler's storage and owns nothing that needs releasing.
 class AdvScene final : public AdvServices {
   public:
     AdvScene();
@@ -88,12 +90,10 @@ class AdvScene final : public AdvServices {
     // The yes / no question of the save prompt.
     void OpenSavePrompt();
 
-    // ---- timed portrait effects, picture transitions, colour overlays, status popup ----
-    // (AdvPortraitEffects.cpp, AdvTransitions.cpp, AdvOverlays.cpp.) The starters of timed
-    // effects return true when the opcode is to end with AdvInterpreter::BeginTimedEffect (wait
-    // when the switch is on, count the effect); false when nothing was started (a slot or
-    // overlay outside its range, or no task left; then the end values are applied at once).
-    // A 0-frame or negative duration runs as 1 frame.
+    // The components' timed effects: their starters return true when the opcode is to end with
+    // AdvInterpreter::BeginTimedEffect (wait when the switch is on, count the effect); false
+    // when nothing was started (a slot or overlay outside its range, or no task left; then the
+    // end values are applied at once). A 0-frame or negative duration runs as 1 frame.
     // An effect's end: the script's timed wait cleared (when the switch is on) and the effect
     // counted down, never below 0.
     void ReportEffectEnd();
