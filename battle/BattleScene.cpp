@@ -7,6 +7,7 @@
 #include "battle/BattleNumbersTask.h"
 #include "battle/BattleOverlay.h"
 #include "battle/BattleStageBackground.h"
+#include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
@@ -16,9 +17,7 @@
 
 namespace {
 
-// Debug keys (DirectInput codes): L ends the battle, K wins it with the "VICTORY" switch.
-constexpr std::uint8_t KeyK = 37;
-constexpr std::uint8_t KeyL = 38;
+// Debug keys: L ends the battle, K wins it with the "VICTORY" switch.
 constexpr int DebugSwitchVictory = 3;
 
 // The message window of the battle's speech lines.

@@ -15,6 +15,7 @@ enum KeyCode : std::uint8_t {
     KeyCtrl = 29,  // reads either Ctrl key
     KeyS = 31,
     KeyH = 35,
+    KeyK = 37,
     KeyL = 38,
     KeyLeftShift = 42,
     KeyZ = 44,

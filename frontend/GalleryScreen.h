@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "frontend/FrontendPictures.h"
+#include "game/EventPictures.h"
 #include "ui/PictureElement.h"
 
 // One gallery item: the size of its pictures, its thumbnail and its pictures in viewing order
@@ -37,9 +39,7 @@ class GalleryScreen {
     static constexpr int PageSize = 20;
     static constexpr int MaxPictures = 20;
     static constexpr std::int16_t SheetPicture = 3572;
-    static constexpr std::int16_t LockedPicture = 3573;
-    // Seen marks are numbered from the first event picture.
-    static constexpr std::int16_t FirstEventPicture = 3687;
+    static constexpr std::int16_t LockedPicture = LockedEntryPicture;
     static const GalleryCategory Categories[CategoryCount];
 
     enum State : std::int16_t {

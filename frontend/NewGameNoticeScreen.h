@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "frontend/FrontendPictures.h"
 #include "ui/ListMenu.h"
 
 class SaveLoadScreen;
@@ -12,8 +13,8 @@ class SaveLoadScreen;
 class NewGameNoticeScreen {
   public:
     static constexpr int MenuCount = 3;
-    static constexpr std::int16_t BackgroundPicture = 23643;
-    static constexpr std::int16_t MenuPicture = 23644;
+    static constexpr std::int16_t BackgroundPicture = OptionsSheetPicture;
+    static constexpr std::int16_t MenuPicture = SmallMenusPicture;
     // Frames of the picked row's blink before the menu slides out, and after the slide.
     static constexpr std::int16_t BlinkFrames = 60;
     static constexpr std::int16_t AfterSlideFrames = 11;

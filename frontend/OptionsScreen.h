@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "frontend/FrontendPictures.h"
 #include "ui/UiElement.h"
 
 // Every value the options screen sets: the snapshot taken on entry and the defaults.
@@ -22,7 +23,7 @@ struct OptionValues {
 // the scene the options were entered from. The data block of the scene's one task.
 class OptionsScreen {
   public:
-    static constexpr std::int16_t SheetPicture = 23643;
+    static constexpr std::int16_t SheetPicture = OptionsSheetPicture;
     enum State : std::int32_t { StateEntering = 0, StateLive = 1, StateLeaving = 2 };
     enum Row { RowColorDepth = 0, RowFrameSkipping = 1, RowGlyphAntialias = 2, RowTextShadow = 3 };
     enum Slider { SliderSe = 0, SliderBgm = 1, SliderVoice = 2, SliderMaster = 3 };

@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "frontend/FrontendPictures.h"
 #include "ui/ListMenu.h"
 #include "ui/UiElement.h"
 
@@ -12,9 +13,9 @@ class SceneReplayScreen {
   public:
     static constexpr int EntryCount = 32;
     static constexpr std::int16_t SheetPicture = 9117;
-    static constexpr std::int16_t LockedPicture = 3573;
+    static constexpr std::int16_t LockedPicture = LockedEntryPicture;
     static constexpr std::int16_t MoviePicture = 3686;
-    static constexpr std::int16_t MenuPicture = 23644;
+    static constexpr std::int16_t MenuPicture = SmallMenusPicture;
     // Frames from a chosen variant to its scene.
     static constexpr std::int16_t ChosenFrames = 64;
 

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "frontend/FrontendPictures.h"
+
 class SaveLoadScreen;
 
 // Scene 17, loading from the title: the save / load screen in load mode over a background.
@@ -8,7 +10,7 @@ class SaveLoadScreen;
 // the title. The data block of the scene's first task.
 class TitleLoadScreen {
   public:
-    static constexpr std::int16_t BackgroundPicture = 23643;
+    static constexpr std::int16_t BackgroundPicture = OptionsSheetPicture;
     // Frames between leaving the save screen and the title's request.
     static constexpr std::int16_t ReturnFrames = 64;
 

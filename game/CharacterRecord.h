@@ -8,6 +8,8 @@
 // Read keep the 104-byte layout field by field.
 struct CharacterRecord {
     static constexpr std::size_t Size = 104;
+    static constexpr int SkillGroups = 3;
+    static constexpr int GroupSlots = 3;  // skill slots of one group
 
     std::int16_t number = 0;
     std::int16_t faction = 0;
@@ -33,9 +35,9 @@ struct CharacterRecord {
     std::int16_t battleAnimSet = 0;
     std::int16_t speechSet = 0;
     std::int16_t nameCell = 0;
-    std::int16_t selectedSlot[3] = {};
-    std::int16_t slots[9] = {};  // group * 3 + slot
-    std::int16_t uses[9] = {};
+    std::int16_t selectedSlot[SkillGroups] = {};
+    std::int16_t slots[SkillGroups * GroupSlots] = {};  // group * 3 + slot
+    std::int16_t uses[SkillGroups * GroupSlots] = {};
 
     void Write(host::LeWriter& out, std::size_t at) const;
     static CharacterRecord Read(host::LeReader& in, std::size_t at);

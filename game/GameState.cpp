@@ -11,17 +11,11 @@
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
+#include "host/gpu/GpuTypes.h"
 
 GameState gameState;
 
 namespace {
-
-// Texture formats of the run.
-constexpr std::int32_t TextureFormatArgb8888 = 21;
-constexpr std::int32_t TextureFormatArgb1555 = 25;
-
-// Application cursor flag: the system cursor is hidden over the window.
-constexpr std::uint32_t CursorHidden = 0x08;
 
 constexpr std::int16_t RecordTableFileCount = 10;
 constexpr std::int16_t MapNodeValueCount = 250;
@@ -139,10 +133,10 @@ void GameState::StartUp() {
 void GameState::ChooseTextureFormat(std::int32_t probedBits) {
     if (probedBits == 32) {
         sixteenBitTextures_ = 0;
-        textureFormat_ = TextureFormatArgb8888;
+        textureFormat_ = host::gpu::FormatA8R8G8B8;
     } else {
         sixteenBitTextures_ = 1;
-        textureFormat_ = TextureFormatArgb1555;
+        textureFormat_ = host::gpu::FormatA1R5G5B5;
     }
 }
 
@@ -270,7 +264,7 @@ void GameState::InitEngine() {
 
     IgnoreBgmCommand(0);
     // The game draws its own cursor over the window.
-    application.SetCursorFlags(CursorHidden);
+    application.SetCursorFlags(Application::CursorHidden);
 }
 
 void GameState::ReleaseEngine() {

@@ -9,17 +9,15 @@
 namespace {
 
 constexpr std::int16_t GuardedCharacterLimit = 4091;  // the guarded checks refuse 4092..4095
-constexpr int SkillGroups = 3;
-constexpr int GroupPositions = 30;
 
 bool IsOddPairMember(std::int16_t c) {
     return c >= 1 && c <= 9 && (c & 1);
 }
 bool ValidGroup(std::int16_t g) {
-    return g >= 0 && g < SkillGroups;
+    return g >= 0 && g < CharacterRecord::SkillGroups;
 }
 bool ValidSlot(std::int16_t k) {
-    return k >= 0 && k < 3;
+    return k >= 0 && k < CharacterRecord::GroupSlots;
 }
 
 std::int16_t ClampCondition(std::int32_t v) {
@@ -216,16 +214,16 @@ void GameState::LoadCharacterSkills(std::int16_t c, std::int16_t level,
         t = &read;
     }
     if (level == -1) level = t->level;
-    for (std::int16_t g = 0; g < SkillGroups; ++g) {
+    for (std::int16_t g = 0; g < CharacterRecord::SkillGroups; ++g) {
         for (std::int16_t k = 0; k < 3; ++k) {
             const int i = g * 3 + k;
             std::int16_t slot = t->slots[i];
             if (k == 0 && slot == -2) {
                 const std::int16_t best = BestLearnablePosition(c, level, g);
-                slot = best >= 0 ? static_cast<std::int16_t>(best - GroupPositions * g) : -1;
+                slot = best >= 0 ? static_cast<std::int16_t>(best - SkillGroupPositions * g) : -1;
             }
             // A slot value from the table outside the group's 30 positions leaves the slot empty.
-            if (slot < -1 || slot >= GroupPositions) slot = -1;
+            if (slot < -1 || slot >= SkillGroupPositions) slot = -1;
             r->slots[i] = slot;
             std::int16_t uses = t->uses[i];
             if (uses == -1 && slot != -1) uses = SkillUseLimit(CharacterSlotSkill(c, g, k));
@@ -327,7 +325,7 @@ std::int16_t GameState::CharacterSlotPosition(std::int16_t c, std::int16_t g, st
     const ::CharacterRecord* r = Rec(c);
     if (!r || !ValidGroup(g) || !ValidSlot(k)) return -1;
     const std::int16_t slot = r->slots[g * 3 + k];
-    return slot == -1 ? -1 : static_cast<std::int16_t>(slot + GroupPositions * g);
+    return slot == -1 ? -1 : static_cast<std::int16_t>(slot + SkillGroupPositions * g);
 }
 
 std::int16_t GameState::CharacterSlotSkill(std::int16_t c, std::int16_t g, std::int16_t k) {
@@ -360,8 +358,8 @@ std::int16_t GameState::CharacterSkillTableIndex(std::int16_t c, std::int16_t s)
 std::int16_t GameState::BestLearnablePosition(std::int16_t c, std::int16_t level, std::int16_t g) {
     if (c <= 0 || level < 1 || !ValidGroup(g)) return -1;
     std::int16_t best = -1;
-    for (std::int16_t i = static_cast<std::int16_t>(g * GroupPositions);
-         i < (g + 1) * GroupPositions; ++i) {
+    for (std::int16_t i = static_cast<std::int16_t>(g * SkillGroupPositions);
+         i < (g + 1) * SkillGroupPositions; ++i) {
         const std::int16_t learn = SkillLearnLevelAt(c, i);
         if (learn != -1 && learn <= level) best = i;
     }
@@ -426,7 +424,8 @@ void GameState::CopyLearnedSkills(std::int16_t from, std::int16_t to) {
     const ::CharacterRecord* src = Rec(from);
     ::CharacterRecord* dst = Rec(to);
     if (!src || !dst) return;
-    for (int g = 0; g < SkillGroups; ++g) dst->selectedSlot[g] = src->selectedSlot[g];
+    for (int g = 0; g < CharacterRecord::SkillGroups; ++g)
+        dst->selectedSlot[g] = src->selectedSlot[g];
     for (int i = 0; i < 9; ++i) dst->slots[i] = src->slots[i];
 }
 

@@ -20,15 +20,9 @@ constexpr std::int32_t SkipModeRenderEvery = 21;
 // How long one wait for a window event may block while the window is inactive.
 constexpr int InactiveWaitMs = 10;
 // The Ctrl key's code; held, it switches skip mode on.
-// The game's own mouse cursor.
-constexpr std::int16_t CursorNode = -10;
 // A pending scene change is carried out when its count reaches this.
 constexpr std::int16_t SceneSwitchCount = 16;
 constexpr std::int16_t SceneFadeInSteps = 16;
-
-// Application cursor flags.
-constexpr std::uint32_t CursorShown = 0x04;
-constexpr std::uint32_t CursorHidden = 0x08;
 
 }  // namespace
 
@@ -96,14 +90,14 @@ int GameState::RunFrame() {
         cursorX_ = x;
         cursorY_ = y;
     }
-    modelLayer.SetPosition(CursorNode, static_cast<float>(cursorX_), static_cast<float>(cursorY_),
-                           0.0f);
+    modelLayer.SetPosition(ModelLayer::CursorNode, static_cast<float>(cursorX_),
+                           static_cast<float>(cursorY_), 0.0f);
     if (cursorX_ >= 0 && cursorX_ < 640 && cursorY_ >= 0 && cursorY_ < 480) {
-        application.SetCursorFlags(CursorHidden);
+        application.SetCursorFlags(Application::CursorHidden);
         mouseX_ = cursorX_;
         mouseY_ = cursorY_;
     } else {
-        application.SetCursorFlags(CursorShown);
+        application.SetCursorFlags(Application::CursorShown);
         mouseX_ = -1;
         mouseY_ = -1;
     }

@@ -1,12 +1,10 @@
 // The game's input queries: thin fronts on the input manager, one per test mode.
+#include "engine/KeyCode.h"
 #include "engine/platform/InputManager.h"
 #include "engine/platform/Platform.h"
 #include "game/GameState.h"
 
 namespace {
-
-constexpr std::uint8_t EscapeKey = 1;
-constexpr std::uint8_t RightButton = 1;
 
 int TestKey(std::uint8_t code, std::int16_t mode) {
     return inputManager ? inputManager->TestKey(code, mode) : 0;
@@ -41,7 +39,7 @@ int GameState::IsMouseButtonHeld(std::uint8_t button) {
 }
 
 int GameState::IsButtonClicked(std::uint8_t button) {
-    if (button == RightButton) return TestButton(RightButton, 1) || TestKey(EscapeKey, 0) ? 1 : 0;
+    if (button == MouseRight) return TestButton(MouseRight, 1) || TestKey(KeyEscape, 0) ? 1 : 0;
     return TestButton(button, 1);
 }
 

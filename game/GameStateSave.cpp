@@ -16,8 +16,6 @@ namespace {
 constexpr const char* ErrorCaption = "エラー";
 constexpr int CarryOverCastLast = 22;  // characters 1..22 carry over
 constexpr int PairedCastLast = 10;     // characters 1..10 form the pairs (1, 2) .. (9, 10)
-constexpr int SkillGroups = 3;
-constexpr int GroupSlots = 3;
 
 void ShowErrorBox(const char* text) {
     host::ShowMessageBox(ErrorCaption, text, host::BoxButtons::Ok, host::BoxIcon::Question);
@@ -564,9 +562,9 @@ void GameState::ApplyCarryOverCharacters() {
         }
         SetCharacterLevel(target, r.level, 0);
         SetCharacterCondition(target, r.condition);
-        for (std::int16_t g = 0; g < SkillGroups; ++g)
-            for (std::int16_t k = 0; k < GroupSlots; ++k)
-                SetSkillSlot(target, g, k, r.slots[g * GroupSlots + k]);
+        for (std::int16_t g = 0; g < CharacterRecord::SkillGroups; ++g)
+            for (std::int16_t k = 0; k < CharacterRecord::GroupSlots; ++k)
+                SetSkillSlot(target, g, k, r.slots[g * CharacterRecord::GroupSlots + k]);
     }
     slotImageLoaded_ = 0;
     SetSlotImagePending(0);

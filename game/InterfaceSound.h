@@ -7,6 +7,10 @@ enum InterfaceSound : std::int16_t {
     SeUnavailable = 237,
     SePick = 238,
     SeDone = 239,
+    SeDemolished = 241,  // a facility torn down
+    SePointed = 242,     // the pointer moved onto another card, squad or entry
+    SeMarch = 251,       // a squad marker steps along its road
+    SeReleased = 253,    // a unit let go from the army
     SeCancel = 254,
     SeCursor = 255,
 };

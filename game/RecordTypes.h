@@ -33,9 +33,10 @@ extern const RecordTableInfo RecordTableFiles[RecordTableId::Count];
 constexpr std::size_t MaxRecordSize = 360;
 
 // How many records of each table the game reads into memory.
-constexpr int SkillListCount = 100;     // skill classes
-constexpr int SkillListPositions = 90;  // positions per skill class, 30 per group
-constexpr int SkillCount = 1234;        // skill ids
+constexpr int SkillListCount = 100;                          // skill classes
+constexpr int SkillGroupPositions = 30;                      // positions of one skill group
+constexpr int SkillListPositions = 3 * SkillGroupPositions;  // positions per skill class
+constexpr int SkillCount = 1234;                             // skill ids
 constexpr int SkillRecordWords = 32;
 constexpr int MapNodeCount = 250;  // node 0 is all zero, nodes 1..249 from the file
 constexpr int MapNodeWords = 23;

@@ -6,7 +6,6 @@ namespace {
 constexpr std::size_t TextAtOnceAt = 8;
 constexpr std::size_t GlyphAntialiasAt = 12;
 constexpr std::size_t TextShadowAt = 16;
-constexpr std::size_t TextSpeedAt = 790;
 constexpr std::size_t SeVolumeAt = 792;
 constexpr std::size_t VoiceVolumeAt = 794;
 constexpr std::size_t BgmVolumeAt = 796;

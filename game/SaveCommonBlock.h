@@ -13,6 +13,7 @@ struct SaveCommonBlock {
     // Where the flag developer's sets and values lie in the block.
     static constexpr std::size_t EventPicturesAt = 21;
     static constexpr std::size_t ScriptsReadAt = 277;
+    static constexpr std::size_t TextSpeedAt = 790;
     static constexpr std::size_t ClearCountAt = 804;
     static constexpr std::size_t RoutesClearedAt = 808;
     static constexpr std::size_t MapScriptsReadAt = 810;

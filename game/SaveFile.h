@@ -23,7 +23,7 @@
 class SaveFile {
   public:
     static constexpr const char* FileName = "savedata.dat";
-    static constexpr int SlotCount = 50;
+    static constexpr int SlotCount = SaveSlotCount;
     static constexpr std::uint32_t CommonBlockAt = 0;
     static constexpr std::uint32_t HeadersAt = SaveCommonBlock::Size;
     static constexpr std::uint32_t ImagesAt =

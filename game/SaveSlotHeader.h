@@ -4,6 +4,9 @@
 
 #include "host/os/LittleEndian.h"
 
+// How many save slots the file and the save screen hold.
+constexpr int SaveSlotCount = 50;
+
 // The local date and time a save is stamped with.
 struct SaveTimestamp {
     std::uint16_t year = 0;   // four digits

@@ -2,13 +2,15 @@
 // facility's picture, captions, the base's name, the crew's or course's name or a squad plate,
 // and a value (or an old and a new one with ">" between them), under a title band. The map's
 // mode spins it open and shut through the pivot, rotation and scale set here.
+#include "screens/InfoPopup.h"
+
 #include <cstdint>
 
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
 #include "host/gpu/GpuTypes.h"
-#include "screens/MapCommandMenu.h"
+#include "screens/MapPanelContext.h"
 #include "ui/PanelManager.h"
 
 namespace {
@@ -45,8 +47,6 @@ constexpr int NamesPerColumn = 8, NameCount = 16;
 constexpr int SetCrews = 1, SetCourses = 2, SetFirstBaseNames = 3;
 // Picture set 2: the thirteen facility pictures from this entry on.
 constexpr int SetFirstFacility = 5, FacilityPictures = 13;
-// The characters' name pictures and portraits.
-constexpr int PortraitCount = 22;
 constexpr std::int32_t FlagConditionKept = 1;
 
 enum PopupType : std::int16_t {
@@ -67,7 +67,7 @@ void CopyCell(std::int16_t dst, int x, int y, std::int16_t src, int sx, int sy, 
 
 }  // namespace
 
-void MapCommandMenu::CreateInfoPopup() {
+void InfoPopup::Create() {
     infoTexture = pictureCache.CreateTextureDefault(256, 256, WorkPool);
     infoSlot = panelManager.AddPictureSlot(infoTexture, 2);
     infoSheet = -1;
@@ -97,7 +97,7 @@ void MapCommandMenu::CreateInfoPopup() {
                             SquadPlateHeight};
     infoSquadPlate = image(infoSlot, plate, SquadPlateAt);
     const float picture[4] = {0, 0, PictureSide, PictureSide};
-    infoPicture = image(smallWorkSlot, picture, PictureAt);
+    infoPicture = image(context.Work().smallSlot, picture, PictureAt);
     auto label = [&](const char* text, const float at[2]) {
         const std::int16_t d = panelManager.CreateDigitLabel(text, 1);
         panelManager.AttachDigitLabel(p, d);
@@ -125,7 +125,7 @@ void MapCommandMenu::CreateInfoPopup() {
     modelLayer.Hide(infoBand);
 }
 
-void MapCommandMenu::ShowInfoPopup() {
+void InfoPopup::ShowInfoPopup() {
     if (infoSheet < 0) infoSheet = pictureCache.LoadPicture(PopupSheetPicture, -1);
     CopyCell(infoTexture, 0, 0, infoSheet, 0, 0, 256, 256);
     panelManager.ReplaceSlotPicture(infoSlot, infoTexture);
@@ -134,11 +134,11 @@ void MapCommandMenu::ShowInfoPopup() {
     modelLayer.Show(infoBand);
 }
 
-void MapCommandMenu::FillInfoPopup(std::int16_t type, std::int16_t a, std::int16_t b,
-                                   std::int16_t c, std::int16_t index) {
+void InfoPopup::FillInfoPopup(std::int16_t type, std::int16_t a, std::int16_t b, std::int16_t c,
+                              std::int16_t index) {
     const std::int16_t p = infoPanel;
-    LoadPictureSet1();
-    LoadPictureSet2();
+    context.LoadSharedPictures(1);
+    context.LoadSharedPictures(2);
     panelManager.ShowImage(p, infoPicture, 1);
     for (std::int16_t caption : infoCaptions) panelManager.ShowImage(p, caption, 1);
     panelManager.SetImagePicture(p, infoCaptions[1], infoSlot, DefaultMiddleCaption[0],
@@ -151,8 +151,9 @@ void MapCommandMenu::FillInfoPopup(std::int16_t type, std::int16_t a, std::int16
     if (base >= 0 && sheet < BaseSheets) {
         const int d = base - BasesPerSheet * sheet;
         CopyCell(infoTexture, BaseNameCell[0], BaseNameCell[1],
-                 pictureSet1[SetFirstBaseNames + sheet], BaseNameCell[2] * (d / BasesPerColumn),
-                 BaseNameCell[3] * (d % BasesPerColumn), BaseNameCell[2], BaseNameCell[3]);
+                 context.SharedPicture(1, SetFirstBaseNames + sheet),
+                 BaseNameCell[2] * (d / BasesPerColumn), BaseNameCell[3] * (d % BasesPerColumn),
+                 BaseNameCell[2], BaseNameCell[3]);
         panelManager.ShowImage(p, infoBaseName, 1);
     } else {
         panelManager.ShowImage(p, infoBaseName, 0);
@@ -169,7 +170,7 @@ void MapCommandMenu::FillInfoPopup(std::int16_t type, std::int16_t a, std::int16
         panelManager.ShowImage(p, infoName, 0);
     } else {
         const bool courses = type == Training || type == CourseCharacter;
-        const std::int16_t names = pictureSet1[courses ? SetCourses : SetCrews];
+        const std::int16_t names = context.SharedPicture(1, courses ? SetCourses : SetCrews);
         const int n = index - 1;
         const bool known = n >= 0 && n < NameCount;
         if (known)
@@ -193,20 +194,21 @@ void MapCommandMenu::FillInfoPopup(std::int16_t type, std::int16_t a, std::int16
         panelManager.SetDigitLabelColor(infoValue, ValueColour[0], ValueColour[1], ValueColour[2]);
     }
     panelManager.ShowDigitLabel(infoValue, 1, -1);
-    SetInfoPopupContent(type, static_cast<std::int16_t>(a - 1), b);
+    SetContent(type, static_cast<std::int16_t>(a - 1), b);
 }
 
-void MapCommandMenu::SetInfoPopupContent(std::int16_t type, std::int16_t i, std::int16_t b) {
+void InfoPopup::SetContent(std::int16_t type, std::int16_t i, std::int16_t b) {
     const std::int16_t p = infoPanel;
     std::int16_t picture = -1;
     if (type == Construction || type == RestMana) {
-        if (i >= 0 && i < FacilityPictures) picture = pictureSet2[SetFirstFacility + i];
+        if (i >= 0 && i < FacilityPictures)
+            picture = context.SharedPicture(2, SetFirstFacility + i);
     } else {
-        ComposeNameSheets();
-        if (i >= 0 && i < PortraitCount) picture = portraits[i];
+        picture = context.Portrait(i);
     }
-    CopyCell(smallWorkTexture, 0, 0, picture, 0, 0, 128, 128);
-    panelManager.ReplaceSlotPicture(smallWorkSlot, smallWorkTexture);
+    const MapPanelContext::WorkPanels work = context.Work();
+    CopyCell(work.smallTexture, 0, 0, picture, 0, 0, 128, 128);
+    panelManager.ReplaceSlotPicture(work.smallSlot, work.smallTexture);
     panelManager.ShowImage(p, infoPicture, picture >= 0);
 
     auto caption = [&](int which, float x, float y) {
@@ -275,7 +277,7 @@ void MapCommandMenu::SetInfoPopupContent(std::int16_t type, std::int16_t i, std:
     }
 }
 
-void MapCommandMenu::HideInfoPopup() {
+void InfoPopup::HideInfoPopup() {
     const std::int16_t p = infoPanel;
     panelManager.ShowPanel(p, 0);
     for (std::int16_t caption : infoCaptions) panelManager.ShowImage(p, caption, 0);
@@ -286,22 +288,22 @@ void MapCommandMenu::HideInfoPopup() {
     modelLayer.Hide(infoBand);
 }
 
-void MapCommandMenu::MoveInfoPopup(float x, float y) {
+void InfoPopup::MoveInfoPopup(float x, float y) {
     panelManager.MovePanel(infoPanel, x, y);
 }
 
-void MapCommandMenu::SetInfoPopupPivot(float x, float y) {
+void InfoPopup::SetInfoPopupPivot(float x, float y) {
     panelManager.SetPanelPivot(infoPanel, x, y);
 }
 
-void MapCommandMenu::SetInfoPopupRotation(float degrees) {
+void InfoPopup::SetInfoPopupRotation(float degrees) {
     panelManager.SetPanelRotation(infoPanel, degrees);
 }
 
-void MapCommandMenu::SetInfoPopupScale(float sx, float sy) {
+void InfoPopup::SetInfoPopupScale(float sx, float sy) {
     panelManager.ScalePanel(infoPanel, sx, sy);
 }
 
-void MapCommandMenu::MoveInfoPopupPicture(float x, float y) {
+void InfoPopup::MoveInfoPopupPicture(float x, float y) {
     modelLayer.SetPosition(infoBand, x, y, 0);
 }

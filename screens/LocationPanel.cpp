@@ -1,6 +1,8 @@
 // The location panel over the map (a base's owner, value, space, attributes and facilities, or
 // a bare location's attributes), the facility name plate beside a facility icon, and the name
 // cells both copy from the name sheets.
+#include "screens/LocationPanel.h"
+
 #include <algorithm>
 #include <cstdio>
 
@@ -10,10 +12,9 @@
 #include "game/OrderQueues.h"
 #include "game/RecordTables.h"
 #include "host/gpu/GpuTypes.h"
-#include "screens/MapCommandMenu.h"
+#include "screens/MapPanelContext.h"
 #include "screens/MenuFacilitySheet.h"
 #include "screens/PanelParts.h"
-#include "strategy/StrategyMap.h"
 #include "ui/PanelManager.h"
 
 namespace {
@@ -33,8 +34,8 @@ constexpr float OwnerPlates[12][3] = {{0, 131, 54},  {54, 131, 72}, {126, 131, 6
                                       {0, 191, 54},  {54, 191, 68}, {122, 191, 70}, {200, 171, 54}};
 // The first words of a MapNode's six attribute values.
 constexpr int NodeAttributeWord = 16;
-constexpr std::int16_t MenuStateBaseList = 5, MenuStateTransferBases = 11;
-constexpr int CanActBaseLists = 4;
+// The last base's name cell is the long one.
+constexpr std::int16_t LongNameBase = 36;
 
 std::int16_t Label(std::int16_t panel, float x, float y, std::int16_t align) {
     return HiddenDigitLabel(panel, x, y, 1, align);
@@ -47,15 +48,16 @@ std::int16_t Image(std::int16_t panel, std::int16_t slot, float cx, float cy, fl
 
 }  // namespace
 
-void MapCommandMenu::CreateLocationPanel() {
-    const std::int16_t p = upperPanel;
+void LocationPanel::Create() {
+    const MapPanelContext::WorkPanels work = context.Work();
+    const std::int16_t p = work.upperPanel;
     for (int i = 0; i < 8; ++i)
-        locationCaptions[i] = Image(p, workSlotA, 92.0f * (i / 4), 32.0f + 16.0f * (i % 4), 90, 16,
-                                    CaptionAt[i][0], CaptionAt[i][1]);
+        captions[i] = Image(p, work.slotA, 92.0f * (i / 4), 32.0f + 16.0f * (i % 4), 90, 16,
+                            CaptionAt[i][0], CaptionAt[i][1]);
     for (int i = 0; i < 3; ++i)
-        locationBars[i] = Image(p, workSlotA, 0, 100, 128, 6, BarAt[i][0], BarAt[i][1]);
-    baseNameImage = Image(p, workSlotB, 0, 66, 90, 22, 24, 28);
-    ownerImage = Image(p, workSlotA, 0, 131, 54, 20, 24, 58);
+        bars[i] = Image(p, work.slotA, 0, 100, 128, 6, BarAt[i][0], BarAt[i][1]);
+    baseNameImage = Image(p, work.slotB, 0, 66, 90, 22, 24, 28);
+    ownerImage = Image(p, work.slotA, 0, 131, 54, 20, 24, 58);
     for (int i = 0; i < 6; ++i)
         attributeLabels[i] = Label(p, AttributeAt[i][0], AttributeAt[i][1], 1);
     slashLabel = Label(p, 248, 32, 0);
@@ -63,43 +65,45 @@ void MapCommandMenu::CreateLocationPanel() {
     usedLabel = Label(p, 244, 32, 1);
     capacityLabel = Label(p, 262, 32, 0);
     baseValueLabel = Label(p, 280, 62, 1);
-    for (int i = 0; i < LocationIconCount; ++i) {
-        iconImages[i] = Image(p, smallWorkSlot, 0, 0, 32, 32, 32.0f + 36.0f * i, 152);
-        levelImages[i] = Image(p, smallWorkSlot, 0, 98, 16, 12, 48.0f + 36.0f * i, 172);
+    for (int i = 0; i < IconSlots; ++i) {
+        iconImages[i] = Image(p, work.smallSlot, 0, 0, 32, 32, 32.0f + 36.0f * i, 152);
+        levelImages[i] = Image(p, work.smallSlot, 0, 98, 16, 12, 48.0f + 36.0f * i, 172);
     }
+    CreateFacilityNamePlate();
 }
 
-void MapCommandMenu::OpenLocationPanel() {
+void LocationPanel::OpenLocationPanel() {
+    const MapPanelContext::WorkPanels work = context.Work();
     hoveredIcon = -1;
     HideFacilityNamePlate();
-    selectedBase = -1;
-    LoadPictureSet1();
-    panelManager.LayoutFrame(upperPanel, PanelWidth, PanelHeight);
-    panelManager.MovePanel(upperPanel, 0, 0);
-    panelManager.ShowPanel(upperPanel, 1);
-    LoadPictureSet2();
-    const std::int16_t owners = pictureSet2[0];
+    context.LocationOpened();
+    context.LoadSharedPictures(1);
+    panelManager.LayoutFrame(work.upperPanel, PanelWidth, PanelHeight);
+    panelManager.MovePanel(work.upperPanel, 0, 0);
+    panelManager.ShowPanel(work.upperPanel, 1);
+    context.LoadSharedPictures(2);
+    const std::int16_t owners = context.SharedPicture(2, 0);
     if (owners >= 0) {
-        pictureCache.CopyRect(workTextureA, 0, 0, owners, host::gpu::Rect{0, 0, 256, 256});
-        panelManager.ReplaceSlotPicture(workSlotA, workTextureA);
+        pictureCache.CopyRect(work.textureA, 0, 0, owners, host::gpu::Rect{0, 0, 256, 256});
+        panelManager.ReplaceSlotPicture(work.slotA, work.textureA);
     }
-    for (std::int16_t c : locationCaptions) panelManager.ShowImage(upperPanel, c, 1);
-    const std::int16_t icons = pictureSet2[16];
-    if (icons >= 0) {
-        pictureCache.CopyRect(smallWorkTexture, 0, 0, icons, host::gpu::Rect{0, 0, 128, 128});
-        panelManager.ReplaceSlotPicture(smallWorkSlot, smallWorkTexture);
+    for (std::int16_t c : captions) panelManager.ShowImage(work.upperPanel, c, 1);
+    const std::int16_t iconSheet = context.SharedPicture(2, 16);
+    if (iconSheet >= 0) {
+        pictureCache.CopyRect(work.smallTexture, 0, 0, iconSheet, host::gpu::Rect{0, 0, 128, 128});
+        panelManager.ReplaceSlotPicture(work.smallSlot, work.smallTexture);
     }
 }
 
-void MapCommandMenu::FillLocationPanel(std::int16_t node, std::int16_t mode) {
-    const std::int16_t p = upperPanel;
+void LocationPanel::FillLocationPanel(std::int16_t node, std::int16_t mode) {
+    const MapPanelContext::WorkPanels work = context.Work();
+    const std::int16_t p = work.upperPanel;
     const std::int16_t b = gameState.BaseAtNode(node);
     const bool base = b >= 1;
-    locationLayout = base ? 1 : 0;
+    layout = base ? 1 : 0;
     const float yo = base ? 0.0f : -64.0f;
-    if (base) selectedBase = static_cast<std::int16_t>(b - 1);
-    hoveredLocation = node;
-    locationHeight = static_cast<std::int16_t>(188 + yo + (mode == -1 && base ? 32 : 0));
+    context.LocationShown(node, base ? b : 0);
+    height = static_cast<std::int16_t>(188 + yo + (mode == -1 && base ? 32 : 0));
 
     std::int32_t values[6] = {};
     if (base) {
@@ -108,8 +112,8 @@ void MapCommandMenu::FillLocationPanel(std::int16_t node, std::int16_t mode) {
         for (int i = 0; i < 6; ++i) values[i] = record->words[NodeAttributeWord + i];
     }
     for (int i = 0; i < 3; ++i) {
-        panelManager.SetImagePosition(p, locationBars[i], BarAt[i][0], BarAt[i][1] + yo);
-        panelManager.ShowImage(p, locationBars[i], i < 2 || (mode == -1 && base));
+        panelManager.SetImagePosition(p, bars[i], BarAt[i][0], BarAt[i][1] + yo);
+        panelManager.ShowImage(p, bars[i], i < 2 || (mode == -1 && base));
     }
     for (int i = 0; i < 6; ++i) {
         panelManager.SetDigitNumber(attributeLabels[i], values[i]);
@@ -117,30 +121,29 @@ void MapCommandMenu::FillLocationPanel(std::int16_t node, std::int16_t mode) {
         panelManager.ShowDigitLabel(attributeLabels[i], 1, -1);
     }
     for (int i = 0; i < 8; ++i)
-        panelManager.SetImagePosition(p, locationCaptions[i], CaptionAt[i][0],
-                                      CaptionAt[i][1] + yo);
-    panelManager.ShowImage(p, locationCaptions[0], base);
-    panelManager.ShowImage(p, locationCaptions[1], base);
+        panelManager.SetImagePosition(p, captions[i], CaptionAt[i][0], CaptionAt[i][1] + yo);
+    panelManager.ShowImage(p, captions[0], base);
+    panelManager.ShowImage(p, captions[1], base);
     panelManager.ShowImage(p, baseNameImage, base);
     panelManager.ShowImage(p, ownerImage, base);
     for (std::int16_t d : {baseValueLabel, slashLabel, usedLabel, capacityLabel})
         panelManager.ShowDigitLabel(d, base, -1);
-    panelManager.LayoutFrame(p, PanelWidth, locationHeight);
+    panelManager.LayoutFrame(p, PanelWidth, height);
     if (!base) {
         iconCount = 0;
-        for (int i = 0; i < LocationIconCount; ++i) {
+        for (int i = 0; i < IconSlots; ++i) {
             panelManager.ShowImage(p, iconImages[i], 0);
             panelManager.ShowImage(p, levelImages[i], 0);
         }
         return;
     }
     CopyNameCell(5, static_cast<std::int16_t>(b - 1));
-    panelManager.SetImagePicture(p, baseNameImage, workSlotB, 0, 66, b == BaseListSize ? 142 : 90,
+    panelManager.SetImagePicture(p, baseNameImage, work.slotB, 0, 66, b == LongNameBase ? 142 : 90,
                                  22);
     const std::int16_t owner = static_cast<std::int16_t>(gameState.BaseOwner(b) - 1);
     if (owner >= 0 && owner < 12) {
         const auto& c = OwnerPlates[owner];
-        panelManager.SetImagePicture(p, ownerImage, workSlotA, c[0], c[1], c[2], 20);
+        panelManager.SetImagePicture(p, ownerImage, work.slotA, c[0], c[1], c[2], 20);
     } else {
         panelManager.ShowImage(p, ownerImage, 0);
     }
@@ -160,78 +163,85 @@ void MapCommandMenu::FillLocationPanel(std::int16_t node, std::int16_t mode) {
     if (mode == -1) {
         // Facilities in slot order, then the construction under way; six places for them.
         iconCount = 0;
-        for (std::int16_t slot = 0; slot < 12 && iconCount < LocationIconCount; ++slot) {
+        for (std::int16_t slot = 0; slot < 12 && iconCount < IconSlots; ++slot) {
             const std::int16_t kind = gameState.FacilityKind(b, slot);
             if (kind == 0) continue;
-            locationIcons[iconCount++] = {kind, gameState.FacilityLevel(b, slot), 0};
+            icons[iconCount++] = {kind, gameState.FacilityLevel(b, slot), 0};
         }
-        if (gameState.BaseHasOrder(b) && iconCount < LocationIconCount) {
+        if (gameState.BaseHasOrder(b) && iconCount < IconSlots) {
             if (const ConstructionOrder* order =
                     gameState.ConstructionOrderAt(gameState.BaseOrderIndex(b)))
-                locationIcons[iconCount++] = {order->kind, order->level, 1};
+                icons[iconCount++] = {order->kind, order->level, 1};
         }
-        for (int i = 0; i < LocationIconCount; ++i) {
+        for (int i = 0; i < IconSlots; ++i) {
             const bool shown = i < iconCount;
             panelManager.ShowImage(p, iconImages[i], shown);
             panelManager.ShowImage(p, levelImages[i], shown);
             if (!shown) continue;
-            const LocationIcon& icon = locationIcons[i];
+            const LocationIcon& icon = icons[i];
             const FacilitySheet::Cell kindCell = FacilitySheet::FacilityIcon(icon.kind),
                                       markCell = FacilitySheet::LevelMark(icon.level);
-            panelManager.SetImagePicture(p, iconImages[i], smallWorkSlot, kindCell.x, kindCell.y,
+            panelManager.SetImagePicture(p, iconImages[i], work.smallSlot, kindCell.x, kindCell.y,
                                          kindCell.w, kindCell.h);
-            panelManager.SetImagePicture(p, levelImages[i], smallWorkSlot, markCell.x, markCell.y,
+            panelManager.SetImagePicture(p, levelImages[i], work.smallSlot, markCell.x, markCell.y,
                                          markCell.w, markCell.h);
             const int alpha = icon.underConstruction ? 128 : 255;
             panelManager.SetImageAlpha(p, iconImages[i], alpha);
             panelManager.SetImageAlpha(p, levelImages[i], alpha);
         }
-        return;
     }
-    canAct[CanActBaseLists] = 1;
-    ShowFacilityRows(b);
-    const std::int16_t freeSpace = gameState.BaseFreeCapacity(b);
-    if (menuState == MenuStateBaseList &&
-        ((menuMode == MenuFacilities && (gameState.BaseHasOrder(b) || freeSpace < 2)) ||
-         (menuMode == MenuDemolish && gameState.FacilityCount(b) == 0)))
-        canAct[CanActBaseLists] = 0;
-    if (menuState == MenuStateTransferBases && ((transferStep == 1 && !HasDeployedSquadAt(b)) ||
-                                                (transferStep == 2 && !AcceptsTransfer(b))))
-        canAct[CanActBaseLists] = 0;
 }
 
-void MapCommandMenu::HideLocationPanel() {
-    for (int i = 0; i < LocationIconCount; ++i) {
-        panelManager.ShowImage(upperPanel, iconImages[i], 0);
-        panelManager.ShowImage(upperPanel, levelImages[i], 0);
+void LocationPanel::HideLocationPanel() {
+    const MapPanelContext::WorkPanels work = context.Work();
+    for (int i = 0; i < IconSlots; ++i) {
+        panelManager.ShowImage(work.upperPanel, iconImages[i], 0);
+        panelManager.ShowImage(work.upperPanel, levelImages[i], 0);
     }
     HideFacilityNamePlate();
-    panelManager.ShowPanel(upperPanel, 0);
+    panelManager.ShowPanel(work.upperPanel, 0);
     hoveredIcon = -1;
 }
 
-void MapCommandMenu::PlaceLocationPanel(std::int32_t x, std::int32_t y) {
+void LocationPanel::HideContents() {
+    const std::int16_t p = context.Work().upperPanel;
+    for (std::int16_t n : captions) panelManager.ShowImage(p, n, 0);
+    for (std::int16_t n : bars) panelManager.ShowImage(p, n, 0);
+    for (std::int16_t n : iconImages) panelManager.ShowImage(p, n, 0);
+    for (std::int16_t n : levelImages) panelManager.ShowImage(p, n, 0);
+    panelManager.ShowImage(p, baseNameImage, 0);
+    panelManager.ShowImage(p, ownerImage, 0);
+    for (std::int16_t d : attributeLabels) panelManager.ShowDigitLabel(d, 0, -1);
+    for (std::int16_t d : {slashLabel, baseValueLabel, usedLabel, capacityLabel})
+        panelManager.ShowDigitLabel(d, 0, -1);
+    iconCount = 0;
+}
+
+void LocationPanel::PlaceLocationPanel(std::int32_t x, std::int32_t y) {
     std::int32_t h = 188;
-    if (menuState == 0) h = locationLayout == 1 ? 220 : 124;
+    if (context.MenuClosed()) h = layout == 1 ? 220 : 124;
     MoveLocationPanel(x >= 320 ? 0 : 331, y >= 240 ? 16 : 480 - h);
 }
 
-void MapCommandMenu::MoveLocationPanel(std::int32_t x, std::int32_t y) {
-    locationPanelX = x;
-    locationPanelY = y;
-    panelManager.MovePanel(upperPanel, static_cast<float>(x), static_cast<float>(y));
+void LocationPanel::MoveLocationPanel(std::int32_t x, std::int32_t y) {
+    const MapPanelContext::WorkPanels work = context.Work();
+    placedX = x;
+    placedY = y;
+    panelManager.MovePanel(work.upperPanel, static_cast<float>(x), static_cast<float>(y));
 }
 
-void MapCommandMenu::LocationPanelPosition(std::int32_t& x, std::int32_t& y) const {
-    panelManager.GetPanelPosition(upperPanel, x, y);
+void LocationPanel::LocationPanelPosition(std::int32_t& x, std::int32_t& y) const {
+    const MapPanelContext::WorkPanels work = context.Work();
+    panelManager.GetPanelPosition(work.upperPanel, x, y);
 }
 
-void MapCommandMenu::UpdateLocationIcons() {
+void LocationPanel::UpdateLocationIcons() {
+    const MapPanelContext::WorkPanels work = context.Work();
     std::int32_t mx = 0, my = 0;
     gameState.GetMousePosition(mx, my);
     std::int16_t under = -1;
-    for (std::int16_t i = 0; i < iconCount && i < LocationIconCount; ++i) {
-        if (panelManager.HitTest(upperPanel, iconImages[i], static_cast<std::int16_t>(mx),
+    for (std::int16_t i = 0; i < iconCount && i < IconSlots; ++i) {
+        if (panelManager.HitTest(work.upperPanel, iconImages[i], static_cast<std::int16_t>(mx),
                                  static_cast<std::int16_t>(my))) {
             under = i;
             break;
@@ -244,25 +254,16 @@ void MapCommandMenu::UpdateLocationIcons() {
     }
     if (under == hoveredIcon) return;
     hoveredIcon = under;
-    const LocationIcon& icon = locationIcons[under];
+    const LocationIcon& icon = icons[under];
     ShowFacilityNamePlate(icon.kind, icon.level, icon.underConstruction);
     float ix = 0, iy = 0;
-    panelManager.GetImageScreenPosition(upperPanel, iconImages[under], ix, iy);
+    panelManager.GetImageScreenPosition(work.upperPanel, iconImages[under], ix, iy);
     MoveFacilityNamePlate(std::clamp<std::int32_t>(static_cast<std::int32_t>(ix) - 64, 0, 448),
                           static_cast<std::int32_t>(iy) - 128);
 }
 
-bool MapCommandMenu::AcceptsTransfer(std::int16_t base) const {
-    // A base of the player's with the transfer facility that pairs with the source's: a kind-11
-    // source sends to kind-10 bases (the source itself among them when it has both), any other
-    // to kind-11 bases.
-    if (base <= 0 || !gameState.IsBaseOwned(base)) return false;
-    return gameState.HasKind11Facility(static_cast<std::int16_t>(sourceBase + 1))
-               ? gameState.HasKind10Facility(base) != 0
-               : gameState.HasKind11Facility(base) != 0;
-}
-
-void MapCommandMenu::CreateFacilityNamePlate() {
+void LocationPanel::CreateFacilityNamePlate() {
+    const MapPanelContext::WorkPanels work = context.Work();
     namePlateSlot = panelManager.LoadPictureSlot(RowMarkPicture);
     namePlatePanel = panelManager.CreatePanel();
     const std::int16_t p = namePlatePanel;
@@ -276,7 +277,7 @@ void MapCommandMenu::CreateFacilityNamePlate() {
     };
     levelCaption = content(namePlateSlot, 75, 105, 50, 21, 0, 32);
     buildingMark = content(namePlateSlot, 0, 0, 75, 25, 80, 32);
-    nameImage = content(workSlotB, 0, 88, 152, 22, 0, 0);
+    nameImage = content(work.slotB, 0, 88, 152, 22, 0, 0);
     levelLabel = panelManager.CreateDigitLabel("0", 1);
     panelManager.AttachDigitLabel(p, levelLabel);
     panelManager.SetDigitLabelAnchor(levelLabel, 0);
@@ -288,8 +289,8 @@ void MapCommandMenu::CreateFacilityNamePlate() {
     panelManager.ShowPanel(p, 0);
 }
 
-void MapCommandMenu::ShowFacilityNamePlate(std::int16_t kind, std::int16_t level,
-                                           std::int16_t underConstruction) {
+void LocationPanel::ShowFacilityNamePlate(std::int16_t kind, std::int16_t level,
+                                          std::int16_t underConstruction) {
     if (kind < 0 || level < 0) return;
     const std::int16_t p = namePlatePanel;
     panelManager.ShowPanel(p, 1);
@@ -301,25 +302,26 @@ void MapCommandMenu::ShowFacilityNamePlate(std::int16_t kind, std::int16_t level
     panelManager.ShowDigitLabel(levelLabel, 1, -1);
 }
 
-void MapCommandMenu::HideFacilityNamePlate() {
+void LocationPanel::HideFacilityNamePlate() {
     const std::int16_t p = namePlatePanel;
     for (std::int16_t n : {nameImage, levelCaption, buildingMark}) panelManager.ShowImage(p, n, 0);
     panelManager.ShowDigitLabel(levelLabel, 0, -1);
     panelManager.ShowPanel(p, 0);
 }
 
-void MapCommandMenu::MoveFacilityNamePlate(std::int32_t x, std::int32_t y) {
+void LocationPanel::MoveFacilityNamePlate(std::int32_t x, std::int32_t y) {
     panelManager.MovePanel(namePlatePanel, static_cast<float>(x), static_cast<float>(y));
 }
 
-void MapCommandMenu::PlaceNamePlateAtKindIcon(std::int16_t k) {
+void LocationPanel::PlaceNamePlateAtKindIcon(std::int16_t k) {
     const std::int32_t x = 37 + 42 * ((k - 1) % 6), y = 74 + 48 * ((k - 1) / 6);
     MoveFacilityNamePlate(299 + x - 96, 263 + y - 104);
 }
 
-void MapCommandMenu::CopyNameCell(std::int16_t type, std::int16_t i) {
+void LocationPanel::CopyNameCell(std::int16_t type, std::int16_t i) {
+    const MapPanelContext::WorkPanels work = context.Work();
     if (i < 0) return;
-    LoadPictureSet1();
+    context.LoadSharedPictures(1);
     std::int16_t sheet = -1;
     host::gpu::Rect cell{};
     int dx = 0, dy = 0;
@@ -327,33 +329,33 @@ void MapCommandMenu::CopyNameCell(std::int16_t type, std::int16_t i) {
     switch (type) {
         case 0:
         case 2:
-            sheet = pictureSet1[0];
+            sheet = context.SharedPicture(1, 0);
             cell = at(0, 22 * i, 152, 22);
             dy = type == 0 ? 88 : 0;
             break;
         case 3:
-            sheet = pictureSet1[1];
+            sheet = context.SharedPicture(1, 1);
             cell = at(126 * (i / 8), 22 * (i % 8), 126, 22);
             dy = 22;
             break;
         case 4:
-            sheet = pictureSet1[2];
+            sheet = context.SharedPicture(1, 2);
             cell = at(126 * (i / 8), 22 * (i % 8), 126, 22);
             dy = 44;
             break;
         case 5: {
-            sheet = i < 22 ? pictureSet1[3] : pictureSet1[4];
+            sheet = i < 22 ? context.SharedPicture(1, 3) : context.SharedPicture(1, 4);
             const int j = i % 22;
-            cell = at(90 * (j / 11), 22 * (j % 11), i == 35 ? 142 : 90, 22);
+            cell = at(90 * (j / 11), 22 * (j % 11), i == LongNameBase - 1 ? 142 : 90, 22);
             dy = 66;
             break;
         }
         default:
-            DebugTrace("MapCommandMenu: name cell type %d has no sheet here\n", type);
+            DebugTrace("LocationPanel: name cell type %d has no sheet here\n", type);
             return;
     }
     // A cell past the sheet's 256 x 256 is not copied.
     if (sheet < 0 || cell.right > 256 || cell.bottom > 256) return;
-    pictureCache.CopyRect(workTextureB, dx, dy, sheet, cell);
-    panelManager.ReplaceSlotPicture(workSlotB, workTextureB);
+    pictureCache.CopyRect(work.textureB, dx, dy, sheet, cell);
+    panelManager.ReplaceSlotPicture(work.slotB, work.textureB);
 }

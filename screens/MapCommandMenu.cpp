@@ -111,25 +111,22 @@ void MapCommandMenu::Init(StrategyMap* map) {
     list.restorePending = list.refreshPending = 0;
     hoveredIndex = -1;
     strategyMap = map;
-    locationPanelX = locationPanelY = squadPanelX = squadPanelY = 0;
     menuState = 0;
     frameCount = 0;
     list.top = 0;
     list.cursor = -1;
     confirmPending = saveLoadWaiting = 0;
-    locationLayout = 0;
     hoveredLocation = 0;
     panelManager.SetDefaultFont(1);
     CreateListPanel();
     CreateWorkPanels();
     for (const StateScreen& s : StateScreens)
         if (s.create) (this->*s.create)();
-    CreateBattleSetup();
-    CreateSquadButtons();
-    CreateLocationPanel();
-    CreateFacilityNamePlate();
+    Setup().Create();
+    Squad().CreateSquadButtons();
+    Location().Create();
     CreateStatusPanel();
-    CreateInfoPopup();
+    Info().Create();
     for (const StateScreen& s : StateScreens)
         if (s.leave) (this->*s.leave)();
 }
@@ -274,11 +271,12 @@ void MapCommandMenu::HandleCancel() {
             case 8:
                 if (locationPanel) {
                     // Back to the base's menu with its location panel where it stood.
-                    const std::int32_t x = locationPanelX, y = locationPanelY;
+                    std::int32_t x = 0, y = 0;
+                    Location().PlacedAt(x, y);
                     ReturnTo(1);
-                    OpenLocationPanel();
-                    FillLocationPanel(hoveredLocation, -1);
-                    MoveLocationPanel(x, y);
+                    Location().OpenLocationPanel();
+                    Location().FillLocationPanel(hoveredLocation, -1);
+                    Location().MoveLocationPanel(x, y);
                 } else {
                     ReturnTo(5);
                 }
@@ -297,18 +295,22 @@ void MapCommandMenu::HandleCancel() {
             case 7:
             case 9:
                 if (strategyMap && strategyMap->IsSquadPanelShown()) {
-                    LayoutSquadPanel();
-                    FillSquadPanel(hoveredSquad);
-                    MoveSquadPanel(squadPanelX, squadPanelY);
+                    std::int32_t x = 0, y = 0;
+                    Squad().PlacedAt(x, y);
+                    Squad().LayoutSquadPanel();
+                    Squad().FillSquadPanel(hoveredSquad);
+                    Squad().MoveSquadPanel(x, y);
                 }
                 ReturnTo(1);
                 break;
             case 10:
                 if (locationPanel) {
                     ReturnTo(1);
-                    OpenLocationPanel();
-                    FillLocationPanel(hoveredLocation, -1);
-                    MoveLocationPanel(locationPanelX, locationPanelY);
+                    Location().OpenLocationPanel();
+                    Location().FillLocationPanel(hoveredLocation, -1);
+                    std::int32_t x = 0, y = 0;
+                    Location().PlacedAt(x, y);
+                    Location().MoveLocationPanel(x, y);
                 } else {
                     transferStep = 1;
                     ReturnTo(11);

@@ -2,12 +2,10 @@
 #include <cstdint>
 #include <span>
 
-#include "screens/BattleSetupSide.h"
+#include "screens/MapPanelContext.h"
+#include "screens/MapPanels.h"
 #include "screens/ScrollList.h"
-#include "strategy/MapBattleSetupHost.h"
 #include "strategy/MapCommandLayer.h"
-#include "strategy/MapInfoPopupHost.h"
-#include "strategy/MapPanelHost.h"
 
 class StrategyMap;
 
@@ -27,11 +25,9 @@ struct PopupMenu {
 // load screen is up), the popup menus and their MenuMode, the list that the list screens share
 // with its caption, corner plate and work panels, the cancel rules, the yes / no confirmation
 // and the wait for the save / load screen. Everything it shows is made hidden at the scene
-// start; afterwards it is only shown, moved and refilled.
-class MapCommandMenu final : public MapCommandLayer,
-                             public MapPanelHost,
-                             public MapBattleSetupHost,
-                             public MapInfoPopupHost {
+// start; afterwards it is only shown, moved and refilled. The panels over the map (battle
+// set-up, squad, location, info popup) are objects of their own that it holds.
+class MapCommandMenu final : public MapCommandLayer, public MapPanelContext {
   public:
     static constexpr int StateCount = 17;
     static constexpr int MenuCount = 8;
@@ -138,99 +134,35 @@ class MapCommandMenu final : public MapCommandLayer,
         return number <= 0 ? -1 : static_cast<std::int16_t>(number - 1);
     }
 
-    // ---- the battle set-up panel (BattleSetup.cpp) ----
-    void CreateBattleSetup();
-    void LoadBattleSetupPictures();
-    void OpenBattleSetup(const std::int16_t* candidates, std::int16_t count,
-                         std::int16_t opposingSquad, std::int16_t sideSwap) override;
-    void SelectSetupCandidate(std::int16_t squad);
-    void FillBattleSetup(std::int16_t squad0, std::int16_t squad1, std::int16_t sideSwap);
-    void LayoutBattleSetup();
-    void ShowSetupMemberRow(std::int16_t side, std::int16_t row, std::int16_t show);
-    void TintSkillPlate(std::int16_t panel, std::int16_t image, std::int16_t character,
-                        std::int16_t skill);
-    // look 0 the acted plate, 1 the fights-on plate, -1 hidden.
-    void SetSideMarker(std::int16_t look, std::int16_t side);
-    std::int16_t UpdateBattleSetupSwap() override;
-    void UpdateBattleSetupPick() override;
-    std::int16_t UpdateBattleSetupButtons() override;
-    std::int16_t BattleSetupSelectedSquad() const override { return selectedSquad; }
-    std::int16_t BattleSetupPickSide() const override { return pickSide; }
-    std::int16_t BattleSetupPickedRow() const override { return pickedRow; }
-    void HideBattleSetup() override;
-    bool SetupCancellable() const;
-    // The member row of the side whose highlight holds the pointer, 3 none.
-    std::int16_t SetupRowUnderPointer(std::int16_t side) const;
-    // Copies a cell of a picture into the plate texture at (x, y).
-    void CopyPlate(std::int16_t picture, std::int16_t x, std::int16_t y, std::int16_t w,
-                   std::int16_t h);
-    void CopySkillPlate(std::int16_t skill, std::int16_t cell);
-    void RefreshPlates();
-    // The skill of group g with its uses on skill row r of the side, and the row's tint.
-    void ShowSkillRow(std::int16_t side, std::int16_t r, std::int16_t character, std::int16_t g,
-                      std::int16_t cell);
-    void SetMemberValues(std::int16_t side, std::int16_t r, std::int16_t character);
-    // Places member row r's value labels and its skill row's uses labels, moved by (dx, dy).
-    void PlaceRowLabels(std::int16_t side, std::int16_t r, std::int16_t dx, std::int16_t dy);
-
-    // ---- the squad panel and the squad buttons (SquadPanel.cpp) ----
-    void ShowSquadPanel(std::int16_t squad) override;
-    void HideSquadPanel() override;
-    void PlaceSquadPanel(std::int32_t x, std::int32_t y) override;
-    void MoveSquadPanel(std::int32_t x, std::int32_t y);
-    void SquadPanelPosition(std::int32_t& x, std::int32_t& y) const override;
-    void FillSquadPanel(std::int16_t squad) { FillSquadPanelAt(squad, 0, 0); }
-    void FillSquadPanelAt(std::int16_t squad, std::int16_t dx, std::int16_t dy);
-    void LayoutSquadPanel() { LayoutSquadPanelAt(0, 0); }
-    void LayoutSquadPanelAt(std::int16_t dx, std::int16_t dy);
-    // 1 while a member is picked, else 0.
-    std::int16_t UpdateSquadPanelCommands();
-    // Drops the picked member: its highlight hidden, the page button grey again.
-    void CancelSquadPick();
+    // ---- the panels over the map (MapPanels.cpp) ----
+    MapPanels& Panels() { return panels; }
+    BattleSetupPanel& Setup() { return panels.Setup(); }
+    const BattleSetupPanel& Setup() const { return panels.Setup(); }
+    SquadPanel& Squad() { return panels.Squad(); }
+    const SquadPanel& Squad() const { return panels.Squad(); }
+    LocationPanel& Location() { return panels.Location(); }
+    const LocationPanel& Location() const { return panels.Location(); }
+    InfoPopup& Info() { return panels.Info(); }
+    const InfoPopup& Info() const { return panels.Info(); }
+    // The location panel for the base at node of the current list state, with whether the
+    // state's screen can act on that base.
+    void FillBaseLocation(std::int16_t node);
     // Whether the squad may be moved to another base: a player squad that has not acted,
     // standing on a base with a kind 10 or 11 facility.
     bool CanTransferSquad(std::int16_t squad) const;
-    void CreateSquadButtons();
-    void ShowSquadButtons();
-    void HideSquadButtons();
-    void PlaceSquadButtons(std::int32_t x, std::int32_t y);
-    std::int16_t UpdateSquadButtons();
-
-    // ---- the location panel and the facility name plate (LocationPanel.cpp) ----
-    void CreateLocationPanel();
-    void OpenLocationPanel() override;
-    void FillLocationPanel(std::int16_t node, std::int16_t mode) override;
-    void HideLocationPanel() override;
-    void PlaceLocationPanel(std::int32_t x, std::int32_t y) override;
-    void MoveLocationPanel(std::int32_t x, std::int32_t y);
-    void LocationPanelPosition(std::int32_t& x, std::int32_t& y) const override;
-    void UpdateLocationIcons();
     // Whether base b takes the squad being transferred.
     bool AcceptsTransfer(std::int16_t base) const;
-    void CreateFacilityNamePlate();
-    void ShowFacilityNamePlate(std::int16_t kind, std::int16_t level,
-                               std::int16_t underConstruction);
-    void HideFacilityNamePlate();
-    void MoveFacilityNamePlate(std::int32_t x, std::int32_t y);
-    void PlaceNamePlateAtKindIcon(std::int16_t k);
-    void CopyNameCell(std::int16_t type, std::int16_t i);
-
-    // ---- the info popup (InfoPopup.cpp) ----
-    void CreateInfoPopup();
-    void ShowInfoPopup() override;
-    void FillInfoPopup(std::int16_t type, std::int16_t a, std::int16_t b, std::int16_t c,
-                       std::int16_t index) override;
-    // The part that depends on the popup's type; i is the character or facility entry from 0.
-    void SetInfoPopupContent(std::int16_t type, std::int16_t i, std::int16_t b);
-    void HideInfoPopup() override;
-    void MoveInfoPopup(float x, float y) override;
-    void SetInfoPopupPivot(float x, float y) override;
-    void SetInfoPopupRotation(float degrees) override;
-    void SetInfoPopupScale(float sx, float sy) override;
-    void MoveInfoPopupPicture(float x, float y) override;
-    // The characters' name pictures into three name sheets and their portraits loaded, once
-    // for the scene.
-    void ComposeNameSheets();
+    // What the panels use of the menu.
+    WorkPanels Work() const override;
+    void LoadSharedPictures(int set) override;
+    std::int16_t SharedPicture(int set, int i) const override;
+    std::int16_t Portrait(int index) override;
+    StrategyMap* Map() const override;
+    bool MenuClosed() const override;
+    void LocationOpened() override;
+    void LocationShown(std::int16_t node, std::int16_t base) override;
+    void SquadShown(std::int16_t squad) override;
+    std::int16_t HoveredSquad() const override { return hoveredSquad; }
 
     // ---- the status panel (StatusPanel.cpp) ----
     void CreateStatusPanel();
@@ -267,6 +199,9 @@ class MapCommandMenu final : public MapCommandLayer,
     std::int16_t CourseAllows(std::int16_t course, std::int16_t character);
     // 1 when the character stands in no squad and has no training order.
     std::int16_t CanRelease(std::int16_t character);
+    // The characters' name pictures into three name sheets and their portraits loaded, once
+    // for the scene.
+    void ComposeNameSheets();
     // A picture as the sheet of a list picture slot.
     void PutSheet(std::int16_t slot, std::int16_t picture);
     // Hides a list screen's rows, its highlight bar and the list.
@@ -497,10 +432,6 @@ class MapCommandMenu final : public MapCommandLayer,
     std::int16_t hoveredIndex = -1;
     std::int16_t saveLoadWaiting = 0;
     std::int16_t popupDialog = 0;
-    std::int16_t locationLayout = 0;
-
-    std::int32_t locationPanelX = 0, locationPanelY = 0;
-    std::int32_t squadPanelX = 0, squadPanelY = 0;
 
     struct SavedScroll {
         std::int32_t saved = 0;
@@ -536,63 +467,9 @@ class MapCommandMenu final : public MapCommandLayer,
     // States whose missing screen has been reported once.
     std::int16_t reportedMissing[StateCount] = {};
 
-    // The battle set-up and the squad panel (side 0 is also the squad panel).
-    BattleSetupSide sides[2];
-    std::int16_t setupSlot87 = -1, setupSlot88 = -1;
-    std::int16_t plateTexture = -1, plateSlot = -1;
-    std::int16_t startButton = -1, startGlow = -1, cancelButton = -1, cancelGlow = -1;
-    std::int16_t squadPageButton = -1, squadPageGlow = -1;
-    struct CandidateSlot {
-        std::int16_t label = -1, selected = -1, back = -1;
-    };
-    CandidateSlot candidateSlots[6];
-    std::int16_t candidates[6] = {};
-    std::int16_t candidateCount = 0;
-    std::int16_t opposingSquad = -1;
-    std::int16_t sideSwap = 0;
-    std::int16_t selectedSquad = -1;
-    std::int16_t hoveredRow[2] = {-1, -1};
-    std::int16_t pickActive = 0, pickedRow = -1, pickSide = -1;
-    std::int16_t setupOpen = 0;
-
-    // The squad shortcut buttons.
-    struct SquadButton {
-        std::int16_t back = -1, backGlow = -1, corner = -1, cornerGlow = -1, label = -1;
-    };
-    std::int16_t squadButtonSlot = -1, squadButtonPanel = -1;
-    SquadButton squadButtons[4];
-
-    // The location panel: its images and labels on the upper work panel.
-    struct LocationIcon {
-        std::int16_t kind = 0, level = 0, underConstruction = 0;
-    };
-    static constexpr int LocationIconCount = 6;
-    LocationIcon locationIcons[LocationIconCount];
-    std::int16_t iconCount = 0, hoveredIcon = -1;
-    std::int16_t locationSlot = -1, iconSheetSlot = -1;
-    std::int16_t locationCaptions[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    std::int16_t locationBars[3] = {-1, -1, -1};
-    std::int16_t baseNameImage = -1, ownerImage = -1;
-    std::int16_t attributeLabels[6] = {-1, -1, -1, -1, -1, -1};
-    std::int16_t slashLabel = -1, baseValueLabel = -1, usedLabel = -1, capacityLabel = -1;
-    std::int16_t iconImages[LocationIconCount] = {-1, -1, -1, -1, -1, -1};
-    std::int16_t levelImages[LocationIconCount] = {-1, -1, -1, -1, -1, -1};
-    std::int16_t locationHeight = 188;
-
-    // The facility name plate.
-    std::int16_t namePlatePanel = -1, namePlateSlot = -1, namePlateTexture = -1;
-    std::int16_t nameImage = -1, levelCaption = -1, buildingMark = -1, levelLabel = -1;
-
     // The status panel.
     std::int16_t statusPanel = -1;
     std::int16_t statusLabels[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-
-    // The info popup.
-    std::int16_t infoPanel = -1, infoSlot = -1, infoTexture = -1, infoSheet = -1;
-    std::int16_t infoMainPlate = -1, infoCaptions[3] = {-1, -1, -1};
-    std::int16_t infoBaseName = -1, infoName = -1, infoSquadPlate = -1, infoPicture = -1;
-    std::int16_t infoValue = -1, infoOldValue = -1, infoArrow = -1;
-    std::int16_t infoBand = -1;
 
     // ---- training, release, squad transfer and replay screens: data ----
     // The list's second and third image slots (the first is listImageSlot).
@@ -644,6 +521,9 @@ class MapCommandMenu final : public MapCommandLayer,
     std::int16_t replayCount = 0;
 
     std::int16_t menuState = 0;
+
+    // The panels over the map.
+    MapPanels panels{*this};
 };
 
 // The menu task's procedure: the menu's update.

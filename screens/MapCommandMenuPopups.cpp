@@ -144,7 +144,7 @@ void MapCommandMenu::CloseMenu(std::int16_t m) {
 void MapCommandMenu::LeavePopupMenus() {
     for (std::int16_t m = 0; m < MenuCount; ++m) CloseMenu(m);
     HideStatusPanel();
-    HideSquadButtons();
+    Squad().HideSquadButtons();
 }
 
 void MapCommandMenu::SetMenuItemEnabled(std::int16_t m, std::int16_t item, std::int16_t enabled) {
@@ -225,8 +225,8 @@ void MapCommandMenu::EnterPopupMenus() {
         tintAll(MenuMain);
         tintAll(MenuUnits);
         const std::int32_t side = menuX >= 320 ? 0 : 1;
-        PlaceSquadButtons(side ? 449 : 0, 383);
-        ShowSquadButtons();
+        Squad().PlaceSquadButtons(side ? 449 : 0, 383);
+        Squad().ShowSquadButtons();
         PlaceStatusPanel(side ? 500 : 0, 0);
         ShowStatusPanel();
     } else {
@@ -303,8 +303,8 @@ void MapCommandMenu::UpdatePopupMenus() {
 
     // With a member of the squad panel picked, the right click cancels the pick wherever the
     // pointer stands, and the squad menu stays.
-    if (m == MenuSquad && pickActive != 0 && gameState.IsButtonClicked(RightButton)) {
-        CancelSquadPick();
+    if (m == MenuSquad && Squad().PickActive() != 0 && gameState.IsButtonClicked(RightButton)) {
+        Squad().CancelSquadPick();
         return;
     }
     if (frameCount > 5 && gameState.IsButtonClicked(RightButton)) {
@@ -334,13 +334,13 @@ void MapCommandMenu::UpdatePopupMenus() {
             SetBackCell(menu.panel, menu.backImages[menu.hovered], menuSlot, CellNormal);
         menu.hovered = menu.keyIndex = -1;
         if (m == MenuMain) {
-            const std::int16_t squad = UpdateSquadButtons();
+            const std::int16_t squad = Squad().UpdateSquadButtons();
             if (squad >= 0 && gameState.IsButtonClicked(LeftButton) && strategyMap) {
                 gameState.PlaySe(SeDone);
                 strategyMap->FocusSquad(squad);
             }
         }
-        if (m == MenuBase) UpdateLocationIcons();
+        if (m == MenuBase) Location().UpdateLocationIcons();
         if (m == MenuSquad && frameCount > 1 && strategyMap && hoveredSquad >= 0 &&
             hoveredSquad < MapSquad::PlayerCount && gameState.SquadActed(hoveredSquad) == 0 &&
             gameState.IsButtonClicked(LeftButton)) {
@@ -354,7 +354,7 @@ void MapCommandMenu::UpdatePopupMenus() {
                 return;
             }
         }
-        if (m == MenuSquad) UpdateSquadPanelCommands();
+        if (m == MenuSquad) Squad().UpdateSquadPanelCommands();
         return;
     }
     if (frameCount > 5 &&
@@ -621,7 +621,7 @@ void MapCommandMenu::RunBaseMenuItem(std::int16_t item) {
             return;
         }
         menuMode = MenuBase;
-        HideLocationPanel();
+        Location().HideLocationPanel();
         OpenScreen(Screens[item]);
     } else if (item == 3) {
         CloseMenu(MenuBase);

@@ -158,23 +158,6 @@ void MapCommandMenu::ShowLowerPanel() {
     panelManager.ShowPanel(lowerPanel, 1);
 }
 
-namespace {
-// Hides what the location panel fill put on the upper work panel.
-void HideLocationContents(MapCommandMenu& m) {
-    const std::int16_t u = m.upperPanel;
-    for (std::int16_t n : m.locationCaptions) panelManager.ShowImage(u, n, 0);
-    for (std::int16_t n : m.locationBars) panelManager.ShowImage(u, n, 0);
-    for (std::int16_t n : m.iconImages) panelManager.ShowImage(u, n, 0);
-    for (std::int16_t n : m.levelImages) panelManager.ShowImage(u, n, 0);
-    panelManager.ShowImage(u, m.baseNameImage, 0);
-    panelManager.ShowImage(u, m.ownerImage, 0);
-    for (std::int16_t d : m.attributeLabels) panelManager.ShowDigitLabel(d, 0, -1);
-    for (std::int16_t d : {m.slashLabel, m.usedLabel, m.capacityLabel, m.baseValueLabel})
-        panelManager.ShowDigitLabel(d, 0, -1);
-    m.iconCount = 0;
-}
-}  // namespace
-
 void MapCommandMenu::HideFacilityRows() {
     const std::int16_t l = lowerPanel;
     for (int j = 0; j < SlotCount; ++j) {
@@ -192,13 +175,13 @@ void MapCommandMenu::ShowOrderPanel(std::int16_t view, std::int16_t who, std::in
                                     std::int16_t remaining, std::int16_t level) {
     const std::int16_t l = lowerPanel;
     if (view == 0) {
-        CopyNameCell(5, static_cast<std::int16_t>(who - 1));
+        Location().CopyNameCell(5, static_cast<std::int16_t>(who - 1));
         panelManager.SetImagePicture(l, orderWho, workSlotB, 0, 66, who == 36 ? 142.0f : 90.0f, 22);
     } else {
-        CopyNameCell(3, static_cast<std::int16_t>(who - 1));
+        Location().CopyNameCell(3, static_cast<std::int16_t>(who - 1));
         panelManager.SetImagePicture(l, orderWho, workSlotB, 0, 22, 126, 22);
     }
-    CopyNameCell(2, static_cast<std::int16_t>(kind - 1));
+    Location().CopyNameCell(2, static_cast<std::int16_t>(kind - 1));
     panelManager.ShowImage(l, orderWho, 1);
     panelManager.ShowImage(l, orderKind, 1);
     panelManager.ShowImage(l, orderCaptions[0], 1);
@@ -303,15 +286,15 @@ void MapCommandMenu::UpdateFacilityRowHover() {
                                  static_cast<std::int16_t>(y)))
             under = r;
     if (under == -1) {
-        if (hoveredFacilityRow != -1) HideFacilityNamePlate();
+        if (hoveredFacilityRow != -1) Location().HideFacilityNamePlate();
         hoveredFacilityRow = -1;
         return;
     }
     if (under == hoveredFacilityRow) return;
     hoveredFacilityRow = under;
     const FacilityRow& row = facilityRows[under];
-    ShowFacilityNamePlate(row.kind, row.level, row.underConstruction);
-    PlaceNamePlateAtKindIcon(static_cast<std::int16_t>(under + 1));
+    Location().ShowFacilityNamePlate(row.kind, row.level, row.underConstruction);
+    Location().PlaceNamePlateAtKindIcon(static_cast<std::int16_t>(under + 1));
 }
 
 // ---- state 5: the player's bases ----
@@ -323,8 +306,9 @@ void MapCommandMenu::EnterBaseList() {
         ShowCaption(menuMode == MenuDemolish ? CaptionDemolishBases : CaptionBuildBases);
     SetCornerPlate(0);
     hoveredFacilityRow = -1;
-    HideLocationContents(*this);
-    OpenLocationPanel();  // selectedBase -1; the owner plates, the captions and the icon sheet
+    Location().HideContents();
+    Location()
+        .OpenLocationPanel();  // selectedBase -1; the owner plates, the captions and the icon sheet
     ListBases();
     LoadScreenSheet(SheetPicture, true);
     for (std::int16_t i = 0; i < baseCount; ++i) {
@@ -365,17 +349,17 @@ void MapCommandMenu::LeaveBaseList() {
         panelManager.ShowImage(list.panel, baseImages[b], 0);
     list.ShowHighlight(0);
     list.Show(0);
-    HideLocationContents(*this);
+    Location().HideContents();
     HideFacilityRows();
     HideOrderPanel();
-    HideFacilityNamePlate();
+    Location().HideFacilityNamePlate();
     panelManager.ShowPanel(upperPanel, 0);
     panelManager.ShowPanel(lowerPanel, 0);
     HideCaption();
 }
 
 void MapCommandMenu::HoverBase(std::int16_t id) {
-    FillLocationPanel(gameState.BaseNode(id), menuState);
+    FillBaseLocation(gameState.BaseNode(id));
 }
 
 void MapCommandMenu::UpdateBaseList() {
@@ -422,7 +406,7 @@ void MapCommandMenu::EnterCrewList() {
     ShowListTitleBand(1);
     list.Show(1);
     // The upper work panel as the crew panel.
-    HideLocationContents(*this);
+    Location().HideContents();
     panelManager.LayoutFrame(upperPanel, UpperWidth, UpperHeight);
     panelManager.MovePanel(upperPanel, UpperX, UpperY);
     panelManager.ShowPanel(upperPanel, 1);
@@ -449,7 +433,7 @@ void MapCommandMenu::LeaveCrewList() {
         panelManager.ShowImage(lowerPanel, kindLevelMarks[k], 0);
     }
     HideOrderPanel();
-    HideFacilityNamePlate();
+    Location().HideFacilityNamePlate();
     panelManager.ShowPanel(upperPanel, 0);
     panelManager.ShowPanel(lowerPanel, 0);
     HideCaption();
@@ -494,15 +478,15 @@ void MapCommandMenu::UpdateKindIconHover() {
                                  static_cast<std::int16_t>(y)))
             under = i;
     if (under == -1) {
-        if (hoveredKindIcon != -1) HideFacilityNamePlate();
+        if (hoveredKindIcon != -1) Location().HideFacilityNamePlate();
         hoveredKindIcon = -1;
         return;
     }
     if (under == hoveredKindIcon || detailCrew < 1) return;
     hoveredKindIcon = under;
-    ShowFacilityNamePlate(static_cast<std::int16_t>(under + 1), crewLevels[detailCrew][under + 1],
-                          0);
-    PlaceNamePlateAtKindIcon(static_cast<std::int16_t>(under + 1));
+    Location().ShowFacilityNamePlate(static_cast<std::int16_t>(under + 1),
+                                     crewLevels[detailCrew][under + 1], 0);
+    Location().PlaceNamePlateAtKindIcon(static_cast<std::int16_t>(under + 1));
 }
 
 void MapCommandMenu::UpdateCrewList() {

@@ -136,18 +136,8 @@ void MapCommandMenu::SetTrainingRowLook(std::int16_t image, std::int16_t index, 
 }
 
 void MapCommandMenu::HideLocationForDetail() {
-    const std::int16_t p = upperPanel;
-    for (std::int16_t n : locationCaptions) panelManager.ShowImage(p, n, 0);
-    for (std::int16_t n : locationBars) panelManager.ShowImage(p, n, 0);
-    for (std::int16_t n : iconImages) panelManager.ShowImage(p, n, 0);
-    for (std::int16_t n : levelImages) panelManager.ShowImage(p, n, 0);
-    panelManager.ShowImage(p, baseNameImage, 0);
-    panelManager.ShowImage(p, ownerImage, 0);
-    for (std::int16_t d : attributeLabels) panelManager.ShowDigitLabel(d, 0, -1);
-    for (std::int16_t d : {slashLabel, baseValueLabel, usedLabel, capacityLabel})
-        panelManager.ShowDigitLabel(d, 0, -1);
-    HideFacilityNamePlate();
-    iconCount = 0;
+    Location().HideContents();
+    Location().HideFacilityNamePlate();
 }
 
 void MapCommandMenu::ComposeNameSheets() {
@@ -348,7 +338,7 @@ void MapCommandMenu::EnterUnitList() {
     if (menuMode != MenuInformation) SetCornerPlate(0);
     selectedUnit = -1;
     // A squad panel over the map gives way to the detail; a cancel brings it back.
-    if (strategyMap && strategyMap->IsSquadPanelShown()) HideSquadPanel();
+    if (strategyMap && strategyMap->IsSquadPanelShown()) Squad().HideSquadPanel();
     ComposeNameSheets();
     unitCount = 0;
     for (std::int16_t c = 1; c <= RosterSize; ++c)
@@ -539,7 +529,7 @@ void MapCommandMenu::EnterReleaseList() {
     ShowCaption(CaptionRelease);
     SetCornerPlate(1);
     selectedUnit = -1;
-    if (strategyMap && strategyMap->IsSquadPanelShown()) HideSquadPanel();
+    if (strategyMap && strategyMap->IsSquadPanelShown()) Squad().HideSquadPanel();
     ComposeNameSheets();
     releaseCount = 0;
     for (std::int16_t c = FirstReleasable; c <= RosterSize; ++c)

@@ -58,7 +58,7 @@ void MapCommandMenu::EnterSquadsAtBase() {
     canAct[CanActSquads] = 0;
     if (strategyMap && strategyMap->IsLocationPanelShown()) {
         sourceBase = selectedBase;
-        HideLocationPanel();
+        Location().HideLocationPanel();
     }
     LoadPictureSet1();
     PutSheet(listImageSlot, pictureSet1[0]);
@@ -77,7 +77,7 @@ void MapCommandMenu::EnterSquadsAtBase() {
 
 void MapCommandMenu::LeaveSquadsAtBase() {
     HideListRows(squadImages);
-    HideSquadPanel();
+    Squad().HideSquadPanel();
     HideCaption();
 }
 
@@ -91,11 +91,11 @@ void MapCommandMenu::UpdateSquadsAtBase() {
 void MapCommandMenu::ShowTransferSquad(std::int16_t squad) {
     // The layout reads the squad's members and whether it has acted, and hides the member rows
     // at this offset: the fill before it gives it this squad, the fill after it shows the rows.
-    FillSquadPanelAt(squad, SquadPanelDx, 0);
-    LayoutSquadPanelAt(SquadPanelDx, 0);
-    FillSquadPanelAt(squad, SquadPanelDx, 0);
+    Squad().FillSquadPanelAt(squad, SquadPanelDx, 0);
+    Squad().LayoutSquadPanelAt(SquadPanelDx, 0);
+    Squad().FillSquadPanelAt(squad, SquadPanelDx, 0);
     // This screen's layout: a taller frame beside the list, not the map panel's place.
-    const std::int16_t p = sides[0].panel;
+    const std::int16_t p = Squad().Panel();
     panelManager.LayoutFrame(p, 308, 400);
     panelManager.MovePanel(p, 309, 61);
     canAct[CanActSquads] = CanTransferSquad(squad) ? 1 : 0;
@@ -172,5 +172,5 @@ void MapCommandMenu::UpdateTransferBases() {
 }
 
 void MapCommandMenu::ShowTransferBase(std::int16_t base) {
-    FillLocationPanel(gameState.BaseNode(static_cast<std::int16_t>(base + 1)), menuState);
+    FillBaseLocation(gameState.BaseNode(static_cast<std::int16_t>(base + 1)));
 }

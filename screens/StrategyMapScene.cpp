@@ -22,9 +22,9 @@ void StartStrategyMapScene() {
     messageWindow.SetSpeed(0);
     MapCommandMenu* menu = MapCommandMenu::FromTask(MapCommandMenu::CreateTask(map));
     map->commandMenu = menu;
-    map->SetPanelHost(menu);
-    map->SetSetupHost(menu);
-    map->SetInfoPopupHost(menu);
+    map->SetPanelHost(menu ? &menu->Panels() : nullptr);
+    map->SetSetupHost(menu ? &menu->Setup() : nullptr);
+    map->SetInfoPopupHost(menu ? &menu->Info() : nullptr);
     // The frame and its text wait below the screen until a map script slides them in.
     map->PlaceMessageFrame(0, 512);
     map->saveScreen = SaveLoadScreen::CreateTask(-1);

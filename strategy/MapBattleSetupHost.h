@@ -3,8 +3,8 @@
 
 // The battle set-up panel of the command menu as the map's set-up mode drives it: opened with
 // the squads that may fight, then each frame the member pick and swap, the candidate pick and
-// the two buttons. The command menu implements it and links itself to the map at the scene
-// start.
+// the two buttons. The command menu's set-up panel implements it; the scene start links it to
+// the map.
 class MapBattleSetupHost {
   public:
     virtual void OpenBattleSetup(const std::int16_t* candidates, std::int16_t count,

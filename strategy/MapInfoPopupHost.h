@@ -3,8 +3,8 @@
 
 // The command menu's info popup as the strategy map's popup mode drives it: shown and filled
 // on the mode's first frame, spun open and shut through its pivot, rotation and scale, its
-// title band slid in, and hidden at the end. The map command menu implements it; the scene
-// start hands it to the map.
+// title band slid in, and hidden at the end. The command menu's info popup implements it; the
+// scene start hands it to the map.
 class MapInfoPopupHost {
   public:
     virtual void ShowInfoPopup() = 0;

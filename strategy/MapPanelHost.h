@@ -2,8 +2,8 @@
 #include <cstdint>
 
 // The panels over the map that the turn control shows while the player hovers and orders: the
-// location panel and the squad panel of the command menu. The command menu implements it and
-// links itself to the map at the scene start.
+// location panel and the squad panel of the command menu. The menu's panels implement it; the
+// scene start links them to the map.
 class MapPanelHost {
   public:
     virtual void OpenLocationPanel() = 0;

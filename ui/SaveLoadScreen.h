@@ -8,7 +8,7 @@
 // screen object lives in its task's data block; the owners poll State.
 class SaveLoadScreen {
   public:
-    static constexpr int SlotCount = 50;
+    static constexpr int SlotCount = SaveSlotCount;
     static constexpr int RowCount = 14;
     static constexpr std::int16_t LastFirstSlot = SlotCount - RowCount;  // 36
     static constexpr std::int16_t SheetPicture = 23647;

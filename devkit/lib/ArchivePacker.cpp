@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/platform/ArchiveManager.h"
 #include "engine/platform/FileStream.h"
 #include "engine/platform/ScriptScrambleKey.h"
 #include "host/os/LittleEndian.h"
@@ -9,10 +10,8 @@
 namespace devkit {
 namespace {
 
-constexpr std::size_t IndexHeaderBytes = 4;
-constexpr std::size_t IndexRecordBytes = 8;
-constexpr std::size_t SpeechStringMax = 99;
-constexpr std::size_t SpeechLineMax = 300;
+// A speech string must fit its row with the terminator.
+constexpr std::size_t SpeechStringMax = SpeechRowBytes - 1;
 
 void Fail(std::string* error, const std::string& why) {
     if (error) *error = why;
@@ -43,11 +42,11 @@ bool ArchivePacker::Build(Bytes& data, Bytes& index, std::string* error) const {
     }
     data.clear();
     data.reserve(static_cast<std::size_t>(total));
-    index.assign(IndexHeaderBytes + IndexRecordBytes * entries_.size(), 0);
+    index.assign(ArchiveIndexHeaderBytes + ArchiveIndexRecordBytes * entries_.size(), 0);
     host::LeWriter out(index.data(), index.size());
     for (std::size_t n = 0; n < entries_.size(); ++n) {
         const Bytes& e = entries_[n];
-        std::size_t at = IndexHeaderBytes + IndexRecordBytes * n;
+        std::size_t at = ArchiveIndexHeaderBytes + ArchiveIndexRecordBytes * n;
         out.U32(at, static_cast<std::uint32_t>(data.size()));
         out.U32(at + 4, static_cast<std::uint32_t>(e.size()));
         std::size_t start = data.size();
@@ -68,7 +67,7 @@ bool ArchivePacker::Write(const std::string& dataPath, const std::string& indexP
 }
 
 bool BuildSpeechBlock(const std::vector<SpeechLine>& lines, Bytes& out, std::string* error) {
-    out.assign(IndexRecordBytes * lines.size(), 0);
+    out.assign(ArchiveIndexRecordBytes * lines.size(), 0);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string* strings[3] = {&lines[i].first, &lines[i].second, &lines[i].third};
         Bytes text;
@@ -80,13 +79,13 @@ bool BuildSpeechBlock(const std::vector<SpeechLine>& lines, Bytes& out, std::str
             text.insert(text.end(), s->begin(), s->end());
             text.push_back(0);
         }
-        if (text.size() > SpeechLineMax) {
+        if (text.size() > SpeechLineMaxBytes) {
             Fail(error, "speech line " + std::to_string(i) + ": over 300 bytes");
             return false;
         }
         host::LeWriter w(out.data(), out.size());
-        w.U32(IndexRecordBytes * i, static_cast<std::uint32_t>(out.size()));
-        w.U32(IndexRecordBytes * i + 4, static_cast<std::uint32_t>(text.size()));
+        w.U32(ArchiveIndexRecordBytes * i, static_cast<std::uint32_t>(out.size()));
+        w.U32(ArchiveIndexRecordBytes * i + 4, static_cast<std::uint32_t>(text.size()));
         out.insert(out.end(), text.begin(), text.end());
     }
     return true;

@@ -7,17 +7,20 @@
 
 #include "devkit/lib/DemoData.h"
 #include "devkit/lib/DemoRecordTables.h"
+#include "game/RecordTypes.h"
 #include "host/image/ImageDecoder.h"
 #include "host/image/ImageEncoder.h"
+#include "strategy/MapView.h"
 #include "strategy/RoadShapes.h"
 
 namespace devkit {
 namespace {
 
-constexpr int TileWidth = 256, TileHeight = 240, TileColumns = 8, TileRows = 9;
+constexpr int TileWidth = MapView::TileWidth, TileHeight = MapView::TileHeight;
+constexpr int TileColumns = MapView::TileColumns, TileRows = MapView::TileRows;
 constexpr int MapWidth = TileWidth * TileColumns, MapHeight = TileHeight * TileRows;
 constexpr int FirstTile = 8980;
-constexpr int NodeCount = 249;
+constexpr int NodeCount = MapNodeCount - 1;  // node 0 is not stored
 
 // A picture to draw on.
 struct Canvas {

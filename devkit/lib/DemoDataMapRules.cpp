@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "devkit/lib/DemoData.h"
+#include "devkit/lib/DemoMapNumbers.h"
 #include "devkit/lib/DemoRecordTables.h"
 
 namespace devkit {
@@ -44,10 +45,12 @@ constexpr std::int32_t IsDefinition = 1, KeepCamera = 1, OneEffect = 0, TwoEffec
                        EnemyAttacks = 1;
 constexpr std::int32_t PlayerSide = -1, EnemySide = -2;
 
-// The demo stage: the home fort (base 1 on node 9), the outpost (base 14 on node 15), the
-// enemy's fort on node 20, and the enemy squad built from definition 5.
-constexpr std::int32_t HomeBase = 1, Outpost = 14, OutpostNode = 15, EnemyFortNode = 20,
-                       EnemyDefinition = 5;
+// The demo stage's places and its enemy squad's definition.
+using demo::EnemyDefinition;
+using demo::EnemyFortNode;
+using demo::HomeBase;
+using demo::Outpost;
+using demo::OutpostNode;
 // Map scripts: the opening, the outpost reached, the supplies of the extra table.
 constexpr std::int32_t OpeningScript = 0, OutpostScript = 3, SuppliesScript = 4;
 // The story script that follows the cleared stage.
@@ -63,7 +66,7 @@ constexpr std::int32_t FirstCrew = 1, SecondCrew = 2, StartingMana = 6000;
 constexpr std::int32_t FlagFirstEnemyEntered = 325;
 // The rest offered at the outpost, with its value (the mana reserve gains ten times it on a yes),
 // and the save offered after it, before the march on the enemy's fort; each asked once.
-constexpr std::int32_t RestValue = 5;
+using demo::RestValue;
 constexpr std::int32_t FlagRestOffered = 360, FlagSaveOffered = 361;
 // The enemy's fort shown once the outpost is reached, the pointer over the squad that left it,
 // the flames over the fort once its squad is beaten, and the switch to stage 2 when the map
@@ -196,13 +199,16 @@ constexpr std::int32_t FlagLeft = 340, FlagOpening = 341, FlagCaptain = 342, Fla
                        FlagResult = 344, FlagCleared = 345, FlagOrders = 346, FlagAmbushWest = 347,
                        FlagAmbushBeaten = 348, FlagAmbushEast = 349, FlagMusic = 350;
 // The music of the captain's land, the map's from then on.
-constexpr std::int32_t CampMusic = 7;
+using demo::CampMusic;
 // The stage's orders (its picture), and the light over the bridge's end where the army stands.
-constexpr std::int32_t OrdersPicture = 2, BridgeEndNode = 26;
+constexpr std::int32_t OrdersPicture = 2;
+using demo::BridgeEndNode;
 // Ambushes on the roads off the bridge's end, each once: on node 25 the ambushers enter and
 // fight at once; on node 27 they enter, then the battle is called at the node. The first beaten,
 // the squad that met them may march on in the same turn.
-constexpr std::int32_t AmbushDefinition = 12, AmbushWest = 25, AmbushEast = 27;
+using demo::AmbushDefinition;
+using demo::AmbushEast;
+using demo::AmbushWest;
 constexpr std::int32_t FirstSquad = 0, NotActed = 0;
 }  // namespace stage2
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <functional>
 
+#include "game/RecordTypes.h"
 #include "host/os/LittleEndian.h"
 
 namespace devkit {
@@ -10,14 +11,13 @@ namespace devkit {
 namespace {
 
 constexpr int CastSize = 22;
-constexpr int TemplateRouteStep = 4092;
 constexpr int Routes = 3;
-constexpr int CharacterRecords = 4095;  // definitions and templates of characters 1..4095
-constexpr int SkillCount = 1234;
-constexpr int MapNodeRecords = 249;
-constexpr int StageRecords = 2 * 26 + 30;  // the last route's block ends at record 81
-constexpr int Stage2Record = 1;            // the first route's second stage
-constexpr int CrewRecords = Routes * 17;
+constexpr int CharacterRecords = 4095;            // definitions and templates of characters 1..4095
+constexpr int MapNodeRecords = MapNodeCount - 1;  // node 0 is not stored
+constexpr int StageRecords =
+    2 * StageRouteStep + StageCount;  // the last route's block ends at record 81
+constexpr int Stage2Record = 1;       // the first route's second stage
+constexpr int CrewRecords = Routes * CrewCount;
 constexpr int EnemyDefinitions = 410;  // definition 400 has its own battle music
 constexpr int EventBattleRecords = 40;
 

@@ -94,13 +94,12 @@ void Key(std::uint8_t code) {
 }
 
 void Click(int x, int y, int button = 0) {
-    constexpr int FirstMouseCode = 240;
     pointerX = x;
     pointerY = y;
     Step();
-    host::HoldTestKey(DikToVkTable[FirstMouseCode + button], true);
+    host::HoldTestKey(DikToVkTable[KeyMouseLeft + button], true);
     Step();
-    host::HoldTestKey(DikToVkTable[FirstMouseCode + button], false);
+    host::HoldTestKey(DikToVkTable[KeyMouseLeft + button], false);
     Step();
 }
 

@@ -170,8 +170,8 @@ int Application::SetScreenMode(std::int32_t width, std::int32_t height, std::int
 }
 
 void Application::SetCursorFlags(std::uint32_t flags) {
-    if (flags & 0x04) displayMode.showSystemCursor = 1;
-    if (flags & 0x08) displayMode.showSystemCursor = 0;
+    if (flags & CursorShown) displayMode.showSystemCursor = 1;
+    if (flags & CursorHidden) displayMode.showSystemCursor = 0;
     gameWindow.ApplyCursor();
 }
 

@@ -23,6 +23,9 @@ class Application {
     virtual int ShowLoadError(const char* fileName);
     virtual int ShowError(WindowHandle owner, const char* text);
     virtual int SetScreenMode(std::int32_t width, std::int32_t height, std::int32_t windowed);
+    // Cursor flags: shown, hidden (hidden wins when both are given).
+    static constexpr std::uint32_t CursorShown = 0x04;
+    static constexpr std::uint32_t CursorHidden = 0x08;
     virtual void SetCursorFlags(std::uint32_t flags);
     virtual int ToggleFullScreen(WindowHandle window);
     virtual std::int32_t SetColorDepth(std::int32_t bits);

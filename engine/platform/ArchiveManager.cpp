@@ -11,9 +11,6 @@
 namespace {
 
 constexpr const char* DisplayConfigPath = "ZerithCfg.dat";
-// An index starts with a 4-byte header that is never read; entry n's record follows at 4 + 8n.
-constexpr std::uint64_t IndexHeaderBytes = 4;
-constexpr std::uint64_t IndexRecordBytes = 8;
 // What the program was started with; only the first argument matters.
 int commandLineCount = 0;
 std::string commandLineFirst;
@@ -134,11 +131,13 @@ bool ArchiveManager::LocateEntry(Pair pair, std::int16_t entry, std::uint32_t& o
     FileStream& data = dataFiles_[pair];
     if (entry < 0 || !index.IsOpen() || !data.IsOpen()) return false;
     // The index carries no count: an entry exists when its whole record lies inside the file.
-    std::uint64_t at = IndexHeaderBytes + IndexRecordBytes * static_cast<std::uint64_t>(entry);
-    if (index.Size() < 0 || at + IndexRecordBytes > static_cast<std::uint64_t>(index.Size())) {
+    std::uint64_t at = ArchiveIndexHeaderBytes +
+                       std::uint64_t{ArchiveIndexRecordBytes} * static_cast<std::uint64_t>(entry);
+    if (index.Size() < 0 ||
+        at + ArchiveIndexRecordBytes > static_cast<std::uint64_t>(index.Size())) {
         return false;
     }
-    std::uint8_t record[IndexRecordBytes];
+    std::uint8_t record[ArchiveIndexRecordBytes];
     std::uint32_t got = 0;
     if (index.Seek(static_cast<std::int64_t>(at), host::SeekFrom::Begin) < 0) return false;
     index.Read(record, sizeof(record), &got);

@@ -19,6 +19,10 @@ constexpr int SpeechRows = 3;
 constexpr int SpeechRowBytes = 100;
 constexpr std::uint32_t SpeechLineMaxBytes = 300;
 
+// An archive index: a 4-byte head that is never read, then entry n's 8-byte record at 4 + 8n.
+constexpr std::uint32_t ArchiveIndexHeaderBytes = 4;
+constexpr std::uint32_t ArchiveIndexRecordBytes = 8;
+
 // Opens the data archives the game reads (each a data file DATA\dataNN.gd with its index
 // DATA\dataNN.dll), hands out their entries as buffers owned by the caller, reads and writes
 // the display configuration, and answers the command-line debug switch.

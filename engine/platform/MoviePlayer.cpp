@@ -19,15 +19,15 @@ constexpr std::int64_t SoundLead = 250 * TicksPerMs;
 // The layout the decoder delivers for a target format, so that the copy needs no conversion.
 host::MoviePixels PixelsFor(std::int32_t format) {
     switch (format) {
-        case MovieFormatR5G6B5:
+        case host::gpu::FormatR5G6B5:
             return host::MoviePixels::Rgb565;
-        case MovieFormatX1R5G5B5:
+        case host::gpu::FormatX1R5G5B5:
             return host::MoviePixels::Rgb555;
-        case MovieFormatA1R5G5B5:
+        case host::gpu::FormatA1R5G5B5:
             return host::MoviePixels::Argb1555;
-        case MovieFormatA4R4G4B4:
+        case host::gpu::FormatA4R4G4B4:
             return host::MoviePixels::Argb4444;
-        case MovieFormatX4R4G4B4:
+        case host::gpu::FormatX4R4G4B4:
             return host::MoviePixels::Rgb444;
         default:
             return host::MoviePixels::Bgra32;
@@ -116,8 +116,8 @@ int MovieStream::CopyFrame(const MovieImage& destination, const MovieSourceImage
                     static_cast<std::size_t>(destination.pitch) * destination.height);
         return 1;
     }
-    if (format < MovieFormatA8R8G8B8 || format > MovieFormatA4R4G4B4) return 0;
-    std::int32_t pixelSize = format <= MovieFormatX8R8G8B8 ? 4 : 2;
+    if (format < host::gpu::FormatA8R8G8B8 || format > host::gpu::FormatA4R4G4B4) return 0;
+    std::int32_t pixelSize = format <= host::gpu::FormatX8R8G8B8 ? 4 : 2;
     // Rows shorter than their pixels would be read or written out of bounds.
     if (destination.pitch < destination.width * pixelSize ||
         source.pitch < source.width * pixelSize)

@@ -4,21 +4,14 @@
 #include <memory>
 #include <string>
 
+#include "host/gpu/GpuTypes.h"
+
 class GraphicsDevice;
 
 namespace host {
 class MovieAudioOutput;
 class MovieDecoder;
 }  // namespace host
-
-// Pixel formats of a frame target, numbered as the graphics device numbers its formats.
-constexpr std::int32_t MovieFormatA8R8G8B8 = 21;
-constexpr std::int32_t MovieFormatX8R8G8B8 = 22;
-constexpr std::int32_t MovieFormatR5G6B5 = 23;
-constexpr std::int32_t MovieFormatX1R5G5B5 = 24;
-constexpr std::int32_t MovieFormatA1R5G5B5 = 25;
-constexpr std::int32_t MovieFormatA4R4G4B4 = 26;
-constexpr std::int32_t MovieFormatX4R4G4B4 = 30;
 
 // An image the frame copy writes: rows `pitch` bytes apart.
 struct MovieImage {

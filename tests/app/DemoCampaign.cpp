@@ -79,28 +79,28 @@ constexpr std::int16_t MenuStateBases = 5, MenuStateCrews = 3, MenuStateKinds = 
 constexpr int ListRowX = 100, ListFirstRowY = 113;
 // The system menu's save and back-to-the-title items.
 constexpr std::int16_t SystemMenuSave = 0, SystemMenuTitle = 5;
-// The save / load screen's back button, where the screen sends the pointer after an action.
-constexpr int SaveScreenBackX = 480, SaveScreenBackY = 381;
 // The confirmation's buttons.
 constexpr int ConfirmYes = 0, ConfirmNo = 2;
 // The rows the campaign answers the story's choices with.
 constexpr int ForestRoad = 0, FormationRow = 0, StatusRow = 1, GoOnRow = 2, ContinueRow = 0;
 
 // Stage 1's places: the home fort, the outpost, the enemy's fort.
-constexpr std::int16_t HomeFortNode = 9, OutpostNode = 15, EnemyFortNode = 20;
+constexpr std::int16_t HomeFortNode = demo::HomeNode;
+using demo::EnemyFortNode;
+using demo::OutpostNode;
 // Where the story sends the army: the castle on the plain; where the high road from there meets
 // the coast road.
-constexpr std::int16_t StartNode = 40, CoastRoadNode = 12;
-// The home fort's base, and the facility kind ordered there: a farm.
-constexpr std::int16_t HillFortBase = 16, FarmKind = 5;
+constexpr std::int16_t StartNode = demo::CastleNode, CoastRoadNode = 12;
+// The base where a facility is ordered, and its kind: a farm.
+constexpr std::int16_t HillFortBase = demo::HillFortBase, FarmKind = 5;
 // The enemy squads, and the definition of the fort's squad whose defeat ends stage 1.
-constexpr std::int16_t FirstEnemySquad = 6, FortSquadDefinition = 5;
+constexpr std::int16_t FirstEnemySquad = 6, FortSquadDefinition = demo::EnemyDefinition;
 // How long a voice plays on the harness's clock: the demo's voices are short lines.
 constexpr std::int32_t VoiceMs = 1500;
 // The most turns the march from the castle to the outpost takes on the high road.
 constexpr std::int32_t MarchTurns = 5;
 // The reserve unit the story leaves outside the squads, who trains at the home fort's hall.
-constexpr std::int16_t Trainee = 15, HomeFortBase = 1;
+constexpr std::int16_t Trainee = 15, HomeFortBase = demo::HomeBase;
 // Where a click without a skill leaves the skill set-up.
 constexpr int SkillScreenLeaveX = 5, SkillScreenLeaveY = 470;
 // The main menu's units item and the units menu's training item; the command menu's states of
@@ -118,15 +118,13 @@ constexpr std::int32_t SuppliesMana = 500;
 // The story after the bridge's event battle, and the story after the ending.
 constexpr std::int16_t CrossingScript = 18, LastScript = 17;
 // Stage 2 (0-based stage number 1): where the story puts the army, and its opening map script.
-constexpr std::int16_t Stage2Number = 1, BridgeEndNode = 26, Stage2OpeningScript = 14;
+constexpr std::int16_t Stage2Number = 1, Stage2OpeningScript = 14;
+using demo::BridgeEndNode;
 // The road taken in the forest, and the village's battle won.
 constexpr std::int16_t ForestFlag = 100, VillageHeldFlag = 101;
 // The first event picture, which the story after the bridge shows.
 constexpr std::int16_t SunrisePicture = 0;
 
-// The title's extra entry and the extra menu's entries.
-constexpr int ExtraX = 70, ExtraY = 375, ExtraEntryX = 170;
-constexpr int MusicRoomY = 340, GalleryY = 375, SceneReplayY = 410;
 // The music room's list rows, its stop button, and the entry the campaign plays.
 constexpr int MusicRowX = 385, MusicFirstRowY = 81, MusicRowStep = 20;
 constexpr int MusicStopX = 154, MusicStopY = 276;
@@ -134,9 +132,6 @@ constexpr int MusicEntry = 2;
 // Scene replay entries of scripts the campaign reads: the stage cleared, the story after the
 // bridge.
 constexpr std::int16_t ReplayStageCleared = 7, ReplayAfterBridge = 12;
-
-// The title's new game and load entries.
-constexpr int TitleEntryX = 70, NewGameY = 280, LoadY = 310;
 
 }  // namespace
 
@@ -408,7 +403,7 @@ bool DemoCampaign::PlayMapToPlayerTurn(const char* stage, int budget) {
         if (map && map->mode == MAP_MODE_RESULT) return true;
         const MapCommandMenu* menu = CommandMenu();
         // (a set-up the map's rules close again at once is no battle to take)
-        if (map && menu && map->mode == MAP_MODE_BATTLE_SETUP && menu->setupOpen != 0 &&
+        if (map && menu && map->mode == MAP_MODE_BATTLE_SETUP && menu->Setup().IsOpen() &&
             map->ModeFrame() > 40) {
             // The enemy attacks: the player takes the battle and wins it at once.
             if (!StartBattleFromSetup() || !PlayBattle("a battle the enemy started") ||
@@ -481,13 +476,14 @@ bool DemoCampaign::StartBattleFromSetup() {
     const bool open = StepUntil("the battle's set-up", [] {
         const StrategyMap* map = Map();
         const MapCommandMenu* menu = CommandMenu();
-        return map && menu && map->mode == MAP_MODE_BATTLE_SETUP && menu->setupOpen != 0 &&
+        return map && menu && map->mode == MAP_MODE_BATTLE_SETUP && menu->Setup().IsOpen() &&
                map->ModeFrame() > 40;
     });
     if (!open) return false;
     MapCommandMenu* menu = CommandMenu();
     float x = 0, y = 0;
-    panelManager.GetImageScreenPosition(menu->sides[0].panel, menu->startButton, x, y);
+    panelManager.GetImageScreenPosition(menu->Setup().Side(0).panel, menu->Setup().StartButton(), x,
+                                        y);
     Click(static_cast<int>(x) + 10, static_cast<int>(y) + 6);
     return ReachScene("the battle from the map", SceneBattle);
 }

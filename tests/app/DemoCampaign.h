@@ -9,10 +9,18 @@
 #include <string>
 #include <vector>
 
+#include "devkit/lib/DemoMapNumbers.h"
 #include "engine/platform/ArchiveManager.h"
 #include "game/RecordingSoundManager.h"
 #include "host/gpu/RecordingDevice.h"
 #include "support/GameHarness.h"
+
+// Where the campaigns click: the title's entries, the extra menu's entries, and the save / load
+// screen's back button (where the screen sends the pointer after an action).
+constexpr int TitleEntryX = 70, NewGameY = 280, LoadY = 310;
+constexpr int ExtraX = 70, ExtraY = 375, ExtraEntryX = 170;
+constexpr int MusicRoomY = 340, GalleryY = 375, SceneReplayY = 410;
+constexpr int SaveScreenBackX = 480, SaveScreenBackY = 381;
 
 class AdvScene;
 class StrategyMap;

@@ -62,7 +62,7 @@ TEST(DemoCampaign, SavedAtTheMapAndLoadedFromTheTitlePlaysOn) {
     ASSERT_TRUE(play.Ready()) << play.Error();
     ASSERT_TRUE(play.PlayToTheMap());
     // A first order, so that the saved map differs from the map a new stage opens with.
-    constexpr std::int16_t Outpost = 15;
+    constexpr std::int16_t Outpost = demo::OutpostNode;
     ASSERT_TRUE(play.OrderSquadToward(0, Outpost));
     const std::int16_t node = gameState.SquadNode(0);
     const std::int32_t mana = gameState.Mana();

@@ -24,11 +24,14 @@
 
 namespace {
 
-constexpr std::int16_t BridgeEnd = 26, AmbushEast = 27, AmbushWest = 25;
+constexpr std::int16_t BridgeEnd = demo::BridgeEndNode;
+using demo::AmbushEast;
+using demo::AmbushWest;
 // Stage 2 (0-based 1) and its ambushers' definition.
-constexpr std::int16_t Stage2Number = 1, AmbushDefinition = 12;
+constexpr std::int16_t Stage2Number = 1;
+using demo::AmbushDefinition;
 // The map music stage 2's rules put on.
-constexpr std::int16_t CampMusic = 7;
+using demo::CampMusic;
 // A frame counts the pointer as gone once this many frames after its mode have passed.
 constexpr int PointerWatch = 200;
 

@@ -13,12 +13,11 @@
 namespace {
 
 // The outpost of stage 1, and the rest's value that the stage's rule gives.
-constexpr std::int16_t OutpostNode = 15, RestValue = 5;
+using demo::OutpostNode;
+using demo::RestValue;
 // The condition points the members of a resting squad share, and the info popup of each.
 constexpr int RestCondition = 24;
 constexpr std::int16_t PopupRestCondition = 10;
-// The save / load screen's back button, where the screen sends the pointer after a save.
-constexpr int SaveScreenBackX = 480, SaveScreenBackY = 381;
 
 TEST(DemoCampaign, TheOutpostOffersARestThenASaveThatComesBackToTheMap) {
     DemoCampaign play("VICTORY");

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DemoCampaign.h"
+#include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "frontend/GalleryScreen.h"
@@ -17,11 +18,6 @@
 
 namespace {
 
-// The title's entries and its extra menu's gallery entry.
-constexpr int TitleEntryX = 70, NewGameY = 280, ExtraY = 375, ExtraEntryX = 170, GalleryY = 375;
-// The save screen's back button.
-constexpr int SaveScreenBackX = 480, SaveScreenBackY = 381;
-constexpr int MouseRight = 1;
 // The story after the last stage, its closing words after the ending, and their rows.
 constexpr std::int16_t LastStageScript = 16, AfterEndingScript = 17;
 constexpr int KeepTheRecordRow = 1;

@@ -8,14 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "game/SaveCommonBlock.h"
 #include "game/SaveFile.h"
 #include "host/os/File.h"
 #include "host/os/LittleEndian.h"
 #include "support/Process.h"
 
 namespace {
-
-constexpr std::size_t TextSpeedAt = 790;
 
 // A game held on the file by another process: its lock, taken as the game takes it.
 class OtherGame {
@@ -42,7 +41,8 @@ TEST(ZerithlSaveFile, ASecondGameOnTheFileSaysItIsInUseAndLeavesItAlone) {
     fs::create_symlink(BuildFolder() + "/zerith_op.mpg", folder + "/zerith_op.mpg");
     std::vector<std::uint8_t> bytes(SaveFile::FileSize, 0);
     host::LeWriter out(bytes.data(), bytes.size());
-    out.I16(TextSpeedAt, 999);  // repaired at start, written at exit by the game that holds it
+    out.I16(SaveCommonBlock::TextSpeedAt,
+            999);  // repaired at start, written at exit by the game that holds it
     const std::string path = folder + "/" + SaveFile::FileName;
     {
         host::File file;

@@ -17,8 +17,6 @@
 
 namespace {
 
-// The title's load entry.
-constexpr int TitleEntryX = 70, TitleLoadY = 310;
 // The demo's first story script: two messages and a choice.
 constexpr std::int16_t StoryScript = 2;
 
@@ -60,7 +58,7 @@ TEST(SavedStory, ASlotWhoseResumePointIsNotInTheArchiveIsRefusedWithOneBox) {
     gameState.SetSaveOrigin(0);
     Boxes();
 
-    play.Click(TitleEntryX, TitleLoadY);
+    play.Click(TitleEntryX, LoadY);
     ASSERT_TRUE(play.ReachScene("the title's load screen", SceneTitleLoad));
     TitleLoadScreen* load = TitleLoad();
     ASSERT_TRUE(load && load->saveScreen);

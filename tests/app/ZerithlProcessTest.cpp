@@ -11,6 +11,7 @@
 #include <thread>
 #include <utility>
 
+#include "game/SaveCommonBlock.h"
 #include "game/SaveFile.h"
 #include "host/os/File.h"
 #include "host/os/LittleEndian.h"
@@ -103,9 +104,6 @@ TEST_F(Zerithl, StartedWithoutItsDataShowsTheStartUpFailures) {
 
 namespace {
 
-constexpr std::size_t TextSpeedAt = 790;
-constexpr std::size_t ScriptsReadAt = 277;
-
 // A copy of the program beside the build's data, with a save file whose text speed no options
 // screen can set: the game starts on the repaired value, which only a write of the common block
 // puts into the file.
@@ -120,13 +118,13 @@ class ProgramCopy {
         fs::create_symlink(BuildFolder() + "/zerith_op.mpg", folder + "/zerith_op.mpg");
         std::vector<std::uint8_t> bytes(SaveFile::FileSize, 0);
         host::LeWriter out(bytes.data(), bytes.size());
-        out.I16(TextSpeedAt, 999);
+        out.I16(SaveCommonBlock::TextSpeedAt, 999);
         out.I16(792, 174);
         out.I16(794, 255);
         out.I16(796, 140);
         out.I32(12, 1);
         out.I32(16, 1);
-        out.U8(ScriptsReadAt, 0x20);  // script 5 was read
+        out.U8(SaveCommonBlock::ScriptsReadAt, 0x20);  // script 5 was read
         host::File file;
         const std::string path = folder + "/" + SaveFile::FileName;
         file.Open(path.c_str(), host::FileWrite, host::FileCreation::CreateNew);
@@ -164,8 +162,8 @@ TEST_F(Zerithl, OutsideCloseWritesTheCommonBlock) {
         const std::vector<std::uint8_t> saved = copy.SaveBytes();
         ASSERT_EQ(saved.size(), SaveFile::FileSize);
         host::LeReader in(saved.data(), saved.size());
-        EXPECT_EQ(in.I16(TextSpeedAt), 4) << "the repaired value reached the file";
-        EXPECT_EQ(in.U8(ScriptsReadAt), 0x20);
+        EXPECT_EQ(in.I16(SaveCommonBlock::TextSpeedAt), 4) << "the repaired value reached the file";
+        EXPECT_EQ(in.U8(SaveCommonBlock::ScriptsReadAt), 0x20);
     }
 }
 
@@ -216,8 +214,8 @@ TEST_F(Zerithl, LostDisplayEndsPromptlyWithTheCommonBlockWritten) {
     const std::vector<std::uint8_t> saved = copy.SaveBytes();
     ASSERT_EQ(saved.size(), SaveFile::FileSize);
     host::LeReader in(saved.data(), saved.size());
-    EXPECT_EQ(in.I16(TextSpeedAt), 4);
-    EXPECT_EQ(in.U8(ScriptsReadAt), 0x20);
+    EXPECT_EQ(in.I16(SaveCommonBlock::TextSpeedAt), 4);
+    EXPECT_EQ(in.U8(SaveCommonBlock::ScriptsReadAt), 0x20);
 }
 
 namespace {
@@ -379,7 +377,7 @@ TEST_F(Zerithl, CloseSignalWhileABoxIsUpEndsTheGame) {
         const std::vector<std::uint8_t> saved = copy.SaveBytes();
         ASSERT_EQ(saved.size(), SaveFile::FileSize);
         host::LeReader in(saved.data(), saved.size());
-        EXPECT_EQ(in.I16(TextSpeedAt), 4);
-        EXPECT_EQ(in.U8(ScriptsReadAt), 0x20);
+        EXPECT_EQ(in.I16(SaveCommonBlock::TextSpeedAt), 4);
+        EXPECT_EQ(in.U8(SaveCommonBlock::ScriptsReadAt), 0x20);
     }
 }

@@ -17,6 +17,7 @@
 #include "battle/BattleOverlay.h"
 #include "battle/BattleScene.h"
 #include "devkit/lib/DemoRecordTables.h"
+#include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
@@ -460,8 +461,6 @@ TEST_F(DemoBattlesTest, ShowEveryActionModeCaptionAndSkillKindAsTheRulesGiveThem
 }  // namespace
 
 namespace {
-
-constexpr std::uint8_t KeyK = 37;
 
 // The end of a battle between two squads, in each of its branches: enemy squads of the demo's
 // definitions placed on the map's nodes, the battle ended by its debug keys.

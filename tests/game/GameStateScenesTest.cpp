@@ -169,7 +169,7 @@ TEST_F(GameStateScenes, SecondRequestReplacesTheSceneAndRestartsTheCount) {
     gameState.EnterScene(SceneNone);
     gameState.SetSceneStart(SceneLogo, &StartCountingScene);
     scenesStarted = 0;
-    gameState.RequestScene(5, 0);
+    gameState.RequestScene(SceneStrategyMap, 0);
     game.Steps(10);
     gameState.RequestScene(SceneLogo, 0);
     game.Steps(16);

@@ -310,7 +310,7 @@ TEST_F(MapMenuRulesTest, TheReturnToTitleQuestionLeavesTheMapOnlyOnYes) {
 TEST_F(MapMenuRulesTest, ARightClickWithAMemberPickedCancelsThePickWhereverThePointerIs) {
     OpenOn(Under::Squad);
     ASSERT_EQ(menu->GetMenuMode(), M::MenuSquad);
-    const BattleSetupSide& side = menu->sides[0];
+    const BattleSetupSide& side = menu->Setup().Side(0);
     const PopupMenu& squadMenu = menu->menus[M::MenuSquad];
     struct Case {
         const char* what;
@@ -320,14 +320,14 @@ TEST_F(MapMenuRulesTest, ARightClickWithAMemberPickedCancelsThePickWhereverThePo
          {Case{"the pointer over a menu item", true}, Case{"the pointer on the map", false}}) {
         SCOPED_TRACE(c.what);
         ClickImage(side.panel, side.highlightImages[0]);
-        ASSERT_EQ(menu->pickActive, 1);
+        ASSERT_EQ(menu->Setup().PickActive(), 1);
         if (c.overItem) {
             PointAtImage(squadMenu.panel, squadMenu.backImages[2]);
             ASSERT_EQ(squadMenu.hovered, 2);
         }
         sound.TakeEffects();
         RightClick();
-        EXPECT_EQ(menu->pickActive, 0);
+        EXPECT_EQ(menu->Setup().PickActive(), 0);
         const std::vector<int> played = sound.TakeEffects();
         EXPECT_NE(std::find(played.begin(), played.end(), SeCancel), played.end());
         EXPECT_EQ(menu->CurrentState(), 1) << "the menu stays";
@@ -502,7 +502,7 @@ TEST_F(MapMenuRulesTest, TheTransferBaseListShowsTheHoveredBaseAsTheBaseListDoes
     // A base hovered on the map leaves its facility icons in the location panel.
     int x = 0, y = 0;
     ASSERT_TRUE(FindPointer(Under::Base, x, y));
-    ASSERT_GT(menu->iconCount, 0);
+    ASSERT_GT(menu->Location().IconCount(), 0);
     const float iconX = 32 + 16, iconY = 152 + 16;  // the first icon's middle in the panel
 
     game().SetPointer(200, 100);
@@ -510,7 +510,7 @@ TEST_F(MapMenuRulesTest, TheTransferBaseListShowsTheHoveredBaseAsTheBaseListDoes
     OpenHere();
     Item(M::MenuMain, 2);
     ASSERT_EQ(menu->CurrentState(), 11);
-    EXPECT_EQ(menu->iconCount, 0);
+    EXPECT_EQ(menu->Location().IconCount(), 0);
     std::int32_t px = 0, py = 0;
     panelManager.GetPanelPosition(menu->upperPanel, px, py);
     EXPECT_EQ(px, 309);
@@ -518,7 +518,7 @@ TEST_F(MapMenuRulesTest, TheTransferBaseListShowsTheHoveredBaseAsTheBaseListDoes
     // Where the map's icon stood nothing answers the pointer.
     game().SetPointer(static_cast<int>(px + iconX), static_cast<int>(py + iconY));
     game().Steps(2);
-    EXPECT_FALSE(Shown(menu->namePlatePanel));
+    EXPECT_FALSE(Shown(menu->Location().NamePlatePanel()));
 
     // The hovered base's facility rows fill the lower panel.
     for (std::int16_t base : {HomeBase, HillFort}) {
@@ -539,7 +539,7 @@ TEST_F(MapMenuRulesTest, TheTransferBaseListShowsTheHoveredBaseAsTheBaseListDoes
     // The source picked, the squad panel stands in the wider frame beside the list.
     Row(RowOf(menu->transferBaseIds, menu->transferBaseCount, HillFort - 1));
     ASSERT_EQ(menu->CurrentState(), 10);
-    const BattleSetupSide& side = menu->sides[0];
+    const BattleSetupSide& side = menu->Setup().Side(0);
     ASSERT_TRUE(Shown(side.panel));
     panelManager.GetPanelPosition(side.panel, px, py);
     EXPECT_EQ(px, 309);
@@ -608,7 +608,7 @@ TEST_F(MapMenuRulesTest, TheLastBasesShowTheirWholeNames) {
         ASSERT_GE(row, 0);
         game().SetPointer(ScrollList::WarpX, ScrollList::WarpY + ScrollList::RowStep * row);
         game().Steps(2);
-        EXPECT_EQ(ImageOf(menu->upperPanel, menu->baseNameImage).width, c.width);
+        EXPECT_EQ(ImageOf(menu->upperPanel, menu->Location().BaseNameImage()).width, c.width);
     }
 }
 

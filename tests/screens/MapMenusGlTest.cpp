@@ -149,12 +149,14 @@ TEST_F(MapMenusGlTest, TheInfoPopupOfAFinishedFacilitySpinsOpenOverTheMap) {
     // The main plate at (166, 42) from the panel's corner (113, 145): dark, with its captions,
     // the base's and the crew's names in light letters.
     float x = 0, y = 0;
-    panelManager.GetImageScreenPosition(menu_->infoPanel, menu_->infoMainPlate, x, y);
+    panelManager.GetImageScreenPosition(menu_->Info().Ids().panel, menu_->Info().Ids().mainPlate, x,
+                                        y);
     const int px = static_cast<int>(x), py = static_cast<int>(y);
     EXPECT_LT(MeanIn(frame, px + 4, py + 4, px + 220, py + 88), 300);
     EXPECT_GT(letters(px + 4, py + 4, px + 220, py + 88), 100);
     // The facility's picture beside it.
-    panelManager.GetImageScreenPosition(menu_->infoPanel, menu_->infoPicture, x, y);
+    panelManager.GetImageScreenPosition(menu_->Info().Ids().panel, menu_->Info().Ids().picture, x,
+                                        y);
     EXPECT_GT(MeanIn(frame, static_cast<int>(x) + 40, static_cast<int>(y) + 60,
                      static_cast<int>(x) + 90, static_cast<int>(y) + 100),
               200);

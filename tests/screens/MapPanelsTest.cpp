@@ -90,7 +90,7 @@ TEST_F(MapPanelsTest, TheHoveredSquadsPanelShowsItsMembersByTheSquadsShape) {
         ASSERT_TRUE(FindPointer(Under::Squad, x, y));
         ASSERT_EQ(map->hoveredSquad, squad);
         EXPECT_EQ(map->IsSquadPanelShown(), 1);
-        const BattleSetupSide& side = menu->sides[0];
+        const BattleSetupSide& side = menu->Setup().Side(0);
         ASSERT_TRUE(Shown(side.panel));
         EXPECT_EQ(ImageShown(side.panel, side.headerImages[4]), c.boss);
         EXPECT_EQ(ImageShown(side.panel, side.headerImages[0]), !c.boss);
@@ -105,7 +105,7 @@ TEST_F(MapPanelsTest, TheHoveredSquadsPanelShowsItsMembersByTheSquadsShape) {
         }
         // The panel stands on the half of the screen away from the pointer.
         std::int32_t px = 0, py = 0;
-        menu->SquadPanelPosition(px, py);
+        menu->Squad().SquadPanelPosition(px, py);
         EXPECT_EQ(px, x >= 320 ? 0 : 364);
         EXPECT_EQ(py, y >= 240 ? 16 : 144);
         // Off the squad the panel goes.
@@ -121,8 +121,8 @@ TEST_F(MapPanelsTest, TheHoveredSquadsPanelShowsItsMembersByTheSquadsShape) {
 }
 
 TEST_F(MapPanelsTest, AnEmptySquadShowsNoRows) {
-    menu->ShowSquadPanel(5);
-    const BattleSetupSide& side = menu->sides[0];
+    menu->Squad().ShowSquadPanel(5);
+    const BattleSetupSide& side = menu->Setup().Side(0);
     for (int r = 0; r < 3; ++r) {
         EXPECT_FALSE(ImageShown(side.panel, side.rows[r].nameImage));
         EXPECT_FALSE(ImageShown(side.panel, side.skillImages[r]));
@@ -136,10 +136,10 @@ TEST_F(MapPanelsTest, TheLocationPanelShowsABaseWithItsFacilitiesAndABareLocatio
     const std::int16_t base = gameState.BaseAtNode(map->hoveredLocation);
     ASSERT_GT(base, 0);
     EXPECT_TRUE(Shown(menu->upperPanel));
-    EXPECT_EQ(menu->locationLayout, 1);
-    EXPECT_EQ(menu->locationHeight, 220);
+    EXPECT_EQ(menu->Location().Layout(), 1);
+    EXPECT_EQ(menu->Location().Height(), 220);
     std::int32_t px = 0, py = 0;
-    menu->LocationPanelPosition(px, py);
+    menu->Location().LocationPanelPosition(px, py);
     EXPECT_EQ(px, x >= 320 ? 0 : 331);
     EXPECT_EQ(py, y >= 240 ? 16 : 480 - 220);
 
@@ -147,17 +147,17 @@ TEST_F(MapPanelsTest, TheLocationPanelShowsABaseWithItsFacilitiesAndABareLocatio
     for (std::int16_t slot = 0; slot < 12; ++slot) gameState.RemoveFacility(base, slot, 0);
     for (int k = 0; k < 12; ++k)
         gameState.AddFacility(base, static_cast<std::int16_t>(1 + k % 11), 1);
-    menu->FillLocationPanel(map->hoveredLocation, -1);
-    EXPECT_EQ(menu->iconCount, MapCommandMenu::LocationIconCount);
-    for (int i = 0; i < MapCommandMenu::LocationIconCount; ++i)
-        EXPECT_TRUE(ImageShown(menu->upperPanel, menu->iconImages[i]));
+    menu->Location().FillLocationPanel(map->hoveredLocation, -1);
+    EXPECT_EQ(menu->Location().IconCount(), LocationPanel::IconSlots);
+    for (int i = 0; i < LocationPanel::IconSlots; ++i)
+        EXPECT_TRUE(ImageShown(menu->upperPanel, menu->Location().IconImage(i)));
 
     ASSERT_TRUE(FindPointer(Under::Location, x, y));
-    EXPECT_EQ(menu->locationLayout, 0);
-    EXPECT_EQ(menu->locationHeight, 124);
-    EXPECT_FALSE(ImageShown(menu->upperPanel, menu->ownerImage));
-    EXPECT_FALSE(ImageShown(menu->upperPanel, menu->iconImages[0]));
-    menu->LocationPanelPosition(px, py);
+    EXPECT_EQ(menu->Location().Layout(), 0);
+    EXPECT_EQ(menu->Location().Height(), 124);
+    EXPECT_FALSE(ImageShown(menu->upperPanel, menu->Location().OwnerImage()));
+    EXPECT_FALSE(ImageShown(menu->upperPanel, menu->Location().IconImage(0)));
+    menu->Location().LocationPanelPosition(px, py);
     EXPECT_EQ(py, y >= 240 ? 16 : 480 - 124);
 
     ASSERT_TRUE(FindPointer(Under::Nothing, x, y));
@@ -172,7 +172,7 @@ TEST_F(MapPanelsTest, TheMainMenuShowsTheStatusPanelAndTheSquadButtons) {
     game().Step();
     ASSERT_EQ(menu->GetMenuMode(), MapCommandMenu::MenuMain);
     EXPECT_TRUE(Shown(menu->statusPanel));
-    EXPECT_TRUE(Shown(menu->squadButtonPanel));
+    EXPECT_TRUE(Shown(menu->Squad().ButtonPanel()));
     std::int32_t px = 0, py = 0;
     panelManager.GetPanelPosition(menu->statusPanel, px, py);
     EXPECT_EQ(px, x >= 320 ? 0 : 500);
@@ -188,11 +188,11 @@ TEST_F(MapPanelsTest, TheMainMenuShowsTheStatusPanelAndTheSquadButtons) {
 
     // Squad 0's button moves the view to it; squad 3 is not on the map and does not answer.
     int bx = 0, by = 0;
-    Centre(menu->squadButtonPanel, menu->squadButtons[3].back, bx, by);
+    Centre(menu->Squad().ButtonPanel(), menu->Squad().ButtonBack(3), bx, by);
     game().SetPointer(bx, by);
     game().Step();
-    EXPECT_EQ(menu->UpdateSquadButtons(), -1);
-    Centre(menu->squadButtonPanel, menu->squadButtons[0].back, bx, by);
+    EXPECT_EQ(menu->Squad().UpdateSquadButtons(), -1);
+    Centre(menu->Squad().ButtonPanel(), menu->Squad().ButtonBack(0), bx, by);
     game().Click(bx, by);
     const std::vector<int> played = sound.TakeEffects();
     EXPECT_NE(std::find(played.begin(), played.end(), SeDone), played.end());
@@ -201,7 +201,7 @@ TEST_F(MapPanelsTest, TheMainMenuShowsTheStatusPanelAndTheSquadButtons) {
     game().Click(600, 20, 1);
     game().Step();
     EXPECT_FALSE(Shown(menu->statusPanel));
-    EXPECT_FALSE(Shown(menu->squadButtonPanel));
+    EXPECT_FALSE(Shown(menu->Squad().ButtonPanel()));
 }
 
 TEST_F(MapPanelsTest, TheSetUpSwapsTwoMembersOfThePlayersSquad) {
@@ -209,28 +209,28 @@ TEST_F(MapPanelsTest, TheSetUpSwapsTwoMembersOfThePlayersSquad) {
     ASSERT_EQ(army.size(), 6u);
     SetMembers(0, army[0], army[1], army[2]);
     OpenSetup({army[3], army[4], army[5]});
-    ASSERT_TRUE(Shown(menu->sides[0].panel));
-    ASSERT_TRUE(Shown(menu->sides[1].panel));
-    EXPECT_EQ(menu->sides[1].rows[0].character, army[3]);
+    ASSERT_TRUE(Shown(menu->Setup().Side(0).panel));
+    ASSERT_TRUE(Shown(menu->Setup().Side(1).panel));
+    EXPECT_EQ(menu->Setup().Side(1).rows[0].character, army[3]);
 
-    const BattleSetupSide& left = menu->sides[0];
+    const BattleSetupSide& left = menu->Setup().Side(0);
     ClickImage(left.panel, left.highlightImages[0]);
-    EXPECT_EQ(menu->pickActive, 1);
-    EXPECT_EQ(menu->pickedRow, 0);
+    EXPECT_EQ(menu->Setup().PickActive(), 1);
+    EXPECT_EQ(menu->Setup().BattleSetupPickedRow(), 0);
     ClickImage(left.panel, left.highlightImages[2]);
-    EXPECT_EQ(menu->pickActive, 0);
+    EXPECT_EQ(menu->Setup().PickActive(), 0);
     EXPECT_EQ(gameState.SquadMember(0, 0), army[2]);
     EXPECT_EQ(gameState.SquadMember(0, 2), army[0]);
     EXPECT_EQ(map->squads[0].members[0], army[2]) << "the map's working copy follows";
     EXPECT_EQ(left.rows[0].character, army[2]);
 
     // The opposing squad's members can be picked but not swapped.
-    const BattleSetupSide& right = menu->sides[1];
+    const BattleSetupSide& right = menu->Setup().Side(1);
     ClickImage(right.panel, right.highlightImages[0]);
-    EXPECT_EQ(menu->pickSide, 1);
+    EXPECT_EQ(menu->Setup().BattleSetupPickSide(), 1);
     sound.TakeEffects();
     ClickImage(right.panel, right.highlightImages[1]);
-    EXPECT_EQ(menu->pickActive, 0);
+    EXPECT_EQ(menu->Setup().PickActive(), 0);
     EXPECT_EQ(gameState.SquadMember(6, 0), army[3]);
     const std::vector<int> played = sound.TakeEffects();
     EXPECT_NE(std::find(played.begin(), played.end(), SeCancel), played.end());
@@ -252,14 +252,15 @@ TEST_F(MapPanelsTest, StartAndCancelRequestTheirModes) {
         SCOPED_TRACE(c.what);
         OpenSetup({army[3], army[4], army[5]});
         ASSERT_EQ(map->CurrentMode(), MAP_MODE_BATTLE_SETUP);
-        ASSERT_TRUE(ImageShown(menu->sides[0].panel, menu->cancelButton));
-        ClickImage(menu->sides[0].panel, c.start ? menu->startButton : menu->cancelButton);
+        ASSERT_TRUE(ImageShown(menu->Setup().Side(0).panel, menu->Setup().CancelButton()));
+        ClickImage(menu->Setup().Side(0).panel,
+                   c.start ? menu->Setup().StartButton() : menu->Setup().CancelButton());
         EXPECT_EQ(map->CurrentMode(), c.mode);
         if (c.start) {
             EXPECT_EQ(map->params[0], c.p1);
         }
-        EXPECT_FALSE(Shown(menu->sides[0].panel));
-        EXPECT_FALSE(Shown(menu->sides[1].panel));
+        EXPECT_FALSE(Shown(menu->Setup().Side(0).panel));
+        EXPECT_FALSE(Shown(menu->Setup().Side(1).panel));
         const std::vector<int> played = sound.TakeEffects();
         EXPECT_NE(std::find(played.begin(), played.end(), c.start ? SePick : SeCancel),
                   played.end());
@@ -285,13 +286,13 @@ TEST_F(MapPanelsTest, AnEnemyAttackCannotBeCancelled) {
     r->playerNode = r->enemyNode = FirstViewNode;
     map->RequestMode(MAP_MODE_BATTLE_SETUP);
     game().Steps(2);
-    EXPECT_FALSE(ImageShown(menu->sides[0].panel, menu->cancelButton));
+    EXPECT_FALSE(ImageShown(menu->Setup().Side(0).panel, menu->Setup().CancelButton()));
     float x = 0, y = 0;
-    panelManager.GetImagePosition(menu->sides[0].panel, menu->startButton, x, y);
+    panelManager.GetImagePosition(menu->Setup().Side(0).panel, menu->Setup().StartButton(), x, y);
     EXPECT_EQ(x, 108);
     game().Click(600, 20, 1);
     EXPECT_EQ(map->CurrentMode(), MAP_MODE_BATTLE_SETUP) << "a right click does nothing";
-    EXPECT_EQ(menu->candidateCount, 1) << "the player squads on the attacked node";
+    EXPECT_EQ(menu->Setup().CandidateCount(), 1) << "the player squads on the attacked node";
 }
 
 }  // namespace
@@ -315,14 +316,14 @@ TEST_F(BattleSetupGl, TheTwoSidesStandSideBySideWithTheirRows) {
     // member's row back at the left side's row 0 and at the right side's row 2.
     auto pixel = [&](int x, int y) { return frame[static_cast<size_t>(y) * 640 + x] & 0xFFFFFFu; };
     int x = 0, y = 0;
-    Centre(menu->sides[0].panel, menu->sides[0].rows[0].nameImage, x, y);
+    Centre(menu->Setup().Side(0).panel, menu->Setup().Side(0).rows[0].nameImage, x, y);
     const std::uint32_t leftName = pixel(x, y);
-    Centre(menu->sides[1].panel, menu->sides[1].rows[2].nameImage, x, y);
+    Centre(menu->Setup().Side(1).panel, menu->Setup().Side(1).rows[2].nameImage, x, y);
     const std::uint32_t rightName = pixel(x, y);
     EXPECT_NE(leftName, 0u);
     EXPECT_NE(rightName, 0u);
     // The empty middle row of the right side shows no name plate: its back shows through.
-    Centre(menu->sides[1].panel, menu->sides[1].rows[1].nameImage, x, y);
+    Centre(menu->Setup().Side(1).panel, menu->Setup().Side(1).rows[1].nameImage, x, y);
     EXPECT_NE(pixel(x, y), rightName);
 }
 

@@ -304,13 +304,14 @@ TEST_F(DemoEnemyPhaseTest, TheGuardStrikesTheBattleIsFoughtAndTheMapGoesOn) {
     EXPECT_EQ(request.playerNode, Castle);
     Step(3);
     auto* menu = static_cast<MapCommandMenu*>(map_->commandMenu);
-    ASSERT_EQ(menu->setupOpen, 1);
+    ASSERT_TRUE(menu->Setup().IsOpen());
     Render("enemy-setup");
 
     // The start button leaves the map for the battle of the two squads.
     float x = 0, y = 0, w = 0, h = 0;
-    panelManager.GetImageScreenPosition(menu->sides[0].panel, menu->startButton, x, y);
-    panelManager.GetImageSize(menu->sides[0].panel, menu->startButton, w, h);
+    panelManager.GetImageScreenPosition(menu->Setup().Side(0).panel, menu->Setup().StartButton(), x,
+                                        y);
+    panelManager.GetImageSize(menu->Setup().Side(0).panel, menu->Setup().StartButton(), w, h);
     game_->SetPointer(static_cast<int>(x + w / 2), static_cast<int>(y + h / 2));
     Step(2);
     game_->Click(static_cast<int>(x + w / 2), static_cast<int>(y + h / 2));

@@ -54,8 +54,8 @@ TEST_F(MapBannersGl, TheInfoPopupShowsItsPictureCaptionsAndValue) {
     const std::vector<std::uint32_t> frame = Render("info-popup");
     // The panel stands with its pivot (207, 85) on (320, 230): its frame corner at (113, 145).
     float x = 0, y = 0, w = 0, h = 0;
-    panelManager.GetImageScreenPosition(menu->infoPanel, menu->infoPicture, x, y);
-    panelManager.GetImageSize(menu->infoPanel, menu->infoPicture, w, h);
+    panelManager.GetImageScreenPosition(menu->Info().Ids().panel, menu->Info().Ids().picture, x, y);
+    panelManager.GetImageSize(menu->Info().Ids().panel, menu->Info().Ids().picture, w, h);
     EXPECT_NEAR(x, 113 + 24, 2);
     EXPECT_NEAR(y, 145 + 19, 2);
     // The facility's picture (its plate's light rim) in the picture's place.
@@ -65,7 +65,8 @@ TEST_F(MapBannersGl, TheInfoPopupShowsItsPictureCaptionsAndValue) {
     // The title band above the popup.
     EXPECT_GT(BrightestIn(frame, 200, 56, 440, 84), 300);
     // The level in white right of the main plate.
-    panelManager.GetImageScreenPosition(menu->infoPanel, menu->infoMainPlate, x, y);
+    panelManager.GetImageScreenPosition(menu->Info().Ids().panel, menu->Info().Ids().mainPlate, x,
+                                        y);
     EXPECT_GT(BrightestIn(frame, 113 + 300, 145 + 45, 113 + 330, 145 + 75), 600);
 }
 

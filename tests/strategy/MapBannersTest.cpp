@@ -161,22 +161,22 @@ TEST_F(MapBannersTest, InfoPopupsFillByTypeSpinAndShareTheWindowInARow) {
     map->QueueInfoPopup(1, 3, 5, 1, 2);
     map->PushEvent(MAP_MODE_CAMERA, 2);
     RunEvent(MAP_MODE_INFO_POPUP, 1, 2, 4, 2, 1, 3);
-    EXPECT_TRUE(Shown(menu->infoPanel));
+    EXPECT_TRUE(Shown(menu->Info().Ids().panel));
     const std::vector<int> voices = TakeVoices();
     ASSERT_EQ(voices.size(), 1u);
     EXPECT_TRUE(voices[0] == 30 || voices[0] == 31);
     EXPECT_TRUE(Played(244));
     // The level alone, white, further left.
-    EXPECT_TRUE(shown(menu->infoValue));
-    EXPECT_FALSE(shown(menu->infoOldValue));
-    EXPECT_FALSE(shown(menu->infoArrow));
-    EXPECT_EQ(panelManager.LabelAt(menu->infoValue)->x, 328);
-    EXPECT_EQ(panelManager.LabelAt(menu->infoValue)->blue, 255);
+    EXPECT_TRUE(shown(menu->Info().Ids().value));
+    EXPECT_FALSE(shown(menu->Info().Ids().oldValue));
+    EXPECT_FALSE(shown(menu->Info().Ids().arrow));
+    EXPECT_EQ(panelManager.LabelAt(menu->Info().Ids().value)->x, 328);
+    EXPECT_EQ(panelManager.LabelAt(menu->Info().Ids().value)->blue, 255);
     float band[3] = {};
-    modelLayer.GetPosition(band, menu->infoBand);
+    modelLayer.GetPosition(band, menu->Info().Ids().band);
     EXPECT_EQ(band[1], -48) << "the title band slides in from above";
     Frames(12);  // to frame 12
-    modelLayer.GetPosition(band, menu->infoBand);
+    modelLayer.GetPosition(band, menu->Info().Ids().band);
     EXPECT_EQ(band[1], 54);
     // A click after frame 16 spins it shut at once; the next popup keeps the window.
     Frames(10);
@@ -184,18 +184,18 @@ TEST_F(MapBannersTest, InfoPopupsFillByTypeSpinAndShareTheWindowInARow) {
     Frames(16);
     ASSERT_EQ(map->CurrentMode(), MAP_MODE_INFO_POPUP);
     EXPECT_EQ(map->params[0], 1);
-    EXPECT_TRUE(Shown(menu->infoPanel)) << "not hidden between two popups";
-    modelLayer.GetPosition(band, menu->infoBand);
+    EXPECT_TRUE(Shown(menu->Info().Ids().panel)) << "not hidden between two popups";
+    modelLayer.GetPosition(band, menu->Info().Ids().band);
     EXPECT_EQ(band[1], 54) << "the second starts where the first ended";
     // The training: old level ">" new level in light blue; its character is queued.
-    EXPECT_TRUE(shown(menu->infoOldValue));
-    EXPECT_TRUE(shown(menu->infoArrow));
-    EXPECT_EQ(panelManager.LabelAt(menu->infoValue)->x, 342);
-    EXPECT_EQ(panelManager.LabelAt(menu->infoValue)->red, 96);
+    EXPECT_TRUE(shown(menu->Info().Ids().oldValue));
+    EXPECT_TRUE(shown(menu->Info().Ids().arrow));
+    EXPECT_EQ(panelManager.LabelAt(menu->Info().Ids().value)->x, 342);
+    EXPECT_EQ(panelManager.LabelAt(menu->Info().Ids().value)->red, 96);
     EXPECT_EQ(map->characterQueueStarted, 1);
     // At its end the map leaves for the skill set-up of the queued character.
     Frames(170);
-    EXPECT_FALSE(Shown(menu->infoPanel));
+    EXPECT_FALSE(Shown(menu->Info().Ids().panel));
     EXPECT_EQ(map->CurrentMode(), MAP_MODE_LEAVE);
     EXPECT_EQ(map->params[0], SceneSkillSetup);
     EXPECT_EQ(map->params[3], 1);
@@ -216,11 +216,12 @@ TEST_F(MapBannersTest, RestPopupsShowTheirValues) {
                          Case{"condition", 10, c1, 8, 1, 0, true}}) {
         SCOPED_TRACE(c.what);
         RunEvent(MAP_MODE_INFO_POPUP, 1, c.type, c.a, c.b, c.c, c.d);
-        EXPECT_EQ(panelManager.LabelAt(menu->infoOldValue)->visible != 0, c.old);
-        EXPECT_EQ(panelManager.IsImageShown(menu->infoPanel, menu->infoSquadPlate) != 0,
-                  c.type == 10);
+        EXPECT_EQ(panelManager.LabelAt(menu->Info().Ids().oldValue)->visible != 0, c.old);
+        EXPECT_EQ(
+            panelManager.IsImageShown(menu->Info().Ids().panel, menu->Info().Ids().squadPlate) != 0,
+            c.type == 10);
         Frames(170);
-        EXPECT_FALSE(Shown(menu->infoPanel));
+        EXPECT_FALSE(Shown(menu->Info().Ids().panel));
     }
 }
 

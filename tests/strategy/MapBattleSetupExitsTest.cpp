@@ -112,9 +112,9 @@ TEST_P(MapBattleSetupPickTest, ASecondClickOnThePickedMemberOpensItsSkillSetUp) 
     SetMembers(0, {army[0], army[1], army[2]});
     SetMembers(6, {army[3], army[4], army[5]});
     OpenSetup();
-    const BattleSetupSide& side = menu->sides[GetParam().side];
+    const BattleSetupSide& side = menu->Setup().Side(GetParam().side);
     ClickImage(side.panel, side.highlightImages[GetParam().row]);
-    ASSERT_EQ(menu->pickActive, 1);
+    ASSERT_EQ(menu->Setup().PickActive(), 1);
     EXPECT_EQ(gameState.PendingScene(), -1) << "the first click only picks";
     ClickImage(side.panel, side.highlightImages[GetParam().row]);
     game().Step();

@@ -173,8 +173,8 @@ TEST_F(MapShortcutKeysTest, ClicksOpenTheMenuBesideWhatWasClicked) {
         ASSERT_TRUE(FindPointer(c.under, x, y));
         sound.TakeEffects();
         std::int32_t px = 0, py = 0;
-        if (c.under == Under::Base) menu->LocationPanelPosition(px, py);
-        if (c.under == Under::Squad) menu->SquadPanelPosition(px, py);
+        if (c.under == Under::Base) menu->Location().LocationPanelPosition(px, py);
+        if (c.under == Under::Squad) menu->Squad().SquadPanelPosition(px, py);
         game().Click(x, y, c.button);
         EXPECT_EQ(menu->CurrentState(), 1);
         EXPECT_EQ(map->menuOpen, 1);

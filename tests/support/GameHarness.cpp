@@ -1,6 +1,7 @@
 #include "support/GameHarness.h"
 
 #include "app/ProgramWiring.h"
+#include "engine/KeyCode.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/InputManager.h"
 #include "engine/platform/Platform.h"
@@ -100,8 +101,7 @@ void GameHarness::HoldKey(std::uint8_t keyCode, bool down) {
 
 void GameHarness::HoldMouseButton(int button, bool down) {
     // The key-code table carries the mouse buttons behind the keys.
-    constexpr int FirstMouseCode = 240;
-    if (button >= 0 && button < 4) host::HoldTestKey(DikToVkTable[FirstMouseCode + button], down);
+    if (button >= 0 && button < 4) host::HoldTestKey(DikToVkTable[KeyMouseLeft + button], down);
 }
 
 int GameHarness::ReadPointer(int& x, int& y) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "UiFixture.h"
+#include "engine/KeyCode.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/UiServices.h"
 
@@ -76,9 +77,6 @@ class ConfirmDialogTest : public UiTest {
     }
 };
 
-constexpr std::uint8_t Enter = 28, Left = 203, Right = 205;
-constexpr std::uint8_t LeftButton = 0, RightButton = 1;
-
 }  // namespace
 
 TEST_F(ConfirmDialogTest, OpeningBuildsTheCentredPanelAndPutsThePointerOnNo) {
@@ -133,15 +131,15 @@ TEST_F(ConfirmDialogTest, ChoicesByMouseAndKeys) {
         std::int16_t sound;
     };
     const Case cases[] = {
-        {"click on yes", 0, 240, 280, {}, {LeftButton}, 1, SePick},
-        {"click on yes, far edge", 0, 317, 306, {}, {LeftButton}, 1, SePick},
-        {"Enter on no", 0, 348, 296, {Enter}, {}, -1, SeCancel},
-        {"click beside the buttons", 0, 330, 296, {}, {LeftButton}, 0, 0},
-        {"right click anywhere", 0, 10, 10, {}, {RightButton}, -1, SeCancel},
-        {"right click on yes", 0, 250, 290, {}, {RightButton, LeftButton}, -1, SeCancel},
-        {"one button: right click", 1, 300, 290, {}, {RightButton}, 0, 0},
-        {"one button: click on yes", 1, 300, 290, {}, {LeftButton}, 1, SePick},
-        {"one button: Enter beside it", 1, 250, 290, {Enter}, {}, 0, 0},
+        {"click on yes", 0, 240, 280, {}, {MouseLeft}, 1, SePick},
+        {"click on yes, far edge", 0, 317, 306, {}, {MouseLeft}, 1, SePick},
+        {"Enter on no", 0, 348, 296, {KeyEnter}, {}, -1, SeCancel},
+        {"click beside the buttons", 0, 330, 296, {}, {MouseLeft}, 0, 0},
+        {"right click anywhere", 0, 10, 10, {}, {MouseRight}, -1, SeCancel},
+        {"right click on yes", 0, 250, 290, {}, {MouseRight, MouseLeft}, -1, SeCancel},
+        {"one button: right click", 1, 300, 290, {}, {MouseRight}, 0, 0},
+        {"one button: click on yes", 1, 300, 290, {}, {MouseLeft}, 1, SePick},
+        {"one button: Enter beside it", 1, 250, 290, {KeyEnter}, {}, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -156,7 +154,7 @@ TEST_F(ConfirmDialogTest, ChoicesByMouseAndKeys) {
             // Leave it with a plain yes.
             input.mouseX = c.oneButton ? 300 : 250;
             input.mouseY = 290;
-            Frame({}, {LeftButton});
+            Frame({}, {MouseLeft});
             EXPECT_EQ(FramesToResult(), 27);
             continue;
         }
@@ -173,8 +171,8 @@ TEST_F(ConfirmDialogTest, ChoicesByMouseAndKeys) {
 TEST_F(ConfirmDialogTest, LeftAndRightOnlyMoveThePointer) {
     OpenAndWait(0, 0);
     input.mouseMoves.clear();
-    Frame({Left});
-    Frame({Right});
+    Frame({KeyLeft});
+    Frame({KeyRight});
     EXPECT_EQ(confirmDialog.State(), ConfirmDialog::StateInput);
     ASSERT_EQ(input.mouseMoves.size(), 2u);
     EXPECT_EQ(input.mouseMoves[0], std::make_pair(240, 280)) << "onto yes";
@@ -189,11 +187,11 @@ TEST_F(ConfirmDialogTest, LeftAndRightOnlyMoveThePointer) {
     EXPECT_EQ(modelLayer.GetAlpha(ButtonSprite(1)), 2 * 255 / 30);
 
     // With one button both keys go to yes.
-    Frame({Enter});
+    Frame({KeyEnter});
     FramesToResult();
     OpenAndWait(0, 1);
     input.mouseMoves.clear();
-    Frame({Right});
+    Frame({KeyRight});
     ASSERT_EQ(input.mouseMoves.size(), 1u);
     EXPECT_EQ(input.mouseMoves[0], std::make_pair(280, 280));
 }
@@ -209,7 +207,7 @@ TEST_F(ConfirmDialogTest, TallTypeLowersTheButtonsButNotThePointer) {
     // One button, type 9.
     input.mouseX = 340;
     input.mouseY = 320;
-    Frame({Enter});
+    Frame({KeyEnter});
     FramesToResult();
     OpenAndWait(9, 1);
     EXPECT_EQ(TopLeft(ButtonSprite(0)), std::make_pair(280.0f, 312.0f));
@@ -221,7 +219,7 @@ TEST_F(ConfirmDialogTest, TheChosenButtonBlinksAndKeepsItsLastAlpha) {
     OpenAndWait(5, 0);
     input.mouseX = 240;
     input.mouseY = 280;
-    Frame({}, {LeftButton});
+    Frame({}, {MouseLeft});
     Frame();  // closing frame 0: blink step 0
     EXPECT_EQ(modelLayer.GetAlpha(ButtonSprite(0)), 0);
     Frame();
@@ -235,7 +233,7 @@ TEST_F(ConfirmDialogTest, ANewSceneBuildsItAgain) {
     OpenAndWait(0, 0);
     input.mouseX = 250;
     input.mouseY = 290;
-    Frame({}, {LeftButton});
+    Frame({}, {MouseLeft});
     FramesToResult();
     // Scene change: the drawing layer and the panel manager are rebuilt.
     TearDown();

@@ -38,9 +38,9 @@ TEST_F(ApplicationTest, SetColorDepthClampsButKeepsTheRequest) {
 }
 
 TEST_F(ApplicationTest, CursorFlagsHideWins) {
-    application.SetCursorFlags(0x04);
+    application.SetCursorFlags(Application::CursorShown);
     EXPECT_EQ(displayMode.showSystemCursor, 1);
-    application.SetCursorFlags(0x0c);
+    application.SetCursorFlags(Application::CursorShown | Application::CursorHidden);
     EXPECT_EQ(displayMode.showSystemCursor, 0);
     application.SetCursorFlags(0);
     EXPECT_EQ(displayMode.showSystemCursor, 0);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/KeyCode.h"
 #include "engine/platform/GameWindow.h"
 #include "engine/platform/InputManager.h"
 #include "host/os/Clock.h"
@@ -7,8 +8,8 @@
 
 namespace {
 
-constexpr std::uint8_t Escape = 1, Enter = 28, Ctrl = 29, RightCtrl = 157, Shift = 42,
-                       RightShift = 54, Unmapped = 26;
+// Codes the game itself never reads, kept here to show which codes share a key.
+constexpr std::uint8_t RightCtrl = 157, RightShift = 54, Unmapped = 26;
 
 class InputManagerTest : public ::testing::Test {
   protected:
@@ -35,13 +36,13 @@ class InputManagerTest : public ::testing::Test {
 }  // namespace
 
 TEST_F(InputManagerTest, HeldKeyRepeatsAfterASecondThenEvery33Ms) {
-    host::HoldTestKey(0x0D, true);
+    host::HoldTestKey(host::VkEnter, true);
     std::vector<int> repeatFrames;
     for (int frame = 0; frame < 125; ++frame) {  // 2 seconds
         Step();
-        EXPECT_TRUE(input.TestKey(Enter, 3)) << frame;
-        EXPECT_EQ(input.TestKey(Enter, 2) != 0, frame == 0) << frame;
-        if (input.TestKey(Enter, 0)) repeatFrames.push_back(frame);
+        EXPECT_TRUE(input.TestKey(KeyEnter, 3)) << frame;
+        EXPECT_EQ(input.TestKey(KeyEnter, 2) != 0, frame == 0) << frame;
+        if (input.TestKey(KeyEnter, 0)) repeatFrames.push_back(frame);
     }
     ASSERT_GE(repeatFrames.size(), 3u);
     EXPECT_EQ(repeatFrames[0], 0);
@@ -54,27 +55,27 @@ TEST_F(InputManagerTest, HeldKeyRepeatsAfterASecondThenEvery33Ms) {
 }
 
 TEST_F(InputManagerTest, ReleaseAnswersInExactlyOneFrameAndAQuickTapIsNotSeen) {
-    host::HoldTestKey(0x1B, true);
+    host::HoldTestKey(host::VkEscape, true);
     Step();
-    host::HoldTestKey(0x1B, false);
+    host::HoldTestKey(host::VkEscape, false);
     Step();
-    EXPECT_TRUE(input.TestKey(Escape, 1));
+    EXPECT_TRUE(input.TestKey(KeyEscape, 1));
     Step();
-    EXPECT_FALSE(input.TestKey(Escape, 1));
+    EXPECT_FALSE(input.TestKey(KeyEscape, 1));
 
-    host::HoldTestKey(0x1B, true);  // down and up between two polls
-    host::HoldTestKey(0x1B, false);
+    host::HoldTestKey(host::VkEscape, true);  // down and up between two polls
+    host::HoldTestKey(host::VkEscape, false);
     Step();
-    for (int mode = 0; mode < 4; ++mode) EXPECT_FALSE(input.TestKey(Escape, mode)) << mode;
+    for (int mode = 0; mode < 4; ++mode) EXPECT_FALSE(input.TestKey(KeyEscape, mode)) << mode;
 }
 
 TEST_F(InputManagerTest, CodesThatShareAKeyAnswerAlike) {
     struct Case {
         int heldVk;
         std::uint8_t a, b;
-    } cases[] = {{0xA3, Ctrl, RightCtrl},
-                 {0xA2, RightCtrl, Ctrl},
-                 {0xA1, Shift, RightShift},
+    } cases[] = {{0xA3, KeyCtrl, RightCtrl},
+                 {0xA2, RightCtrl, KeyCtrl},
+                 {0xA1, KeyLeftShift, RightShift},
                  {0x30, Unmapped, 128}};
     for (const auto& c : cases) {
         host::ReleaseAllTestKeys();
@@ -89,30 +90,30 @@ TEST_F(InputManagerTest, CodesThatShareAKeyAnswerAlike) {
 }
 
 TEST_F(InputManagerTest, MouseButtonsLiveInTheKeyArrays) {
-    host::HoldTestKey(0x02, true);
+    host::HoldTestKey(host::VkRightButton, true);
     Step();
-    EXPECT_TRUE(input.TestMouseButton(1, 2));
-    EXPECT_FALSE(input.TestMouseButton(0, 3));
-    host::HoldTestKey(0x02, false);
+    EXPECT_TRUE(input.TestMouseButton(MouseRight, 2));
+    EXPECT_FALSE(input.TestMouseButton(MouseLeft, 3));
+    host::HoldTestKey(host::VkRightButton, false);
     Step();
-    EXPECT_TRUE(input.TestMouseButton(1, 1));
+    EXPECT_TRUE(input.TestMouseButton(MouseRight, 1));
 }
 
 TEST_F(InputManagerTest, ClearingMidHoldMakesTheKeyNewlyPressed) {
-    host::HoldTestKey(0x0D, true);
+    host::HoldTestKey(host::VkEnter, true);
     Step();
     Step();
-    EXPECT_FALSE(input.TestKey(Enter, 2));
+    EXPECT_FALSE(input.TestKey(KeyEnter, 2));
     input.ClearAll();  // deactivation
     Step();
-    EXPECT_TRUE(input.TestKey(Enter, 2));
+    EXPECT_TRUE(input.TestKey(KeyEnter, 2));
 }
 
 TEST_F(InputManagerTest, NoWindowAnswersNothing) {
-    host::HoldTestKey(0x0D, true);
+    host::HoldTestKey(host::VkEnter, true);
     input.SetWindow(nullptr);
     Step();
-    EXPECT_FALSE(input.TestKey(Enter, 3));
+    EXPECT_FALSE(input.TestKey(KeyEnter, 3));
 }
 
 TEST_F(InputManagerTest, WheelKeepsOnlyTheLastMessageAndIsTakenOnce) {

@@ -102,7 +102,7 @@ class MoviePlayerTest : public ::testing::Test {
 
     static std::string path_;
     AudioLog audio;
-    FakeBackBuffer backBuffer{640, 480, MovieFormatX8R8G8B8, 4};
+    FakeBackBuffer backBuffer{640, 480, host::gpu::FormatX8R8G8B8, 4};
     std::unique_ptr<MoviePlayer> player;
 };
 
@@ -261,7 +261,7 @@ TEST_F(MoviePlayerTest, ByDefaultPicturesGoToTheGraphicsDevice) {
 }
 
 TEST_F(MoviePlayerTest, SixteenBitBackBufferGetsPicturesInItsOwnLayout) {
-    FakeBackBuffer small(640, 480, MovieFormatR5G6B5, 2);
+    FakeBackBuffer small(640, 480, host::gpu::FormatR5G6B5, 2);
     player->SetFrameTarget(&small);
     player->Play(path_.c_str());
     ASSERT_EQ(player->Step(), 0);
@@ -313,7 +313,7 @@ TEST(MovieCopy, HalfSizePictureFillsTwoByTwoBlocks) {
     for (int y = 0; y < 240; ++y)
         for (int x = 0; x < 320; ++x) source.Set32(x, y, static_cast<std::uint32_t>(y << 16 | x));
     Image target(640, 480, 4);
-    EXPECT_EQ(MovieStream::CopyFrame(target.Dest(), source.Source(), MovieFormatX8R8G8B8), 0);
+    EXPECT_EQ(MovieStream::CopyFrame(target.Dest(), source.Source(), host::gpu::FormatX8R8G8B8), 0);
     for (int y = 0; y < 480; y += 37)
         for (int x = 0; x < 640; x += 13)
             ASSERT_EQ(target.At32(x, y), static_cast<std::uint32_t>((y / 2) << 16 | (x / 2)))
@@ -325,7 +325,7 @@ TEST(MovieCopy, SixteenBitPixelsScaleWhole) {
     Image source(2, 1, 2);
     source.bytes = {0x34, 0x12, 0x78, 0x56};
     Image target(4, 2, 2, 6);  // rows with padding
-    EXPECT_EQ(MovieStream::CopyFrame(target.Dest(), source.Source(), MovieFormatR5G6B5), 0);
+    EXPECT_EQ(MovieStream::CopyFrame(target.Dest(), source.Source(), host::gpu::FormatR5G6B5), 0);
     const std::vector<std::uint8_t> row = {0x34, 0x12, 0x34, 0x12, 0x78, 0x56, 0x78, 0x56};
     EXPECT_TRUE(std::equal(row.begin(), row.end(), target.bytes.begin()));
     EXPECT_TRUE(std::equal(row.begin(), row.end(), target.bytes.begin() + target.pitch));
@@ -336,7 +336,7 @@ TEST(MovieCopy, SameShapeIsOneBlockAndOtherFormatsAreNotScaled) {
     Image source(640, 480, 4);
     source.Set32(17, 300, 0xff123456u);
     Image same(640, 480, 4);
-    EXPECT_EQ(MovieStream::CopyFrame(same.Dest(), source.Source(), MovieFormatA8R8G8B8), 1);
+    EXPECT_EQ(MovieStream::CopyFrame(same.Dest(), source.Source(), host::gpu::FormatA8R8G8B8), 1);
     EXPECT_EQ(same.bytes, source.bytes);
     // The same shape is copied as it is whatever the format (nothing is converted).
     Image sameOther(640, 480, 4);
@@ -359,11 +359,11 @@ TEST(MovieCopy, BrokenImagesCopyNothing) {
     shortRows.pitch = 100;
     MovieSourceImage shortSource = source.Source();
     shortSource.pitch = 8;
-    EXPECT_EQ(MovieStream::CopyFrame(noPixels, source.Source(), MovieFormatX8R8G8B8), 0);
-    EXPECT_EQ(MovieStream::CopyFrame(zeroWidth, source.Source(), MovieFormatX8R8G8B8), 0);
-    EXPECT_EQ(MovieStream::CopyFrame(shortRows, source.Source(), MovieFormatX8R8G8B8), 0);
-    EXPECT_EQ(MovieStream::CopyFrame(target.Dest(), shortSource, MovieFormatX8R8G8B8), 0);
-    EXPECT_EQ(MovieStream::CopyFrame(target.Dest(), {}, MovieFormatX8R8G8B8), 0);
+    EXPECT_EQ(MovieStream::CopyFrame(noPixels, source.Source(), host::gpu::FormatX8R8G8B8), 0);
+    EXPECT_EQ(MovieStream::CopyFrame(zeroWidth, source.Source(), host::gpu::FormatX8R8G8B8), 0);
+    EXPECT_EQ(MovieStream::CopyFrame(shortRows, source.Source(), host::gpu::FormatX8R8G8B8), 0);
+    EXPECT_EQ(MovieStream::CopyFrame(target.Dest(), shortSource, host::gpu::FormatX8R8G8B8), 0);
+    EXPECT_EQ(MovieStream::CopyFrame(target.Dest(), {}, host::gpu::FormatX8R8G8B8), 0);
     EXPECT_TRUE(
         std::all_of(target.bytes.begin(), target.bytes.end(), [](auto b) { return b == 0; }));
 }

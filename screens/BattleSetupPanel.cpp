@@ -1,6 +1,8 @@
 // The battle set-up panel: the two squads that will meet side by side, the pick of the player
 // squad that fights, the swap of two members, a member's page, and start or cancel. Its left
 // side is also the squad panel over the map.
+#include "screens/BattleSetupPanel.h"
+
 #include <algorithm>
 
 #include "engine/KeyCode.h"
@@ -9,7 +11,7 @@
 #include "game/GameState.h"
 #include "game/InterfaceSound.h"
 #include "host/gpu/GpuTypes.h"
-#include "screens/MapCommandMenu.h"
+#include "screens/MapPanelContext.h"
 #include "screens/PanelParts.h"
 #include "strategy/StrategyMap.h"
 #include "ui/PanelManager.h"
@@ -22,17 +24,12 @@ constexpr std::int16_t WorkPool = 2;
 constexpr float PanelWidth = 276, PanelHeight = 352;
 constexpr float SidePanelX[2] = {16, 348};
 constexpr float PanelY = 64;
-// The skill rows' captions and plates, by row.
-constexpr float SkillCaptionY[3] = {214, 237, 261};
-constexpr float SkillPlateY[3] = {216, 238, 260};
 // A member row's labels (x, and y within the row) and the x of its skill row's uses labels.
 constexpr float LevelAt[2] = {160, 39}, HitPointsAt[2] = {166, 62}, MaxHitPointsAt[2] = {236, 62};
 constexpr float UsesLeftX = 228, UsesSlashX = 236, MaxUsesX = 254;
 // Candidate slots of the left panel.
 constexpr float CandidateX[6] = {30, 82, 134, 186, 30, 82};
 constexpr float CandidateY[6] = {282, 282, 282, 282, 302, 302};
-// The picked highlight's tint.
-constexpr int PickRed = 0, PickGreen = 64, PickBlue = 128;
 
 std::int16_t Label(std::int16_t panel, float x, float y) {
     return HiddenDigitLabel(panel, x, y, 1, 1);
@@ -57,7 +54,7 @@ bool Cancelled() {
 
 }  // namespace
 
-void MapCommandMenu::CreateBattleSetup() {
+void BattleSetupPanel::Create() {
     setupSlot87 = panelManager.LoadPictureSlot(SetupPicture87);
     setupSlot88 = panelManager.LoadPictureSlot(SetupPicture88);
     plateTexture = pictureCache.CreateTextureDefault(256, 256, WorkPool);
@@ -118,13 +115,13 @@ void MapCommandMenu::CreateBattleSetup() {
     squadPageGlow = Image(left, setupSlot88, 0, 0, 76, 28, 157, 284);
 }
 
-void MapCommandMenu::LoadBattleSetupPictures() {
+void BattleSetupPanel::LoadBattleSetupPictures() {
     // The two sheets have slots of their own, loaded with the panel at the scene start, so
     // that the location panel's owner plates in work texture A stand beside them.
 }
 
-void MapCommandMenu::OpenBattleSetup(const std::int16_t* list, std::int16_t count,
-                                     std::int16_t opposing, std::int16_t swap) {
+void BattleSetupPanel::OpenBattleSetup(const std::int16_t* list, std::int16_t count,
+                                       std::int16_t opposing, std::int16_t swap) {
     hoveredRow[0] = hoveredRow[1] = -1;
     candidateCount = static_cast<std::int16_t>(std::clamp<int>(count, 0, 6));
     for (int c = 0; c < 6; ++c) {
@@ -143,7 +140,7 @@ void MapCommandMenu::OpenBattleSetup(const std::int16_t* list, std::int16_t coun
     LayoutBattleSetup();
 }
 
-void MapCommandMenu::SelectSetupCandidate(std::int16_t squad) {
+void BattleSetupPanel::SelectSetupCandidate(std::int16_t squad) {
     selectedSquad = squad;
     if (std::find(candidates, candidates + candidateCount, squad) != candidates + candidateCount) {
         for (const CandidateSlot& slot : candidateSlots)
@@ -155,15 +152,15 @@ void MapCommandMenu::SelectSetupCandidate(std::int16_t squad) {
     if (BattleRequest* request = gameState.GetBattleRequest()) request->playerSquad = squad;
 }
 
-void MapCommandMenu::CopyPlate(std::int16_t picture, std::int16_t x, std::int16_t y, std::int16_t w,
-                               std::int16_t h) {
+void BattleSetupPanel::CopyPlate(std::int16_t picture, std::int16_t x, std::int16_t y,
+                                 std::int16_t w, std::int16_t h) {
     const std::int16_t loaded = pictureCache.LoadPicture(picture, -1);
     if (loaded < 0) return;
     pictureCache.CopyRect(plateTexture, x, y, loaded, host::gpu::Rect{0, 0, w, h});
     pictureCache.Release(loaded);
 }
 
-void MapCommandMenu::CopySkillPlate(std::int16_t skill, std::int16_t cell) {
+void BattleSetupPanel::CopySkillPlate(std::int16_t skill, std::int16_t cell) {
     // Ten cells of 128 x 20 below the plates; a cell past them is not drawn.
     if (cell < 0 || cell >= 16) return;
     CopyPlate(static_cast<std::int16_t>(SkillPlateBase + gameState.SkillIcon(skill)),
@@ -171,11 +168,11 @@ void MapCommandMenu::CopySkillPlate(std::int16_t skill, std::int16_t cell) {
               static_cast<std::int16_t>(96 + 20 * (cell / 2)), 128, 20);
 }
 
-void MapCommandMenu::RefreshPlates() {
+void BattleSetupPanel::RefreshPlates() {
     panelManager.ReplaceSlotPicture(plateSlot, plateTexture);
 }
 
-void MapCommandMenu::SetMemberValues(std::int16_t s, std::int16_t r, std::int16_t c) {
+void BattleSetupPanel::SetMemberValues(std::int16_t s, std::int16_t r, std::int16_t c) {
     BattleSetupRow& row = sides[s].rows[r];
     if (const ::CharacterRecord* record = gameState.CharacterRecord(c)) {
         panelManager.SetDigitNumber(row.level, record->level);
@@ -191,8 +188,8 @@ void MapCommandMenu::SetMemberValues(std::int16_t s, std::int16_t r, std::int16_
                                  76.0f + 22.0f * (type - 1), 72, 22, 22);
 }
 
-void MapCommandMenu::ShowSkillRow(std::int16_t s, std::int16_t r, std::int16_t c, std::int16_t g,
-                                  std::int16_t cell) {
+void BattleSetupPanel::ShowSkillRow(std::int16_t s, std::int16_t r, std::int16_t c, std::int16_t g,
+                                    std::int16_t cell) {
     BattleSetupSide& side = sides[s];
     BattleSetupRow& row = side.rows[r];
     const std::int16_t skill = gameState.CharacterSelectedSkill(c, g);
@@ -214,7 +211,8 @@ void MapCommandMenu::ShowSkillRow(std::int16_t s, std::int16_t r, std::int16_t c
     panelManager.ShowImage(p, side.skillImages[r], 1);
 }
 
-void MapCommandMenu::FillBattleSetup(std::int16_t squad0, std::int16_t squad1, std::int16_t swap) {
+void BattleSetupPanel::FillBattleSetup(std::int16_t squad0, std::int16_t squad1,
+                                       std::int16_t swap) {
     const std::int16_t squads[2] = {squad0, squad1};
     std::int16_t k = 0;
     for (std::int16_t s = 0; s < 2; ++s) {
@@ -261,7 +259,7 @@ void MapCommandMenu::FillBattleSetup(std::int16_t squad0, std::int16_t squad1, s
     RefreshPlates();
 }
 
-void MapCommandMenu::ShowSetupMemberRow(std::int16_t s, std::int16_t r, std::int16_t show) {
+void BattleSetupPanel::ShowSetupMemberRow(std::int16_t s, std::int16_t r, std::int16_t show) {
     BattleSetupSide& side = sides[s];
     BattleSetupRow& row = side.rows[r];
     for (std::int16_t d : {row.level, row.hitPoints, row.maxHitPoints})
@@ -282,8 +280,8 @@ void MapCommandMenu::ShowSetupMemberRow(std::int16_t s, std::int16_t r, std::int
         for (std::int16_t g = 0; g < 3; ++g) skillRow(g);
 }
 
-void MapCommandMenu::TintSkillPlate(std::int16_t panel, std::int16_t image, std::int16_t c,
-                                    std::int16_t skill) {
+void BattleSetupPanel::TintSkillPlate(std::int16_t panel, std::int16_t image, std::int16_t c,
+                                      std::int16_t skill) {
     const bool usable = gameState.SkillUsableAtCondition(c, skill) &&
                         gameState.IsSkillAllowed(c, gameState.CharacterSkillTableIndex(c, skill));
     panelManager.SetImageColorOp(panel, image, host::gpu::ColorOpModulate);
@@ -295,7 +293,7 @@ void MapCommandMenu::TintSkillPlate(std::int16_t panel, std::int16_t image, std:
         panelManager.SetImageColor(panel, image, 255, 255, 255);
 }
 
-void MapCommandMenu::SetSideMarker(std::int16_t look, std::int16_t s) {
+void BattleSetupPanel::SetSideMarker(std::int16_t look, std::int16_t s) {
     const BattleSetupSide& side = sides[s];
     if (look < 0) {
         panelManager.ShowImage(side.panel, side.marker, 0);
@@ -308,12 +306,12 @@ void MapCommandMenu::SetSideMarker(std::int16_t look, std::int16_t s) {
     panelManager.ShowImage(side.panel, side.marker, 1);
 }
 
-bool MapCommandMenu::SetupCancellable() const {
+bool BattleSetupPanel::SetupCancellable() const {
     return sideSwap == 0 && gameState.ForcedBattle() == 0 && gameState.IsBattlePending() == 0;
 }
 
-void MapCommandMenu::PlaceRowLabels(std::int16_t s, std::int16_t r, std::int16_t dx,
-                                    std::int16_t dy) {
+void BattleSetupPanel::PlaceRowLabels(std::int16_t s, std::int16_t r, std::int16_t dx,
+                                      std::int16_t dy) {
     const BattleSetupRow& row = sides[s].rows[r];
     const float y = 60.0f * r + dy;
     panelManager.MoveDigitLabel(row.level, LevelAt[0] + dx, LevelAt[1] + y);
@@ -324,7 +322,7 @@ void MapCommandMenu::PlaceRowLabels(std::int16_t s, std::int16_t r, std::int16_t
     panelManager.MoveDigitLabel(row.maxUses, MaxUsesX + dx, SkillPlateY[r] + dy);
 }
 
-void MapCommandMenu::LayoutBattleSetup() {
+void BattleSetupPanel::LayoutBattleSetup() {
     pickActive = 0;
     pickedRow = pickSide = -1;
     LoadBattleSetupPictures();
@@ -389,7 +387,7 @@ void MapCommandMenu::LayoutBattleSetup() {
     for (int c = 0; c < 6; ++c) panelManager.ShowImage(left, candidateSlots[c].back, c < shown);
 }
 
-std::int16_t MapCommandMenu::SetupRowUnderPointer(std::int16_t s) const {
+std::int16_t BattleSetupPanel::SetupRowUnderPointer(std::int16_t s) const {
     for (std::int16_t r = 0; r < 3; ++r) {
         std::int32_t mx = 0, my = 0;
         gameState.GetMousePosition(mx, my);
@@ -400,7 +398,7 @@ std::int16_t MapCommandMenu::SetupRowUnderPointer(std::int16_t s) const {
     return 3;
 }
 
-std::int16_t MapCommandMenu::UpdateBattleSetupSwap() {
+std::int16_t BattleSetupPanel::UpdateBattleSetupSwap() {
     std::int16_t result = 0;
     for (std::int16_t i = 0; i < 2; ++i) {
         BattleSetupSide& side = sides[i];
@@ -459,7 +457,7 @@ std::int16_t MapCommandMenu::UpdateBattleSetupSwap() {
                 const std::int16_t b = side.rows[row].character;
                 gameState.AssignToSquad(side.squad, pickedRow, b);
                 gameState.AssignToSquad(side.squad, row, a);
-                if (strategyMap) strategyMap->ReloadSquadMembers(side.squad);
+                if (StrategyMap* map = context.Map()) map->ReloadSquadMembers(side.squad);
                 pickActive = 0;
                 pickedRow = pickSide = -1;
                 FillBattleSetup(sides[0].squad, sides[1].squad, sideSwap);
@@ -477,7 +475,7 @@ std::int16_t MapCommandMenu::UpdateBattleSetupSwap() {
     return result;
 }
 
-void MapCommandMenu::UpdateBattleSetupPick() {
+void BattleSetupPanel::UpdateBattleSetupPick() {
     std::int32_t mx = 0, my = 0;
     gameState.GetMousePosition(mx, my);
     for (int c = 0; c < candidateCount; ++c) {
@@ -494,7 +492,7 @@ void MapCommandMenu::UpdateBattleSetupPick() {
     }
 }
 
-std::int16_t MapCommandMenu::UpdateBattleSetupButtons() {
+std::int16_t BattleSetupPanel::UpdateBattleSetupButtons() {
     const std::int16_t left = sides[0].panel;
     std::int16_t result = 0;
     const bool onStart = PointerOn(left, startButton);
@@ -518,7 +516,7 @@ std::int16_t MapCommandMenu::UpdateBattleSetupButtons() {
     return 0;
 }
 
-void MapCommandMenu::HideBattleSetup() {
+void BattleSetupPanel::HideBattleSetup() {
     for (BattleSetupSide& side : sides) {
         for (std::int16_t h : side.highlightImages) panelManager.ShowImage(side.panel, h, 0);
         panelManager.ShowPanel(side.panel, 0);

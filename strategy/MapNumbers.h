@@ -1,0 +1,21 @@
+#pragma once
+#include <cstdint>
+
+// Numbers the strategy map's parts share.
+// The backdrop is stretched this much in x.
+constexpr float StretchX = 1.25f;
+// Camera distances of the two zooms, and the pull-back when a set-up is cancelled.
+constexpr float NearDistance = 400, FarDistance = 600;
+constexpr float CancelZoom = 200;
+// The game-over picture selector; shown, it leads to the title.
+constexpr std::int16_t GameOverPicture = 1000;
+// Game flag 0: the stage is lost (the next map start shows the defeat).
+constexpr std::int32_t FlagStageLost = 0;
+// The base everything hangs on; losing it to the enemy loses the stage.
+constexpr std::int16_t HomeBase = 1;
+// Phase-banner kinds: a base lost, the battle that leaves the map, a base taken.
+constexpr std::int16_t BannerBaseLost = 1, BannerBattle = 2, BannerBaseTaken = 3;
+// The grey of an acted squad's marker.
+constexpr std::uint8_t ActedGrey = 128;
+// Frames of one step of a squad marker along its road.
+constexpr std::int32_t WalkFrames = 54;
