@@ -9,6 +9,7 @@
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
+#include "game/EventPictures.h"
 #include "game/GameState.h"
 #include "host/gpu/GpuTypes.h"
 #include "scenario/AdvScene.h"
@@ -16,10 +17,8 @@
 namespace {
 
 // A loaded save block is checked against one limit for both kinds of picture.
-static_assert(AdvBackground::EventPictureCount <= AdvSaveBlock::PictureNumberLimit &&
+static_assert(EventPictureCount <= AdvSaveBlock::PictureNumberLimit &&
               AdvBackground::BackgroundCount <= AdvSaveBlock::PictureNumberLimit);
-// The texture format used for a picture layer of the main texture: R5G6B5 on 16-bit play.
-constexpr std::int32_t SixteenBitFormat = 23;
 
 // Background number -> picture number.
 constexpr std::int16_t BackgroundTable[AdvBackground::BackgroundCount] = {
@@ -62,7 +61,8 @@ std::int16_t AdvBackground::EventPicture(std::int16_t n) {
 }
 
 std::int32_t AdvBackground::LayerFormat() {
-    return gameState.UsesSixteenBitTextures() == 1 ? SixteenBitFormat : gameState.TextureFormat();
+    return gameState.UsesSixteenBitTextures() == 1 ? host::gpu::FormatR5G6B5
+                                                   : gameState.TextureFormat();
 }
 
 void AdvBackground::Create() {

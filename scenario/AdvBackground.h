@@ -11,9 +11,6 @@ struct AdvSaveBlock;
 class AdvBackground {
   public:
     static constexpr int BackgroundCount = 118;
-    // Pictures of event picture n are numbered from FirstEventPicture.
-    static constexpr std::int16_t FirstEventPicture = 3687;
-    static constexpr std::int16_t EventPictureCount = 389;
     // The picture layers' textures are square; the view stays inside them, so the camera's
     // top-left goes no further than 1024 - 640 and 1024 - 480.
     static constexpr int TextureSide = 1024;

@@ -8,7 +8,6 @@ class AdvScene;
 // sheet pictures the scene's own interface pieces are cut from.
 class AdvMessageFrame {
   public:
-    static constexpr std::int16_t FrameSheetPicture = 23668;
     static constexpr std::int16_t InterfaceSheetPicture = 23667;
     static constexpr std::int16_t ChoiceSheetPicture = 23647;
     static constexpr int NodeCount = 18;

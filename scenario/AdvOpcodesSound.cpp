@@ -3,14 +3,11 @@
 
 #include "engine/SceneId.h"
 #include "game/GameState.h"
+#include "game/ScreenEntry.h"
 #include "scenario/AdvInterpreter.h"
 #include "scenario/AdvScene.h"
 
 namespace {
-
-// The character status screen opened from a story script.
-constexpr std::int16_t EntryFromStory = 3;
-constexpr std::int16_t EntryFormation = 0;
 
 // The scene's sound, which records what a load restarts; none when the interpreter serves no
 // scene.

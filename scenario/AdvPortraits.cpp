@@ -13,10 +13,10 @@
 #include "host/gpu/GpuTypes.h"
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
+#include "scenario/ScenarioNumbers.h"
 
 namespace {
 
-constexpr int PortraitSide = AdvPortraits::TextureSide;
 constexpr int PlateTextureSide = 256;
 constexpr int PlateWidth = 256, PlateHeight = 64;
 constexpr std::int16_t PlateSlideStartX = -208;

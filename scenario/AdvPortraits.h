@@ -13,8 +13,7 @@ class AdvPortraits {
   public:
     static constexpr int PortraitCount = 4;
     static constexpr int CharacterTableCount = 59;
-    // A slot's texture is 512 x 512; the height at which a portrait stands on its position.
-    static constexpr int TextureSide = 512;
+    // The height at which a portrait stands on its position.
     static constexpr std::int16_t NeutralHeight = 160;
     // Where the plates rest.
     static constexpr std::int16_t PlateRestX = 0, PlateRestY = 366;

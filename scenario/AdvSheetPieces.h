@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "engine/render/ModelLayer.h"
+#include "scenario/ScenarioNumbers.h"
 
 // A sheet rectangle (point and size) drawn at a top-left point and size. A piece without a
 // sheet rectangle (width 0) is a fill in the frame colour.
@@ -12,8 +13,8 @@ struct SheetPiece {
     float x, y, w, h;
 };
 
-// The sides of the two sheets when their pictures did not load.
-inline constexpr float FrameSheetSide = 64, InterfaceSheetSide = 256;
+// The side of the interface sheet when its picture did not load (the frame sheet's is shared).
+inline constexpr float InterfaceSheetSide = 256;
 
 // The size of a loaded sheet, or the nominal side when it has none.
 FloatPoint SheetSize(std::int16_t texture, float nominal);

@@ -17,13 +17,13 @@
 #include "scenario/AdvPortraits.h"
 #include "scenario/AdvScene.h"
 #include "scenario/AdvTimedEffects.h"
+#include "scenario/ScenarioNumbers.h"
 
 namespace {
 
-// The transition texture is as large as the main picture's, the portraits' half as wide.
+// The transition texture is as large as the main picture's.
 constexpr int TextureSide = AdvBackground::TextureSide;
 constexpr float Side = TextureSide;
-constexpr int PortraitSide = AdvPortraits::TextureSide;
 // The wipe's soft edge is 64 pixels wide; its edge crosses 641 pixels in all.
 constexpr float EdgeWidth = 64;
 constexpr float WipeTravel = 641;

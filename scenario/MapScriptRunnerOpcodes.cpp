@@ -15,6 +15,7 @@
 #include "scenario/MapScriptHost.h"
 #include "scenario/MapScriptRunner.h"
 #include "scenario/MessageWindow.h"
+#include "scenario/ScenarioNumbers.h"
 
 namespace {
 
@@ -23,7 +24,6 @@ constexpr std::int16_t FadeColorOp = host::gpu::ColorOpModulate;
 // One message in ten gets a random voice of the first hundred.
 constexpr std::int32_t RandomVoiceChance = 10;
 constexpr std::int32_t RandomVoiceCount = 100;
-constexpr std::int16_t FarZoom = 1;
 
 std::int32_t FlagNumber(std::int16_t operand) {
     return static_cast<std::uint16_t>(operand);

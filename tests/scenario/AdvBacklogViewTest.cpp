@@ -3,12 +3,6 @@
 
 #include "AdvSceneFixture.h"
 
-namespace {
-
-constexpr int VkRightButton = 0x02;
-
-}  // namespace
-
 class AdvBacklogViewTest : public AdvSceneTest {
   protected:
     // A scene waiting on the last of `lines` messages, with the earlier ones in the backlog.

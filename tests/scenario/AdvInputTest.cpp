@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int VkMiddleButton = 0x04;
 // The bar's buttons on the shown frame: auto, skip, log.
 constexpr int BarY = 385;
 constexpr int AutoX = 530, SkipX = 565, LogX = 600;

@@ -8,18 +8,17 @@
 #include "host/gpu/Driver.h"
 #include "host/gpu/GlDriver.h"
 #include "host/window/Window.h"
+#include "scenario/ScenarioNumbers.h"
 #include "support/PngWriter.h"
 #include "support/Process.h"
 
 namespace {
 
-constexpr int VkRightButton = 0x02;
-
 class AdvPanelsGl : public AdvSceneTest {
   protected:
     static void SetUpTestSuite() {
         SetUpData(false, {{AdvMessageFrame::InterfaceSheetPicture, devkit::AdvInterfaceSheet()},
-                          {AdvMessageFrame::FrameSheetPicture, devkit::AdvFrameSheet()}});
+                          {FrameSheetPicture, devkit::AdvFrameSheet()}});
     }
     void SetUp() override {
         ASSERT_TRUE(window_.Create("story scene panels", 640, 480, false, true));

@@ -49,7 +49,12 @@
 #include "ui/SaveLoadScreen.h"
 #include "ui/UiServices.h"
 
-inline constexpr int VkEnter = 0x0D, VkDown = 0x28, VkLeftButton = 0x01;
+using host::VkDown;
+using host::VkEnter;
+using host::VkLeftButton;
+using host::VkMiddleButton;
+using host::VkRightButton;
+using host::VkUp;
 
 // Holds a started scene still: its fade-in counts as over and its own steps (script and input)
 // no longer run, while the tasks under it go on. Tests then run opcodes by hand.

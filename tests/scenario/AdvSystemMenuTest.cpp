@@ -3,12 +3,6 @@
 
 #include "AdvSceneFixture.h"
 
-namespace {
-
-constexpr int VkRightButton = 0x02, VkUp = 0x26;
-
-}  // namespace
-
 class AdvSystemMenuTest : public AdvSceneTest {
   protected:
     // A scene waiting for a click on its first message.
