@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr std::int16_t SlideFrames = 16;
+constexpr std::int16_t PanelSlideFrames = 16;
 constexpr float SlideUnit = 480.0f / 112.5f;
 constexpr std::int16_t PanelParkedY = -512;
 // The thumb's track: y 47..433, 386 pixels.
@@ -80,10 +80,10 @@ void BacklogSlideTaskProc() {
     auto* slide = taskScheduler.CurrentData<BacklogSlideTask>();
     if (slide == nullptr) return;
     const std::int16_t n = ++slide->frame;
-    slide->y += slide->direction == 1 ? (SlideFrames - n) * SlideUnit : -n * SlideUnit;
+    slide->y += slide->direction == 1 ? (PanelSlideFrames - n) * SlideUnit : -n * SlideUnit;
     AdvBacklogView& view = *slide->view;
     view.Place(slide->x, static_cast<std::int16_t>(std::trunc(slide->y)));
-    if (n < SlideFrames) return;
+    if (n < PanelSlideFrames) return;
     const std::int16_t direction = slide->direction;
     taskScheduler.KillCurrent();
     view.FinishSlide(direction);
@@ -285,7 +285,7 @@ bool AdvBacklogView::StopReplayedVoice() {
 void AdvBacklogView::UpdateRows() {
     if (rowState_ == 1) {
         PlaceRowHighlight(rowHighlightY_ + rowStep_);
-        if (++rowCounter_ >= SlideFrames) {
+        if (++rowCounter_ >= PanelSlideFrames) {
             rowState_ = 2;
             SelectRow(rowTarget_);
         }
@@ -312,7 +312,7 @@ void AdvBacklogView::UpdateRows() {
     } else {
         rowState_ = 1;
         rowCounter_ = 0;
-        rowStep_ = static_cast<float>(row - selectedRow_) * 74.0f / SlideFrames;
+        rowStep_ = static_cast<float>(row - selectedRow_) * 74.0f / PanelSlideFrames;
         rowTarget_ = row;
     }
 }

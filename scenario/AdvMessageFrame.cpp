@@ -15,14 +15,13 @@
 #include "scenario/AdvSheetPieces.h"
 #include "scenario/MessageWindow.h"
 #include "ui/PanelManager.h"
+#include "ui/SaveLoadScreen.h"
 #include "ui/UiServices.h"
 
 namespace {
 
 // The message frame's pieces are given for the frame at rest.
 constexpr std::int16_t FrameRestY = 392;
-// The message frame's slide: 15 frames, 120 pixels.
-constexpr std::int16_t SlideFrames = 15;
 constexpr std::int16_t FrameShownY = 392;
 constexpr std::int16_t FrameParkedY = 512;
 constexpr std::int16_t PlateParkedX = -270;
@@ -191,7 +190,7 @@ void WindowSlideTaskProc() {
     AdvMessageFrame& frame = *slide->frame;
     frame.Place(frame.X(), slide->frameY);
     frame.PlacePlates(slide->plateX);
-    if (n < SlideFrames) return;
+    if (n < FrameSlideFrames) return;
     const WindowSlideTask done = *slide;
     taskScheduler.KillCurrent();
     frame.FinishSlide(done.direction, done.byScript != 0, done.plateX);
@@ -245,8 +244,9 @@ void AdvMessageFrame::FinishSlide(std::int16_t direction, bool byScript, std::in
 }
 
 void AdvMessageFrame::CreateChoicePanel() {
+    // The panel is cut from the save screen's sheet, which the save screen then shares.
     choicePanel_ = panelManager.CreatePanel();
-    choicePanelSlot_ = panelManager.LoadPictureSlot(ChoiceSheetPicture);
+    choicePanelSlot_ = panelManager.LoadPictureSlot(SaveLoadScreen::SheetPicture);
     for (const CornerOrnament& c : ChoiceCorners)
         panelManager.AddOrnament(choicePanel_, c.anchor, c.offsetX, c.offsetY, c.width, c.height,
                                  c.textureX, c.textureY, choicePanelSlot_);

@@ -9,7 +9,6 @@ class AdvScene;
 class AdvMessageFrame {
   public:
     static constexpr std::int16_t InterfaceSheetPicture = 23667;
-    static constexpr std::int16_t ChoiceSheetPicture = 23647;
     static constexpr int NodeCount = 18;
     // The bar's buttons, hit-tested in this order.
     enum BarButton : std::int16_t { BarAuto, BarSkip, BarLog, BarButtonCount };

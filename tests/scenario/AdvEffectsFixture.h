@@ -20,7 +20,7 @@ class AdvEffectsTest : public AdvSceneTest {
         std::map<int, TestData::Solid> pictures{
             {WaitCursorPicture, {32, 32, 0xFFFFFF00u}},
             {ChoiceBoxPicture, {64, 48, 0xC08080FFu}},
-            {23647, {256, 256, 0xFF404080u}},
+            {SaveLoadScreen::SheetPicture, {256, 256, 0xFF404080u}},
             {ConfirmDialog::MessagePicture(7), {256, 64, FxWhite}},
             {PanelManager::FramePicture, {128, 128, 0xFF808080u}},
             {PanelManager::BackgroundPicture, {32, 32, 0xFF202040u}},
