@@ -19,7 +19,7 @@ constexpr std::int16_t SeriesTakenUp = 2;
 
 // The battle follows the story scene once its script ends.
 void HandOverToBattle(AdvInterpreter& s) {
-    if (AdvScene* scene = AdvScene::Of(s)) scene->nextScene = SceneBattle;
+    if (AdvScene* scene = AdvScene::Of(s)) scene->SetNextScene(SceneBattle);
 }
 
 void CentreMapOn(std::int16_t node) {

@@ -161,8 +161,8 @@ std::string DemoCampaign::Where() const {
     std::ostringstream out;
     out << "scene " << gameState.CurrentScene() << ", pending " << gameState.PendingScene();
     if (const AdvScene* s = Story())
-        out << "; story script " << s->interpreter.scriptNumber << " in state "
-            << s->interpreter.State();
+        out << "; story script " << s->Interpreter().scriptNumber << " in state "
+            << s->Interpreter().State();
     if (const StrategyMap* m = Map())
         out << "; map mode " << m->mode << " (pending " << m->pending << ", frame " << m->modeFrame
             << "), phase " << m->phase << ", script " << m->currentScript << "; squad 0 at node "
@@ -225,7 +225,7 @@ bool DemoCampaign::StoryAdvance(const std::function<int(std::int16_t)>& answer) 
         game_->Step();
         return false;
     }
-    const AdvInterpreter& in = s->interpreter;
+    const AdvInterpreter& in = s->Interpreter();
     if (in.State() == AdvChoice && messageWindow.Task()->choiceState == ChoiceInputting) {
         const int row = answer(in.scriptNumber);
         const MessageWindowTask& w = *messageWindow.Task();

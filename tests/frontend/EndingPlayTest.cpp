@@ -56,15 +56,15 @@ TEST_F(EndingPlayTest, TheStorysLastChoiceShowsTheEndingWhichReturnsToTheStoryAn
     ASSERT_TRUE(StepUntilScene(SceneAdv, 40));
     auto* story = taskScheduler.Data<AdvScene>(0);
     for (int i = 0; i < 600; ++i) {
-        if (story->interpreter.State() == AdvChoice &&
+        if (story->Interpreter().State() == AdvChoice &&
             messageWindow.Task()->choiceState == ChoiceInputting)
             break;
-        if (story->interpreter.State() == AdvClickWait)
+        if (story->Interpreter().State() == AdvClickWait)
             game_->Click(320, 240);
         else
             game_->Step();
     }
-    ASSERT_EQ(story->interpreter.State(), AdvChoice);
+    ASSERT_EQ(story->Interpreter().State(), AdvChoice);
     // The pointer on the second row lights it; a click picks it.
     const MessageWindowTask& choice = *messageWindow.Task();
     const int x = choice.choiceX + 100, y = choice.rowY[1] + 10;
@@ -94,7 +94,7 @@ TEST_F(EndingPlayTest, TheStorysLastChoiceShowsTheEndingWhichReturnsToTheStoryAn
     // The closing line, then the title.
     story = taskScheduler.Data<AdvScene>(0);
     for (int i = 0; i < 600 && gameState.PendingScene() == -1; ++i) {
-        if (story->interpreter.State() == AdvClickWait)
+        if (story->Interpreter().State() == AdvClickWait)
             game_->Click(320, 240);
         else
             game_->Step();

@@ -55,10 +55,10 @@ class StoryScreensTest : public DemoGameTest {
     bool PlayToChoice(int limit = 3000) {
         for (int n = 0; n < limit; ++n) {
             AdvScene* s = Story();
-            if (s && s->interpreter.State() == AdvChoice &&
+            if (s && s->Interpreter().State() == AdvChoice &&
                 messageWindow.Task()->choiceState == ChoiceInputting)
                 return true;
-            if (s && s->interpreter.State() == AdvClickWait && !s->interpreter.windowSliding)
+            if (s && s->Interpreter().State() == AdvClickWait && !s->Interpreter().windowSliding)
                 Tap(KeyEnter);
             else
                 game_->Step();
@@ -118,7 +118,7 @@ TEST_F(StoryScreensTest, EachScreenOfTheVillageChoiceOpensAndGivesBackTheStory) 
     for (int n = 0; n < 3000 && !battle; ++n) {
         battle = gameState.CurrentScene() == SceneBattle;
         AdvScene* s = Story();
-        if (s && s->interpreter.State() == AdvClickWait && !s->interpreter.windowSliding)
+        if (s && s->Interpreter().State() == AdvClickWait && !s->Interpreter().windowSliding)
             Tap(KeyEnter);
         else
             game_->Step();
