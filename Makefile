@@ -9,6 +9,8 @@ FUZZ_DIR := build/fuzz
 # Seconds each fuzz target runs: a few in `make test`, ten minutes in `make fuzz`.
 FUZZ_SMOKE_SECONDS ?= 5
 FUZZ_SECONDS ?= 600
+# Targets run at once in `make fuzz`, each on a processor of its own for the whole run.
+FUZZ_JOBS ?= $(JOBS)
 
 .PHONY: run test deps build build-test bench clean shots build-fuzz fuzz-smoke fuzz format-check
 
@@ -46,16 +48,16 @@ $(FUZZ_DIR)/build.ninja:
 		-DCMAKE_CXX_COMPILER=clang++ -DZERITHL_FUZZ=ON -DZERITHL_TESTS=OFF -DZERITHL_BENCH=OFF \
 		-DZERITHL_DEMO_DATA_FROM=$(abspath $(TEST_DIR))/DATA
 
+# The targets are listed once, in fuzz/targets.txt; zerithl_fuzz builds them with their seeds.
 build-fuzz: build-test $(FUZZ_DIR)/build.ninja
-	ASAN_OPTIONS=detect_leaks=0 cmake --build $(FUZZ_DIR) -j $(JOBS) --target \
-		zerithl_fuzz_seeds fuzz_archive_index fuzz_scenario_script fuzz_map_script \
-		fuzz_animation_script fuzz_record_tables fuzz_map_rules fuzz_save_slot fuzz_display_config fuzz_patch_file
+	ASAN_OPTIONS=detect_leaks=0 cmake --build $(FUZZ_DIR) -j $(JOBS) --target zerithl_fuzz
 
 fuzz-smoke: build-fuzz
 	bash fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SMOKE_SECONDS) $(JOBS)
 
+# The long run writes each target's runs, rate and coverage into fuzz/LAST-RUN.md.
 fuzz: build-fuzz
-	bash fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(JOBS)
+	bash fuzz/run.sh $(FUZZ_DIR) $(FUZZ_SECONDS) $(FUZZ_JOBS) fuzz/LAST-RUN.md
 
 bench: build
 	$(RELEASE_DIR)/bench/zerithl_bench

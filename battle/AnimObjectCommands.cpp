@@ -23,8 +23,6 @@ constexpr float ShadowGroundY = -128.0f;
 constexpr float ShadowTiltX = 270.0f;
 constexpr std::uint32_t ShadowVertexColour = 0x80000000u;
 constexpr std::int16_t ShadowAlpha = 128;
-// The shadow's colour operation: the texture modulated by the node's colour.
-constexpr std::int16_t ColorOpModulate = 3;
 
 // Applies an operation to the sprite, and to the shadow while it is on.
 template <typename Op>
@@ -220,7 +218,7 @@ void KageOn(AnimPlayer& p, std::int16_t o, const AnimCommand&) {
     modelLayer.SetColor(shadow, 0, 0, 0);
     modelLayer.SetAlpha(shadow, ShadowAlpha);
     modelLayer.SetBlendMode(shadow, host::gpu::BlendAlpha);
-    modelLayer.SetColorOp(shadow, ColorOpModulate);
+    modelLayer.SetColorOp(shadow, host::gpu::ColorOpModulate);
     modelLayer.SetFilter(shadow, host::gpu::FilterLinear);
     modelLayer.SetTexture(shadow, texture);
 

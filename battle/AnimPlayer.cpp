@@ -18,8 +18,6 @@
 
 namespace {
 
-// The colour operation a reset node gets back: the texture alone.
-constexpr std::int16_t ColorOpTexture = 1;
 // MoveAll moves the objects on this many frames.
 constexpr std::int16_t GroupMoveSteps = 11;
 
@@ -35,7 +33,7 @@ void NeutralNode(std::int16_t node) {
     if (node < 0) return;
     modelLayer.Hide(node);
     modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
-    modelLayer.SetColorOp(node, ColorOpTexture);
+    modelLayer.SetColorOp(node, host::gpu::ColorOpTexture);  // the texture alone
     modelLayer.SetFilter(node, host::gpu::FilterPoint);
     modelLayer.SetBackground(node, 0);
     modelLayer.SetPosition(node, 0, 0, 0);

@@ -5,6 +5,28 @@
 
 // One computed step of a battle; the playback reads these and nothing else of the rules.
 struct BattleAction {
+    // The motions units show: the acting unit's (intro, a physical skill, any other skill; none
+    // in the closing action) and its targets' (hit, touched without damage, countering).
+    enum Motion : std::int16_t {
+        MotionNone = 0,
+        MotionIntro = 1,
+        MotionHitPhysical = 12,
+        MotionHitOther = 13,
+        MotionTouched = 16,
+        MotionPhysical = 18,
+        MotionCounter = 38,
+        MotionOther = 58,
+    };
+    // How an action is shown and whether it takes effect.
+    enum Mode : std::int16_t {
+        ModeResolved = 0,
+        ModeShownOnly = 1,  // met an interceptor
+        ModeInterceptorFailed = 2,
+        ModeResolvedAfterIntercept = 3,
+        ModeIntro = 4,
+        ModeClosing = 5,
+    };
+
     // 1 intro; 2..7 the phase the action belongs to; 0 the closing action.
     std::int16_t phase = 0;
     // 0 resolved; 1 shown without effect (met an interceptor); 2 an interceptor that failed,

@@ -8,16 +8,9 @@ using battle::Other;
 using battle::Unit;
 using battle::ValidSide;
 using battle::ValidSlot;
+using enum BattleAction::Motion;
+using enum BattleAction::Mode;
 
-constexpr std::int16_t MotionIntro = 1;
-constexpr std::int16_t MotionOther = 58;
-constexpr std::int16_t TargetTouched = 16;
-constexpr std::int16_t ModeResolved = 0;
-constexpr std::int16_t ModeShownOnly = 1;
-constexpr std::int16_t ModeInterceptorFailed = 2;
-constexpr std::int16_t ModeResolvedAfterIntercept = 3;
-constexpr std::int16_t ModeIntro = 4;
-constexpr std::int16_t ModeClosing = 5;
 constexpr std::int16_t BannerStopped = 1;
 constexpr std::int16_t BannerInterceptFailed = 4;
 
@@ -122,7 +115,7 @@ void BattleRules::BuildAction(std::int16_t side, std::int16_t slot, std::int16_t
             ResolveFieldSkill(g, side, *a);
     } else {
         a->motion = MotionOther;
-        a->targetMotion[0] = TargetTouched;
+        a->targetMotion[0] = MotionTouched;
         a->amount[0] = 0;
         a->hitCount = Skill(g).hitCount;
     }

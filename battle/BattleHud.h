@@ -45,6 +45,8 @@ class BattleHud {
     static std::int16_t UnitOfPanel(int panel) {
         return static_cast<std::int16_t>(panel < 3 ? 2 - panel : panel);
     }
+    // The panel of a unit: the same order read backwards.
+    static std::int16_t PanelOfUnit(int unit) { return UnitOfPanel(unit); }
     // Shows a value in five digit nodes (the hidden-value mark in an event battle).
     static void ShowValue(const std::int16_t nodes[5], const std::int16_t digits[DigitEntries],
                           std::int32_t value, std::int16_t hidden);
@@ -54,6 +56,17 @@ class BattleHud {
     static void ModifierEntries(std::int16_t modifier, std::int16_t out[5]);
     // The digit-set entries of a value: ten-thousands .. ones, leading zeros blank.
     static void ValueEntries(std::int32_t value, std::int16_t out[5]);
+
+    // What the panels show, read-only (p in 0..Panels-1).
+    std::int32_t Value(int p) const { return values[p]; }
+    std::int32_t Maximum(int p) const { return maxima[p]; }
+    std::int16_t Character(int p) const { return characters[p]; }
+    const PanelRecord& Panel(int p) const { return panels[p]; }
+    std::int16_t EventBattle() const { return eventBattle; }
+
+  private:
+    void LoadPictures();
+    void BuildPanel(int panel);
 
     std::int16_t sheet = -1;
     std::int32_t maxima[Panels] = {};
@@ -67,10 +80,6 @@ class BattleHud {
     std::int16_t modifierFigures[2][6] = {};
     std::int16_t eventBattle = 0;
     std::int16_t nameSheet = -1;
-
-  private:
-    void LoadPictures();
-    void BuildPanel(int panel);
 };
 
 // One panel's animation after a value change; ends itself when done.

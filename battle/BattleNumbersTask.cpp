@@ -16,33 +16,33 @@ constexpr std::int16_t NumberFont = 1;
 
 void BattleNumbersTask::Init() {
     panelManager.SetDefaultFont(NumberFont);
-    for (NumberRequest& r : requests) r = NumberRequest{};
-    count = 0;
-    next = 0;
+    for (NumberRequest& r : requests_) r = NumberRequest{};
+    count_ = 0;
+    next_ = 0;
 }
 
 std::int16_t BattleNumbersTask::Request(std::int32_t value, float x, float y,
                                         std::uint32_t colour) {
     // A full queue drops the number rather than writing past it.
-    if (count < 0 || count >= Capacity) return -1;
-    requests[count] = NumberRequest{value,
-                                    x,
-                                    y,
-                                    static_cast<std::uint8_t>(colour & 0xFF),
-                                    static_cast<std::uint8_t>((colour >> 8) & 0xFF),
-                                    static_cast<std::uint8_t>((colour >> 16) & 0xFF)};
-    ++count;
-    return next;
+    if (count_ < 0 || count_ >= Capacity) return -1;
+    requests_[count_] = NumberRequest{value,
+                                      x,
+                                      y,
+                                      static_cast<std::uint8_t>(colour & 0xFF),
+                                      static_cast<std::uint8_t>((colour >> 8) & 0xFF),
+                                      static_cast<std::uint8_t>((colour >> 16) & 0xFF)};
+    ++count_;
+    return next_;
 }
 
 void BattleNumbersTask::Update() {
-    if (count <= 0 || next < 0 || next >= count) return;
-    const NumberRequest& r = requests[next];
+    if (count_ <= 0 || next_ < 0 || next_ >= count_) return;
+    const NumberRequest& r = requests_[next_];
     const std::int32_t colour = r.red | r.green << 8 | r.blue << 16;
     panelManager.PopUpNumber(r.value, static_cast<std::int32_t>(r.x),
                              static_cast<std::int32_t>(r.y), HopHeight, HopFrames, HopInterval,
                              HoldFrames, colour);
-    if (++next >= count) next = count = 0;
+    if (++next_ >= count_) next_ = count_ = 0;
 }
 
 void BattleNumbersTaskProc() {

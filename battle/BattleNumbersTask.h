@@ -20,9 +20,15 @@ class BattleNumbersTask {
     std::int16_t Request(std::int32_t value, float x, float y, std::uint32_t colour);
     void Update();
 
-    std::int16_t count = 0;
-    std::int16_t next = 0;
-    NumberRequest requests[Capacity];
+    // Requests queued, the next one to show, and a queue entry (k in 0..Capacity-1).
+    std::int16_t Count() const { return count_; }
+    std::int16_t Next() const { return next_; }
+    const NumberRequest& Entry(int k) const { return requests_[k]; }
+
+  private:
+    std::int16_t count_ = 0;
+    std::int16_t next_ = 0;
+    NumberRequest requests_[Capacity];
 };
 
 void StartBattleNumbersScene();

@@ -9,6 +9,8 @@
 // elements are built once, hidden; each caption is played by an OverlayElement task that the
 // spawners below create as children of the calling task. The data block of the overlay task
 // (in the battle, and alone in scene 7).
+struct OverlayElement;
+
 class BattleOverlay {
   public:
     static constexpr int FloatingLabels = 21;
@@ -35,6 +37,19 @@ class BattleOverlay {
     // The picture of a plate number; -1 for plate 0 and for numbers outside the table.
     static std::int16_t PlatePicture(std::int16_t plate);
 
+    // The caption elements, read-only.
+    const UiElement& Plate(int side) const { return plates[side]; }
+    const PictureElement& Banner(int half) const { return banners[half]; }
+    std::int16_t FloatCursor() const { return floatCursor; }
+
+  private:
+    // A caption task drives the elements of its kind.
+    friend struct OverlayElement;
+
+    void LoadTextures();
+    std::int16_t Spawn(std::int16_t kind, std::int16_t index, std::int16_t side, std::int16_t row,
+                       float x, float y, std::int16_t leave, std::int16_t flag);
+
     UiElement labels[4];
     UiElement icons[4];
     UiElement plates[2];
@@ -56,11 +71,6 @@ class BattleOverlay {
     std::int16_t cornerTask = -1;
     std::int16_t floatTasks[3] = {-1, -1, -1};
     std::int16_t bannerTask = -1, popTask = -1, dropTask = -1, stampTask = -1;
-
-  private:
-    void LoadTextures();
-    std::int16_t Spawn(std::int16_t kind, std::int16_t index, std::int16_t side, std::int16_t row,
-                       float x, float y, std::int16_t leave, std::int16_t flag);
 };
 
 // One caption: drives one or two of the overlay's elements through appear, hold and leave.

@@ -1,9 +1,7 @@
 // The battle's playback: the computed actions shown one after another, each in up to three
 // stages per unit, with the hits timed by the acting scripts' effect events.
-#include <cstdlib>
-
 #include "battle/AnimationManager.h"
-#include "battle/BattleNumbersTask.h"
+#include "battle/BattleHud.h"
 #include "battle/BattleScene.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
@@ -11,32 +9,20 @@
 
 namespace {
 
-constexpr std::int16_t MotionIntro = 1;
-constexpr std::int16_t MotionHitPhysical = 12;
-constexpr std::int16_t MotionHitOther = 13;
-constexpr std::int16_t MotionTouched = 16;
-constexpr std::int16_t MotionPhysical = 18;
-constexpr std::int16_t MotionCounter = 38;
-constexpr std::int16_t MotionOther = 58;
-constexpr std::int16_t ModeShownOnly = 1;
-constexpr std::int16_t ModeInterceptorFailed = 2;
-constexpr std::int16_t ModeResolvedAfterIntercept = 3;
+using enum BattleAction::Motion;
+using enum BattleAction::Mode;
 
 // Where units stand apart in a three-unit list, in world units.
 constexpr float UnitSpacing = 128.0f;
 // Screen height of the intro's unit marks.
 constexpr float IntroLabelY = 200.0f;
-// The HUD's fall mark: kind 2 held 10 frames.
-constexpr std::int16_t HudFall = 2, HudFallHold = 10, HudFallAmount = 2000;
+// The HUD's fall mark: held 10 frames.
+constexpr std::int16_t HudFallHold = 10, HudFallAmount = 2000;
 
 // Word of a set, or no script for a word outside the set.
 std::int16_t Word(const BattleAnimationSet* set, int w) {
     if (!set || w < 0 || w >= BattleAnimationSet::Words) return 0;
     return set->scripts[w];
-}
-
-std::int16_t PanelOfUnit(int u) {
-    return static_cast<std::int16_t>(u < 3 ? 2 - u : u);
 }
 
 }  // namespace
@@ -110,7 +96,7 @@ void BattleScene::NextAction() {
             }
     }
     ++currentAction;
-    actingDone = targetDone = actingCount = hitMoves = 0;
+    actingCount = hitMoves = 0;
     for (AnimVector& p : hitPositions) p = AnimVector{};
     const BattleAction* a = Current();
     // A queue that ran out without its closing action ends the same way.
@@ -128,16 +114,13 @@ void BattleScene::SetupActionPlayback() {
         playbackState = StateClosing;
         return;
     }
-    speechBits[0] = static_cast<std::int16_t>(std::rand() % 2);
-    speechBits[1] = static_cast<std::int16_t>(std::rand() % 2);
+    speech.BeginAction(*a);
     for (int s = 0; s < 3; ++s)
         for (int i = 0; i < 3; ++i) {
             actingChannels[s][i] = targetChannels[s][i] = -1;
             actingScripts[i][s] = targetScripts[i][s] = -1;
         }
     const int side = a->side == 1 ? 1 : 0;
-    if (a->motion == MotionPhysical) ++motionCounters[side][0];
-    if (a->motion == MotionOther) ++motionCounters[side][2];
 
     if (a->slot == 3) {
         for (int j = 0; j < 3; ++j)
@@ -183,7 +166,7 @@ void BattleScene::SetupActionPlayback() {
             if (a->fellAtStart[side * 3 + j]) continue;
             const float x = side == 0 ? 384.0f - 128.0f * static_cast<float>(j)
                                       : 128.0f + 128.0f * static_cast<float>(j);
-            ShowIconLabel(static_cast<std::int16_t>(boss ? 3 : j), x, IntroLabelY);
+            displays.ShowIconLabel(static_cast<std::int16_t>(boss ? 3 : j), x, IntroLabelY);
         }
     }
 
@@ -292,36 +275,37 @@ void BattleScene::StepAction() {
             if (a->mode == ModeResolvedAfterIntercept) {
                 StartActingStage(2);
                 StartTargetStage(0);
-                actingDone = targetDone = hitCounter = bannerHidden = 0;
+                hitCounter = bannerHidden = 0;
                 // The interceptor that failed lets its plates fall.
-                DropPlates(static_cast<std::int16_t>((a->side == 1 ? 1 : 0) ^ 1));
+                displays.DropPlates(static_cast<std::int16_t>((a->side == 1 ? 1 : 0) ^ 1));
                 playbackState = StateHits;
             } else {
                 StartActingStage(0);
-                ActingSpeech(0);
+                speech.Acting(*a, rules.unitCharacter, 0);
                 ShowActionBanner();
                 playbackState = StateActingStage0;
             }
             break;
         case StateActingStage0:
             if (!a) break;
-            ClickStopsVoice(true);
-            if (!ActingStageDone(0) || VoiceHolds()) break;
-            noFollowUp = 0;
+            speech.ClickStopsVoice(true);
+            if (!ActingStageDone(0) || speech.VoiceHolds()) break;
+            speech.EndFollowUp();
             if (a->phase == 1) {
                 NextAction();
                 break;
             }
             StartActingStage(1);
-            if (a->motion == MotionPhysical || a->motion == MotionOther) ActingSpeech(1);
-            actingDone = targetDone = hitCounter = 0;
+            if (a->motion == MotionPhysical || a->motion == MotionOther)
+                speech.Acting(*a, rules.unitCharacter, 1);
+            hitCounter = 0;
             playbackState = StateActingStage1;
             break;
         case StateActingStage1:
             if (!a) break;
-            ClickStopsVoice(true);
+            speech.ClickStopsVoice(true);
             if (!ActingStageDone(1)) break;
-            noFollowUp = 0;
+            speech.EndFollowUp();
             // Shown without effect: the banner stays up for the action that answers it.
             if (a->mode == ModeShownOnly || a->mode == ModeInterceptorFailed) {
                 NextAction();
@@ -330,7 +314,7 @@ void BattleScene::StepAction() {
             StartActingStage(2);
             StartTargetStage(0);
             ShowCounterBanner();
-            actingDone = targetDone = hitCounter = bannerHidden = 0;
+            hitCounter = bannerHidden = 0;
             playbackState = StateHits;
             break;
         case StateHits: {
@@ -343,14 +327,14 @@ void BattleScene::StepAction() {
                 else
                     PresentFieldSkill();
             }
-            ClickStopsVoice(false);
+            speech.ClickStopsVoice(false);
             if (!ActingStageDone(2)) break;
             if (!bannerHidden) {
                 bannerHidden = 1;
                 if (a->motion == MotionPhysical || a->motion == MotionOther)
-                    HideSkillBanner(static_cast<std::int16_t>(a->side == 1 ? 1 : 0));
+                    displays.HideSkillBanner(static_cast<std::int16_t>(a->side == 1 ? 1 : 0));
             }
-            if (VoiceHolds()) break;
+            if (speech.VoiceHolds()) break;
             for (int i = 0; i < targetCount; ++i) {
                 AnimVector base{};
                 animationManager.GetChannelObjectPosition(targetChannels[1][i], 0, &base);
@@ -361,19 +345,20 @@ void BattleScene::StepAction() {
             }
             StartTargetStage(2);
             // The target side's banner leaves: a counter's, or the skill an interceptor stopped.
-            if (a->targetSide == 0 || a->targetSide == 1) HideSkillBanner(a->targetSide);
-            actingDone = targetDone = hitCounter = 0;
+            if (a->targetSide == 0 || a->targetSide == 1) displays.HideSkillBanner(a->targetSide);
+            hitCounter = 0;
             playbackState = StateTargetsLast;
             break;
         }
         case StateTargetsLast:
             if (!a) break;
-            ClickStopsVoice(false);
+            speech.ClickStopsVoice(false);
             if (!TargetStageDone(2)) break;
             for (int i = 0; i < targetCount; ++i) {
                 const int u = targetUnits[i];
                 if (u >= 0 && a->fellHere[u])
-                    HudChange(PanelOfUnit(u), HudFall, HudFallHold, HudFallAmount);
+                    displays.HudChange(BattleHud::PanelOfUnit(u), BattleHud::KindFall, HudFallHold,
+                                       HudFallAmount);
             }
             NextAction();
             break;

@@ -1,28 +1,15 @@
-// The battle's presentation around the playback: speech and portraits, the skill banners and
-// other captions of the overlay, the HUD's value changes, floating numbers, status indicators,
-// and the lower screen's frame with the portrait panel.
+// The battle's presentation around the playback: the skill banners and other captions of the
+// overlay, the HUD's value changes, floating numbers, status indicators, and who speaks.
 #include <cstdlib>
 
 #include "battle/AnimationManager.h"
 #include "battle/BattleHud.h"
-#include "battle/BattleNumbersTask.h"
-#include "battle/BattleOverlay.h"
 #include "battle/BattleScene.h"
-#include "engine/TaskScheduler.h"
-#include "engine/render/IndexBufferPool.h"
-#include "engine/render/MeshManager.h"
-#include "engine/render/ModelLayer.h"
-#include "engine/render/PictureCache.h"
 #include "game/GameState.h"
-#include "host/gpu/GpuTypes.h"
 
 namespace {
 
-constexpr std::int16_t MotionIntro = 1, MotionHitPhysical = 12, MotionHitOther = 13,
-                       MotionTouched = 16, MotionPhysical = 18, MotionCounter = 38,
-                       MotionOther = 58, MotionStrengthened = 78, MotionWeakened = 79,
-                       MotionStopped = 80;
-constexpr std::int16_t LineFell = 16;
+using enum BattleAction::Motion;
 // The skill that marks every unit of both sides on the HUD when used on the field.
 constexpr std::int16_t FieldMarkSkill = 376;
 // The target kind whose hits bring a unit back.
@@ -32,30 +19,6 @@ constexpr std::int32_t NumberY = 232;
 // Indicator ids of the seven modifier words: raising, lowering.
 constexpr std::int16_t RaisingIndicators[7] = {4, 3, 5, 6, 0, 1, 2};
 constexpr std::int16_t LoweringIndicators[7] = {8, 7, 9, 10, 11, 12, 13};
-// The portrait sheets' first picture, and the lower frame's sheet.
-constexpr std::int16_t FirstPortraitPicture = 2867;
-constexpr std::int16_t BottomFrameSheet = 23668;
-
-// The lower-screen frame: its sixteen pieces, screen rectangle, sheet point and size.
-struct FramePiece {
-    FloatRect screen;
-    FloatPoint sheet, size;
-};
-constexpr FramePiece BottomFramePieces[16] = {
-    {{89, 392, 108, 411}, {0, 0}, {19, 19}},   {{89, 461, 108, 480}, {0, 19}, {19, 19}},
-    {{621, 392, 640, 411}, {19, 0}, {19, 19}}, {{621, 461, 640, 480}, {19, 19}, {19, 19}},
-    {{108, 392, 621, 396}, {38, 0}, {15, 4}},  {{108, 476, 621, 480}, {38, 4}, {15, 4}},
-    {{89, 411, 92, 461}, {38, 8}, {4, 15}},    {{636, 411, 639, 461}, {42, 8}, {4, 15}},
-    {{0, 392, 19, 411}, {0, 0}, {19, 19}},     {{0, 461, 19, 480}, {0, 19}, {19, 19}},
-    {{69, 392, 88, 410}, {19, 0}, {19, 19}},   {{69, 461, 88, 480}, {19, 19}, {19, 19}},
-    {{18, 392, 69, 396}, {38, 0}, {15, 4}},    {{18, 476, 69, 480}, {38, 4}, {15, 4}},
-    {{0, 411, 4, 461}, {38, 8}, {4, 15}},      {{84, 411, 88, 461}, {42, 8}, {4, 15}},
-};
-
-std::int16_t PanelOfUnit(int u) {
-    return static_cast<std::int16_t>(u < 3 ? 2 - u : u);
-}
-
 // The share of an amount that hit `counter` of `hits` shows; the last hit carries the rest.
 std::int32_t HitPart(std::int32_t amount, std::int32_t hits, std::int32_t counter) {
     const std::int32_t share = amount / hits;
@@ -66,42 +29,6 @@ std::int32_t HitPart(std::int32_t amount, std::int32_t hits, std::int32_t counte
 }  // namespace
 
 // ---- tables ----
-
-std::int16_t BattleScene::SpeechLineOf(std::int16_t motion, std::int16_t character,
-                                       std::int32_t fell, std::int16_t bit, std::int16_t stage,
-                                       std::int16_t position) {
-    switch (motion) {
-        case MotionIntro: {
-            const auto line = static_cast<std::int16_t>(1 + std::rand() % 3);
-            return animationManager.SpeechLineIsEmpty(character, line) ? std::int16_t{1} : line;
-        }
-        case MotionHitPhysical:
-            return fell ? LineFell : std::int16_t{6};
-        case MotionHitOther:
-            return fell ? LineFell : static_cast<std::int16_t>(7 + std::rand() % 3);
-        case MotionTouched:
-            return static_cast<std::int16_t>(10 + 2 * (std::rand() % 2));
-        case MotionPhysical:
-            return static_cast<std::int16_t>(19 + 2 * bit + 6 * position + stage);
-        case MotionCounter:
-            return fell ? LineFell : static_cast<std::int16_t>(4 + std::rand() % 2);
-        case MotionOther:
-            return static_cast<std::int16_t>(19 + 2 * bit + 6 * (position - 30) + stage);
-        case MotionStrengthened:
-            return 13;
-        case MotionWeakened:
-        case MotionStopped:
-            return 14;
-        default:
-            return 0;
-    }
-}
-
-std::int16_t BattleScene::SpeechLine(std::int16_t motion, std::int16_t character, std::int32_t fell,
-                                     std::int16_t bit, std::int16_t stage) const {
-    const BattleAction* a = Current();
-    return SpeechLineOf(motion, character, fell, bit, stage, a ? a->skillPosition : 0);
-}
 
 std::int16_t BattleScene::IndicatorList(const StatModifiers& m, std::int16_t ids[7],
                                         std::int16_t lowering[7]) {
@@ -134,154 +61,7 @@ std::int16_t BattleScene::BannerPhaseWord(std::int16_t phase, std::int16_t count
     }
 }
 
-// ---- forwarders ----
-
-BattleOverlay* BattleScene::Overlay() const {
-    return taskScheduler.Data<BattleOverlay>(overlayTask);
-}
-
-void BattleScene::HudChange(std::int16_t panel, std::int16_t kind, std::int16_t hold,
-                            std::int32_t amount) {
-    if (BattleHud* hud = taskScheduler.Data<BattleHud>(hudTask))
-        hud->ChangeValue(panel, kind, hold, amount);
-}
-
-void BattleScene::ShowSkillBanner(std::int16_t icon, std::int16_t targetWord,
-                                  std::int16_t phaseWord, std::int16_t side) {
-    if (BattleOverlay* o = Overlay()) {
-        o->ShowRow(0, icon, side, 0, 0);
-        o->ShowRow(1, targetWord, side, 0, 0);
-        o->ShowRow(2, phaseWord, side, 0, 0);
-    }
-}
-
-void BattleScene::HideSkillBanner(std::int16_t side) {
-    if (BattleOverlay* o = Overlay())
-        for (std::int16_t row = 0; row < 3; ++row) o->ShowRow(row, 0, side, 1, 0);
-}
-
-void BattleScene::ShowBanner(float x, float y, std::int16_t failed) {
-    if (BattleOverlay* o = Overlay()) o->ShowBanner(x, y, failed);
-}
-void BattleScene::ShowPopWord(float x, float y) {
-    if (BattleOverlay* o = Overlay()) o->ShowPopWord(x, y);
-}
-void BattleScene::DropPlates(std::int16_t side) {
-    if (BattleOverlay* o = Overlay()) o->DropPlates(side);
-}
-void BattleScene::ShowStampWord(float x, float y) {
-    if (BattleOverlay* o = Overlay()) o->ShowStampWord(x, y);
-}
-void BattleScene::ShowIconLabel(std::int16_t index, float x, float y) {
-    if (BattleOverlay* o = Overlay()) o->ShowIconLabel(index, x, y, 0);
-}
-void BattleScene::ShowFloatingLabel(std::int16_t row, std::int16_t id, float x, float y) {
-    if (BattleOverlay* o = Overlay()) o->ShowFloatingLabel(row, id, x, y);
-}
-
-void BattleScene::ShowNumber(std::int32_t value, std::int32_t x, std::int32_t y,
-                             std::int16_t colour) {
-    if (rules.eventBattle) return;
-    auto* numbers = taskScheduler.ProcOf(numbersTask) == BattleNumbersTaskProc
-                        ? taskScheduler.Data<BattleNumbersTask>(numbersTask)
-                        : nullptr;
-    if (!numbers) return;
-    // Red in the low byte, then green, then blue.
-    static constexpr std::uint32_t Colours[3] = {0xFFFFFF, 0x80FF00, 0x8080FF};
-    numbers->Request(value, static_cast<float>(x), static_cast<float>(y),
-                     Colours[colour >= 0 && colour < 3 ? colour : 0]);
-}
-
-void BattleScene::ShowPortrait(std::int16_t unit) {
-    const std::int16_t source = unit >= 0 && unit < UnitCount && portraitTextures[unit] >= 0
-                                    ? portraitTextures[unit]
-                                    : blankPortrait;
-    if (source >= 0 && portraitRender >= 0) pictureCache.CopyTexture(portraitRender, source);
-}
-
-// ---- set-up ----
-
-void BattleScene::BuildPortraitPanel() {
-    for (int u = 0; u < UnitCount; ++u) {
-        const std::int16_t c = rules.unitCharacter[u];
-        portraitTextures[u] = c > 0 ? pictureCache.LoadPicture(
-                                          static_cast<std::int16_t>(gameState.CharacterPicture(c) +
-                                                                    FirstPortraitPicture),
-                                          -1)
-                                    : static_cast<std::int16_t>(-1);
-    }
-    blankPortrait = pictureCache.CreateBlank(128, 128, -1);
-    portraitRender = pictureCache.MakeVramCopy(blankPortrait);
-    const FloatRect rect{0, 392, 88, 480};
-    const FloatRect uv{0, 0, 0.6875f, 0.6875f};
-    const std::int16_t vb = meshManager.WriteScreenQuads(&rect, &uv, 0xFFFFFFFFu, 1, -1);
-    portraitNode = modelLayer.NewQuad(-2, vb, portraitRender);
-    modelLayer.SetBlendMode(portraitNode, host::gpu::BlendAlpha);
-    modelLayer.Show(portraitNode);
-}
-
-void BattleScene::BuildBottomFrame() {
-    const std::int16_t sheet = pictureCache.LoadPictureToVram(BottomFrameSheet);
-    FloatRect rects[16];
-    FloatPoint points[16], sizes[16];
-    for (int i = 0; i < 16; ++i) {
-        rects[i] = BottomFramePieces[i].screen;
-        points[i] = BottomFramePieces[i].sheet;
-        sizes[i] = BottomFramePieces[i].size;
-    }
-    const std::int16_t vb =
-        meshManager.NewTexturedQuadsFromRects(rects, points, sizes, {64, 64}, 16, -1);
-    bottomFrameNode = modelLayer.NewQuad(indexBufferPool.NewQuadList(16), vb, sheet);
-    modelLayer.SetBlendMode(bottomFrameNode, host::gpu::BlendAlpha);
-    modelLayer.Show(bottomFrameNode);
-}
-
 // ---- during the playback ----
-
-void BattleScene::ActingSpeech(std::int16_t stage) {
-    const BattleAction* a = Current();
-    if (!a) return;
-    const int side = a->side == 1 ? 1 : 0;
-    std::int16_t slot = a->slot;
-    if (slot == 3) {
-        bool any = false;
-        for (int j = 0; j < 3; ++j)
-            if (rules.unitCharacter[side * 3 + j] != 0) any = true;
-        if (!any) return;
-        do {
-            slot = static_cast<std::int16_t>(std::rand() % 3);
-        } while (rules.unitCharacter[side * 3 + slot] == 0);
-    }
-    if (slot < 0 || slot > 2) return;
-    const auto unit = static_cast<std::int16_t>(side * 3 + slot);
-    const std::int16_t speaker = rules.unitCharacter[unit];
-    if (speaker == 0) return;
-    const bool skill = a->motion == MotionPhysical || a->motion == MotionOther;
-    const bool repeated = skill && motionCounters[side][a->motion == MotionPhysical ? 0 : 2] > 1;
-    if (repeated && stage == 0) {
-        animationManager.ShowPortrait(unit);
-        animationManager.ShowSpeech(speaker, -1, 0);
-        noSpeech = 1;
-        return;
-    }
-    const std::int16_t line =
-        SpeechLine(a->motion, speaker, 0, repeated ? std::int16_t{0} : speechBits[0], stage);
-    Speak(unit, speaker, line);
-    if (stage == 0 && skill)
-        noFollowUp = line >= 1 ? animationManager.SpeechLineIsEmpty(speaker, line + 1) : 1;
-}
-
-void BattleScene::Speak(std::int16_t unit, std::int16_t speaker, std::int16_t line) {
-    // Line 0 names no line of the set: nothing is said.
-    if (line < 1) {
-        noSpeech = 1;
-        return;
-    }
-    noSpeech = animationManager.ShowSpeech(speaker, line, 0);
-    if (noSpeech != 0) return;
-    animationManager.ShowPortrait(unit);
-    if (!gameState.SkipFlag()) animationManager.PlaySpeechVoice(speaker, line);
-}
 
 void BattleScene::ShowActionBanner() {
     const BattleAction* a = Current();
@@ -299,18 +79,19 @@ void BattleScene::ShowActionBanner() {
     else
         word = static_cast<std::int16_t>(1 + other);
     if (a->banner == 1)
-        ShowSkillBanner(icon, 8, 5, static_cast<std::int16_t>(side));
+        displays.ShowSkillBanner(icon, 8, 5, static_cast<std::int16_t>(side));
     else
-        ShowSkillBanner(icon, word, BannerPhaseWord(a->phase, 0), static_cast<std::int16_t>(side));
+        displays.ShowSkillBanner(icon, word, BannerPhaseWord(a->phase, 0),
+                                 static_cast<std::int16_t>(side));
     if (a->banner == 1 || a->banner == 4)
-        ShowBanner(320.0f, 240.0f, static_cast<std::int16_t>(a->banner == 4));
+        displays.ShowBanner(320.0f, 240.0f, static_cast<std::int16_t>(a->banner == 4));
 }
 
 void BattleScene::ShowCounterBanner() {
     const BattleAction* a = Current();
     if (!a || targetCount == 0 || a->targetMotion[0] != MotionCounter) return;
-    ShowSkillBanner(rules.Skill(a->guardSkill).icon, rules.Skill(a->guardSkill).targetKind,
-                    BannerPhaseWord(a->phase, 1), a->targetSide);
+    displays.ShowSkillBanner(rules.Skill(a->guardSkill).icon, rules.Skill(a->guardSkill).targetKind,
+                             BannerPhaseWord(a->phase, 1), a->targetSide);
 }
 
 void BattleScene::ShowIndicators(const BattleAction& a, float x, float raisingY, float loweringY,
@@ -321,7 +102,7 @@ void BattleScene::ShowIndicators(const BattleAction& a, float x, float raisingY,
     for (int i = 0; i < n; ++i) {
         const float y = lowering[i] ? loweringY + 24.0f * static_cast<float>(lowered++)
                                     : raisingY - 24.0f * static_cast<float>(raised++);
-        ShowFloatingLabel(row, ids[i], x, y);
+        displays.ShowFloatingLabel(row, ids[i], x, y);
     }
 }
 
@@ -344,29 +125,30 @@ void BattleScene::PresentHit(int acting) {
         if (u < 0 || a->fellAtStart[u]) continue;
         const std::int32_t part =
             hits > 0 ? HitPart(a->amount[k], hits, hitCounter) : std::abs(a->amount[k]);
-        HudChange(PanelOfUnit(u), kind, HudHold, part);
+        displays.HudChange(BattleHud::PanelOfUnit(u), kind, HudHold, part);
         AnimVector p{};
         animationManager.GetChannelObjectPosition(targetChannels[1][k], 0, &p);
         std::int32_t screen[2] = {0, 0};
         gameState.WorldToScreen(screen, p.x, p.y, p.z);
         if (a->power != 0 && hits > 0)
-            ShowNumber(part, screen[0], NumberY, a->targetSide == a->side ? 1 : 0);
+            displays.ShowNumber(part, screen[0], NumberY, a->targetSide == a->side ? 1 : 0);
         if (first) {
             ShowIndicators(*a, static_cast<float>(screen[0] + 16 * (a->targetSide == 0 ? -1 : 1)),
                            200, 224, static_cast<std::int16_t>(k));
             if (a->motion == MotionPhysical && a->targetMotion[0] == MotionHitPhysical)
-                ShowStampWord(side == 1 ? 192.0f : 320.0f, 240.0f);
+                displays.ShowStampWord(side == 1 ? 192.0f : 320.0f, 240.0f);
         }
     }
     if (a->recoil > 0) {
         const std::int32_t part = hits > 0 ? HitPart(a->recoil, hits, hitCounter) : a->recoil;
         const int u = actingUnits[acting] >= 0 ? actingUnits[acting] : side * 3;
-        HudChange(PanelOfUnit(u), BattleHud::KindDamage, HudHold, part);
+        displays.HudChange(BattleHud::PanelOfUnit(u), BattleHud::KindDamage, HudHold, part);
         AnimVector p{};
         animationManager.GetChannelObjectPosition(actingChannels[2][acting], 0, &p);
         std::int32_t screen[2] = {0, 0};
         gameState.WorldToScreen(screen, p.x, p.y, p.z);
-        if (hits > 0) ShowNumber(part, side == 0 ? screen[0] - 128 : screen[0] + 64, NumberY, 2);
+        if (hits > 0)
+            displays.ShowNumber(part, side == 0 ? screen[0] - 128 : screen[0] + 64, NumberY, 2);
     }
     if (first) TargetSpeech();
 }
@@ -385,20 +167,20 @@ void BattleScene::TargetSpeech() {
     }
     const int u = targetUnits[k];
     if (u < 0) return;
-    if (a->banner == 1) ShowPopWord(320.0f, 240.0f);
+    if (a->banner == 1) displays.ShowPopWord(320.0f, 240.0f);
     std::int16_t motion = a->targetMotion[k];
     if (motion == MotionTouched) {
         std::int16_t ids[7], lowering[7];
         if (a->banner == 1)
-            motion = MotionStopped;
+            motion = BattleSpeech::MotionStopped;
         else if (a->targetSide == a->side)
-            motion = MotionStrengthened;
+            motion = BattleSpeech::MotionStrengthened;
         else if (a->amount[0] == 0 && IndicatorList(a->modifiers, ids, lowering) > 0)
-            motion = MotionWeakened;
+            motion = BattleSpeech::MotionWeakened;
     }
     const std::int16_t c = rules.unitCharacter[u];
     if (c == 0) return;
-    Speak(static_cast<std::int16_t>(u), c, SpeechLine(motion, c, a->fellHere[u], speechBits[1], 0));
+    speech.Target(*a, static_cast<std::int16_t>(u), c, motion);
 }
 
 void BattleScene::PresentFieldSkill() {
@@ -406,24 +188,12 @@ void BattleScene::PresentFieldSkill() {
     if (!a) return;
     if (a->skill == FieldMarkSkill) {
         for (int j = 0; j < 3; ++j) {
-            HudChange(static_cast<std::int16_t>(2 - j), BattleHud::KindRecovery, HudHold, 0);
-            HudChange(static_cast<std::int16_t>(j + 3), BattleHud::KindRecovery, HudHold, 0);
+            displays.HudChange(static_cast<std::int16_t>(2 - j), BattleHud::KindRecovery, HudHold,
+                               0);
+            displays.HudChange(static_cast<std::int16_t>(j + 3), BattleHud::KindRecovery, HudHold,
+                               0);
         }
         return;
     }
     ShowIndicators(*a, 320, 240, 264, 0);
-}
-
-bool BattleScene::VoiceHolds() {
-    if (!gameState.IsVoicePlaying()) return false;
-    if (gameState.IsButtonClicked(0)) {
-        gameState.StopVoice();
-        return false;
-    }
-    return true;
-}
-
-void BattleScene::ClickStopsVoice(bool acting) {
-    if (!gameState.IsButtonClicked(0)) return;
-    if (!acting || noFollowUp == 0) gameState.StopVoice();
 }

@@ -41,12 +41,7 @@ bool HalvesDamage(std::int16_t s) {
 constexpr std::int16_t RestoreUsesSkill = 376;
 constexpr std::int16_t NoCounterSkill = 384;
 
-constexpr std::int16_t MotionPhysical = 18;
-constexpr std::int16_t MotionOther = 58;
-constexpr std::int16_t TargetHitPhysical = 12;
-constexpr std::int16_t TargetHitOther = 13;
-constexpr std::int16_t TargetTouched = 16;
-constexpr std::int16_t TargetCounters = 38;
+using enum BattleAction::Motion;
 
 }  // namespace
 
@@ -156,7 +151,7 @@ void BattleRules::ResolveSkillOnTargets(std::int16_t s, std::int16_t a, std::int
         }
         if (power == 0.0f) {
             action.motion = MotionOther;
-            action.targetMotion[k] = TargetTouched;
+            action.targetMotion[k] = MotionTouched;
             action.amount[k] = 0;
             action.hitCount = hitCount;
         } else {
@@ -191,12 +186,12 @@ void BattleRules::ResolveSkillOnTargets(std::int16_t s, std::int16_t a, std::int
                         counterExtra = Trunc(static_cast<float>(counter) *
                                              (static_cast<float>(EffectiveStat(t, m, 3)) / 100.0f) *
                                              (1.0f + ModifierPercent(t, m, Skill(g).bonusIndex)));
-                    action.targetMotion[k] = TargetCounters;
+                    action.targetMotion[k] = MotionCounter;
                     action.guardPosition = dp;
                     action.guardSkill = g;
                     recoilRate = static_cast<float>(Skill(g).recoilPercent) / 100.0f;
                 } else {
-                    action.targetMotion[k] = TargetHitPhysical;
+                    action.targetMotion[k] = MotionHitPhysical;
                 }
                 total = Trunc(static_cast<float>(raw) + extra);
                 raw = Clamp32(std::max<std::int64_t>(std::int64_t{raw} - counter, 0));
@@ -209,7 +204,7 @@ void BattleRules::ResolveSkillOnTargets(std::int16_t s, std::int16_t a, std::int
                 heal = a == t && !IsSacrificeSkill(s);
                 if (a == t) {
                     amount = Trunc(-base);
-                    action.targetMotion[k] = TargetTouched;
+                    action.targetMotion[k] = MotionTouched;
                 } else {
                     float rs = static_cast<float>(EffectiveStat(t, m, 3)) / 100.0f;
                     if (plain) rs /= 2.0f;
@@ -220,7 +215,7 @@ void BattleRules::ResolveSkillOnTargets(std::int16_t s, std::int16_t a, std::int
                     else
                         val = static_cast<float>(Trunc(base * atk * (atk / rs) / 2.0f)) *
                               ((pct - ModifierPercent(t, m, bonusIndex)) + 1.0f);
-                    action.targetMotion[k] = TargetHitOther;
+                    action.targetMotion[k] = MotionHitOther;
                     amount = Trunc(val);
                 }
                 if (IsSacrificeSkill(s)) {
@@ -326,7 +321,7 @@ std::int16_t BattleRules::ResolveFieldSkill(std::int16_t s, std::int16_t side,
         SetNoPhaseSix();
     }
     action.motion = MotionOther;
-    action.targetMotion[0] = TargetTouched;
+    action.targetMotion[0] = MotionTouched;
     action.hitCount = Skill(s).hitCount;
     return hasModifiers ? 1 : 0;
 }

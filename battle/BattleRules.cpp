@@ -4,6 +4,7 @@
 
 #include "battle/BattleUnits.h"
 #include "game/GameState.h"
+#include "game/RecordTypes.h"
 
 namespace {
 
@@ -12,7 +13,6 @@ using battle::Unit;
 using battle::ValidSide;
 using battle::ValidSlot;
 
-constexpr std::int16_t GroupPositions = 30;  // positions of one skill group
 constexpr std::int16_t HighestCharacter = 4091;
 constexpr std::int16_t EventMaxHp = 100;  // event units' hit points are out of 100
 
@@ -221,8 +221,8 @@ std::int16_t BattleRules::SkillPosition(std::int16_t c, std::int16_t group) cons
         index = r->slots[group * 3 + k];
     }
     // An index outside the group's positions (an empty slot, or broken data) names no skill.
-    if (index < 0 || index >= GroupPositions) return -1;
-    return static_cast<std::int16_t>(index + GroupPositions * group);
+    if (index < 0 || index >= SkillGroupPositions) return -1;
+    return static_cast<std::int16_t>(index + SkillGroupPositions * group);
 }
 
 std::int16_t BattleRules::SkillIdAt(std::int16_t c, std::int16_t position) const {

@@ -2,6 +2,7 @@
 #include <cstdint>
 
 #include "battle/BattleAction.h"
+#include "battle/BattleUnits.h"
 #include "battle/StatModifiers.h"
 
 class GameState;
@@ -18,7 +19,7 @@ struct SkillRecord;
 // the queue and the unit state for the playback and the results.
 class BattleRules {
   public:
-    static constexpr int UnitCount = 6;
+    static constexpr int UnitCount = battle::UnitCount;
     static constexpr int ActionCapacity = 65535;
     // Exchanges one battle may run, over all its rounds. Far above what uses allow in a normal
     // battle; two supporters that give each other back their uses would otherwise never end.

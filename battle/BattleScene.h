@@ -4,15 +4,16 @@
 #include "battle/AnimPlayer.h"
 #include "battle/BattleAction.h"
 #include "battle/BattleAnimationSets.h"
+#include "battle/BattleDisplays.h"
+#include "battle/BattlePortraitPanel.h"
 #include "battle/BattleRules.h"
-
-class BattleOverlay;
+#include "battle/BattleSpeech.h"
 
 // The battle, scene 0: the data block of the battle task. At set-up it fills the rules from the
 // battle request or the pending event battle and computes the whole battle into the rules'
 // action queue; each frame after that it plays the queue back one action at a time on the
-// animation manager's channels, and at the end writes the results into the game object and
-// hands over to the strategy map or the story.
+// animation manager's channels, and at the end hands the battle's outcome to the game, which
+// goes on to the strategy map or the story.
 class BattleScene {
   public:
     // Playback states.
@@ -27,54 +28,47 @@ class BattleScene {
         StateClosing = 98,
         StateEnd = 99,
     };
-    static constexpr int UnitCount = BattleRules::UnitCount;
     // Frames the scene shows before the playback starts, and frames the closing action holds.
     static constexpr std::uint32_t OpeningFrames = 32;
     static constexpr std::int16_t ClosingFrames = 32;
 
     BattleScene();
 
-    // ---- scene ----
-    void Setup();
+    // The scene table's start: the battle task, its displays and the computed battle.
+    static void Start();
     void Update();
-    void AddVictoryBond();
-    // Forwards a HUD value change to the battle HUD.
-    void HudChange(std::int16_t panel, std::int16_t kind, std::int16_t hold, std::int32_t amount);
-    std::int16_t CreateStageBackground(std::int16_t stage);
-    // Shows a unit's portrait in the portrait panel (-1 the blank one).
-    void ShowPortrait(std::int16_t unit);
-    void BuildPortraitPanel();
-    void BuildBottomFrame();
 
-    // ---- presentation ----
-    // The speech line of a motion (0 none); variants are drawn with rand(). SpeechLineOf takes
-    // the skill position that SpeechLine reads from the current action.
-    static std::int16_t SpeechLineOf(std::int16_t motion, std::int16_t character, std::int32_t fell,
-                                     std::int16_t bit, std::int16_t stage, std::int16_t position);
-    std::int16_t SpeechLine(std::int16_t motion, std::int16_t character, std::int32_t fell,
-                            std::int16_t bit, std::int16_t stage) const;
+    // The object of a battle task; none for any other id.
+    static BattleScene* FromTask(std::int16_t taskId);
+    // The animation manager's portrait call: the battle task's object shows the portrait.
+    static void PortraitCall(std::int16_t battleTask, std::int16_t unit);
+
     // The status indicators of a modifier vector: their count, ids and lowering flags.
     static std::int16_t IndicatorList(const StatModifiers& m, std::int16_t ids[7],
                                       std::int16_t lowering[7]);
     // The phase word of a skill banner; -1 none.
     static std::int16_t BannerPhaseWord(std::int16_t phase, std::int16_t counter);
-    void ShowSkillBanner(std::int16_t icon, std::int16_t targetWord, std::int16_t phaseWord,
-                         std::int16_t side);
-    void HideSkillBanner(std::int16_t side);
-    void ShowBanner(float x, float y, std::int16_t failed);
-    void ShowPopWord(float x, float y);
-    void DropPlates(std::int16_t side);
-    void ShowStampWord(float x, float y);
-    void ShowIconLabel(std::int16_t index, float x, float y);
-    void ShowFloatingLabel(std::int16_t slot, std::int16_t id, float x, float y);
-    // A floating number: colour 0 white, 1 green, 2 red; none in an event battle.
-    void ShowNumber(std::int32_t value, std::int32_t x, std::int32_t y, std::int16_t colour);
-    // The animation manager's portrait call: the battle task's object shows the portrait.
-    static void PortraitCall(std::int16_t battleTask, std::int16_t unit);
-    // The object of a battle task; none for any other id.
-    static BattleScene* FromTask(std::int16_t taskId);
+
+    // ---- what the battle shows, read-only ----
+    const BattleRules& Rules() const { return rules; }
+    const BattleDisplays& Displays() const { return displays; }
+    PlaybackState State() const { return static_cast<PlaybackState>(playbackState); }
+    // The action shown (-1 before the first).
+    std::int32_t CurrentAction() const { return currentAction; }
+    // Hits of the action shown so far.
+    std::int16_t HitCounter() const { return hitCounter; }
+    std::uint32_t FrameCounter() const { return frameCounter; }
+    bool QueueBuilt() const { return queueBuilt != 0; }
+    // True when the debug victory key ended the battle.
+    bool WonByKey() const { return victoryKey != 0; }
+
+  private:
+    void Setup();
+    void ChooseMusic();
+    void EndBattle();
 
     // ---- playback ----
+    const BattleAction* Current() const;
     void StartPlayback();
     void NextAction();
     void SetupActionPlayback();
@@ -86,24 +80,29 @@ class BattleScene {
     void StartTargetStage(std::int16_t stage);
     std::int16_t ActingStageDone(std::int16_t stage);
     std::int16_t TargetStageDone(std::int16_t stage);
+    void HandleHit(int acting, const AnimVector& at);
+    void RepositionTargets();
+    static void ReleaseStage(const std::int16_t (&channels)[3][3], std::int16_t stage);
+    static std::int16_t StageDone(std::int16_t (&channels)[3][3], std::int16_t stage,
+                                  std::int16_t count);
 
-    // ---- state ----
-    std::int16_t victoryKey = 0;
-    std::int16_t bannerHidden = 0;
-    std::int16_t overlayTask = -1;
-    std::int16_t motionCounters[2][3] = {};
-    std::int32_t noSpeech = 0;
-    std::int32_t noFollowUp = 0;
+    // ---- presentation ----
+    void ShowActionBanner();
+    void ShowCounterBanner();
+    void ShowIndicators(const BattleAction& a, float x, float raisingY, float loweringY,
+                        std::int16_t row);
+    void PresentHit(int acting);
+    void TargetSpeech();
+    void PresentFieldSkill();
+
+    // ---- flow ----
     std::uint32_t frameCounter = 0;
-    std::int16_t stageBackgroundTask = -1;
-    std::int16_t hudTask = -1;
-    std::int16_t numbersTask = -1;
-    std::int16_t battleTask = -1;
     std::int16_t queueBuilt = 0;
+    std::int16_t victoryKey = 0;
     // 1 when the battle began as an event battle (the flag is cleared at the end).
     std::int16_t startedAsEvent = 0;
 
-    // Playback.
+    // ---- playback ----
     std::int32_t currentAction = -1;
     std::int16_t playbackState = StateDone;
     std::int16_t actingUnits[3] = {-1, -1, -1};
@@ -115,51 +114,20 @@ class BattleScene {
     std::int16_t hitMoves = 0;
     std::int16_t actingScripts[3][3] = {};  // [unit of the list][stage]
     std::int16_t targetScripts[3][3] = {};
-    std::int16_t actingDone = 0;
-    std::int16_t targetDone = 0;
     std::int16_t actingChannels[3][3] = {};  // [stage][unit of the list]
     std::int16_t targetChannels[3][3] = {};
     std::int16_t endCounter = 0;
-    std::int16_t speechBits[2] = {};
     // The battle's table of animation sets, filled at set-up.
     const BattleAnimationSet* animationSets[BattleAnimationSetEntries] = {};
 
-    // Portrait panel and lower frame.
-    std::int16_t portraitTextures[UnitCount] = {-1, -1, -1, -1, -1, -1};
-    std::int16_t blankPortrait = -1;
-    std::int16_t portraitRender = -1;
-    std::int16_t portraitNode = -1;
-    std::int16_t bottomFrameNode = -1;
+    // ---- presentation ----
+    std::int16_t bannerHidden = 0;
+    BattleDisplays displays;
+    BattlePortraitPanel portraits;
+    BattleSpeech speech;
 
     // The rules and the computed battle.
     BattleRules rules;
-
-  private:
-    const BattleAction* Current() const;
-    BattleOverlay* Overlay() const;
-    void ActingSpeech(std::int16_t stage);
-    void Speak(std::int16_t unit, std::int16_t speaker, std::int16_t line);
-    void ShowActionBanner();
-    void ShowCounterBanner();
-    void ShowIndicators(const BattleAction& a, float x, float raisingY, float loweringY,
-                        std::int16_t row);
-    void PresentHit(int acting);
-    void TargetSpeech();
-    void PresentFieldSkill();
-    // True while a voice plays and no click stopped it.
-    bool VoiceHolds();
-    void ClickStopsVoice(bool acting);
-    void EndBattle();
-    void EndEventBattle();
-    void WriteBackSquadBattle();
-    void WriteBackSide(std::int16_t side, std::int16_t& lost);
-    void ChooseMusic();
-    void NextForcedPair();
-    void HandleHit(int acting, const AnimVector& at);
-    void RepositionTargets();
-    static void ReleaseStage(const std::int16_t (&channels)[3][3], std::int16_t stage);
-    static std::int16_t StageDone(std::int16_t (&channels)[3][3], std::int16_t stage,
-                                  std::int16_t count);
 };
 
 void StartBattleScene();

@@ -40,19 +40,6 @@ class BattleStageBackground {
         float u, v;
     };
 
-    Transform farTransform;
-    Transform skyTransform;
-    float accelerationX, accelerationY;
-    float speedX, speedY;  // texture widths per frame
-    std::int16_t stage;
-    std::int16_t fading;            // 1 while a fade task runs
-    std::int16_t brightness;        // 0..255
-    std::int16_t nodes[NodeCount];  // strips 0, 1; far layers 2..4; props 5..8 (-1 none); sky 9
-    PropPosition propPositions[PropSlots];
-    std::uint32_t frameCounter;
-    ScrollPosition strips[2];
-    std::int32_t positionChanged;
-
     // The scenery of a stage; none for a number outside 0..34.
     static const StageScenery* Scenery(int stage);
 
@@ -81,10 +68,38 @@ class BattleStageBackground {
     // Strip 0 at (x, y) thousandths, strip 1 at 0.8 times that.
     void SetScrollPosition(std::int16_t x, std::int16_t y);
 
+    // The scroll, fade and layout state, read-only.
+    float SpeedX() const { return speedX; }
+    float SpeedY() const { return speedY; }
+    float AccelerationX() const { return accelerationX; }
+    float AccelerationY() const { return accelerationY; }
+    std::int16_t Stage() const { return stage; }
+    std::int16_t Fading() const { return fading; }
+    std::int16_t Brightness() const { return brightness; }
+    std::int16_t Node(int n) const { return nodes[n]; }
+    const PropPosition& Prop(int slot) const { return propPositions[slot]; }
+    std::uint32_t FrameCounter() const { return frameCounter; }
+    const ScrollPosition& Strip(int i) const { return strips[i]; }
+    std::int32_t PositionChanged() const { return positionChanged; }
+    // The task this object lives in (-1 none).
+    std::int16_t TaskId() const { return taskId; }
+
+  private:
+    Transform farTransform;
+    Transform skyTransform;
+    float accelerationX, accelerationY;
+    float speedX, speedY;  // texture widths per frame
+    std::int16_t stage;
+    std::int16_t fading;            // 1 while a fade task runs
+    std::int16_t brightness;        // 0..255
+    std::int16_t nodes[NodeCount];  // strips 0, 1; far layers 2..4; props 5..8 (-1 none); sky 9
+    PropPosition propPositions[PropSlots];
+    std::uint32_t frameCounter;
+    ScrollPosition strips[2];
+    std::int32_t positionChanged;
     // The task this object lives in, which its fade tasks look it up by (-1 none).
     std::int16_t taskId = -1;
 
-  private:
     void WriteScrollCoordinates();
     void ApplyToFadeNodes(void (*apply)(std::int16_t node, int value), int value) const;
     void StartFade(std::int16_t step, std::int16_t frames, int direction);

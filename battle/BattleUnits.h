@@ -5,6 +5,8 @@
 // attacks, 1 defends, 2 supports.
 namespace battle {
 
+constexpr int UnitCount = 6;
+
 inline int Unit(std::int16_t side, std::int16_t slot) {
     return side * 3 + slot;
 }

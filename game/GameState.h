@@ -597,7 +597,7 @@ class GameState {
     std::int16_t CharacterQueuePending();
     BattleRequest* GetBattleRequest();
     void ClearBattleRequest();
-    void SetBattleRequest(std::int16_t enemySquad, std::int16_t playerSquad, std::int16_t unused,
+    void SetBattleRequest(std::int16_t enemySquad, std::int16_t playerSquad,
                           std::int16_t enemyAttacks);
     void RequestBattleAtNode(std::int16_t node, std::int16_t enemyAttacks);
     void RequestBattleSeries(std::int16_t entry);

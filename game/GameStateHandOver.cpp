@@ -215,7 +215,7 @@ std::int16_t StageOfNode(const RecordTables& tables, std::int16_t node) {
 }
 }  // namespace
 
-void GameState::SetBattleRequest(std::int16_t enemySquad, std::int16_t playerSquad, std::int16_t,
+void GameState::SetBattleRequest(std::int16_t enemySquad, std::int16_t playerSquad,
                                  std::int16_t enemyAttacks) {
     BattleRequest& r = handOver_.request;
     r.enemySquad = enemySquad;
@@ -279,7 +279,7 @@ void GameState::StartRequestedBattle() {
     } else if (s.nextIndex == 0) {
         NextSeriesBattle(&player, &enemy);
     }
-    SetBattleRequest(enemy, player, 0, s.enemyAttacks);
+    SetBattleRequest(enemy, player, s.enemyAttacks);
 }
 
 void GameState::NextSeriesBattle(std::int16_t* playerSquad, std::int16_t* enemySquad) {

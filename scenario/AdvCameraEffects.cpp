@@ -14,18 +14,17 @@
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
 #include "host/gpu/GpuTypes.h"
+#include "scenario/AdvBackground.h"
 #include "scenario/AdvScene.h"
 #include "scenario/AdvTimedEffects.h"
 
 namespace {
 
-// How far a pan may take the camera: the view stays inside the 1024 x 1024 picture.
-constexpr float PanLimitX = 384;
-constexpr float PanLimitY = 544;
-constexpr float TextureSide = 1024;
+// Texture coordinates run 0..1 over the picture layer's texture.
+constexpr float Side = AdvBackground::TextureSide;
 // The 640 x 480 window of the texture that the scroll and the texture sway show.
-constexpr float WindowU = 640.0f / TextureSide;
-constexpr float WindowV = 480.0f / TextureSide;
+constexpr float WindowU = 640.0f / Side;
+constexpr float WindowV = 480.0f / Side;
 // Where a texture coordinate that ran past the texture starts again.
 constexpr float CoordinateRestart = 0.001f;
 constexpr std::uint8_t GhostAlpha = 128;
@@ -65,9 +64,9 @@ void ShowTextureWindow(std::int16_t layer, float u, float v) {
 
 bool StepCameraMove(AdvCameraPanTask& t) {
     ++t.count;
-    t.scene->MoveCamera(t.stepX, t.stepY);
+    t.scene->Background().MoveCamera(t.stepX, t.stepY);
     if (t.count < t.frames) return false;
-    t.scene->cameraBusy = 0;
+    t.scene->Background().ReleaseCamera();
     return true;
 }
 
@@ -81,30 +80,30 @@ bool StepVibrate(CameraVibrateTask& t) {
         t.stepX = static_cast<std::int16_t>(t.ax * sign);
         t.stepY = static_cast<std::int16_t>(t.ay * sign);
     }
-    t.scene->MoveCamera(t.stepX, t.stepY);
+    t.scene->Background().MoveCamera(t.stepX, t.stepY);
     if (t.completed < t.cycles) return false;
-    t.scene->cameraBusy = 0;
+    t.scene->Background().ReleaseCamera();
     return true;
 }
 
 bool StepZoomTask(ZoomStepTask& t) {
     ++t.count;
-    t.scene->AddZoom(t.dzx, t.dzy);
+    t.scene->Background().AddZoom(t.dzx, t.dzy);
     return t.count >= t.frames;
 }
 
 bool StepInsets(InsetStepTask& t) {
     ++t.count;
-    t.scene->AddInsets(t.step[0], t.step[1], t.step[2], t.step[3]);
+    t.scene->Background().AddInsets(t.step[0], t.step[1], t.step[2], t.step[3]);
     if (t.count < t.frames) return false;
     // The sum of the steps drifts; the insets end exactly on their targets.
-    t.scene->SetInsets(t.target[0], t.target[1], t.target[2], t.target[3]);
+    t.scene->Background().SetInsets(t.target[0], t.target[1], t.target[2], t.target[3]);
     return true;
 }
 
 bool StepGhostOffsetTask(GhostOffsetStepTask& t) {
     ++t.count;
-    t.scene->AddSceneGhostOffset(t.dx, t.dy);
+    t.scene->Background().AddSceneGhostOffset(t.dx, t.dy);
     return t.count >= t.frames;
 }
 
@@ -112,24 +111,24 @@ bool StepGhostOffsetTask(GhostOffsetStepTask& t) {
 bool StepBackgroundFade(BackgroundFadeTask& t) {
     ++t.count;
     t.total += t.step;
-    modelLayer.SetAlpha(t.scene->mainLayer, static_cast<int>(t.total));
-    modelLayer.SetAlpha(t.scene->ghostLayer, static_cast<int>(t.total / 2));
+    modelLayer.SetAlpha(t.scene->Background().MainLayer(), static_cast<int>(t.total));
+    modelLayer.SetAlpha(t.scene->Background().GhostLayer(), static_cast<int>(t.total / 2));
     return t.count >= t.frames;
 }
 
 bool StepFadeIn(BackgroundFadeTask& t) {
     if (!StepBackgroundFade(t)) return false;
-    modelLayer.SetAlpha(t.scene->mainLayer, 255);
-    modelLayer.SetBlendMode(t.scene->mainLayer, host::gpu::BlendOpaque);
-    modelLayer.SetColorOp(t.scene->mainLayer, host::gpu::ColorOpModulate);
-    modelLayer.SetAlpha(t.scene->ghostLayer, GhostAlpha);
+    modelLayer.SetAlpha(t.scene->Background().MainLayer(), 255);
+    modelLayer.SetBlendMode(t.scene->Background().MainLayer(), host::gpu::BlendOpaque);
+    modelLayer.SetColorOp(t.scene->Background().MainLayer(), host::gpu::ColorOpModulate);
+    modelLayer.SetAlpha(t.scene->Background().GhostLayer(), GhostAlpha);
     return true;
 }
 
 bool StepFadeOut(BackgroundFadeTask& t) {
     if (!StepBackgroundFade(t)) return false;
-    modelLayer.SetAlpha(t.scene->mainLayer, 0);
-    modelLayer.SetAlpha(t.scene->ghostLayer, 0);
+    modelLayer.SetAlpha(t.scene->Background().MainLayer(), 0);
+    modelLayer.SetAlpha(t.scene->Background().GhostLayer(), 0);
     return true;
 }
 
@@ -159,62 +158,62 @@ void BackgroundFadeOutTaskProc() {
 
 // ---- camera ----
 
-bool AdvScene::PanCamera(std::int16_t x, std::int16_t y, std::int16_t frames,
-                         std::int16_t relative) {
-    if (cameraBusy) {
+bool AdvBackground::PanCamera(std::int16_t x, std::int16_t y, std::int16_t frames,
+                              std::int16_t relative) {
+    if (cameraBusy_) {
         // The script's wait ends with the camera effect already running.
-        interpreter.EndEffect();
+        scene_.Interpreter().EndEffect();
         return true;
     }
     float targetX = x, targetY = y;
     if (relative == 1) {
-        targetX += static_cast<float>(saveBlock.sceneOffsetX);
-        targetY += static_cast<float>(saveBlock.sceneOffsetY);
+        targetX += static_cast<float>(block_.sceneOffsetX);
+        targetY += static_cast<float>(block_.sceneOffsetY);
     }
-    targetX = std::clamp(targetX, 0.0f, PanLimitX);
-    targetY = std::clamp(targetY, 0.0f, PanLimitY);
+    targetX = std::clamp(targetX, 0.0f, AdvBackground::CameraLimitX);
+    targetY = std::clamp(targetY, 0.0f, AdvBackground::CameraLimitY);
     frames = EffectFrames(frames, true);
-    cameraBusy = 1;
+    cameraBusy_ = 1;
     return StartTimedEffect<AdvCameraPanTask, StepCameraMove>(
-        AdvCameraPanTaskProc, AdvCameraPanTask{this, (targetX - saveBlock.cameraX) / frames,
-                                               (targetY - saveBlock.cameraY) / frames, frames, 0});
+        AdvCameraPanTaskProc, AdvCameraPanTask{&scene_, (targetX - block_.cameraX) / frames,
+                                               (targetY - block_.cameraY) / frames, frames, 0});
 }
 
-bool AdvScene::MoveCameraBy(std::int16_t dx, std::int16_t dy, std::int16_t frames) {
-    if (cameraBusy) {
-        interpreter.EndEffect();
+bool AdvBackground::MoveCameraBy(std::int16_t dx, std::int16_t dy, std::int16_t frames) {
+    if (cameraBusy_) {
+        scene_.Interpreter().EndEffect();
         return true;
     }
     frames = EffectFrames(frames, false);
-    AdvCameraMoveTask task{this, static_cast<float>(dx), static_cast<float>(dy), frames, 0};
+    AdvCameraMoveTask task{&scene_, static_cast<float>(dx), static_cast<float>(dy), frames, 0};
     if (Skipping()) {
         task.stepX *= frames;
         task.stepY *= frames;
         task.frames = 1;
     }
-    cameraBusy = 1;
+    cameraBusy_ = 1;
     return StartTimedEffect<AdvCameraMoveTask, StepCameraMove>(AdvCameraPanTaskProc, task);
 }
 
-bool AdvScene::VibrateCamera(std::int16_t ax, std::int16_t ay, std::int16_t cycles,
-                             std::int16_t period) {
-    if (cameraBusy) {
-        interpreter.EndEffect();
+bool AdvBackground::VibrateCamera(std::int16_t ax, std::int16_t ay, std::int16_t cycles,
+                                  std::int16_t period) {
+    if (cameraBusy_) {
+        scene_.Interpreter().EndEffect();
         return true;
     }
     // Fewer than one cycle would never complete; a period below one turns every frame.
-    cameraBusy = 1;
+    cameraBusy_ = 1;
     return StartTimedEffect<CameraVibrateTask, StepVibrate>(
         CameraVibrateTaskProc,
-        CameraVibrateTask{this, ax, ay, ax, ay, 0, 0, 0, EffectFrames(cycles, true),
+        CameraVibrateTask{&scene_, ax, ay, ax, ay, 0, 0, 0, EffectFrames(cycles, true),
                           EffectFrames(period, false)});
 }
 
 // ---- zoom, insets, ghost offset ----
 
-bool AdvScene::StepZoom(float dzx, float dzy, std::int16_t frames) {
+bool AdvBackground::StepZoom(float dzx, float dzy, std::int16_t frames) {
     frames = EffectFrames(frames, false);
-    ZoomStepTask task{this, dzx, dzy, frames, 0};
+    ZoomStepTask task{&scene_, dzx, dzy, frames, 0};
     if (Skipping()) {
         task.dzx *= frames;
         task.dzy *= frames;
@@ -223,10 +222,11 @@ bool AdvScene::StepZoom(float dzx, float dzy, std::int16_t frames) {
     return StartTimedEffect<ZoomStepTask, StepZoomTask>(ZoomStepTaskProc, task);
 }
 
-bool AdvScene::MoveInsets(float left, float top, float right, float bottom, std::int16_t frames) {
+bool AdvBackground::MoveInsets(float left, float top, float right, float bottom,
+                               std::int16_t frames) {
     frames = EffectFrames(frames, true);
-    const AdvSaveBlock& b = saveBlock;
-    const InsetStepTask task{this,
+    const AdvSaveBlock& b = block_;
+    const InsetStepTask task{&scene_,
                              {(left - b.insetLeft) / frames, (top - b.insetTop) / frames,
                               (right - b.insetRight) / frames, (bottom - b.insetBottom) / frames},
                              {left, top, right, bottom},
@@ -235,9 +235,9 @@ bool AdvScene::MoveInsets(float left, float top, float right, float bottom, std:
     return StartTimedEffect<InsetStepTask, StepInsets>(InsetStepTaskProc, task);
 }
 
-bool AdvScene::StepGhostOffset(float dx, float dy, std::int16_t frames) {
+bool AdvBackground::StepGhostOffset(float dx, float dy, std::int16_t frames) {
     frames = EffectFrames(frames, false);
-    GhostOffsetStepTask task{this, dx, dy, frames, 0};
+    GhostOffsetStepTask task{&scene_, dx, dy, frames, 0};
     if (Skipping()) {
         task.dx *= frames;
         task.dy *= frames;
@@ -249,40 +249,41 @@ bool AdvScene::StepGhostOffset(float dx, float dy, std::int16_t frames) {
 
 // ---- background fades ----
 
-bool AdvScene::FadeInBackground(std::int16_t frames) {
-    saveBlock.blackedOut = 0;
+bool AdvBackground::FadeInBackground(std::int16_t frames) {
+    block_.blackedOut = 0;
     frames = EffectFrames(frames, true);
-    modelLayer.SetAlpha(mainLayer, 0);
-    modelLayer.SetBlendMode(mainLayer, host::gpu::BlendAlpha);
-    modelLayer.SetColorOp(mainLayer, host::gpu::ColorOpModulate);
-    modelLayer.SetAlpha(ghostLayer, 0);
+    modelLayer.SetAlpha(mainLayer_, 0);
+    modelLayer.SetBlendMode(mainLayer_, host::gpu::BlendAlpha);
+    modelLayer.SetColorOp(mainLayer_, host::gpu::ColorOpModulate);
+    modelLayer.SetAlpha(ghostLayer_, 0);
     return StartTimedEffect<BackgroundFadeTask, StepFadeIn>(
-        BackgroundFadeInTaskProc, BackgroundFadeTask{this, 255.0f / frames, 0.0f, frames, 0});
+        BackgroundFadeInTaskProc, BackgroundFadeTask{&scene_, 255.0f / frames, 0.0f, frames, 0});
 }
 
-bool AdvScene::FadeOutBackground(std::int16_t frames) {
-    saveBlock.blackedOut = 1;
+bool AdvBackground::FadeOutBackground(std::int16_t frames) {
+    block_.blackedOut = 1;
     frames = EffectFrames(frames, true);
-    modelLayer.SetAlpha(mainLayer, 255);
-    modelLayer.SetBlendMode(mainLayer, host::gpu::BlendAlpha);
-    modelLayer.SetColorOp(mainLayer, host::gpu::ColorOpModulate);
-    modelLayer.SetAlpha(ghostLayer, GhostAlpha);
+    modelLayer.SetAlpha(mainLayer_, 255);
+    modelLayer.SetBlendMode(mainLayer_, host::gpu::BlendAlpha);
+    modelLayer.SetColorOp(mainLayer_, host::gpu::ColorOpModulate);
+    modelLayer.SetAlpha(ghostLayer_, GhostAlpha);
     return StartTimedEffect<BackgroundFadeTask, StepFadeOut>(
-        BackgroundFadeOutTaskProc, BackgroundFadeTask{this, -255.0f / frames, 255.0f, frames, 0});
+        BackgroundFadeOutTaskProc,
+        BackgroundFadeTask{&scene_, -255.0f / frames, 255.0f, frames, 0});
 }
 
 // ---- endless motions ----
 
-void AdvScene::ScrollBackground(std::int16_t du, std::int16_t dv) {
-    AdvSaveBlock& b = saveBlock;
+void AdvBackground::ScrollBackground(std::int16_t du, std::int16_t dv) {
+    AdvSaveBlock& b = block_;
     if (b.scrollRunning && b.swayRunning) return;
     std::int16_t id = -1;
     if (!NewTask(BackgroundScrollTaskProc, id,
-                 BackgroundScrollTask{this, du / TextureSide, dv / TextureSide, CoordinateRestart,
+                 BackgroundScrollTask{&scene_, du / Side, dv / Side, CoordinateRestart,
                                       CoordinateRestart}))
         return;
     b.scrollRunning = 1;
-    backgroundMotionTask = id;
+    motionTask_ = id;
     b.scroll[0] = du;
     b.scroll[1] = dv;
 }
@@ -291,21 +292,21 @@ void BackgroundScrollTaskProc() {
     auto* t = taskScheduler.CurrentData<BackgroundScrollTask>();
     if (!t) return;
     AdvScene& scene = *t->scene;
-    if (scene.saveBlock.scrollRunning != 1) {
+    if (!scene.Background().ScrollRunning()) {
         taskScheduler.KillCurrent();
         return;
     }
     t->u = Wrap(t->u + t->du);
     t->v = Wrap(t->v + t->dv);
-    ShowTextureWindow(scene.mainLayer, t->u, t->v);
+    ShowTextureWindow(scene.Background().MainLayer(), t->u, t->v);
 }
 
-void AdvScene::SwayBackground(std::int16_t radiusX, std::int16_t radiusY, std::int16_t halfTurns,
-                              std::int16_t frames, std::int16_t mode) {
-    AdvSaveBlock& b = saveBlock;
+void AdvBackground::SwayBackground(std::int16_t radiusX, std::int16_t radiusY,
+                                   std::int16_t halfTurns, std::int16_t frames, std::int16_t mode) {
+    AdvSaveBlock& b = block_;
     if (b.swayRunning || b.scrollRunning) return;
     BackgroundSwayTask task{};
-    task.scene = this;
+    task.scene = &scene_;
     task.radiusX = radiusX;
     task.radiusY = radiusY;
     task.halfTurns = halfTurns;
@@ -318,7 +319,7 @@ void AdvScene::SwayBackground(std::int16_t radiusX, std::int16_t radiusY, std::i
     std::int16_t id = -1;
     if (!NewTask(BackgroundSwayTaskProc, id, task)) return;
     b.swayRunning = 1;
-    backgroundMotionTask = id;
+    motionTask_ = id;
     const std::int16_t args[5] = {radiusX, radiusY, halfTurns, frames, mode};
     std::copy(std::begin(args), std::end(args), b.sway);
 }
@@ -329,11 +330,11 @@ void BackgroundSwayTaskProc() {
     AdvScene& scene = *t->scene;
     ++t->count;
     if (!t->endless && t->count > t->frames) {
-        scene.saveBlock.swayRunning = 0;
+        scene.Background().EndSway();
         taskScheduler.KillCurrent();
         return;
     }
-    if (scene.saveBlock.swayRunning != 1) {
+    if (!scene.Background().SwayRunning()) {
         taskScheduler.KillCurrent();
         return;
     }
@@ -342,38 +343,38 @@ void BackgroundSwayTaskProc() {
     const float x = static_cast<float>(std::sin(angle) * t->radiusX + t->centreX);
     const float y = static_cast<float>(std::cos(angle) * t->radiusY + t->centreY);
     if (t->mode != 0) {
-        scene.SetCamera(x, y);
+        scene.Background().SetCamera(x, y);
     } else {
-        ShowTextureWindow(scene.mainLayer, Wrap(x / TextureSide), Wrap(y / TextureSide));
+        ShowTextureWindow(scene.Background().MainLayer(), Wrap(x / Side), Wrap(y / Side));
     }
 }
 
-void AdvScene::StopBackgroundMotion() {
-    AdvSaveBlock& b = saveBlock;
+void AdvBackground::StopBackgroundMotion() {
+    AdvSaveBlock& b = block_;
     if (!b.scrollRunning && !b.swayRunning) return;
     // Only a live motion task is removed: the id may have been handed on since.
-    const TaskProc proc = taskScheduler.ProcOf(backgroundMotionTask);
+    const TaskProc proc = taskScheduler.ProcOf(motionTask_);
     if (proc == BackgroundScrollTaskProc || proc == BackgroundSwayTaskProc)
-        taskScheduler.RemoveAt(backgroundMotionTask);
-    backgroundMotionTask = -1;
+        taskScheduler.RemoveAt(motionTask_);
+    motionTask_ = -1;
     b.scrollRunning = 0;
     b.swayRunning = 0;
 }
 
-void AdvScene::ShakeScreen(std::int16_t rangeX, std::int16_t rangeY, std::int16_t interval,
-                           std::int16_t frames, std::int16_t panels) {
-    AdvSaveBlock& b = saveBlock;
-    if (!interpreter.windowShown) panels = 0;
+void AdvBackground::ShakeScreen(std::int16_t rangeX, std::int16_t rangeY, std::int16_t interval,
+                                std::int16_t frames, std::int16_t panels) {
+    AdvSaveBlock& b = block_;
+    if (!scene_.Interpreter().windowShown) panels = 0;
     if (b.swayRunning || b.scrollRunning || b.shakeRunning) return;
     // An interval below one frame would divide by zero.
-    const ScreenShakeTask task{this,   rangeX,
-                               rangeY, AtLeastOne(interval),
-                               frames, static_cast<std::int16_t>(frames < 0 ? 1 : 0),
-                               panels, 0};
+    const ScreenShakeTask task{&scene_, rangeX,
+                               rangeY,  AtLeastOne(interval),
+                               frames,  static_cast<std::int16_t>(frames < 0 ? 1 : 0),
+                               panels,  0};
     std::int16_t id = -1;
     if (!NewTask(ScreenShakeTaskProc, id, task)) return;
     b.shakeRunning = 1;
-    shakeTask = id;
+    shakeTask_ = id;
     const std::int16_t args[5] = {rangeX, rangeY, interval, frames, panels};
     std::copy(std::begin(args), std::end(args), b.shake);
     b.shakeCamera[0] = static_cast<std::int16_t>(b.cameraRequestX);
@@ -389,10 +390,10 @@ std::int16_t ShakeOffset(std::int16_t range) {
 }
 
 void ApplyShake(AdvScene& scene, std::int16_t dx, std::int16_t dy, bool panels) {
-    scene.SetShakeOffset(dx, dy);
+    scene.Background().SetShakeOffset(dx, dy);
     if (panels) {
-        scene.SetMessageFrameShake(dx, dy);
-        scene.SetNamePlateShake(dx, dy);
+        scene.MessageFrame().SetShake(dx, dy);
+        scene.Portraits().SetNamePlateShake(dx, dy);
     }
 }
 
@@ -410,28 +411,42 @@ void ScreenShakeTaskProc() {
             const std::int16_t dy = ShakeOffset(t->rangeY);
             ApplyShake(scene, dx, dy, t->panels == 1);
         }
-        end = scene.saveBlock.shakeRunning == 0;
+        end = !scene.Background().ShakeRunning();
     }
     if (!end) return;
     const bool panels = t->panels == 1;
     taskScheduler.KillCurrent();
     ApplyShake(scene, 0, 0, panels);
-    scene.saveBlock.shakeRunning = 0;
-    scene.shakeTask = -1;
+    scene.Background().EndShake();
 }
 
-void AdvScene::StopShake() {
-    saveBlock.shakeRunning = 0;
+void AdvBackground::StopShake() {
+    block_.shakeRunning = 0;
 }
 
-void AdvScene::SetMessageFrameShake(std::int16_t dx, std::int16_t dy) {
-    messageFrameShakeX = dx;
-    messageFrameShakeY = dy;
-    PlaceMessageFrame(messageFrameX, messageFrameY);
+bool AdvBackground::ScrollRunning() const {
+    return block_.scrollRunning == 1;
 }
 
-void AdvScene::RestartBackgroundMotions() {
-    AdvSaveBlock& b = saveBlock;
+bool AdvBackground::SwayRunning() const {
+    return block_.swayRunning == 1;
+}
+
+bool AdvBackground::ShakeRunning() const {
+    return block_.shakeRunning != 0;
+}
+
+void AdvBackground::EndSway() {
+    block_.swayRunning = 0;
+}
+
+void AdvBackground::EndShake() {
+    block_.shakeRunning = 0;
+    shakeTask_ = -1;
+}
+
+void AdvBackground::RestartBackgroundMotions() {
+    AdvSaveBlock& b = block_;
     const bool scroll = b.scrollRunning != 0, sway = b.swayRunning != 0;
     const bool shake = b.shakeRunning != 0;
     // The restarts set the marks again. The shake comes first: a scroll started during a

@@ -6,7 +6,7 @@ class AdvScene;
 // The data blocks of the story scene's view effects: timed camera moves, zoom, inset and ghost
 // steps and background fades, which end with the end report of a timed effect, and the three
 // endless motions (scroll, sway, shake), which run until they are stopped. Each is a task under
-// the scene's task; the starters are the AdvScene's.
+// the scene's task; the starters are AdvBackground's.
 
 // A camera pan or move: a fixed step each frame.
 struct AdvCameraPanTask {

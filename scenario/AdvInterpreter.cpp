@@ -141,7 +141,7 @@ void AdvInterpreter::LoadScript(std::int16_t n) {
 void AdvInterpreter::ResetPc() {
     pc_ = 0;
     timedWait = 0;
-    effectCount = 0;
+    effectCount_ = 0;
     // After a failed load there is nothing to run; the failure has been reported.
     state_ = script_.Size() > 0 ? AdvRun : AdvStopped;
 }
@@ -262,7 +262,7 @@ void AdvInterpreter::SetAutoMode(std::int32_t on) {
 }
 
 void AdvInterpreter::ClearTimedWait() {
-    if (effectWait) timedWait = 0;
+    if (effectWait_) timedWait = 0;
 }
 
 void AdvInterpreter::BeginTimedEffect() {

@@ -64,11 +64,11 @@ class AdvInterpreter {
     // The player's advance out of the click wait.
     void Advance();
     void SetAutoMode(std::int32_t on);
-    void SetEffectWait(std::int16_t on) { effectWait = on; }
-    std::int16_t EffectWait() const { return effectWait; }
-    void BeginEffect() { ++effectCount; }
-    void EndEffect() { --effectCount; }
-    std::int16_t EffectCount() const { return effectCount; }
+    void SetEffectWait(std::int16_t on) { effectWait_ = on; }
+    std::int16_t EffectWait() const { return effectWait_; }
+    void BeginEffect() { ++effectCount_; }
+    void EndEffect() { --effectCount_; }
+    std::int16_t EffectCount() const { return effectCount_; }
     void ClearTimedWait();
     // The end of an opcode that starts a timed effect: wait for it when the switch is on.
     void BeginTimedEffect();
@@ -91,8 +91,6 @@ class AdvInterpreter {
     // Fields the opcodes, the scene and its input read and write.
     std::int16_t clickWaitArmed = 0;
     std::int16_t timedWait = 0;
-    std::int16_t effectCount = 0;
-    std::int16_t effectWait = 1;
     std::int16_t scriptNumber = 0;
     std::int16_t textBlockCounter = 0;
     std::int16_t requestedScript = 0;
@@ -121,4 +119,7 @@ class AdvInterpreter {
     std::int32_t pc_ = 0;
     std::int16_t state_ = AdvStopped;
     ScriptError lastError_ = ScriptError::None;
+    // Timed effects running, and whether their opcodes make the script wait for them.
+    std::int16_t effectCount_ = 0;
+    std::int16_t effectWait_ = 1;
 };

@@ -3,6 +3,7 @@
 
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
 #include "scenario/AdvInterpreter.h"
 #include "scenario/AdvScene.h"
 
@@ -10,10 +11,10 @@ namespace {
 
 // Name plates exist for all 16 slots, portraits for the first four.
 constexpr std::int16_t PlateSlots = AdvSaveBlock::PortraitSlotCount;
-constexpr std::int16_t PortraitSlots = AdvScene::PortraitCount;
-// Colour operations of SET_COLOR_OPERATION.
-constexpr std::int16_t ColorOpOn = 7;
-constexpr std::int16_t ColorOpOff = 3;
+constexpr std::int16_t PortraitSlots = AdvPortraits::PortraitCount;
+// Colour operations of SET_COLOR_OPERATION: on darkens by the texture, off draws as usual.
+constexpr std::int16_t ColorOpOn = host::gpu::ColorOpDiffuseMinusTexture;
+constexpr std::int16_t ColorOpOff = host::gpu::ColorOpModulate;
 
 AdvScene* SceneOf(AdvInterpreter& s) {
     return AdvScene::Of(s);
@@ -51,9 +52,9 @@ bool ReadSkipping() {
 // During the read-text skip a transition only records its picture.
 void ShowAtOnce(AdvScene& scene, std::int16_t isEventPicture, std::int16_t n) {
     if (isEventPicture == 1)
-        scene.ShowEventPicture(n, 1);
+        scene.Background().ShowEventPicture(n, 1);
     else
-        scene.ShowBackground(n);
+        scene.Background().ShowBackground(n);
 }
 
 }  // namespace
@@ -61,184 +62,194 @@ void ShowAtOnce(AdvScene& scene, std::int16_t isEventPicture, std::int16_t n) {
 void AdvOpCameraToPortrait(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        Timed(s, scene->FocusCameraOnPortrait(slot, op[1], op[2]));
+        Timed(s, scene->Portraits().FocusCameraOnPortrait(slot, op[1], op[2]));
 }
 
 void AdvOpSetCharacter(AdvInterpreter& s, const std::int16_t* op) {
     const std::int16_t slot = Slot(op[0], PlateSlots);
     AdvScene* scene = SceneOf(s);
-    if (scene && slot >= 0) scene->SetPortraitCharacter(slot, op[1]);
+    if (scene && slot >= 0) scene->Portraits().SetPortraitCharacter(slot, op[1]);
 }
 
 void AdvOpSetExpression(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->SetPortraitExpression(slot, op[1]);
+    if (AdvScene* scene = PortraitScene(s, op[0], slot))
+        scene->Portraits().SetPortraitExpression(slot, op[1]);
 }
 
 void AdvOpShowBackground(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->ShowBackground(op[0]);
+    if (AdvScene* scene = SceneOf(s)) scene->Background().ShowBackground(op[0]);
 }
 
 void AdvOpShowPortrait(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->ShowPortrait(slot, 1);
+    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->Portraits().ShowPortrait(slot, 1);
 }
 
 void AdvOpHidePortrait(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->ShowPortrait(slot, 0);
+    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->Portraits().ShowPortrait(slot, 0);
 }
 
 void AdvOpFadeInPortrait(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        Timed(s, scene->FadeInPortrait(slot, op[1]));
+        Timed(s, scene->Portraits().FadeInPortrait(slot, op[1]));
 }
 
 void AdvOpFadeOutPortrait(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        Timed(s, scene->FadeOutPortrait(slot, op[1]));
+        Timed(s, scene->Portraits().FadeOutPortrait(slot, op[1]));
 }
 
 void AdvOpFadeInBackground(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->FadeInBackground(op[0]));
+    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->Background().FadeInBackground(op[0]));
 }
 
 void AdvOpFadeOutBackground(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->FadeOutBackground(op[0]));
+    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->Background().FadeOutBackground(op[0]));
 }
 
 void AdvOpSetSpeaker(AdvInterpreter& s, const std::int16_t* op) {
     const std::int16_t slot = Slot(op[0], PlateSlots);
     AdvScene* scene = SceneOf(s);
-    if (scene && slot >= 0) scene->SelectSpeaker(slot);
+    if (scene && slot >= 0) scene->Portraits().SelectSpeaker(slot);
 }
 
 void AdvOpShowNamePlate(AdvInterpreter& s, const std::int16_t*) {
-    if (AdvScene* scene = SceneOf(s)) scene->ShowNamePlate();
+    if (AdvScene* scene = SceneOf(s)) scene->Portraits().ShowNamePlate();
 }
 
 void AdvOpHideNamePlates(AdvInterpreter& s, const std::int16_t*) {
-    if (AdvScene* scene = SceneOf(s)) scene->HideNamePlates();
+    if (AdvScene* scene = SceneOf(s)) scene->Portraits().HideNamePlates();
 }
 
 void AdvOpSetPortraitPosition(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        scene->SetPortraitPosition(slot, op[1], op[2]);
+        scene->Portraits().SetPortraitPosition(slot, op[1], op[2]);
 }
 
 void AdvOpSetPortraitHeight(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->SetPortraitHeight(slot, op[1]);
+    if (AdvScene* scene = PortraitScene(s, op[0], slot))
+        scene->Portraits().SetPortraitHeight(slot, op[1]);
 }
 
 void AdvOpPanCamera(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->PanCamera(op[0], op[1], op[2], 0));
+    if (AdvScene* scene = SceneOf(s))
+        Timed(s, scene->Background().PanCamera(op[0], op[1], op[2], 0));
 }
 
 void AdvOpScrollBackground(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->ScrollBackground(op[0], op[1]);
+    if (AdvScene* scene = SceneOf(s)) scene->Background().ScrollBackground(op[0], op[1]);
 }
 
 void AdvOpShowOverlay(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->ShowOverlay(op[0], op[1]);
+    if (AdvScene* scene = SceneOf(s)) scene->Overlays().Show(op[0], op[1]);
 }
 
 void AdvOpSetOverlayColor(AdvInterpreter& s, const std::int16_t* op) {
     if (AdvScene* scene = SceneOf(s))
-        scene->SetOverlayColor(op[0], Byte(op[1]), Byte(op[2]), Byte(op[3]));
+        scene->Overlays().SetColor(op[0], Byte(op[1]), Byte(op[2]), Byte(op[3]));
 }
 
 void AdvOpSetOverlayAlpha(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->SetOverlayAlpha(op[0], Byte(op[1]));
+    if (AdvScene* scene = SceneOf(s)) scene->Overlays().SetAlpha(op[0], Byte(op[1]));
 }
 
 void AdvOpSetOverlayBlend(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->SetOverlayBlend(op[0], op[1]);
+    if (AdvScene* scene = SceneOf(s)) scene->Overlays().SetBlend(op[0], op[1]);
 }
 
 void AdvOpStepOverlayAlpha(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->StepOverlayAlpha(op[0], op[1], op[2]));
+    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->Overlays().StepAlpha(op[0], op[1], op[2]));
 }
 
 void AdvOpStepPortraitMove(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        Timed(s, scene->StepPortraitMove(slot, op[1], op[2], op[3]));
+        Timed(s, scene->Portraits().StepPortraitMove(slot, op[1], op[2], op[3]));
 }
 
 void AdvOpStepCamera(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->MoveCameraBy(op[0], op[1], op[2]));
+    if (AdvScene* scene = SceneOf(s))
+        Timed(s, scene->Background().MoveCameraBy(op[0], op[1], op[2]));
 }
 
 void AdvOpPlacePortraitInDepth(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        scene->PlacePortraitInDepth(slot, op[1], op[2]);
+        scene->Portraits().PlacePortraitInDepth(slot, op[1], op[2]);
 }
 
 void AdvOpSetSceneOffset(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->SetSceneOffset(op[0], op[1]);
+    if (AdvScene* scene = SceneOf(s)) scene->Background().SetSceneOffset(op[0], op[1]);
 }
 
 void AdvOpVibrateCamera(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->VibrateCamera(op[0], op[1], op[2], op[3]));
+    if (AdvScene* scene = SceneOf(s))
+        Timed(s, scene->Background().VibrateCamera(op[0], op[1], op[2], op[3]));
 }
 
 void AdvOpPanCameraRelative(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->PanCamera(op[0], op[1], op[2], 1));
+    if (AdvScene* scene = SceneOf(s))
+        Timed(s, scene->Background().PanCamera(op[0], op[1], op[2], 1));
 }
 
 void AdvOpStopBackgroundMotion(AdvInterpreter& s, const std::int16_t*) {
-    if (AdvScene* scene = SceneOf(s)) scene->StopBackgroundMotion();
+    if (AdvScene* scene = SceneOf(s)) scene->Background().StopBackgroundMotion();
 }
 
 void AdvOpSwayBackground(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->SwayBackground(op[0], op[1], op[2], op[3], op[4]);
+    if (AdvScene* scene = SceneOf(s))
+        scene->Background().SwayBackground(op[0], op[1], op[2], op[3], op[4]);
 }
 
 void AdvOpTintAll(AdvInterpreter& s, const std::int16_t* op) {
     if (AdvScene* scene = SceneOf(s)) {
-        scene->TintBackground(Byte(op[0]), Byte(op[1]), Byte(op[2]));
-        scene->TintPortraits(Byte(op[0]), Byte(op[1]), Byte(op[2]));
+        scene->Background().TintBackground(Byte(op[0]), Byte(op[1]), Byte(op[2]));
+        scene->Portraits().TintPortraits(Byte(op[0]), Byte(op[1]), Byte(op[2]));
     }
 }
 
 void AdvOpTintBackground(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->TintBackground(Byte(op[0]), Byte(op[1]), Byte(op[2]));
+    if (AdvScene* scene = SceneOf(s))
+        scene->Background().TintBackground(Byte(op[0]), Byte(op[1]), Byte(op[2]));
 }
 
 void AdvOpTintPortraits(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->TintPortraits(Byte(op[0]), Byte(op[1]), Byte(op[2]));
+    if (AdvScene* scene = SceneOf(s))
+        scene->Portraits().TintPortraits(Byte(op[0]), Byte(op[1]), Byte(op[2]));
 }
 
 void AdvOpFadeInOverlay(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->FadeInOverlay(op[0], op[1], op[2]));
+    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->Overlays().FadeIn(op[0], op[1], op[2]));
 }
 
 void AdvOpFadeOverlayTo(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->FadeOverlayTo(op[0], op[1], op[2]));
+    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->Overlays().FadeTo(op[0], op[1], op[2]));
 }
 
 void AdvOpSetShear(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->saveBlock.shear = op[0];
+    if (AdvScene* scene = SceneOf(s)) scene->Background().SetShear(op[0]);
 }
 
 void AdvOpSetPortraitDepth(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->SetPortraitDepth(slot, op[1]);
+    if (AdvScene* scene = PortraitScene(s, op[0], slot))
+        scene->Portraits().SetPortraitDepth(slot, op[1]);
 }
 
 void AdvOpShowEventPicture(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->ShowEventPicture(op[0], op[1]);
+    if (AdvScene* scene = SceneOf(s)) scene->Background().ShowEventPicture(op[0], op[1]);
 }
 
 void AdvOpDriftPortrait(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        Timed(s, scene->DriftPortrait(slot, op[1], op[2], op[3], op[4]));
+        Timed(s, scene->Portraits().DriftPortrait(slot, op[1], op[2], op[3], op[4]));
 }
 
 void AdvOpCrossfade(AdvInterpreter& s, const std::int16_t* op) {
@@ -248,7 +259,7 @@ void AdvOpCrossfade(AdvInterpreter& s, const std::int16_t* op) {
         ShowAtOnce(*scene, op[0], op[1]);
         return;
     }
-    Timed(s, scene->StartCrossfade(op[0], op[1], op[2], op[3], op[4], op[5], op[6]));
+    Timed(s, scene->Transitions().StartCrossfade(op[0], op[1], op[2], op[3], op[4], op[5], op[6]));
 }
 
 void AdvOpSetColorOperation(AdvInterpreter& s, const std::int16_t* op) {
@@ -256,117 +267,127 @@ void AdvOpSetColorOperation(AdvInterpreter& s, const std::int16_t* op) {
     if (!scene) return;
     const std::int16_t code = op[1] != 0 ? ColorOpOn : ColorOpOff;
     if (op[0] == 0) {
-        modelLayer.SetColorOp(scene->mainLayer, code);
+        modelLayer.SetColorOp(scene->Background().MainLayer(), code);
         return;
     }
     const std::int16_t slot = Slot(op[0], PortraitSlots);
-    if (slot >= 0) modelLayer.SetColorOp(scene->saveBlock.portraitSlots[slot].mainNode, code);
+    if (slot >= 0) modelLayer.SetColorOp(scene->Portraits().Slot(slot).mainNode, code);
 }
 
 void AdvOpStartOverlayPulse(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->StartOverlayPulse(op[0], op[1], op[2], op[3]);
+    if (AdvScene* scene = SceneOf(s)) scene->Overlays().StartPulse(op[0], op[1], op[2], op[3]);
 }
 
 void AdvOpStopOverlayPulse(AdvInterpreter& s, const std::int16_t*) {
-    if (AdvScene* scene = SceneOf(s)) scene->StopOverlayPulse();
+    if (AdvScene* scene = SceneOf(s)) scene->Overlays().StopPulse();
 }
 
 void AdvOpSetZoom(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->SetZoom(Thousandths(op[0]), Thousandths(op[1]));
+    if (AdvScene* scene = SceneOf(s))
+        scene->Background().SetZoom(Thousandths(op[0]), Thousandths(op[1]));
 }
 
 void AdvOpAddZoom(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->AddZoom(Thousandths(op[0]), Thousandths(op[1]));
+    if (AdvScene* scene = SceneOf(s))
+        scene->Background().AddZoom(Thousandths(op[0]), Thousandths(op[1]));
 }
 
 void AdvOpSetPortraitOrigin(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        scene->SetPortraitOrigin(slot, op[1], op[2]);
+        scene->Portraits().SetPortraitOrigin(slot, op[1], op[2]);
 }
 
 void AdvOpSetPortraitScale(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        scene->SetPortraitScale(slot, Thousandths(op[1]), Thousandths(op[2]));
+        scene->Portraits().SetPortraitScale(slot, Thousandths(op[1]), Thousandths(op[2]));
 }
 
 void AdvOpAddPortraitScale(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        scene->AddPortraitScale(slot, Thousandths(op[1]), Thousandths(op[2]));
+        scene->Portraits().AddPortraitScale(slot, Thousandths(op[1]), Thousandths(op[2]));
 }
 
 void AdvOpSetPortraitRotation(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->SetPortraitRotation(slot, op[1]);
+    if (AdvScene* scene = PortraitScene(s, op[0], slot))
+        scene->Portraits().SetPortraitRotation(slot, op[1]);
 }
 
 void AdvOpAddPortraitRotation(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->AddPortraitRotation(slot, op[1]);
+    if (AdvScene* scene = PortraitScene(s, op[0], slot))
+        scene->Portraits().AddPortraitRotation(slot, op[1]);
 }
 
 void AdvOpSetPortraitAlpha(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->SetPortraitAlpha(slot, Byte(op[1]));
+    if (AdvScene* scene = PortraitScene(s, op[0], slot))
+        scene->Portraits().SetPortraitAlpha(slot, Byte(op[1]));
 }
 
 void AdvOpStepPortraitAlpha(AdvInterpreter& s, const std::int16_t* op) {
     // The step counts itself and never holds the script.
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        scene->StepPortraitAlpha(slot, op[1], op[2]);
+        scene->Portraits().StepPortraitAlpha(slot, op[1], op[2]);
 }
 
 void AdvOpStepPortraitScale(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
     if (AdvScene* scene = PortraitScene(s, op[0], slot))
-        Timed(s, scene->StepPortraitScale(slot, Thousandths(op[1]), Thousandths(op[2]), op[3]));
+        Timed(s, scene->Portraits().StepPortraitScale(slot, Thousandths(op[1]), Thousandths(op[2]),
+                                                      op[3]));
 }
 
 void AdvOpStepZoom(AdvInterpreter& s, const std::int16_t* op) {
     if (AdvScene* scene = SceneOf(s))
-        Timed(s, scene->StepZoom(Thousandths(op[0]), Thousandths(op[1]), op[2]));
+        Timed(s, scene->Background().StepZoom(Thousandths(op[0]), Thousandths(op[1]), op[2]));
 }
 
 void AdvOpSetGhosts(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->SetSceneGhost(op[0]);
+    if (AdvScene* scene = SceneOf(s)) scene->Background().SetSceneGhost(op[0]);
 }
 
 void AdvOpSetGhostOffset(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->SetSceneGhostOffset(op[0], op[1]);
+    if (AdvScene* scene = SceneOf(s)) scene->Background().SetSceneGhostOffset(op[0], op[1]);
 }
 
 void AdvOpAddGhostOffset(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->AddSceneGhostOffset(op[0], op[1]);
+    if (AdvScene* scene = SceneOf(s)) scene->Background().AddSceneGhostOffset(op[0], op[1]);
 }
 
 void AdvOpStepGhostOffset(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) Timed(s, scene->StepGhostOffset(op[0], op[1], op[2]));
+    if (AdvScene* scene = SceneOf(s))
+        Timed(s, scene->Background().StepGhostOffset(op[0], op[1], op[2]));
 }
 
 void AdvOpSetCamera(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->SetCamera(op[0], op[1]);
+    if (AdvScene* scene = SceneOf(s)) scene->Background().SetCamera(op[0], op[1]);
 }
 
 void AdvOpCentreCamera(AdvInterpreter& s, const std::int16_t* op) {
     // The camera names the view's top-left corner; the script names its centre.
     if (AdvScene* scene = SceneOf(s))
-        scene->SetCamera(static_cast<float>(op[0] - 320), static_cast<float>(op[1] - 240));
+        scene->Background().SetCamera(static_cast<float>(op[0] - 320),
+                                      static_cast<float>(op[1] - 240));
 }
 
 void AdvOpSetSecondHalf(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->SetSecondHalf(slot, op[1], -1);
+    if (AdvScene* scene = PortraitScene(s, op[0], slot))
+        scene->Portraits().SetSecondHalf(slot, op[1], -1);
 }
 
 void AdvOpShakeScreen(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvScene* scene = SceneOf(s)) scene->ShakeScreen(op[0], op[1], op[2], op[3], op[4]);
+    if (AdvScene* scene = SceneOf(s))
+        scene->Background().ShakeScreen(op[0], op[1], op[2], op[3], op[4]);
 }
 
 void AdvOpStopShake(AdvInterpreter& s, const std::int16_t*) {
-    if (AdvScene* scene = SceneOf(s)) scene->StopShake();
+    if (AdvScene* scene = SceneOf(s)) scene->Background().StopShake();
 }
 
 void AdvOpWipe(AdvInterpreter& s, const std::int16_t* op) {
@@ -376,7 +397,8 @@ void AdvOpWipe(AdvInterpreter& s, const std::int16_t* op) {
         ShowAtOnce(*scene, op[1], op[2]);
         return;
     }
-    Timed(s, scene->StartWipe(op[0], op[1], op[2], op[3], op[4], op[5], op[6], op[7]));
+    Timed(s,
+          scene->Transitions().StartWipe(op[0], op[1], op[2], op[3], op[4], op[5], op[6], op[7]));
 }
 
 namespace {
@@ -386,10 +408,10 @@ void WipeTo(AdvInterpreter& s, std::int16_t type, std::int16_t frames) {
     AdvScene* scene = SceneOf(s);
     if (!scene) return;
     if (ReadSkipping()) {
-        Timed(s, scene->FadeOutBackground(1));
+        Timed(s, scene->Background().FadeOutBackground(1));
         return;
     }
-    Timed(s, scene->StartWipe(type, 0, 0, frames, 0, 0, 0, 0));
+    Timed(s, scene->Transitions().StartWipe(type, 0, 0, frames, 0, 0, 0, 0));
 }
 
 }  // namespace
@@ -405,7 +427,7 @@ void AdvOpClockWipe(AdvInterpreter& s, const std::int16_t* op) {
         ShowAtOnce(*scene, op[0], op[1]);
         return;
     }
-    Timed(s, scene->StartClockWipe(op[0], op[1], op[2], op[3], op[4], op[5], op[6]));
+    Timed(s, scene->Transitions().StartClockWipe(op[0], op[1], op[2], op[3], op[4], op[5], op[6]));
 }
 
 void AdvOpWipeToFirstBackground(AdvInterpreter& s, const std::int16_t* op) {
@@ -414,15 +436,17 @@ void AdvOpWipeToFirstBackground(AdvInterpreter& s, const std::int16_t* op) {
 
 void AdvOpSetPortraitFilter(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->SetPortraitFilter(slot, op[1]);
+    if (AdvScene* scene = PortraitScene(s, op[0], slot))
+        scene->Portraits().SetPortraitFilter(slot, op[1]);
 }
 
 void AdvOpMoveInsets(AdvInterpreter& s, const std::int16_t* op) {
     if (AdvScene* scene = SceneOf(s))
-        Timed(s, scene->MoveInsets(op[0], op[1], op[2], op[3], op[4]));
+        Timed(s, scene->Background().MoveInsets(op[0], op[1], op[2], op[3], op[4]));
 }
 
 void AdvOpSetPortraitBlend(AdvInterpreter& s, const std::int16_t* op) {
     std::int16_t slot;
-    if (AdvScene* scene = PortraitScene(s, op[0], slot)) scene->SetPortraitBlend(slot, op[1]);
+    if (AdvScene* scene = PortraitScene(s, op[0], slot))
+        scene->Portraits().SetPortraitBlend(slot, op[1]);
 }

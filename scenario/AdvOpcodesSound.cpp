@@ -3,31 +3,30 @@
 
 #include "engine/SceneId.h"
 #include "game/GameState.h"
+#include "game/ScreenEntry.h"
 #include "scenario/AdvInterpreter.h"
 #include "scenario/AdvScene.h"
 
 namespace {
 
-// The character status screen opened from a story script.
-constexpr std::int16_t EntryFromStory = 3;
-constexpr std::int16_t EntryFormation = 0;
-
-// The save block that records the sound state; none when the interpreter serves no scene.
-AdvSaveBlock* BlockOf(AdvInterpreter& s) {
+// The scene's sound, which records what a load restarts; none when the interpreter serves no
+// scene.
+AdvSound* SoundOf(AdvInterpreter& s) {
     AdvScene* scene = AdvScene::Of(s);
-    return scene ? &scene->saveBlock : nullptr;
+    return scene ? &scene->Sound() : nullptr;
 }
 
 void HandOver(AdvInterpreter& s, std::int16_t next) {
-    if (AdvScene* scene = AdvScene::Of(s)) scene->nextScene = next;
+    if (AdvScene* scene = AdvScene::Of(s)) scene->SetNextScene(next);
 }
 
 }  // namespace
 
 void AdvOpPlayBgm(AdvInterpreter& s, const std::int16_t* op) {
-    if (AdvSaveBlock* block = BlockOf(s)) block->bgm = op[0];
-    // The read-text skip only records the track; its end starts it.
-    if (!gameState.ReadSkip()) gameState.PlayBgm(op[0], 0, 0);
+    if (AdvSound* sound = SoundOf(s))
+        sound->PlayBgm(op[0]);
+    else if (!gameState.ReadSkip())
+        gameState.PlayBgm(op[0], 0, 0);
 }
 
 void AdvOpPlaySe(AdvInterpreter&, const std::int16_t* op) {
@@ -52,44 +51,24 @@ void AdvOpWaitEffects(AdvInterpreter& s, const std::int16_t*) {
 }
 
 void AdvOpStopBgm(AdvInterpreter& s, const std::int16_t*) {
-    if (AdvSaveBlock* block = BlockOf(s)) block->bgm = -1;
-    gameState.StopBgm();
+    if (AdvSound* sound = SoundOf(s))
+        sound->StopBgm();
+    else
+        gameState.StopBgm();
 }
 
 void AdvOpPlaySeLoop(AdvInterpreter& s, const std::int16_t* op) {
-    // -1 marks a free entry, so it cannot be recorded.
-    if (op[0] == -1) return;
-    bool recorded = false;
-    if (AdvSaveBlock* block = BlockOf(s)) {
-        for (std::int16_t& entry : block->loopedSe) {
-            if (entry == -1) {
-                entry = op[0];
-                recorded = true;
-                break;
-            }
-        }
-    } else {
-        recorded = true;
-    }
-    // An effect that could not be recorded would not come back after a load: it is not played.
-    if (recorded && !gameState.ReadSkip()) gameState.PlaySeLoop(op[0]);
+    if (AdvSound* sound = SoundOf(s))
+        sound->PlaySeLoop(op[0]);
+    else if (op[0] != -1 && !gameState.ReadSkip())
+        gameState.PlaySeLoop(op[0]);
 }
 
 void AdvOpStopSeLoop(AdvInterpreter& s, const std::int16_t* op) {
-    if (op[0] == -1) return;
-    bool found = false;
-    if (AdvSaveBlock* block = BlockOf(s)) {
-        for (std::int16_t& entry : block->loopedSe) {
-            if (entry == op[0]) {
-                entry = -1;
-                found = true;
-                break;
-            }
-        }
-    } else {
-        found = true;
-    }
-    if (found && !gameState.ReadSkip()) gameState.StopSe(op[0]);
+    if (AdvSound* sound = SoundOf(s))
+        sound->StopSeLoop(op[0]);
+    else if (op[0] != -1 && !gameState.ReadSkip())
+        gameState.StopSe(op[0]);
 }
 
 void AdvOpPlayVoice(AdvInterpreter& s, const std::int16_t* op) {

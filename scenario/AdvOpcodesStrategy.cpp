@@ -19,7 +19,7 @@ constexpr std::int16_t SeriesTakenUp = 2;
 
 // The battle follows the story scene once its script ends.
 void HandOverToBattle(AdvInterpreter& s) {
-    if (AdvScene* scene = AdvScene::Of(s)) scene->nextScene = SceneBattle;
+    if (AdvScene* scene = AdvScene::Of(s)) scene->SetNextScene(SceneBattle);
 }
 
 void CentreMapOn(std::int16_t node) {
@@ -120,7 +120,7 @@ void AdvOpMapBattle(AdvInterpreter& s, const std::int16_t* op) {
     gameState.SetSquadDeployed(enemy, 1);
     gameState.SetSquadNode(enemy, enemyNode);
     gameState.SetSquadNode(playerSquad, playerNode);
-    gameState.SetBattleRequest(enemy, playerSquad, playerNode, enemyAttacks);
+    gameState.SetBattleRequest(enemy, playerSquad, enemyAttacks);
     if (gameState.SquadFightsOn(enemy)) {
         gameState.SetForcedBattle(1);
         gameState.SetBattleSeriesState(SeriesTakenUp);

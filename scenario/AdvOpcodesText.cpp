@@ -13,8 +13,6 @@ namespace {
 // Character 25 shares its parameters with character 23.
 constexpr std::int16_t SharedCharacter = 25;
 constexpr std::int16_t SharedWith = 23;
-// Flag lists of the multi-flag jumps: seven entries, -1 ends the list.
-constexpr int FlagListLength = 7;
 
 std::int32_t FlagNumber(std::int16_t operand) {
     return static_cast<std::uint16_t>(operand);
@@ -32,8 +30,8 @@ void ChangeParameterCommon(AdvInterpreter& s, const std::int16_t* op, bool popup
     scene->ChangeParameter(character, op[1], op[2]);
     // The popup shows the numbers as the script gives them.
     if (popup && gameState.ClearCount() != 0) {
-        scene->FillStatusPopup(op[0], op[1], op[2]);
-        scene->ShowStatusPopup();
+        scene->Overlays().FillStatusPopup(op[0], op[1], op[2]);
+        scene->Overlays().ShowStatusPopup();
     }
 }
 
@@ -83,7 +81,7 @@ void AdvOpMessage(AdvInterpreter& s, const std::int16_t*) {
         messageWindow.RequestShowAll();
     }
     if (s.windowParked || !s.windowShown) {
-        if (!s.windowShown && scene != nullptr && scene->SlideWindowIn()) {
+        if (!s.windowShown && scene != nullptr && scene->MessageFrame().SlideIn()) {
             // The message is shown once the frame has slid in.
             s.SetState(AdvWindowReturn);
         } else {
@@ -118,7 +116,8 @@ void AdvOpChoice(AdvInterpreter& s, const std::int16_t*) {
     messageWindow.ShowChoices();
     const std::int16_t rows = messageWindow.ChoiceCount();
     if (AdvScene* scene = AdvScene::Of(s))
-        panelManager.SetContentSize(scene->choicePanel, 408, static_cast<float>(66 * rows + 22));
+        panelManager.SetContentSize(scene->MessageFrame().ChoicePanel(), 408,
+                                    static_cast<float>(66 * rows + 22));
     s.choiceResult = 0;
     s.choiceOpeningCounter = 0;
     s.SetState(AdvChoiceOpening);
@@ -169,10 +168,10 @@ void AdvOpWindow(AdvInterpreter& s, const std::int16_t* op) {
     bool started = false;
     if (op[0] == 1 && !s.windowShown) {
         messageWindow.Reset();
-        started = scene->SlideWindowIn(true);
+        started = scene->MessageFrame().SlideIn(true);
     } else if (op[0] == 2 && s.windowShown) {
         messageWindow.Reset();
-        started = scene->SlideWindowOut(true);
+        started = scene->MessageFrame().SlideOut(true);
     }
     if (started) s.BeginTimedEffect();
 }

@@ -52,15 +52,15 @@ std::uint8_t AlphaByte(int value) {
 
 bool StepOverlayAlphaTask(OverlayAlphaStepTask& t) {
     ++t.count;
-    t.scene->AddOverlayAlpha(t.overlay, t.delta);
+    t.scene->Overlays().AddAlpha(t.overlay, t.delta);
     return t.count >= t.frames;
 }
 
 bool StepOverlayFade(OverlayFadeInTask& t) {
     ++t.count;
-    t.scene->AddOverlayAlpha(t.overlay, t.step);
+    t.scene->Overlays().AddAlpha(t.overlay, t.step);
     if (t.count < t.frames) return false;
-    t.scene->SetOverlayAlpha(t.overlay, AlphaByte(t.target));
+    t.scene->Overlays().SetAlpha(t.overlay, AlphaByte(t.target));
     return true;
 }
 
@@ -85,7 +85,7 @@ void OverlayPulseTaskProc() {
     if (t == nullptr) return;
     t->value += static_cast<float>(t->direction) * t->step;
     // A swing past the byte range stops at its end rather than wrapping round.
-    t->scene->SetOverlayAlpha(t->overlay, AlphaByte(static_cast<int>(t->value)));
+    t->scene->Overlays().SetAlpha(t->overlay, AlphaByte(static_cast<int>(t->value)));
     if (++t->count > t->halfPeriod) {
         t->count = 0;
         t->direction = static_cast<std::int16_t>(-t->direction);
@@ -100,8 +100,7 @@ void StatusPopupTaskProc() {
     if (c >= PopupEnd) {
         // Left where it ended, off the screen.
         taskScheduler.KillCurrent();
-        scene.statusPopupRunning = 0;
-        scene.statusPopupTask = -1;
+        scene.Overlays().EndStatusPopup();
         return;
     }
     bool moved = false;
@@ -113,14 +112,15 @@ void StatusPopupTaskProc() {
         moved = true;
     }
     if (moved)
-        scene.PlaceStatusPopup(static_cast<std::int16_t>(t->x), static_cast<std::int16_t>(t->y));
+        scene.Overlays().PlaceStatusPopup(static_cast<std::int16_t>(t->x),
+                                          static_cast<std::int16_t>(t->y));
     ++t->count;
 }
 
 // ---- colour overlays ----
 
-void AdvScene::CreateColorOverlay(std::int16_t n) {
-    if (!ValidOverlay(n) || overlayNodes[n] >= 0) return;
+void AdvOverlays::Create(std::int16_t n) {
+    if (!ValidOverlay(n) || nodes_[n] >= 0) return;
     const std::int16_t vb = meshManager.NewRectQuad(0, 0, 639, 479);
     const std::int16_t node = modelLayer.NewQuad(IndexBufferPool::QuadId, vb, -1);
     modelLayer.SetColorOp(node, host::gpu::ColorOpDiffuse);
@@ -128,46 +128,46 @@ void AdvScene::CreateColorOverlay(std::int16_t n) {
     modelLayer.SetColor(node, 0, 0, 0);
     modelLayer.SetAlpha(node, 0);
     modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
-    overlayNodes[n] = node;
-    saveBlock.overlays[n] = ColorOverlay{0, 0, 0, 0, 2, 0};
+    nodes_[n] = node;
+    block_.overlays[n] = ColorOverlay{0, 0, 0, 0, 2, 0};
 }
 
-void AdvScene::ShowOverlay(std::int16_t n, std::int16_t on) {
+void AdvOverlays::Show(std::int16_t n, std::int16_t on) {
     if (!ValidOverlay(n)) return;
     if (on)
-        modelLayer.Show(overlayNodes[n]);
+        modelLayer.Show(nodes_[n]);
     else
-        modelLayer.Hide(overlayNodes[n]);
-    saveBlock.overlays[n].shown = on;
+        modelLayer.Hide(nodes_[n]);
+    block_.overlays[n].shown = on;
 }
 
-void AdvScene::SetOverlayColor(std::int16_t n, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+void AdvOverlays::SetColor(std::int16_t n, std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     if (!ValidOverlay(n)) return;
-    modelLayer.SetColor(overlayNodes[n], r, g, b);
-    ColorOverlay& o = saveBlock.overlays[n];
+    modelLayer.SetColor(nodes_[n], r, g, b);
+    ColorOverlay& o = block_.overlays[n];
     o.red = r;
     o.green = g;
     o.blue = b;
 }
 
-void AdvScene::SetOverlayAlpha(std::int16_t n, std::uint8_t alpha) {
+void AdvOverlays::SetAlpha(std::int16_t n, std::uint8_t alpha) {
     if (!ValidOverlay(n)) return;
-    modelLayer.SetAlpha(overlayNodes[n], alpha);
-    saveBlock.overlays[n].alpha = alpha;
+    modelLayer.SetAlpha(nodes_[n], alpha);
+    block_.overlays[n].alpha = alpha;
 }
 
-void AdvScene::SetOverlayBlend(std::int16_t n, std::int16_t mode) {
+void AdvOverlays::SetBlend(std::int16_t n, std::int16_t mode) {
     if (!ValidOverlay(n)) return;
-    modelLayer.SetBlendMode(overlayNodes[n], mode);
-    saveBlock.overlays[n].blendMode = mode;
+    modelLayer.SetBlendMode(nodes_[n], mode);
+    block_.overlays[n].blendMode = mode;
 }
 
-void AdvScene::AddOverlayAlpha(std::int16_t n, std::int32_t delta) {
+void AdvOverlays::AddAlpha(std::int16_t n, std::int32_t delta) {
     if (!ValidOverlay(n)) return;
-    SetOverlayAlpha(n, AlphaByte(saveBlock.overlays[n].alpha + delta));
+    SetAlpha(n, AlphaByte(block_.overlays[n].alpha + delta));
 }
 
-bool AdvScene::StepOverlayAlpha(std::int16_t n, std::int16_t delta, std::int16_t frames) {
+bool AdvOverlays::StepAlpha(std::int16_t n, std::int16_t delta, std::int16_t frames) {
     if (!ValidOverlay(n)) return false;
     frames = EffectFrames(frames, false);
     if (gameState.SkipFlag() != 0) {
@@ -175,163 +175,167 @@ bool AdvScene::StepOverlayAlpha(std::int16_t n, std::int16_t delta, std::int16_t
         frames = 1;
     }
     return StartTimedEffect<OverlayAlphaStepTask, StepOverlayAlphaTask>(
-        OverlayAlphaStepTaskProc, OverlayAlphaStepTask{this, n, 0, frames, delta});
+        OverlayAlphaStepTaskProc, OverlayAlphaStepTask{&scene_, n, 0, frames, delta});
 }
 
-bool AdvScene::FadeInOverlay(std::int16_t n, std::int16_t target, std::int16_t frames) {
+bool AdvOverlays::FadeIn(std::int16_t n, std::int16_t target, std::int16_t frames) {
     if (!ValidOverlay(n)) return false;
     frames = EffectFrames(frames, true);
     target = std::clamp<std::int16_t>(target, 0, 255);
-    SetOverlayAlpha(n, 0);
+    SetAlpha(n, 0);
     return StartTimedEffect<OverlayFadeInTask, StepOverlayFade>(
-        OverlayFadeInTaskProc,
-        OverlayFadeInTask{this, n, 0, frames, target, static_cast<std::int16_t>(target / frames)});
+        OverlayFadeInTaskProc, OverlayFadeInTask{&scene_, n, 0, frames, target,
+                                                 static_cast<std::int16_t>(target / frames)});
 }
 
-bool AdvScene::FadeOverlayTo(std::int16_t n, std::int16_t target, std::int16_t frames) {
+bool AdvOverlays::FadeTo(std::int16_t n, std::int16_t target, std::int16_t frames) {
     if (!ValidOverlay(n)) return false;
     frames = EffectFrames(frames, true);
     target = std::clamp<std::int16_t>(target, 0, 255);
-    const int step = (target - saveBlock.overlays[n].alpha) / frames;
+    const int step = (target - block_.overlays[n].alpha) / frames;
     return StartTimedEffect<OverlayFadeToTask, StepOverlayFade>(
         OverlayFadeToTaskProc,
-        OverlayFadeToTask{this, n, 0, frames, target, static_cast<std::int16_t>(step)});
+        OverlayFadeToTask{&scene_, n, 0, frames, target, static_cast<std::int16_t>(step)});
 }
 
-void AdvScene::StartOverlayPulse(std::int16_t n, std::int16_t from, std::int16_t to,
-                                 std::int16_t halfPeriod) {
+void AdvOverlays::StartPulse(std::int16_t n, std::int16_t from, std::int16_t to,
+                             std::int16_t halfPeriod) {
     if (!ValidOverlay(n)) return;
     // One pulse at a time: a second task would fight the first over the alpha and outlive
     // the stop, which only knows the newest.
-    if (saveBlock.pulseRunning && pulseTask >= 0) taskScheduler.RemoveAt(pulseTask);
-    pulseTask = -1;
-    saveBlock.pulseRunning = 0;
+    if (block_.pulseRunning && pulseTask_ >= 0) taskScheduler.RemoveAt(pulseTask_);
+    pulseTask_ = -1;
+    block_.pulseRunning = 0;
     // A half period of 0 would divide by zero: the pulse then turns every frame.
     const int step = (to - from) / std::max<int>(halfPeriod, 1);
     const std::int16_t id = taskScheduler.CreateTask<OverlayPulseTask>(
-        OverlayPulseTaskProc, OverlayPulseTask{this, n, halfPeriod, 0, 1, static_cast<float>(step),
-                                               static_cast<float>(from)});
+        OverlayPulseTaskProc, OverlayPulseTask{&scene_, n, halfPeriod, 0, 1,
+                                               static_cast<float>(step), static_cast<float>(from)});
     if (id < 0) return;
-    pulseTask = id;
-    saveBlock.pulseRunning = 1;
-    saveBlock.pulse[0] = n;
-    saveBlock.pulse[1] = from;
-    saveBlock.pulse[2] = to;
-    saveBlock.pulse[3] = halfPeriod;
+    pulseTask_ = id;
+    block_.pulseRunning = 1;
+    block_.pulse[0] = n;
+    block_.pulse[1] = from;
+    block_.pulse[2] = to;
+    block_.pulse[3] = halfPeriod;
 }
 
-void AdvScene::StopOverlayPulse() {
-    if (!saveBlock.pulseRunning) return;
-    taskScheduler.RemoveAt(pulseTask);
-    pulseTask = -1;
-    saveBlock.pulseRunning = 0;
-    const std::int16_t n = saveBlock.pulse[0];
-    SetOverlayAlpha(n, 0);
-    ShowOverlay(n, 0);
+void AdvOverlays::StopPulse() {
+    if (!block_.pulseRunning) return;
+    taskScheduler.RemoveAt(pulseTask_);
+    pulseTask_ = -1;
+    block_.pulseRunning = 0;
+    const std::int16_t n = block_.pulse[0];
+    SetAlpha(n, 0);
+    Show(n, 0);
 }
 
-void AdvScene::RestoreOverlays() {
+void AdvOverlays::Restore() {
     for (std::int16_t n = 0; n < 2; ++n) {
-        const ColorOverlay o = saveBlock.overlays[n];
-        ShowOverlay(n, o.shown);
-        SetOverlayColor(n, o.red, o.green, o.blue);
-        SetOverlayAlpha(n, o.alpha);
-        SetOverlayBlend(n, o.blendMode);
+        const ColorOverlay o = block_.overlays[n];
+        Show(n, o.shown);
+        SetColor(n, o.red, o.green, o.blue);
+        SetAlpha(n, o.alpha);
+        SetBlend(n, o.blendMode);
     }
     // The block says a pulse ran; this scene has no task for it yet.
-    if (saveBlock.pulseRunning) {
-        saveBlock.pulseRunning = 0;
-        pulseTask = -1;
-        StartOverlayPulse(saveBlock.pulse[0], saveBlock.pulse[1], saveBlock.pulse[2],
-                          saveBlock.pulse[3]);
+    if (block_.pulseRunning) {
+        block_.pulseRunning = 0;
+        pulseTask_ = -1;
+        StartPulse(block_.pulse[0], block_.pulse[1], block_.pulse[2], block_.pulse[3]);
     }
 }
 
 // ---- status popup ----
 
-void AdvScene::CreateStatusPopup() {
-    if (popupTexture >= 0) return;
-    popupLabel = panelManager.CreateNumberLabel(0, -1);
-    panelManager.ShowDigitLabel(popupLabel, 0, 0);
-    panelManager.SetDigitLabelOrigin(popupLabel, 0, 0, 1);
-    popupTexture = pictureCache.CreateBlankVram(PopupTextureSide, PopupTextureSide, -1);
-    popupSource = pictureCache.GetRestoreSource(popupTexture);
+void AdvOverlays::CreateStatusPopup() {
+    if (popupTexture_ >= 0) return;
+    popupLabel_ = panelManager.CreateNumberLabel(0, -1);
+    panelManager.ShowDigitLabel(popupLabel_, 0, 0);
+    panelManager.SetDigitLabelOrigin(popupLabel_, 0, 0, 1);
+    popupTexture_ = pictureCache.CreateBlankVram(PopupTextureSide, PopupTextureSide, -1);
+    popupSource_ = pictureCache.GetRestoreSource(popupTexture_);
     const FloatPoint textureSize{PopupTextureSide, PopupTextureSide};
     for (int i = 0; i < 6; ++i) {
         const PopupPiece& piece = PopupPieces[i];
-        popupNodes[i] = modelLayer.NewSpriteFromRects({piece.textureX, piece.textureY},
-                                                      {piece.width, piece.height}, {0, 0},
-                                                      textureSize, popupTexture);
-        modelLayer.SetAutoQuad(popupNodes[i], 1);
-        modelLayer.SetOrigin(popupNodes[i], 0, 0);
-        modelLayer.SetBlendMode(popupNodes[i], host::gpu::BlendAlpha);
-        modelLayer.Hide(popupNodes[i]);
+        popupNodes_[i] = modelLayer.NewSpriteFromRects({piece.textureX, piece.textureY},
+                                                       {piece.width, piece.height}, {0, 0},
+                                                       textureSize, popupTexture_);
+        modelLayer.SetAutoQuad(popupNodes_[i], 1);
+        modelLayer.SetOrigin(popupNodes_[i], 0, 0);
+        modelLayer.SetBlendMode(popupNodes_[i], host::gpu::BlendAlpha);
+        modelLayer.Hide(popupNodes_[i]);
     }
     // The labels and signs: the top-left 63 x 63 pixels of their picture, below the icon.
     const std::int16_t picture = pictureCache.LoadPicture(PopupLabelPicture, -1);
     if (picture >= 0) {
         const host::gpu::Rect rect{0, 0, 63, 63};
-        pictureCache.CopyRect(popupTexture, 0, 64, picture, rect);
-        pictureCache.CopyRect(popupSource, 0, 64, picture, rect);
+        pictureCache.CopyRect(popupTexture_, 0, 64, picture, rect);
+        pictureCache.CopyRect(popupSource_, 0, 64, picture, rect);
         pictureCache.Release(picture);
     }
 }
 
-void AdvScene::FillStatusPopup(std::int16_t character, std::int16_t kind, std::int16_t amount) {
-    if (popupTexture < 0) return;
+void AdvOverlays::FillStatusPopup(std::int16_t character, std::int16_t kind, std::int16_t amount) {
+    if (popupTexture_ < 0) return;
     // A character outside the table has no icon (its node stays hidden).
     const std::int16_t icon = StatusPopupIcon(character);
     if (icon >= 0) {
         const std::int16_t picture = pictureCache.LoadPicture(icon, -1);
         if (picture >= 0) {
             const host::gpu::Rect rect{0, 0, 127, 64};
-            pictureCache.CopyRect(popupTexture, 0, 0, picture, rect);
-            pictureCache.CopyRect(popupSource, 0, 0, picture, rect);
+            pictureCache.CopyRect(popupTexture_, 0, 0, picture, rect);
+            pictureCache.CopyRect(popupSource_, 0, 0, picture, rect);
             pictureCache.Release(picture);
         }
-        modelLayer.Show(popupNodes[PopupIcon]);
+        modelLayer.Show(popupNodes_[PopupIcon]);
     } else {
-        modelLayer.Hide(popupNodes[PopupIcon]);
+        modelLayer.Hide(popupNodes_[PopupIcon]);
     }
     // Kinds outside 0..2 show no label.
     for (int k = 0; k < 3; ++k) {
         if (k == kind)
-            modelLayer.Show(popupNodes[PopupFirstLabel + k]);
+            modelLayer.Show(popupNodes_[PopupFirstLabel + k]);
         else
-            modelLayer.Hide(popupNodes[PopupFirstLabel + k]);
+            modelLayer.Hide(popupNodes_[PopupFirstLabel + k]);
     }
     std::int32_t shown = amount;
     if (shown < 0) {
-        modelLayer.Show(popupNodes[PopupMinus]);
-        modelLayer.Hide(popupNodes[PopupPlus]);
+        modelLayer.Show(popupNodes_[PopupMinus]);
+        modelLayer.Hide(popupNodes_[PopupPlus]);
         shown = -shown;
     } else {
-        modelLayer.Show(popupNodes[PopupPlus]);
-        modelLayer.Hide(popupNodes[PopupMinus]);
+        modelLayer.Show(popupNodes_[PopupPlus]);
+        modelLayer.Hide(popupNodes_[PopupMinus]);
     }
-    panelManager.SetDigitNumber(popupLabel, shown);
-    panelManager.RaiseDigitLabel(popupLabel);
+    panelManager.SetDigitNumber(popupLabel_, shown);
+    panelManager.RaiseDigitLabel(popupLabel_);
 }
 
-void AdvScene::ShowStatusPopup() {
+void AdvOverlays::ShowStatusPopup() {
     // A new popup replaces the one that still shows.
-    if (statusPopupRunning && statusPopupTask >= 0) taskScheduler.RemoveAt(statusPopupTask);
-    statusPopupRunning = 0;
-    statusPopupTask = taskScheduler.CreateTask<StatusPopupTask>(
-        StatusPopupTaskProc, StatusPopupTask{this, PopupStartX, 0, 0});
-    if (statusPopupTask < 0) return;
-    statusPopupRunning = 1;
+    if (statusPopupRunning_ && statusPopupTask_ >= 0) taskScheduler.RemoveAt(statusPopupTask_);
+    statusPopupRunning_ = 0;
+    statusPopupTask_ = taskScheduler.CreateTask<StatusPopupTask>(
+        StatusPopupTaskProc, StatusPopupTask{&scene_, PopupStartX, 0, 0});
+    if (statusPopupTask_ < 0) return;
+    statusPopupRunning_ = 1;
 }
 
-void AdvScene::PlaceStatusPopup(std::int16_t x, std::int16_t y) {
+void AdvOverlays::PlaceStatusPopup(std::int16_t x, std::int16_t y) {
     const float px = static_cast<float>(x) + 32, py = static_cast<float>(y) + 32;
-    modelLayer.SetPosition(popupNodes[PopupIcon], px, py, 0);
+    modelLayer.SetPosition(popupNodes_[PopupIcon], px, py, 0);
     for (int k = 0; k < 3; ++k)
-        modelLayer.SetPosition(popupNodes[PopupFirstLabel + k], px + 20, py + 24, 0);
-    modelLayer.SetPosition(popupNodes[PopupPlus], px + 64, py + 24, 0);
-    modelLayer.SetPosition(popupNodes[PopupMinus], px + 64, py + 24, 0);
+        modelLayer.SetPosition(popupNodes_[PopupFirstLabel + k], px + 20, py + 24, 0);
+    modelLayer.SetPosition(popupNodes_[PopupPlus], px + 64, py + 24, 0);
+    modelLayer.SetPosition(popupNodes_[PopupMinus], px + 64, py + 24, 0);
     // The number ends at x + 100.
-    panelManager.SetDigitLabelOrigin(popupLabel, 0, 0, 1);
-    panelManager.MoveDigitLabel(popupLabel, px + 100, py + 26);
-    panelManager.ShowDigitLabel(popupLabel, 1, 0);
+    panelManager.SetDigitLabelOrigin(popupLabel_, 0, 0, 1);
+    panelManager.MoveDigitLabel(popupLabel_, px + 100, py + 26);
+    panelManager.ShowDigitLabel(popupLabel_, 1, 0);
+}
+
+void AdvOverlays::EndStatusPopup() {
+    statusPopupRunning_ = 0;
+    statusPopupTask_ = -1;
 }

@@ -9,24 +9,22 @@
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
 #include "host/gpu/GpuTypes.h"
+#include "scenario/AdvPortraits.h"
 #include "scenario/AdvScene.h"
 #include "scenario/AdvTimedEffects.h"
 
 namespace {
 
 // How far the camera may go before the view leaves the 1024 x 1024 background.
-constexpr float CameraLimitX = 384;
-constexpr float CameraLimitY = 544;
 // The camera stops this far left of the focused portrait.
 constexpr float FocusMarginX = 32;
-constexpr std::int16_t NeutralHeight = 160;
 
 bool ValidSlot(std::int16_t slot) {
-    return slot >= 0 && slot < AdvScene::PortraitCount;
+    return slot >= 0 && slot < AdvPortraits::PortraitCount;
 }
 
-PortraitSlot& SlotOf(AdvScene& scene, std::int16_t slot) {
-    return scene.saveBlock.portraitSlots[slot];
+const PortraitSlot& SlotOf(AdvScene& scene, std::int16_t slot) {
+    return scene.Portraits().Slot(slot);
 }
 
 // The nodes a portrait effect touches: the picture, and its right half in two-picture mode.
@@ -47,7 +45,7 @@ void SetEffectColorOp(const PortraitSlot& p) {
 }
 
 bool StepFade(PortraitFadeInTask& t) {
-    PortraitSlot& p = SlotOf(*t.scene, t.slot);
+    const PortraitSlot& p = SlotOf(*t.scene, t.slot);
     ++t.count;
     t.total += t.step;
     SetEffectAlpha(p, std::clamp(static_cast<int>(t.total), 0, 255));
@@ -55,34 +53,34 @@ bool StepFade(PortraitFadeInTask& t) {
     const int end = t.step > 0 ? 255 : 0;
     SetEffectAlpha(p, end);
     SetEffectColorOp(p);
-    p.alpha = static_cast<std::int16_t>(end);
+    t.scene->Portraits().RecordAlpha(t.slot, static_cast<std::int16_t>(end));
     return true;
 }
 
 bool StepAlpha(PortraitAlphaStepTask& t) {
-    PortraitSlot& p = SlotOf(*t.scene, t.slot);
+    const PortraitSlot& p = SlotOf(*t.scene, t.slot);
     ++t.count;
     ForEffectNodes(p, [&t](std::int16_t node) { modelLayer.AddAlpha(node, t.delta); });
     if (t.count < t.frames) return false;
-    p.alpha = static_cast<std::int16_t>(modelLayer.GetAlpha(p.mainNode));
+    t.scene->Portraits().RecordAlpha(t.slot,
+                                     static_cast<std::int16_t>(modelLayer.GetAlpha(p.mainNode)));
     return true;
 }
 
 bool StepScale(PortraitScaleStepTask& t) {
-    PortraitSlot& p = SlotOf(*t.scene, t.slot);
+    const PortraitSlot& p = SlotOf(*t.scene, t.slot);
     ++t.count;
     ForEffectNodes(p, [&t](std::int16_t node) { modelLayer.ScaleBy(node, t.dx, t.dy, 0); });
     if (t.count < t.frames) return false;
     float scale[3];
     modelLayer.GetScale(scale, p.mainNode);
-    p.scaleX = scale[0];
-    p.scaleY = scale[1];
+    t.scene->Portraits().RecordScale(t.slot, scale[0], scale[1]);
     return true;
 }
 
 bool StepMove(PortraitMoveStepTask& t) {
     ++t.count;
-    t.scene->MovePortraitBy(t.slot, ClampToInt16(t.dx), ClampToInt16(t.dy));
+    t.scene->Portraits().MovePortraitBy(t.slot, ClampToInt16(t.dx), ClampToInt16(t.dy));
     return t.count >= t.frames;
 }
 
@@ -93,19 +91,19 @@ bool StepDrift(PortraitDriftTask& t) {
         t.movedY = static_cast<float>(t.count) * t.vy;
     }
     if (t.count < t.frames) {
-        t.scene->MovePortraitBy(t.slot, t.vx, t.vy);
+        t.scene->Portraits().MovePortraitBy(t.slot, t.vx, t.vy);
         return false;
     }
-    t.scene->MovePortraitBy(t.slot, ClampToInt16(t.movedX), ClampToInt16(t.movedY));
+    t.scene->Portraits().MovePortraitBy(t.slot, ClampToInt16(t.movedX), ClampToInt16(t.movedY));
     return true;
 }
 
 bool StepCameraFocus(CameraFocusTask& t) {
     ++t.count;
-    t.scene->MoveCamera(t.stepX, t.stepY);
+    t.scene->Background().MoveCamera(t.stepX, t.stepY);
     if (t.count < t.frames) return false;
-    t.scene->cameraBusy = 0;
-    t.scene->SelectSpeaker(t.slot);
+    t.scene->Background().ReleaseCamera();
+    t.scene->Portraits().SelectSpeaker(t.slot);
     return true;
 }
 
@@ -146,49 +144,42 @@ void CameraFocusTaskProc() {
     RunTimedEffect<CameraFocusTask, StepCameraFocus>();
 }
 
-void AdvScene::ReportEffectEnd() {
-    interpreter.ClearTimedWait();
-    // A count already taken back (a new script resets it) must not go below 0, or a later
-    // wait for all effects would never end.
-    if (interpreter.EffectCount() > 0) interpreter.EndEffect();
-}
-
-bool AdvScene::FadeInPortrait(std::int16_t slot, std::int16_t frames) {
+bool AdvPortraits::FadeInPortrait(std::int16_t slot, std::int16_t frames) {
     if (!ValidSlot(slot)) return false;
     frames = EffectFrames(frames, true);
-    const PortraitSlot& p = SlotOf(*this, slot);
+    const PortraitSlot& p = Slot(slot);
     SetEffectAlpha(p, 0);
     SetEffectColorOp(p);
     return StartTimedEffect<PortraitFadeInTask, StepFade>(
         PortraitFadeInTaskProc,
-        PortraitFadeInTask{this, slot, 0, frames, 255.0f / static_cast<float>(frames), 0});
+        PortraitFadeInTask{&scene_, slot, 0, frames, 255.0f / static_cast<float>(frames), 0});
 }
 
-bool AdvScene::FadeOutPortrait(std::int16_t slot, std::int16_t frames) {
+bool AdvPortraits::FadeOutPortrait(std::int16_t slot, std::int16_t frames) {
     if (!ValidSlot(slot)) return false;
     frames = EffectFrames(frames, true);
-    const PortraitSlot& p = SlotOf(*this, slot);
+    const PortraitSlot& p = Slot(slot);
     SetEffectAlpha(p, 255);
     SetEffectColorOp(p);
     return StartTimedEffect<PortraitFadeOutTask, StepFade>(
         PortraitFadeOutTaskProc,
-        PortraitFadeOutTask{this, slot, 0, frames, -255.0f / static_cast<float>(frames), 255});
+        PortraitFadeOutTask{&scene_, slot, 0, frames, -255.0f / static_cast<float>(frames), 255});
 }
 
-bool AdvScene::StepPortraitAlpha(std::int16_t slot, std::int16_t delta, std::int16_t frames) {
+bool AdvPortraits::StepPortraitAlpha(std::int16_t slot, std::int16_t delta, std::int16_t frames) {
     if (!ValidSlot(slot)) return false;
     // In skip mode the delta is added once, not frames times.
     frames = EffectFrames(frames, true);
-    SetEffectColorOp(SlotOf(*this, slot));
+    SetEffectColorOp(Slot(slot));
     const bool started = StartTimedEffect<PortraitAlphaStepTask, StepAlpha>(
         PortraitAlphaStepTaskProc,
-        PortraitAlphaStepTask{this, slot, 0, frames, static_cast<std::uint8_t>(delta)});
+        PortraitAlphaStepTask{&scene_, slot, 0, frames, static_cast<std::uint8_t>(delta)});
     // Its end counts it down like every effect: counted here, so the count comes back to 0.
-    if (started) interpreter.BeginEffect();
+    if (started) scene_.Interpreter().BeginEffect();
     return started;
 }
 
-bool AdvScene::StepPortraitScale(std::int16_t slot, float dx, float dy, std::int16_t frames) {
+bool AdvPortraits::StepPortraitScale(std::int16_t slot, float dx, float dy, std::int16_t frames) {
     if (!ValidSlot(slot)) return false;
     frames = EffectFrames(frames, false);
     if (gameState.SkipFlag() != 0) {
@@ -197,11 +188,11 @@ bool AdvScene::StepPortraitScale(std::int16_t slot, float dx, float dy, std::int
         frames = 1;
     }
     return StartTimedEffect<PortraitScaleStepTask, StepScale>(
-        PortraitScaleStepTaskProc, PortraitScaleStepTask{this, slot, 0, frames, dx, dy});
+        PortraitScaleStepTaskProc, PortraitScaleStepTask{&scene_, slot, 0, frames, dx, dy});
 }
 
-bool AdvScene::StepPortraitMove(std::int16_t slot, std::int16_t dx, std::int16_t dy,
-                                std::int16_t frames) {
+bool AdvPortraits::StepPortraitMove(std::int16_t slot, std::int16_t dx, std::int16_t dy,
+                                    std::int16_t frames) {
     if (!ValidSlot(slot)) return false;
     frames = EffectFrames(frames, false);
     float fx = dx, fy = dy;
@@ -211,37 +202,38 @@ bool AdvScene::StepPortraitMove(std::int16_t slot, std::int16_t dx, std::int16_t
         frames = 1;
     }
     return StartTimedEffect<PortraitMoveStepTask, StepMove>(
-        PortraitMoveStepTaskProc, PortraitMoveStepTask{this, slot, 0, frames, fx, fy});
+        PortraitMoveStepTaskProc, PortraitMoveStepTask{&scene_, slot, 0, frames, fx, fy});
 }
 
-bool AdvScene::DriftPortrait(std::int16_t slot, std::int16_t vx, std::int16_t vy,
-                             std::int16_t frames, std::int16_t mode) {
+bool AdvPortraits::DriftPortrait(std::int16_t slot, std::int16_t vx, std::int16_t vy,
+                                 std::int16_t frames, std::int16_t mode) {
     if (!ValidSlot(slot)) return false;
     // The drift runs its full length in skip mode too.
     frames = EffectFrames(frames, false);
     return StartTimedEffect<PortraitDriftTask, StepDrift>(
-        PortraitDriftTaskProc, PortraitDriftTask{this, slot, 0, frames, mode, vx, vy, 0, 0});
+        PortraitDriftTaskProc, PortraitDriftTask{&scene_, slot, 0, frames, mode, vx, vy, 0, 0});
 }
 
-bool AdvScene::FocusCameraOnPortrait(std::int16_t slot, std::int16_t frames,
-                                     std::int16_t vertical) {
+bool AdvPortraits::FocusCameraOnPortrait(std::int16_t slot, std::int16_t frames,
+                                         std::int16_t vertical) {
     if (!ValidSlot(slot)) return false;
-    if (cameraBusy) {
+    if (scene_.Background().CameraBusy()) {
         // One camera effect at a time: the opcode's count is given back here, and its wait
         // ends with the camera effect that runs.
-        interpreter.EndEffect();
+        scene_.Interpreter().EndEffect();
         return true;
     }
     frames = EffectFrames(frames, true);
-    const PortraitSlot& p = SlotOf(*this, slot);
+    const PortraitSlot& p = Slot(slot);
     float targetX = static_cast<float>(p.x) - FocusMarginX;
     float targetY = static_cast<float>(p.y);
-    if (vertical == 1) targetY -= static_cast<float>(p.height - NeutralHeight) * 512.0f / 160.0f;
-    targetX = std::clamp(targetX, 0.0f, CameraLimitX);
-    targetY = std::clamp(targetY, 0.0f, CameraLimitY);
-    const float stepX = (targetX - saveBlock.cameraX) / static_cast<float>(frames);
-    const float stepY = (targetY - saveBlock.cameraY) / static_cast<float>(frames);
-    cameraBusy = 1;
+    if (vertical == 1)
+        targetY -= static_cast<float>(p.height - AdvPortraits::NeutralHeight) * 512.0f / 160.0f;
+    targetX = std::clamp(targetX, 0.0f, AdvBackground::CameraLimitX);
+    targetY = std::clamp(targetY, 0.0f, AdvBackground::CameraLimitY);
+    const float stepX = (targetX - block_.cameraX) / static_cast<float>(frames);
+    const float stepY = (targetY - block_.cameraY) / static_cast<float>(frames);
+    scene_.Background().HoldCamera();
     return StartTimedEffect<CameraFocusTask, StepCameraFocus>(
-        CameraFocusTaskProc, CameraFocusTask{this, slot, 0, frames, stepX, stepY});
+        CameraFocusTaskProc, CameraFocusTask{&scene_, slot, 0, frames, stepX, stepY});
 }

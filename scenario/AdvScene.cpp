@@ -23,7 +23,7 @@ namespace {
 constexpr std::int32_t FlagStopSoundsAtEnd = 8;
 constexpr std::int32_t FlagSubstituteScripts = 50;
 // Where the four portraits stand when the scene starts.
-constexpr std::int16_t PortraitHome[AdvScene::PortraitCount][2] = {
+constexpr std::int16_t PortraitHome[AdvPortraits::PortraitCount][2] = {
     {-64, 80}, {96, 80}, {240, 80}, {400, 80}};
 // The yes / no question "save here?".
 constexpr std::int16_t SavePromptQuestion = 7;
@@ -37,19 +37,6 @@ struct SubstitutionRun {
 constexpr SubstitutionRun SubstitutionRuns[] = {
     {31, 891, 1},  {163, 892, 28}, {8, 920, 1},   {191, 921, 6}, {17, 927, 1},
     {197, 928, 8}, {14, 936, 1},   {205, 937, 2}, {10, 939, 1},  {207, 940, 15},
-};
-
-// The choice panel's sheet and its four corner ornaments (anchor, offset, size, texture point).
-constexpr std::int16_t ChoiceSheetPicture = 23647;
-struct CornerOrnament {
-    std::int16_t anchor, offsetX, offsetY;
-    float width, height, textureX, textureY;
-};
-constexpr CornerOrnament ChoiceCorners[] = {
-    {0, -8, -10, 50, 100, 0, 0},
-    {2, 8, -10, 50, 100, 50, 0},
-    {1, -8, 8, 52, 88, 100, 0},
-    {3, 8, 8, 52, 88, 152, 0},
 };
 
 }  // namespace
@@ -73,147 +60,126 @@ bool AdvResumePointExists(const GameFlagSet& flags, std::int16_t script, std::in
     return loaded->SeekTextBlock(0, textBlock, at) == ScriptError::None;
 }
 
-AdvScene::AdvScene() : interpreter(*this, AdvOpcodeHandlers.data()) {}
+AdvScene::AdvScene()
+    : interpreter_(*this, AdvOpcodeHandlers.data()),
+      messageFrame_(*this),
+      backlog_(*this),
+      background_(*this, saveBlock_),
+      systemMenu_(*this, saveBlock_),
+      portraits_(*this, saveBlock_),
+      overlays_(*this, saveBlock_),
+      transitions_(*this, saveBlock_),
+      sound_(saveBlock_) {}
 
 AdvScene* AdvScene::Of(AdvInterpreter& interpreter) {
     return dynamic_cast<AdvScene*>(&interpreter.Services());
 }
 
 void AdvScene::Init() {
-    AdvInterpreter& in = interpreter;
+    AdvInterpreter& in = interpreter_;
     in.dropNextMessage = 0;
-    nextScene = -1;
-    std::fill(std::begin(saveBlock.loopedSe), std::end(saveBlock.loopedSe), std::int16_t{-1});
+    nextScene_ = -1;
+    sound_.Clear();
     in.withoutBacklog = 0;
-    hoveredButton = -1;
-    namePlateSlideTask = -1;
-    namePlateSlideRunning = 0;
-    saveBlock.bgm = -1;
     // Music carries on into the scene from the options and the character status screens.
     const std::int16_t previous = gameState.PreviousScene();
     if (previous != SceneOptions && previous != SceneCharacterStatus) gameState.StopBgm();
     in.windowParked = 0;
     in.resumed = 0;
     in.scriptWasRead = 0;
-    saveBlock.blackedOut = 0;
-    saveBlock.scrollRunning = saveBlock.swayRunning = saveBlock.shakeRunning = 0;
-    saveBlock.pulseRunning = 0;
-    saveBlock.sceneGhost = 0;
+    saveBlock_.blackedOut = 0;
+    saveBlock_.scrollRunning = saveBlock_.swayRunning = saveBlock_.shakeRunning = 0;
+    saveBlock_.pulseRunning = 0;
+    saveBlock_.sceneGhost = 0;
     in.requestedScript = 0;
     in.scriptNumber = 0;
     in.textBlockCounter = 0;
     in.autoMode = 0;
     in.readSkip = 0;
     in.autoCounter = 0;
-    autoInterval = 30;
-    statusPopupRunning = 0;
-    ended = 0;
+    autoInterval_ = 30;
+    ended_ = 0;
     in.windowSliding = 0;
     in.windowShown = 1;
-    namePlateShown = 0;
-    in.effectWait = 1;
-    speakerSlot = 0;
-    saveBlock.shear = 0;
-    saveBlock.isEventPicture = 0;
-    saveBlock.backgroundNumber = -1;
+    in.SetEffectWait(1);
+    saveBlock_.shear = 0;
+    saveBlock_.isEventPicture = 0;
+    saveBlock_.backgroundNumber = -1;
     in.SetState(AdvStopped);
-    for (PortraitSlot& slot : saveBlock.portraitSlots) {
+    for (PortraitSlot& slot : saveBlock_.portraitSlots) {
         slot.character = -1;
         slot.picture = slot.secondPicture = -1;
     }
-    saveBlock.sceneOffsetX = saveBlock.sceneOffsetY = 0;
-    saveBlock.portraitOffsetX = saveBlock.portraitOffsetY = 0;
-    saveBlock.zoomX = saveBlock.zoomY = 1.0f;
-    messageFrameX = 0;
-    messageFrameY = 392;
-    namePlateX = 0;
-    namePlateY = 366;
-    backlogPanelX = 0;
-    backlogPanelY = -512;
-    panelColor[0] = 50;
-    panelColor[1] = 47;
-    panelColor[2] = 114;
-    panelColor[3] = 192;
-    saveBlock.cameraX = saveBlock.cameraY = 0;
-    saveBlock.cameraRequestX = saveBlock.cameraRequestY = 0;
-    saveBlock.insetLeft = saveBlock.insetTop = saveBlock.insetRight = saveBlock.insetBottom = 0;
+    saveBlock_.sceneOffsetX = saveBlock_.sceneOffsetY = 0;
+    saveBlock_.portraitOffsetX = saveBlock_.portraitOffsetY = 0;
+    saveBlock_.zoomX = saveBlock_.zoomY = 1.0f;
+    saveBlock_.cameraX = saveBlock_.cameraY = 0;
+    saveBlock_.cameraRequestX = saveBlock_.cameraRequestY = 0;
+    saveBlock_.insetLeft = saveBlock_.insetTop = saveBlock_.insetRight = saveBlock_.insetBottom = 0;
     in.pendingVoice = -1;
-    cameraBusy = 0;
-    frameCounter = 0;
-    started = 0;
+    frameCounter_ = 0;
+    started_ = 0;
     // The presentation, in draw order.
-    CreateBackground();
-    MapBackground();
-    CreateColorOverlay(0);
-    CreatePortraits();
-    CreateColorOverlay(1);
-    CreateNamePlates();
-    for (std::int16_t slot = 0; slot < PortraitCount; ++slot) {
-        ShowPortrait(slot, 0);
-        SetPortraitDepth(slot, 0);
-        SetPortraitHeight(slot, 160);
-        SetPortraitFilter(slot, host::gpu::FilterPoint);
-        if (slot < 2) SetSecondHalf(slot, 0, -1);
-        SetPortraitPosition(slot, PortraitHome[slot][0], PortraitHome[slot][1]);
+    background_.Create();
+    background_.MapBackground();
+    overlays_.Create(0);
+    portraits_.CreatePortraits();
+    overlays_.Create(1);
+    portraits_.CreateNamePlates();
+    for (std::int16_t slot = 0; slot < AdvPortraits::PortraitCount; ++slot) {
+        portraits_.ShowPortrait(slot, 0);
+        portraits_.SetPortraitDepth(slot, 0);
+        portraits_.SetPortraitHeight(slot, AdvPortraits::NeutralHeight);
+        portraits_.SetPortraitFilter(slot, host::gpu::FilterPoint);
+        if (slot < 2) portraits_.SetSecondHalf(slot, 0, -1);
+        portraits_.SetPortraitPosition(slot, PortraitHome[slot][0], PortraitHome[slot][1]);
     }
-    SetCamera(0, 44);
-    CreateChoicePanel();
-    CreateAdvPanels();
+    background_.SetCamera(0, 44);
+    messageFrame_.CreateChoicePanel();
+    messageFrame_.Create();
     panelManager.RaiseAll();
-}
-
-void AdvScene::CreateChoicePanel() {
-    choicePanel = panelManager.CreatePanel();
-    choicePanelSlot = panelManager.LoadPictureSlot(ChoiceSheetPicture);
-    for (const CornerOrnament& c : ChoiceCorners)
-        panelManager.AddOrnament(choicePanel, c.anchor, c.offsetX, c.offsetY, c.width, c.height,
-                                 c.textureX, c.textureY, choicePanelSlot);
-    panelManager.SetMargins(choicePanel, 24, 24, 24, 24);
-    panelManager.SetContentSize(choicePanel, 408, 288);
-    panelManager.MovePanel(choicePanel, 96, 46);
-    panelManager.ShowPanel(choicePanel, 0);
 }
 
 void AdvScene::Begin() {
     std::int16_t n = gameState.AdvScript();
     if (gameState.TestFlag(FlagSubstituteScripts)) n = SubstituteAdvScript(n);
-    interpreter.LoadScript(n);
-    interpreter.ResetPc();
+    interpreter_.LoadScript(n);
+    interpreter_.ResetPc();
     if (gameState.ResumeTextBlock() != 0) {
         RestoreState();
     } else {
         // The frame waits below the screen; the first message slides it in.
-        interpreter.windowShown = 0;
-        PlaceMessageFrame(0, 512);
-        interpreter.windowParked = 1;
+        interpreter_.windowShown = 0;
+        messageFrame_.Place(0, 512);
+        interpreter_.windowParked = 1;
     }
 }
 
 void AdvScene::Update() {
-    ++frameCounter;
-    if (interpreter.readSkip) gameState.SetSkipFlag(1);
-    if (!started) {
-        if (frameCounter == 1) Begin();
-        if (frameCounter <= FadeInFrames) return;
-        started = 1;
+    ++frameCounter_;
+    if (interpreter_.readSkip) gameState.SetSkipFlag(1);
+    if (!started_) {
+        if (frameCounter_ == 1) Begin();
+        if (frameCounter_ <= FadeInFrames) return;
+        started_ = 1;
     }
-    if (ended) return;
-    if (interpreter.State() != AdvStopped) {
+    if (ended_) return;
+    if (interpreter_.State() != AdvStopped) {
         StepScript();
         HandleInput();
         // The block always carries the resume point, whoever stores it.
-        saveBlock.scriptNumber = interpreter.scriptNumber;
-        saveBlock.textBlockCounter = interpreter.textBlockCounter;
+        saveBlock_.scriptNumber = interpreter_.scriptNumber;
+        saveBlock_.textBlockCounter = interpreter_.textBlockCounter;
     }
-    if (interpreter.State() == AdvStopped) {
-        ended = 1;
+    if (interpreter_.State() == AdvStopped) {
+        ended_ = 1;
         // A broken script has confirmed the quit: no scene follows on from its state.
-        if (interpreter.LastError() != ScriptError::None) return;
+        if (interpreter_.LastError() != ScriptError::None) return;
         if (gameState.TestFlag(FlagStopSoundsAtEnd)) {
-            StopSounds();
+            sound_.StopAll();
             gameState.ClearFlag(FlagStopSoundsAtEnd);
         }
-        std::int16_t scene = nextScene;
+        std::int16_t scene = nextScene_;
         if (scene == -1) scene = SceneStrategyMap;
         if (gameState.ReplayMode()) scene = SceneReplay;
         gameState.RequestScene(scene, 0);
@@ -224,21 +190,21 @@ void AdvScene::RestoreState() {
     const std::int16_t block = gameState.ResumeTextBlock();
     // The live slots hold this scene's node and texture ids; the stored block does not.
     PortraitSlot live[AdvSaveBlock::PortraitSlotCount];
-    std::copy(std::begin(saveBlock.portraitSlots), std::end(saveBlock.portraitSlots), live);
+    std::copy(std::begin(saveBlock_.portraitSlots), std::end(saveBlock_.portraitSlots), live);
     if (gameState.HasPendingAdvSaveBlock()) {
         // Back from the options screen through the system menu: the message shown again does
         // not go into the backlog a second time.
-        gameState.TakeAdvSaveBlock(&saveBlock);
-        interpreter.SeekTextBlock(block);
-        interpreter.withoutBacklog = 1;
+        gameState.TakeAdvSaveBlock(&saveBlock_);
+        interpreter_.SeekTextBlock(block);
+        interpreter_.withoutBacklog = 1;
     } else if (gameState.SlotImagePending()) {
         // A loaded game: the slot image's block comes into this scene's block.
-        gameState.SetAdvSaveBlock(&saveBlock);
+        gameState.SetAdvSaveBlock(&saveBlock_);
         gameState.RestoreSlotImage();
-        interpreter.SeekTextBlock(block);
+        interpreter_.SeekTextBlock(block);
     }
     for (int i = 0; i < AdvSaveBlock::PortraitSlotCount; ++i) {
-        PortraitSlot& p = saveBlock.portraitSlots[i];
+        PortraitSlot& p = saveBlock_.portraitSlots[i];
         const PortraitSlot& l = live[i];
         p.mainNode = l.mainNode;
         p.secondNode = l.secondNode;
@@ -253,76 +219,70 @@ void AdvScene::RestoreState() {
     RestorePresentation();
     // The options screen's return leaves the sound playing.
     if (gameState.PreviousScene() != SceneOptions) {
-        gameState.PlayBgm(saveBlock.bgm, 0, 0);
-        for (std::int16_t se : saveBlock.loopedSe)
-            if (se != -1) gameState.PlaySeLoop(se);
+        sound_.Restart();
     }
 }
 
 void AdvScene::RestorePresentation() {
-    AdvSaveBlock& b = saveBlock;
+    AdvSaveBlock& b = saveBlock_;
     const AdvSaveBlock saved = b;
     if (saved.backgroundNumber >= 0) {
         if (saved.isEventPicture)
-            ShowEventPicture(saved.backgroundNumber, 0);
+            background_.ShowEventPicture(saved.backgroundNumber, 0);
         else
-            ShowBackground(saved.backgroundNumber);
+            background_.ShowBackground(saved.backgroundNumber);
     }
-    SetSceneOffset(static_cast<std::int16_t>(saved.sceneOffsetX),
-                   static_cast<std::int16_t>(saved.sceneOffsetY));
-    SetCamera(saved.cameraRequestX, saved.cameraRequestY);
-    if (saved.blackedOut) {
-        for (std::int16_t node : {mainLayer, ghostLayer}) {
-            modelLayer.SetAlpha(node, 0);
-            modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
-            modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
-        }
-    }
-    TintBackground(saved.backgroundTint[0], saved.backgroundTint[1], saved.backgroundTint[2]);
-    for (std::int16_t slot = 0; slot < PortraitCount; ++slot) {
+    background_.SetSceneOffset(static_cast<std::int16_t>(saved.sceneOffsetX),
+                               static_cast<std::int16_t>(saved.sceneOffsetY));
+    background_.SetCamera(saved.cameraRequestX, saved.cameraRequestY);
+    if (saved.blackedOut) background_.BlackOut();
+    background_.TintBackground(saved.backgroundTint[0], saved.backgroundTint[1],
+                               saved.backgroundTint[2]);
+    for (std::int16_t slot = 0; slot < AdvPortraits::PortraitCount; ++slot) {
         const PortraitSlot& p = saved.portraitSlots[slot];
-        SetPortraitCharacter(slot, p.character);
-        ShowPortrait(slot, static_cast<std::int16_t>(p.shown));
-        SetPortraitFilter(slot, p.filter);
-        if (p.secondHalf == 0) SetPortraitExpression(slot, p.expression);
-        SetPortraitDepth(slot, p.depth);
-        SetPortraitHeight(slot, p.height);
-        SetPortraitRotation(slot, p.rotation);
-        SetPortraitScale(slot, p.scaleX, p.scaleY);
-        SetPortraitOrigin(slot, p.originX, p.originY);
-        SetPortraitPosition(slot, ClampedInt16(std::int64_t{p.x} - saved.portraitOffsetX),
-                            ClampedInt16(std::int64_t{p.y} - saved.portraitOffsetY));
+        portraits_.SetPortraitCharacter(slot, p.character);
+        portraits_.ShowPortrait(slot, static_cast<std::int16_t>(p.shown));
+        portraits_.SetPortraitFilter(slot, p.filter);
+        if (p.secondHalf == 0) portraits_.SetPortraitExpression(slot, p.expression);
+        portraits_.SetPortraitDepth(slot, p.depth);
+        portraits_.SetPortraitHeight(slot, p.height);
+        portraits_.SetPortraitRotation(slot, p.rotation);
+        portraits_.SetPortraitScale(slot, p.scaleX, p.scaleY);
+        portraits_.SetPortraitOrigin(slot, p.originX, p.originY);
+        portraits_.SetPortraitPosition(slot,
+                                       ClampedInt16(std::int64_t{p.x} - saved.portraitOffsetX),
+                                       ClampedInt16(std::int64_t{p.y} - saved.portraitOffsetY));
         if (p.plateShown) {
-            SelectSpeaker(slot);
-            ShowNamePlate();
+            portraits_.SelectSpeaker(slot);
+            portraits_.ShowNamePlate();
         }
     }
     const std::uint8_t* tint = saved.portraitSlots[0].tint;
-    TintPortraits(tint[0], tint[1], tint[2]);
-    for (std::int16_t slot = PortraitCount; slot < AdvSaveBlock::PortraitSlotCount; ++slot) {
+    portraits_.TintPortraits(tint[0], tint[1], tint[2]);
+    for (std::int16_t slot = AdvPortraits::PortraitCount; slot < AdvSaveBlock::PortraitSlotCount;
+         ++slot) {
         const PortraitSlot& p = saved.portraitSlots[slot];
-        SetPortraitCharacter(slot, p.character);
+        portraits_.SetPortraitCharacter(slot, p.character);
         if (p.plateShown) {
-            SelectSpeaker(slot);
-            ShowNamePlate();
+            portraits_.SelectSpeaker(slot);
+            portraits_.ShowNamePlate();
         }
     }
     for (std::int16_t slot = 0; slot < 2; ++slot) {
         const PortraitSlot& p = saved.portraitSlots[slot];
-        SetSecondHalf(slot, p.secondHalf, -1);
-        if (p.secondHalf) SetPortraitExpression(slot, p.expression);
+        portraits_.SetSecondHalf(slot, p.secondHalf, -1);
+        if (p.secondHalf) portraits_.SetPortraitExpression(slot, p.expression);
     }
-    RestartBackgroundMotions();
-    RestoreOverlays();
-    if (saved.sceneGhost != 0) SetSceneGhost(saved.sceneGhost);
+    background_.RestartBackgroundMotions();
+    overlays_.Restore();
+    if (saved.sceneGhost != 0) background_.SetSceneGhost(saved.sceneGhost);
 }
 
-void AdvScene::StopSounds() {
-    gameState.StopVoice();
-    gameState.StopBgm();
-    for (std::int16_t se : saveBlock.loopedSe)
-        if (se != -1) gameState.StopSe(se);
-    gameState.RequestSeRelease();
+void AdvScene::ReportEffectEnd() {
+    interpreter_.ClearTimedWait();
+    // A count already taken back (a new script resets it) must not go below 0, or a later
+    // wait for all effects would never end.
+    if (interpreter_.EffectCount() > 0) interpreter_.EndEffect();
 }
 
 void AdvScene::ChangeParameter(std::int16_t character, std::int16_t kind, std::int16_t amount) {
@@ -356,7 +316,7 @@ void AdvScene::OpenSavePrompt() {
 
 void AdvScene::SetCurrentScript(std::int16_t n) {
     gameState.SetCurrentScript(n);
-    saveBlock.scriptNumber = n;
+    saveBlock_.scriptNumber = n;
 }
 void AdvScene::StopVoice() {
     gameState.StopVoice();
@@ -374,10 +334,10 @@ std::int32_t AdvScene::IsButtonClicked(std::int16_t button) {
     return gameState.IsButtonClicked(static_cast<std::uint8_t>(button));
 }
 void AdvScene::SetAdvSaveBlock() {
-    // The block carries the resume point as the interpreter has it now.
-    saveBlock.scriptNumber = interpreter.scriptNumber;
-    saveBlock.textBlockCounter = interpreter.textBlockCounter;
-    gameState.SetAdvSaveBlock(&saveBlock);
+    // The block carries the resume point as the interpreter_ has it now.
+    saveBlock_.scriptNumber = interpreter_.scriptNumber;
+    saveBlock_.textBlockCounter = interpreter_.textBlockCounter;
+    gameState.SetAdvSaveBlock(&saveBlock_);
 }
 void AdvScene::SetSaveOrigin(std::int16_t origin) {
     gameState.SetSaveOrigin(origin);
@@ -442,40 +402,38 @@ void AdvScene::StartChoiceInput() {
     messageWindow.StartChoiceInput();
 }
 void AdvScene::MoveChoicePanel(float x, float y) {
-    panelManager.MovePanel(choicePanel, x, y);
+    panelManager.MovePanel(messageFrame_.ChoicePanel(), x, y);
 }
 void AdvScene::MoveChoicePanelBy(float dx, float dy) {
-    panelManager.MovePanelBy(choicePanel, dx, dy);
+    panelManager.MovePanelBy(messageFrame_.ChoicePanel(), dx, dy);
 }
 void AdvScene::ShowChoicePanel(std::int16_t on) {
-    panelManager.ShowPanel(choicePanel, on);
+    panelManager.ShowPanel(messageFrame_.ChoicePanel(), on);
 }
 std::int16_t AdvScene::ConfirmResult() {
     return confirmDialog.GetResult();
 }
 void AdvScene::OpenSaveScreen() {
-    if (saveScreen) saveScreen->OpenSave();
+    if (saveScreen_) saveScreen_->OpenSave();
 }
 std::int16_t AdvScene::SaveScreenState() {
     // Without a screen there is nothing to wait for: it counts as closing at once.
-    return saveScreen ? saveScreen->State() : std::int16_t{SaveLoadScreen::StateClosing};
+    return saveScreen_ ? saveScreen_->State() : std::int16_t{SaveLoadScreen::StateClosing};
 }
 void AdvScene::RestoreAfterReadSkip() {
     // What the skip only recorded is shown now.
     for (std::int16_t slot = 0; slot < AdvSaveBlock::PortraitSlotCount; ++slot)
-        LoadNamePlate(slot, saveBlock.portraitSlots[slot].character);
-    for (std::int16_t slot = 0; slot < PortraitCount; ++slot)
-        SetPortraitExpression(slot, saveBlock.portraitSlots[slot].expression);
-    const std::int16_t background = saveBlock.backgroundNumber;
+        portraits_.LoadNamePlate(slot, saveBlock_.portraitSlots[slot].character);
+    for (std::int16_t slot = 0; slot < AdvPortraits::PortraitCount; ++slot)
+        portraits_.SetPortraitExpression(slot, saveBlock_.portraitSlots[slot].expression);
+    const std::int16_t background = saveBlock_.backgroundNumber;
     if (background != -1) {
-        if (saveBlock.isEventPicture)
-            ShowEventPicture(background, 1);
+        if (saveBlock_.isEventPicture)
+            background_.ShowEventPicture(background, 1);
         else
-            ShowBackground(background);
+            background_.ShowBackground(background);
     }
-    gameState.PlayBgm(saveBlock.bgm, 0, 0);
-    for (std::int16_t se : saveBlock.loopedSe)
-        if (se != -1) gameState.PlaySeLoop(se);
+    sound_.Restart();
 }
 void AdvScene::ReportScriptError(const char* text) {
     ResetDeviceBeforeBox();

@@ -4,8 +4,16 @@
 
 #include "game/AdvSaveBlock.h"
 #include "game/FlagSet.h"
+#include "scenario/AdvBackground.h"
+#include "scenario/AdvBacklogView.h"
 #include "scenario/AdvInterpreter.h"
+#include "scenario/AdvMessageFrame.h"
+#include "scenario/AdvOverlays.h"
+#include "scenario/AdvPortraits.h"
 #include "scenario/AdvServices.h"
+#include "scenario/AdvSound.h"
+#include "scenario/AdvSystemMenu.h"
+#include "scenario/AdvTransitions.h"
 
 class SaveLoadScreen;
 
@@ -21,10 +29,12 @@ constexpr std::int16_t ClampedInt16(std::int64_t v) {
     return v > INT16_MAX ? INT16_MAX : v < INT16_MIN ? INT16_MIN : static_cast<std::int16_t>(v);
 }
 
-// The story scene: the task data block of the scene's main task. It holds the interpreter of
-// the scenario script and the scene's presentation state, and stands between the interpreter
-// and the message window, the choice panel, the game object and the dialogs. It lives in the
-// task scheduler's storage and owns nothing that needs releasing.
+// The story scene: the task data block of the scene's main task. It owns the interpreter of the
+// scenario script and the components of the presentation (picture layer and view, portraits
+// and name plates, message frame, backlog view, system menu, overlays, transitions, sound),
+// which record into its save block, and stands between the interpreter and the message window,
+// the game object and the dialogs. Opcode handlers reach the components through it. It lives
+// in the task scheduler's storage and owns nothing that needs releasing.
 class AdvScene final : public AdvServices {
   public:
     AdvScene();
@@ -34,188 +44,43 @@ class AdvScene final : public AdvServices {
     // The scene behind an interpreter, or none when the interpreter serves something else.
     static AdvScene* Of(AdvInterpreter& interpreter);
 
+    // The scene's components.
+    AdvInterpreter& Interpreter() { return interpreter_; }
+    const AdvInterpreter& Interpreter() const { return interpreter_; }
+    AdvBackground& Background() { return background_; }
+    const AdvBackground& Background() const { return background_; }
+    AdvMessageFrame& MessageFrame() { return messageFrame_; }
+    const AdvMessageFrame& MessageFrame() const { return messageFrame_; }
+    AdvBacklogView& Backlog() { return backlog_; }
+    const AdvBacklogView& Backlog() const { return backlog_; }
+    AdvPortraits& Portraits() { return portraits_; }
+    const AdvPortraits& Portraits() const { return portraits_; }
+    AdvOverlays& Overlays() { return overlays_; }
+    const AdvOverlays& Overlays() const { return overlays_; }
+    AdvTransitions& Transitions() { return transitions_; }
+    const AdvTransitions& Transitions() const { return transitions_; }
+    AdvSystemMenu& SystemMenu() { return systemMenu_; }
+    const AdvSystemMenu& SystemMenu() const { return systemMenu_; }
+    AdvSound& Sound() { return sound_; }
+    // This scene's save/load screen (its task's data block), or none.
+    SaveLoadScreen* SaveScreen() const { return saveScreen_; }
+    void SetSaveScreen(SaveLoadScreen* screen) { saveScreen_ = screen; }
+    // What the scene records for a save: the resume point and the presentation.
+    const AdvSaveBlock& SaveBlock() const { return saveBlock_; }
+    // The scene the script's end hands over to; -1 the strategy map.
+    std::int16_t NextScene() const { return nextScene_; }
+    void SetNextScene(std::int16_t scene) { nextScene_ = scene; }
+    // The script has stopped and the next scene is requested.
+    bool Ended() const { return ended_ != 0; }
+
     void Init();
     // The first frame: the script is loaded, and the scene rebuilt when a game resumes.
     void Begin();
     void Update();
     void RestoreState();
-    void StopSounds();
-    void StepScript() { interpreter.StepScript(); }
+    void StepScript() { interpreter_.StepScript(); }
     // The player's input of one frame, after the interpreter step.
     void HandleInput();
-
-    // ---- the message frame, its button bar and the backlog panel (AdvPanels.cpp) ----
-    static constexpr std::int16_t FrameSheetPicture = 23668;
-    static constexpr int MessageFrameNodeCount = 18;
-    static constexpr int BacklogFrameNodeCount = 10;
-    static constexpr int BacklogButtonCount = 12;
-    static constexpr int ThumbPartCount = 3;
-    static constexpr int RowHighlightNodeCount = 9;
-    // The bar's buttons, hit-tested in this order.
-    enum BarButton : std::int16_t { BarAuto, BarSkip, BarLog, BarButtonCount };
-    // The backlog panel's images: 0..2 close, stop, play; 3..5 their hover images; 6 and 9 the
-    // upper and lower scroll buttons; 7, 8 older by 5 / 1 and 10, 11 newer by 5 / 1, hover.
-    enum BacklogImage : std::int16_t {
-        CloseImage = 0,
-        StopImage = 1,
-        PlayImage = 2,
-        CloseHover = 3,
-        StopHover = 4,
-        PlayHover = 5,
-        Older5Hover = 7,
-        Older1Hover = 8,
-        Newer5Hover = 10,
-        Newer1Hover = 11,
-    };
-    // The view's hover images in the order they are hit-tested.
-    static constexpr std::int16_t BacklogHoverOrder[7] = {
-        CloseHover, StopHover, PlayHover, Older5Hover, Older1Hover, Newer5Hover, Newer1Hover};
-    // Loads the two sheets and builds the message frame and the backlog panel.
-    void CreateAdvPanels();
-    void CreateMessageFrame();
-    void CreateBacklogPanel();
-    void CreateRowHighlight();
-    // Hover and click of the auto, skip and log buttons; 1 when it took a left click.
-    int UpdateButtonBar();
-    void ShowBacklogPanel(std::int16_t on);
-    void ShowRowHighlight(bool on);
-    // The highlight's top at panel y; the thumb's parts at a top and a middle length.
-    void PlaceRowHighlight(float y);
-    void PlaceThumbParts(std::int16_t top, std::int16_t middle);
-    bool PointerOnThumb(std::int16_t x, std::int16_t y);
-    // The first hover image of the view under the point, or -1.
-    std::int16_t BacklogImageUnderPointer(std::int16_t x, std::int16_t y);
-
-    // The message frame.
-    void PlaceMessageFrame(std::int16_t x, std::int16_t y);
-    // Slides the frame in (when hidden) or out (when shown); true when a slide started. A slide
-    // started by the script reports its end as a timed effect.
-    bool SlideWindowIn(bool byScript = false);
-    bool SlideWindowOut(bool byScript = false);
-    void StartWindowSlide(std::int16_t direction, bool byScript);
-
-    void CreateChoicePanel();
-
-    // ---- system menu (AdvSystemMenu.cpp) ----
-    static constexpr int SystemMenuEntryCount = 8;
-    static constexpr std::int16_t InterfaceSheetPicture = 23667;
-    void CreateSystemMenu();
-    void OpenSystemMenu();
-    void PlaceSystemMenu(std::int16_t x, std::int16_t y);
-    void CloseSystemMenu();
-    void UpdateSystemMenu();
-    // The click wait while the save screen or the title confirmation is open.
-    void UpdateSaveScreenMode();
-    void UpdateTitleConfirmation();
-
-    // ---- backlog view (AdvBacklogView.cpp) ----
-    void OpenBacklogView();
-    void CloseBacklogView();
-    void UpdateBacklogView();
-    void PlaceBacklogPanel(std::int16_t x, std::int16_t y);
-    // The scroll thumb on the track y 47..433 and the backlog's scroll it stands for.
-    void SetThumbHeight(std::int16_t h);
-    void SetThumbTop(std::int16_t y);
-    void UpdateThumbFromScroll();
-    void UpdateScrollFromThumb();
-    // The thumb dragged with the left button; true when it took the frame's input.
-    bool DragScrollThumb();
-    // Row 0..5 of the view; any other value clears the selection.
-    void SelectBacklogRow(std::int16_t row);
-    void RefreshBacklogSelection();
-    // The row under the pointer: a click selects a voiced row (gliding from the selected one)
-    // or replays the selected row's voice.
-    void UpdateBacklogRows();
-    // Stops a replayed voice and puts out the play button; false when none played.
-    bool StopReplayedVoice();
-
-    // ---- background, event pictures and view ----
-    static constexpr int BackgroundCount = 118;
-    // The picture of background n; -1 outside the table.
-    static std::int16_t BackgroundPicture(std::int16_t n);
-    void CreateBackground();
-    void ShowBackground(std::int16_t n);
-    void ShowEventPicture(std::int16_t n, std::int16_t markSeen);
-    void SetCamera(float x, float y);
-    void MoveCamera(float dx, float dy);
-    void SetSceneOffset(std::int16_t x, std::int16_t y);
-    void SetZoom(float zx, float zy);
-    void AddZoom(float dzx, float dzy);
-    void SetInsets(float left, float top, float right, float bottom);
-    void AddInsets(float left, float top, float right, float bottom);
-    void SetShakeOffset(std::int16_t dx, std::int16_t dy);
-    void SetSceneGhost(std::int16_t on);
-    void SetSceneGhostOffset(float dx, float dy);
-    void AddSceneGhostOffset(float dx, float dy);
-    void TintBackground(std::uint8_t r, std::uint8_t g, std::uint8_t b);
-    void MapBackground();
-    void ResetBackgroundCorners();
-
-    // ---- camera and background effects (tasks under the scene's task) ----
-    // Timed starters return true when the opcode is to end with BeginTimedEffect, false when
-    // nothing runs (no task left: the end values are applied at once). A camera effect started
-    // while another runs starts nothing, gives its count back and returns true.
-    bool PanCamera(std::int16_t x, std::int16_t y, std::int16_t frames, std::int16_t relative);
-    bool MoveCameraBy(std::int16_t dx, std::int16_t dy, std::int16_t frames);
-    bool VibrateCamera(std::int16_t ax, std::int16_t ay, std::int16_t cycles, std::int16_t period);
-    bool StepZoom(float dzx, float dzy, std::int16_t frames);
-    bool MoveInsets(float left, float top, float right, float bottom, std::int16_t frames);
-    bool StepGhostOffset(float dx, float dy, std::int16_t frames);
-    bool FadeInBackground(std::int16_t frames);
-    bool FadeOutBackground(std::int16_t frames);
-    // Endless motions, recorded in the save block so that a loaded game restarts them.
-    void ScrollBackground(std::int16_t du, std::int16_t dv);
-    void SwayBackground(std::int16_t radiusX, std::int16_t radiusY, std::int16_t halfTurns,
-                        std::int16_t frames, std::int16_t mode);
-    void StopBackgroundMotion();
-    void ShakeScreen(std::int16_t rangeX, std::int16_t rangeY, std::int16_t interval,
-                     std::int16_t frames, std::int16_t panels);
-    void StopShake();
-    void SetMessageFrameShake(std::int16_t dx, std::int16_t dy);
-    // A restored block's scroll (else sway) and shake, started again.
-    void RestartBackgroundMotions();
-
-    // ---- portraits and name plates (portrait slots 0..3, plates 0..15) ----
-    static constexpr int PortraitCount = 4;
-    static constexpr int CharacterTableCount = 59;
-    void CreatePortraits();
-    void CreateNamePlates();
-    void SetPortraitCharacter(std::int16_t slot, std::int16_t character);
-    void LoadNamePlate(std::int16_t slot, std::int16_t character);
-    void SetPortraitExpression(std::int16_t slot, std::int16_t expression);
-    void ShowPortrait(std::int16_t slot, std::int16_t on);
-    void SetPortraitAlpha(std::int16_t slot, std::uint8_t alpha);
-    void SetSecondHalf(std::int16_t slot, std::int16_t on, std::int16_t partner);
-    void SetPortraitGhost(std::int16_t slot, std::int16_t on);
-    void SetPortraitGhostOffset(std::int16_t slot, std::int16_t dx, std::int16_t dy);
-    void SetPortraitPosition(std::int16_t slot, std::int16_t x, std::int16_t y);
-    void MovePortraitBy(std::int16_t slot, std::int16_t dx, std::int16_t dy);
-    void PlacePortraitInDepth(std::int16_t slot, std::int16_t sx, std::int16_t sy);
-    void SetPortraitDepth(std::int16_t slot, std::int16_t depth);
-    void SetPortraitHeight(std::int16_t slot, std::int16_t height);
-    void SetPortraitOrigin(std::int16_t slot, float x, float y);
-    void SetPortraitScale(std::int16_t slot, float sx, float sy);
-    void AddPortraitScale(std::int16_t slot, float dsx, float dsy);
-    void SetPortraitRotation(std::int16_t slot, float degrees);
-    void AddPortraitRotation(std::int16_t slot, float degrees);
-    void SetPortraitFilter(std::int16_t slot, std::int16_t mode);
-    void SetPortraitBlend(std::int16_t slot, std::int16_t mode);
-    void TintPortraits(std::uint8_t r, std::uint8_t g, std::uint8_t b);
-    // The camera's per-slot step: the screen position from the world position and depth.
-    void PlacePortrait(std::int16_t slot);
-    void PlacePortraitOnScreen(std::int16_t slot, float x, float y);
-    void SelectSpeaker(std::int16_t slot);
-    void ShowNamePlate();
-    void HideNamePlates();
-    void PlaceNamePlates(std::int16_t x, std::int16_t y);
-    void SetNamePlateShake(std::int16_t dx, std::int16_t dy);
-    // The picture of a character's expression: single-picture mode, or half 0 / 1 of the
-    // two-picture mode; -1 when the character has no such picture.
-    static std::int16_t ExpressionPicture(std::int16_t character, std::int16_t expression);
-    static std::int16_t TwoPictureHalf(std::int16_t character, std::int16_t expression,
-                                       std::int16_t half);
-    // The name-plate picture of character c (1..110); -1 outside.
-    static std::int16_t NamePlatePicture(std::int16_t character);
 
     // Character parameters of the script: kind 0 level, 1 bond, 2 condition.
     void ChangeParameter(std::int16_t character, std::int16_t kind, std::int16_t amount);
@@ -225,74 +90,13 @@ class AdvScene final : public AdvServices {
     // The yes / no question of the save prompt.
     void OpenSavePrompt();
 
-    // ---- timed portrait effects, picture transitions, colour overlays, status popup ----
-    // (AdvPortraitEffects.cpp, AdvTransitions.cpp, AdvOverlays.cpp.) The starters of timed
-    // effects return true when the opcode is to end with AdvInterpreter::BeginTimedEffect (wait
-    // when the switch is on, count the effect); false when nothing was started (a slot or
-    // overlay outside its range, or no task left; then the end values are applied at once).
-    // A 0-frame or negative duration runs as 1 frame.
+    // The components' timed effects: their starters return true when the opcode is to end with
+    // AdvInterpreter::BeginTimedEffect (wait when the switch is on, count the effect); false
+    // when nothing was started (a slot or overlay outside its range, or no task left; then the
+    // end values are applied at once). A 0-frame or negative duration runs as 1 frame.
     // An effect's end: the script's timed wait cleared (when the switch is on) and the effect
     // counted down, never below 0.
     void ReportEffectEnd();
-    bool FadeInPortrait(std::int16_t slot, std::int16_t frames);
-    bool FadeOutPortrait(std::int16_t slot, std::int16_t frames);
-    // The alpha step counts itself and never makes the script wait: its opcode does neither,
-    // but the effect's end counts it down like every effect. True when it was started.
-    bool StepPortraitAlpha(std::int16_t slot, std::int16_t delta, std::int16_t frames);
-    bool StepPortraitScale(std::int16_t slot, float dx, float dy, std::int16_t frames);
-    bool StepPortraitMove(std::int16_t slot, std::int16_t dx, std::int16_t dy, std::int16_t frames);
-    bool DriftPortrait(std::int16_t slot, std::int16_t vx, std::int16_t vy, std::int16_t frames,
-                       std::int16_t mode);
-    // While another camera effect runs nothing starts, the count is given back and true is
-    // returned: the opcode's count restores it and its wait ends with the running effect.
-    bool FocusCameraOnPortrait(std::int16_t slot, std::int16_t frames, std::int16_t vertical);
-
-    bool StartCrossfade(std::int16_t isEventPicture, std::int16_t n, std::int16_t frames,
-                        std::int16_t cameraX, std::int16_t cameraY, std::int16_t offsetX,
-                        std::int16_t offsetY);
-    // Types 0 and 3 soft-edged wipe, 1 squeeze, 2 wipe to black.
-    bool StartWipe(std::int16_t type, std::int16_t isEventPicture, std::int16_t n,
-                   std::int16_t frames, std::int16_t cameraX, std::int16_t cameraY,
-                   std::int16_t offsetX, std::int16_t offsetY);
-    bool StartClockWipe(std::int16_t isEventPicture, std::int16_t n, std::int16_t frames,
-                        std::int16_t cameraX, std::int16_t cameraY, std::int16_t offsetX,
-                        std::int16_t offsetY);
-    // Mode 1 trades the four portrait textures for the 1024 x 1024 transition texture, mode 0
-    // trades back.
-    void UseTransitionTexture(std::int16_t mode);
-    void PrepareTransition(std::int16_t isEventPicture, std::int16_t n);
-    // The new picture into the main texture, the view set to the given camera and offset.
-    void FinishTransition(std::int16_t n, std::int16_t cameraX, std::int16_t cameraY,
-                          std::int16_t offsetX, std::int16_t offsetY);
-    void MapWipe(std::int16_t type, std::int16_t p);
-    // The clock wipe's five triangles: made once, after the edge strip (draw order).
-    void CreateClockTriangles();
-    void SetupClockTriangles(float cameraX, float cameraY, float offsetX, float offsetY);
-
-    // Colour overlays 0 (below the portraits) and 1 (above them); a number outside 0..1 is
-    // ignored. Each is made once, in draw order.
-    void CreateColorOverlay(std::int16_t n);
-    void ShowOverlay(std::int16_t n, std::int16_t on);
-    void SetOverlayColor(std::int16_t n, std::uint8_t r, std::uint8_t g, std::uint8_t b);
-    void SetOverlayAlpha(std::int16_t n, std::uint8_t alpha);
-    void SetOverlayBlend(std::int16_t n, std::int16_t mode);
-    void AddOverlayAlpha(std::int16_t n, std::int32_t delta);
-    bool StepOverlayAlpha(std::int16_t n, std::int16_t delta, std::int16_t frames);
-    bool FadeInOverlay(std::int16_t n, std::int16_t target, std::int16_t frames);
-    bool FadeOverlayTo(std::int16_t n, std::int16_t target, std::int16_t frames);
-    // Endless, not counted as a script effect; kept in the save block. A new pulse replaces a
-    // running one.
-    void StartOverlayPulse(std::int16_t n, std::int16_t from, std::int16_t to,
-                           std::int16_t halfPeriod);
-    void StopOverlayPulse();
-    // A restored block's overlays shown again and its pulse restarted.
-    void RestoreOverlays();
-    // The popup that shows a change of a character's level (kind 0), bond (1) or
-    // condition (2). Made once, after the message window.
-    void CreateStatusPopup();
-    void FillStatusPopup(std::int16_t character, std::int16_t kind, std::int16_t amount);
-    void ShowStatusPopup();
-    void PlaceStatusPopup(std::int16_t x, std::int16_t y);
 
     // ---- AdvServices ----
     void SetCurrentScript(std::int16_t n) override;
@@ -331,140 +135,34 @@ class AdvScene final : public AdvServices {
     void RestoreAfterReadSkip() override;
     void ReportScriptError(const char* text) override;
 
-    AdvInterpreter interpreter;
-
-    // Scene to request when the script ends; -1 the strategy map.
-    std::int16_t nextScene = -1;
-    // This scene's save/load screen (its task's data block), or none.
-    SaveLoadScreen* saveScreen = nullptr;
-    std::int16_t hoveredButton = -1;
-    std::int16_t autoInterval = 30;
-    std::int16_t statusPopupRunning = 0;
-    std::int16_t ended = 0;
-    std::uint32_t frameCounter = 0;
-    std::int32_t started = 0;
-    std::int16_t systemMenuOpen = 0;
-    std::int32_t namePlateShown = 0;
-    std::int16_t namePlateSlideTask = -1;
-    std::int16_t namePlateSlideRunning = 0;
-    std::int16_t speakerSlot = 0;
-    std::int16_t cameraBusy = 0;
-    // The task of the background scroll or sway (one id for both), and the shake's task.
-    std::int16_t backgroundMotionTask = -1;
-    std::int16_t shakeTask = -1;
-    AdvSaveBlock saveBlock;
-
-    // The message frame, the name plates and the backlog panel: top-left corners.
-    std::int16_t messageFrameX = 0, messageFrameY = 392;
-    std::int32_t messageFrameShakeX = 0, messageFrameShakeY = 0;
-    std::int16_t namePlateX = 0, namePlateY = 366;
-    std::int16_t backlogPanelX = 0, backlogPanelY = -512;
-    std::uint8_t panelColor[4] = {50, 47, 114, 192};
-
-    std::int16_t choicePanel = -1;
-    std::int16_t choicePanelSlot = -1;
-
-    // The player's panels (not saved). Save screen mode: 0 closed, 1 saving, 2 loading.
-    std::int32_t saveScreenMode = 0;
-    std::int32_t backlogOpen = 0;
-    std::int16_t titleConfirmOpen = 0;
-    std::int16_t interfaceSheet = -1, frameSheet = -1;
-    // Fills, frame pieces, the bar's buttons and their hover images; they move together.
-    std::int16_t messageFrameNodes[MessageFrameNodeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                             -1, -1, -1, -1, -1, -1, -1, -1, -1};
-    std::int16_t backlogFrameNodes[BacklogFrameNodeCount] = {-1, -1, -1, -1, -1,
-                                                             -1, -1, -1, -1, -1};
-    std::int16_t backlogButtons[BacklogButtonCount] = {-1, -1, -1, -1, -1, -1,
-                                                       -1, -1, -1, -1, -1, -1};
-    std::int16_t thumbNodes[ThumbPartCount] = {-1, -1, -1};
-    std::int16_t rowHighlightNodes[RowHighlightNodeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
-    std::int16_t systemMenu = -1;
-    // Per entry: row background, hover image (also the hit box), label.
-    std::int16_t menuBackground[SystemMenuEntryCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    std::int16_t menuHover[SystemMenuEntryCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    std::int16_t menuLabel[SystemMenuEntryCount] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    std::int16_t hoveredEntry = -1;
-    // The backlog view: scroll thumb, selected row and the backlog entry shown there.
-    std::int16_t thumbTop = 47, thumbHeight = 386;
-    std::int16_t selectedRow = -1, selectedEntry = -1;
-    std::int16_t rowState = 2, rowCounter = 0, rowTarget = -1;
-    float rowStep = 0.0f, rowHighlightY = 0.0f;
-    std::int16_t dragging = 0, lastPointerY = 0, grabOffset = 0, grabThumbTop = 47;
-
-    // The picture layer.
-    std::int16_t mainLayer = -1, ghostLayer = -1, transitionLayer = -1, edgeStrip = -1;
-    std::int16_t mainTexture = -1;
-    std::int32_t shakeOffsetX = 0, shakeOffsetY = 0;
-
-    // The name plates: four 256 x 256 textures of four 64-pixel bands (system memory and the
-    // video copy that is drawn), and the plates' shake offset.
-    std::int16_t plateTextures[4] = {-1, -1, -1, -1};
-    std::int16_t plateVideoTextures[4] = {-1, -1, -1, -1};
-    std::int32_t plateShakeX = 0, plateShakeY = 0;
-
-    // ---- timed effects, transitions, colour overlays and the status popup (not saved) ----
-    std::int16_t overlayNodes[2] = {-1, -1};
-    std::int16_t pulseTask = -1;
-    std::int16_t statusPopupTask = -1;
-    std::int16_t popupLabel = -1, popupTexture = -1, popupSource = -1;
-    // Icon, labels level / bond / condition, plus and minus signs.
-    std::int16_t popupNodes[6] = {-1, -1, -1, -1, -1, -1};
-    std::int16_t transitionTexture = -1, transitionSource = -1;
-    std::int16_t transitionTextureMode = 0;
-    // While the portraits lend their textures: the slot whose texture each slot's right half
-    // shows (two-picture mode), or -1.
-    std::int16_t transitionPartner[4] = {-1, -1, -1, -1};
-    // The new view's top-left corner in the texture while a wipe runs.
-    float transitionTargetX = 0, transitionTargetY = 0;
-    std::int16_t clockTriangles[5] = {-1, -1, -1, -1, -1};
-
   private:
+    // Holds the scene still after its first frame, for tests that run opcodes by hand.
+    friend class AdvSceneTestPeer;
+
+    AdvInterpreter interpreter_;
+    // Scene to request when the script ends; -1 the strategy map.
+    std::int16_t nextScene_ = -1;
+    // This scene's save/load screen (its task's data block), or none.
+    SaveLoadScreen* saveScreen_ = nullptr;
+    std::int16_t autoInterval_ = 30;
+    std::int16_t ended_ = 0;
+    std::uint32_t frameCounter_ = 0;
+    std::int32_t started_ = 0;
+    // What a save or the options screen keeps of the scene; the components record into it.
+    AdvSaveBlock saveBlock_;
+
+    AdvMessageFrame messageFrame_;
+    AdvBacklogView backlog_;
+    AdvBackground background_;
+    AdvSystemMenu systemMenu_;
+    AdvPortraits portraits_;
+    AdvOverlays overlays_;
+    AdvTransitions transitions_;
+    AdvSound sound_;
+
     // A restored block's presentation applied to the scene.
     void RestorePresentation();
-    void ReplaceMainSource(std::int16_t source);
-    // Loads one picture into a slot texture: fitted to 512 x 512 and kept as the restore
-    // source of the slot's texture. The new system texture, or -1.
-    std::int16_t LoadPortraitPicture(std::int16_t picture, std::int16_t oldPicture,
-                                     std::int16_t texture);
-    void ApplyPortraitNodes(std::int16_t slot);
 };
-
-// The name plates' slide-in: 13 frames from x -208 to 0.
-struct NamePlateSlideTask {
-    AdvScene* owner;
-    std::int16_t frame;
-    std::int16_t x;
-};
-void NamePlateSlideTaskProc();
-
-// The message frame's slide: 15 frames in or out.
-struct WindowSlideTask {
-    AdvScene* owner;
-    std::int16_t direction;  // 1 in, 2 out
-    std::int16_t frame;
-    std::int16_t byScript;
-    std::int16_t frameY;
-    std::int16_t plateX;
-};
-void WindowSlideTaskProc();
-
-// The backlog panel's slide: 16 frames down from y -512 (1) or back up (2).
-struct BacklogSlideTask {
-    AdvScene* owner;
-    std::int16_t direction;
-    std::int16_t frame;
-    float y;
-};
-void BacklogSlideTaskProc();
-
-// The system menu's opening: the frame grows from 64 x 64 to 128 x 296 in 16 frames.
-struct MenuOpenTask {
-    AdvScene* owner;
-    std::int16_t frame;
-    float width;
-    float height;
-};
-void MenuOpenTaskProc();
 
 // The story scene's start function and its main task.
 void StartAdvScene();

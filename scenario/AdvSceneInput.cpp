@@ -1,4 +1,4 @@
-// The player's input in the story scene and the slides of the message frame.
+// The player's input in the story scene.
 #include <new>
 
 #include "engine/KeyCode.h"
@@ -10,53 +10,43 @@
 #include "ui/UiServices.h"
 
 namespace {
-constexpr std::uint8_t LeftButton = 0;
-constexpr std::uint8_t RightButton = 1;
-constexpr std::uint8_t MiddleButton = 2;
-// The message frame's slide: 15 frames, 120 pixels.
-constexpr std::int16_t SlideFrames = 15;
-constexpr std::int16_t FrameShownY = 392;
-constexpr std::int16_t FrameParkedY = 512;
-constexpr std::int16_t PlateParkedX = -270;
 
 bool AdvanceInput() {
-    return gameState.IsKeyReleased(KeyEnter) || gameState.IsButtonClicked(LeftButton);
+    return gameState.IsKeyReleased(KeyEnter) || gameState.IsButtonClicked(MouseLeft);
 }
 
 }  // namespace
 
 void AdvScene::HandleInput() {
-    AdvInterpreter& in = interpreter;
+    AdvInterpreter& in = interpreter_;
     if (in.State() == AdvClickWait && in.windowSliding == 0) {
-        if (saveScreenMode != 0) {
-            UpdateSaveScreenMode();
-        } else if (backlogOpen) {
-            if (!DragScrollThumb()) UpdateBacklogView();
+        if (systemMenu_.SaveScreenMode() != 0) {
+            systemMenu_.UpdateSaveScreenMode();
+        } else if (backlog_.IsOpen()) {
+            if (!backlog_.DragScrollThumb()) backlog_.Update();
         } else if (!in.windowShown) {
             // Hidden by the player: the next click brings it back without advancing.
-            if (gameState.IsButtonClicked(MouseRight) || AdvanceInput()) SlideWindowIn();
-        } else if (systemMenuOpen) {
-            UpdateSystemMenu();
-        } else if (titleConfirmOpen) {
-            UpdateTitleConfirmation();
+            if (gameState.IsButtonClicked(MouseRight) || AdvanceInput()) messageFrame_.SlideIn();
+        } else if (systemMenu_.IsOpen()) {
+            systemMenu_.Update();
+        } else if (systemMenu_.TitleConfirmOpen()) {
+            systemMenu_.UpdateTitleConfirmation();
         } else if (in.autoMode) {
-            if (++in.autoCounter >= autoInterval) {
+            if (++in.autoCounter >= autoInterval_) {
                 in.Advance();
                 in.autoCounter = 0;
             }
         } else if (in.readSkip) {
             in.Advance();
-        } else if (gameState.IsButtonClicked(RightButton)) {
+        } else if (gameState.IsButtonClicked(MouseRight)) {
             PlaySe(SeOpen);
-            systemMenuOpen = 1;
-            OpenSystemMenu();
             std::int32_t x = 0, y = 0;
             uiServices.GetMousePosition(x, y);
-            PlaceSystemMenu(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
-        } else if (gameState.IsButtonClicked(MiddleButton)) {
+            systemMenu_.Open(static_cast<std::int16_t>(x), static_cast<std::int16_t>(y));
+        } else if (gameState.IsButtonClicked(MouseMiddle)) {
             PlaySe(SePick);
-            SlideWindowOut();
-        } else if (UpdateButtonBar()) {
+            messageFrame_.SlideOut();
+        } else if (messageFrame_.UpdateButtonBar()) {
             // The bar took the click.
         } else if (AdvanceInput() || gameState.SkipFlag()) {
             StopVoice();
@@ -67,7 +57,7 @@ void AdvScene::HandleInput() {
             messageWindow.RequestShowAll();
     }
     const bool stopPress =
-        gameState.IsKeyPressed(KeyEnter) || gameState.IsMouseButtonPressed(LeftButton);
+        gameState.IsKeyPressed(KeyEnter) || gameState.IsMouseButtonPressed(MouseLeft);
     if (in.autoMode) {
         if (stopPress) {
             PlaySe(SeCancel);
@@ -79,70 +69,5 @@ void AdvScene::HandleInput() {
             in.EndReadSkip();
         }
         if (!messageWindow.IsIdle()) messageWindow.RequestShowAll();
-    }
-}
-
-bool AdvScene::SlideWindowIn(bool byScript) {
-    if (interpreter.windowShown) return false;
-    StartWindowSlide(1, byScript);
-    return true;
-}
-
-bool AdvScene::SlideWindowOut(bool byScript) {
-    if (!interpreter.windowShown) return false;
-    StartWindowSlide(2, byScript);
-    return true;
-}
-
-void AdvScene::StartWindowSlide(std::int16_t direction, bool byScript) {
-    interpreter.windowSliding = 1;
-    if (direction == 1) PlaceNamePlates(PlateParkedX, namePlateY);
-    const std::int16_t id = taskScheduler.CreateTask<WindowSlideTask>(
-        WindowSlideTaskProc,
-        WindowSlideTask{this, direction, 0, static_cast<std::int16_t>(byScript ? 1 : 0),
-                        messageFrameY, namePlateX});
-    if (id < 0) {
-        // No task: the frame is put where the slide would end.
-        interpreter.windowSliding = 0;
-        interpreter.windowShown = direction == 1 ? 1 : 0;
-        PlaceMessageFrame(messageFrameX, direction == 1 ? FrameShownY : FrameParkedY);
-        const auto plateEnd =
-            static_cast<std::int16_t>(namePlateX + (direction == 1 ? 1 : -1) * -PlateParkedX);
-        if (namePlateShown)
-            PlaceNamePlates(plateEnd, namePlateY);
-        else
-            namePlateX = plateEnd;
-        if (byScript) {
-            interpreter.ClearTimedWait();
-            interpreter.EndEffect();
-        }
-        return;
-    }
-}
-
-void WindowSlideTaskProc() {
-    auto* slide = taskScheduler.CurrentData<WindowSlideTask>();
-    if (slide == nullptr) return;
-    AdvScene& scene = *slide->owner;
-    const std::int16_t n = ++slide->frame;
-    if (slide->direction == 1) {
-        slide->frameY = static_cast<std::int16_t>(slide->frameY + n - 16);
-        slide->plateX = static_cast<std::int16_t>(slide->plateX + 34 - 2 * n);
-    } else {
-        slide->frameY = static_cast<std::int16_t>(slide->frameY + n);
-        slide->plateX = static_cast<std::int16_t>(slide->plateX - (2 * n + 2));
-    }
-    scene.PlaceMessageFrame(scene.messageFrameX, slide->frameY);
-    if (scene.namePlateShown) scene.PlaceNamePlates(slide->plateX, scene.namePlateY);
-    if (n < SlideFrames) return;
-    const WindowSlideTask done = *slide;
-    taskScheduler.KillCurrent();
-    AdvInterpreter& in = scene.interpreter;
-    in.windowSliding = 0;
-    scene.namePlateX = done.plateX;
-    in.windowShown = done.direction == 1 ? 1 : 0;
-    if (done.byScript) {
-        in.ClearTimedWait();
-        in.EndEffect();
     }
 }

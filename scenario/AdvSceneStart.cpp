@@ -15,11 +15,11 @@ void StartAdvScene() {
     auto* scene = taskScheduler.Data<AdvScene>(id);
     scene->Init();
     messageWindow.Create(32, 400, 576, 3);
-    scene->PlaceMessageFrame(0, 392);
-    scene->CreateStatusPopup();
-    scene->CreateSystemMenu();
+    scene->MessageFrame().Place(0, 392);
+    scene->Overlays().CreateStatusPopup();
+    scene->SystemMenu().Create(scene->MessageFrame().InterfaceSheet());
     // The save screen shares the choice panel's sheet.
-    scene->saveScreen = SaveLoadScreen::CreateTask(scene->choicePanelSlot);
+    scene->SetSaveScreen(SaveLoadScreen::CreateTask(scene->MessageFrame().ChoicePanelSlot()));
     confirmDialog.Start();
 }
 

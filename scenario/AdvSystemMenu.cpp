@@ -1,4 +1,6 @@
 // The story scene's system menu: the eight-entry panel that the right button opens.
+#include "scenario/AdvSystemMenu.h"
+
 #include <algorithm>
 #include <cmath>
 #include <new>
@@ -38,7 +40,7 @@ struct MenuRow {
     std::int16_t labelX, labelY;
     std::int16_t rowX, rowY;
 };
-constexpr MenuRow MenuRows[AdvScene::SystemMenuEntryCount] = {
+constexpr MenuRow MenuRows[AdvSystemMenu::EntryCount] = {
     {0, 0, 18, 24, 13, 22},    {0, 20, 18, 54, 13, 52},    {0, 40, 18, 84, 13, 82},
     {0, 60, 18, 114, 13, 112}, {0, 190, 18, 154, 13, 152}, {0, 170, 13, 184, 13, 182},
     {0, 80, 13, 214, 13, 212}, {0, 100, 13, 244, 13, 242},
@@ -50,95 +52,109 @@ bool SaveEntry(std::int16_t entry) {
     return entry == EntrySave || entry == EntryLoad;
 }
 
-}  // namespace
-
-void AdvScene::CreateSystemMenu() {
-    PanelManager& pm = panelManager;
-    if (interfaceSheet < 0) interfaceSheet = pictureCache.LoadPictureToVram(InterfaceSheetPicture);
-    systemMenu = pm.CreatePanel();
-    if (systemMenu < 0) return;
-    // Above everything built before it: the portraits, the message window, the popup.
-    pm.RaisePanelFrame(systemMenu);
-    const std::int16_t slot = pm.ShareTextureSlot(interfaceSheet);
-    pm.ShowShadow(systemMenu, 0);
-    pm.SetMargins(systemMenu, 0, 0, 0, 0);
-    pm.LayoutFrame(systemMenu, MenuWidth, MenuHeight);
-    pm.MovePanel(systemMenu, 0, 0);
-    const bool replay = gameState.ReplayMode() != 0;
-    for (int k = 0; k < SystemMenuEntryCount; ++k) {
-        const MenuRow& row = MenuRows[k];
-        menuBackground[k] = pm.AddImage(systemMenu, slot, 100, 228, 100, 28, 0);
-        pm.SetImagePosition(systemMenu, menuBackground[k], row.rowX, row.rowY);
-        pm.ShowImage(systemMenu, menuBackground[k], 1);
-        menuHover[k] = pm.AddImage(systemMenu, slot, 0, 228, 100, 28, 0);
-        pm.SetImagePosition(systemMenu, menuHover[k], row.rowX, row.rowY);
-        pm.ShowImage(systemMenu, menuHover[k], 0);
-        const std::int16_t labelV = k == EntryTitle && replay ? ReplayTitleLabelV : row.labelV;
-        menuLabel[k] = pm.AddImage(systemMenu, slot, row.labelU, labelV, 90, 20, 0);
-        pm.SetImagePosition(systemMenu, menuLabel[k], row.labelX, row.labelY);
-        pm.ShowImage(systemMenu, menuLabel[k], 1);
-        if (replay && SaveEntry(static_cast<std::int16_t>(k))) {
-            // Saving and loading are closed in the scene replay: their labels are greyed.
-            pm.SetImageColorOp(systemMenu, menuLabel[k], host::gpu::ColorOpModulate);
-            pm.SetImageColor(systemMenu, menuLabel[k], 128, 128, 128);
-        }
-    }
-    pm.ShowPanel(systemMenu, 0);
-}
-
-void AdvScene::OpenSystemMenu() {
-    for (std::int16_t image : menuHover) panelManager.ShowImage(systemMenu, image, 0);
-    panelManager.ShowPanel(systemMenu, 1);
-    hoveredEntry = -1;
-    interpreter.windowSliding = 1;
-    const std::int16_t id =
-        taskScheduler.CreateTask<MenuOpenTask>(MenuOpenTaskProc, MenuOpenTask{this, 0, 64, 64});
-    if (id < 0) {
-        // No task: the menu opens at once.
-        panelManager.LayoutFrame(systemMenu, MenuWidth, MenuHeight);
-        interpreter.windowSliding = 0;
-        return;
-    }
-    panelManager.LayoutFrame(systemMenu, 64, 64);
-}
+// The menu's opening: the frame grows from 64 x 64 to 128 x 296 in 16 frames.
+struct MenuOpenTask {
+    AdvSystemMenu* menu;
+    std::int16_t frame;
+    float width;
+    float height;
+};
 
 void MenuOpenTaskProc() {
     auto* task = taskScheduler.CurrentData<MenuOpenTask>();
     if (task == nullptr) return;
-    AdvScene& scene = *task->owner;
     task->width += 4;
     task->height += 14;
-    if (++task->frame < OpenFrames) {
-        panelManager.LayoutFrame(scene.systemMenu, std::trunc(task->width),
-                                 std::trunc(task->height));
-        return;
+    AdvSystemMenu* menu = task->menu;
+    if (menu->StepOpening(++task->frame, task->width, task->height)) taskScheduler.KillCurrent();
+}
+
+}  // namespace
+
+void AdvSystemMenu::Create(std::int16_t interfaceSheet) {
+    PanelManager& pm = panelManager;
+    if (interfaceSheet < 0)
+        interfaceSheet = pictureCache.LoadPictureToVram(AdvMessageFrame::InterfaceSheetPicture);
+    panel_ = pm.CreatePanel();
+    if (panel_ < 0) return;
+    // Above everything built before it: the portraits, the message window, the popup.
+    pm.RaisePanelFrame(panel_);
+    const std::int16_t slot = pm.ShareTextureSlot(interfaceSheet);
+    pm.ShowShadow(panel_, 0);
+    pm.SetMargins(panel_, 0, 0, 0, 0);
+    pm.LayoutFrame(panel_, MenuWidth, MenuHeight);
+    pm.MovePanel(panel_, 0, 0);
+    const bool replay = gameState.ReplayMode() != 0;
+    for (int k = 0; k < EntryCount; ++k) {
+        const MenuRow& row = MenuRows[k];
+        background_[k] = pm.AddImage(panel_, slot, 100, 228, 100, 28, 0);
+        pm.SetImagePosition(panel_, background_[k], row.rowX, row.rowY);
+        pm.ShowImage(panel_, background_[k], 1);
+        hover_[k] = pm.AddImage(panel_, slot, 0, 228, 100, 28, 0);
+        pm.SetImagePosition(panel_, hover_[k], row.rowX, row.rowY);
+        pm.ShowImage(panel_, hover_[k], 0);
+        const std::int16_t labelV = k == EntryTitle && replay ? ReplayTitleLabelV : row.labelV;
+        label_[k] = pm.AddImage(panel_, slot, row.labelU, labelV, 90, 20, 0);
+        pm.SetImagePosition(panel_, label_[k], row.labelX, row.labelY);
+        pm.ShowImage(panel_, label_[k], 1);
+        if (replay && SaveEntry(static_cast<std::int16_t>(k))) {
+            // Saving and loading are closed in the scene replay: their labels are greyed.
+            pm.SetImageColorOp(panel_, label_[k], host::gpu::ColorOpModulate);
+            pm.SetImageColor(panel_, label_[k], 128, 128, 128);
+        }
     }
-    taskScheduler.KillCurrent();
-    scene.interpreter.windowSliding = 0;
-    panelManager.LayoutFrame(scene.systemMenu, MenuWidth, MenuHeight);
+    pm.ShowPanel(panel_, 0);
 }
 
-void AdvScene::PlaceSystemMenu(std::int16_t x, std::int16_t y) {
+void AdvSystemMenu::Open(std::int16_t x, std::int16_t y) {
+    open_ = 1;
+    for (std::int16_t image : hover_) panelManager.ShowImage(panel_, image, 0);
+    panelManager.ShowPanel(panel_, 1);
+    hoveredEntry_ = -1;
+    AdvInterpreter& in = scene_.Interpreter();
+    in.windowSliding = 1;
+    const std::int16_t id =
+        taskScheduler.CreateTask<MenuOpenTask>(MenuOpenTaskProc, MenuOpenTask{this, 0, 64, 64});
+    if (id < 0) {
+        // No task: the menu opens at once.
+        panelManager.LayoutFrame(panel_, MenuWidth, MenuHeight);
+        in.windowSliding = 0;
+    } else {
+        panelManager.LayoutFrame(panel_, 64, 64);
+    }
+    Place(x, y);
+}
+
+bool AdvSystemMenu::StepOpening(std::int16_t frame, float width, float height) {
+    if (frame < OpenFrames) {
+        panelManager.LayoutFrame(panel_, std::trunc(width), std::trunc(height));
+        return false;
+    }
+    scene_.Interpreter().windowSliding = 0;
+    panelManager.LayoutFrame(panel_, MenuWidth, MenuHeight);
+    return true;
+}
+
+void AdvSystemMenu::Place(std::int16_t x, std::int16_t y) {
     // Kept inside the screen: 640 - 129, 480 - 297.
-    panelManager.MovePanel(systemMenu, std::min<std::int16_t>(x, 511),
-                           std::min<std::int16_t>(y, 183));
+    panelManager.MovePanel(panel_, std::min<std::int16_t>(x, 511), std::min<std::int16_t>(y, 183));
 }
 
-void AdvScene::CloseSystemMenu() {
-    panelManager.ShowPanel(systemMenu, 0);
+void AdvSystemMenu::Close() {
+    panelManager.ShowPanel(panel_, 0);
 }
 
-void AdvScene::UpdateSystemMenu() {
+void AdvSystemMenu::Update() {
     PanelManager& pm = panelManager;
     std::int16_t target = -1;
     if (gameState.IsKeyTyped(KeyDown))
-        target = std::min<std::int16_t>(static_cast<std::int16_t>(hoveredEntry + 1), 7);
+        target = std::min<std::int16_t>(static_cast<std::int16_t>(hoveredEntry_ + 1), 7);
     else if (gameState.IsKeyTyped(KeyUp))
-        target = std::max<std::int16_t>(static_cast<std::int16_t>(hoveredEntry - 1), 0);
+        target = std::max<std::int16_t>(static_cast<std::int16_t>(hoveredEntry_ - 1), 0);
     if (target >= 0) {
         // The pointer moves onto the entry; the hover follows it in the next frames.
         float x = 0, y = 0;
-        pm.GetImageScreenPosition(systemMenu, menuHover[target], x, y);
+        pm.GetImageScreenPosition(panel_, hover_[target], x, y);
         uiServices.SetMousePosition(static_cast<std::int16_t>(std::trunc(x)),
                                     static_cast<std::int16_t>(std::trunc(y)));
     }
@@ -146,95 +162,94 @@ void AdvScene::UpdateSystemMenu() {
     std::int32_t px = 0, py = 0;
     uiServices.GetMousePosition(px, py);
     std::int16_t entry = -1;
-    for (std::int16_t k = 0; k < SystemMenuEntryCount; ++k)
-        if (pm.HitTest(systemMenu, menuHover[k], static_cast<std::int16_t>(px),
+    for (std::int16_t k = 0; k < EntryCount; ++k)
+        if (pm.HitTest(panel_, hover_[k], static_cast<std::int16_t>(px),
                        static_cast<std::int16_t>(py))) {
             entry = k;
             break;
         }
-    if (hoveredEntry >= 0) pm.ShowImage(systemMenu, menuHover[hoveredEntry], 0);
+    if (hoveredEntry_ >= 0) pm.ShowImage(panel_, hover_[hoveredEntry_], 0);
     if (entry < 0) {
-        hoveredEntry = -1;
+        hoveredEntry_ = -1;
     } else if (gameState.ReplayMode() && SaveEntry(entry)) {
         // Closed in the scene replay: no highlight, no action.
         entry = -1;
     } else {
-        if (entry != hoveredEntry) PlaySe(SeCursor);
-        pm.ShowImage(systemMenu, menuHover[entry], 1);
-        hoveredEntry = entry;
+        if (entry != hoveredEntry_) scene_.PlaySe(SeCursor);
+        pm.ShowImage(panel_, hover_[entry], 1);
+        hoveredEntry_ = entry;
     }
 
     if (gameState.IsButtonClicked(MouseRight)) {
-        systemMenuOpen = 0;
-        CloseSystemMenu();
+        open_ = 0;
+        Close();
         return;
     }
     if (entry < 0 || !(gameState.IsButtonClicked(MouseLeft) || gameState.IsKeyReleased(KeyEnter)))
         return;
     switch (entry) {
         case EntryHideWindow:
-            PlaySe(SePick);
-            SlideWindowOut();
+            scene_.PlaySe(SePick);
+            scene_.MessageFrame().SlideOut();
             break;
         case EntrySave:
-            PlaySe(SePick);
-            saveScreenMode = 1;
-            gameState.SetAdvSaveBlock(&saveBlock);
+            scene_.PlaySe(SePick);
+            saveScreenMode_ = 1;
+            gameState.SetAdvSaveBlock(&block_);
             gameState.SetSaveOrigin(1);
-            if (saveScreen) saveScreen->OpenSave();
-            SlideWindowOut();
+            scene_.OpenSaveScreen();
+            scene_.MessageFrame().SlideOut();
             break;
         case EntryLoad:
-            PlaySe(SePick);
-            saveScreenMode = 2;
-            if (saveScreen) saveScreen->OpenLoad();
-            SlideWindowOut();
+            scene_.PlaySe(SePick);
+            saveScreenMode_ = 2;
+            if (SaveLoadScreen* screen = scene_.SaveScreen()) screen->OpenLoad();
+            scene_.MessageFrame().SlideOut();
             break;
         case EntryOptions:
             // The scene's state is kept so that it resumes after the options.
-            PlaySe(SePick);
-            gameState.StoreAdvSaveBlock(&saveBlock);
+            scene_.PlaySe(SePick);
+            gameState.StoreAdvSaveBlock(&block_);
             gameState.RequestScene(SceneOptions, 0);
             break;
         case EntryFullScreen:
             application.PostToggleRequest();
             break;
         case EntryTitle:
-            PlaySe(SePick);
+            scene_.PlaySe(SePick);
             confirmDialog.Open(0, 0);
-            titleConfirmOpen = 1;
+            titleConfirmOpen_ = 1;
             break;
         case EntryQuit:
-            PlaySe(SePick);
+            scene_.PlaySe(SePick);
             gameState.OpenQuitDialog();
             break;
         default:
-            PlaySe(SeCancel);
+            scene_.PlaySe(SeCancel);
             break;
     }
-    systemMenuOpen = 0;
-    CloseSystemMenu();
+    open_ = 0;
+    Close();
 }
 
-void AdvScene::UpdateSaveScreenMode() {
-    const std::int16_t state =
-        saveScreen ? saveScreen->State() : std::int16_t{SaveLoadScreen::StateClosing};
-    if (state == SaveLoadScreen::StateLoaded && saveScreenMode == 2) {
+void AdvSystemMenu::UpdateSaveScreenMode() {
+    const std::int16_t state = scene_.SaveScreenState();
+    if (state == SaveLoadScreen::StateLoaded && saveScreenMode_ == 2) {
         // The loaded game replaces this scene: its sounds end here.
-        StopSounds();
-        saveScreenMode = 0;
+        scene_.Sound().StopAll();
+        saveScreenMode_ = 0;
     } else if (state == SaveLoadScreen::StateClosing) {
-        saveScreenMode = 0;
-        SlideWindowIn();
+        saveScreenMode_ = 0;
+        scene_.MessageFrame().SlideIn();
     }
 }
 
-void AdvScene::UpdateTitleConfirmation() {
+void AdvSystemMenu::UpdateTitleConfirmation() {
     if (confirmDialog.GetResult() == 1) {
-        StopSounds();
+        scene_.Sound().StopAll();
         gameState.RequestScene(gameState.ReplayMode() ? SceneReplay : SceneTitle, 0);
         // The scene is leaving: it takes no more input.
-        interpreter.windowSliding = 1;
+        scene_.Interpreter().windowSliding = 1;
     }
-    if (confirmDialog.IsClosed()) titleConfirmOpen = 0;
+    if (confirmDialog.IsClosed()) titleConfirmOpen_ = 0;
 }

@@ -13,18 +13,17 @@
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
 #include "host/gpu/GpuTypes.h"
+#include "scenario/AdvBackground.h"
+#include "scenario/AdvPortraits.h"
 #include "scenario/AdvScene.h"
 #include "scenario/AdvTimedEffects.h"
+#include "scenario/ScenarioNumbers.h"
 
 namespace {
 
-constexpr int TextureSide = 1024;
+// The transition texture is as large as the main picture's.
+constexpr int TextureSide = AdvBackground::TextureSide;
 constexpr float Side = TextureSide;
-constexpr int PortraitSide = 512;
-constexpr std::int16_t FirstEventPicture = 3687;
-constexpr std::int16_t EventPictureCount = 389;
-// The picture layers' format on 16-bit play: R5G6B5.
-constexpr std::int32_t SixteenBitFormat = 23;
 // The wipe's soft edge is 64 pixels wide; its edge crosses 641 pixels in all.
 constexpr float EdgeWidth = 64;
 constexpr float WipeTravel = 641;
@@ -42,10 +41,6 @@ constexpr float ClockCorners[6][2] = {{639.5f, 239.5f}, {639.5f, 479.5f}, {-0.5f
                                       {-0.5f, -0.5f},   {639.5f, -0.5f},  {639.5f, 239.5f}};
 constexpr std::uint32_t OpaqueWhite = 0xFFFFFFFFu;
 constexpr int Stride = 28;
-
-std::int32_t LayerFormat() {
-    return gameState.UsesSixteenBitTextures() == 1 ? SixteenBitFormat : gameState.TextureFormat();
-}
 
 bool TextureInUse(std::int16_t id) {
     const TextureSlot* slot = id >= 0 ? pictureCache.SlotOf(id) : nullptr;
@@ -81,38 +76,42 @@ void WriteClockVertex(std::int16_t node, int k, float x, float y, float ax, floa
 }
 
 bool StepCrossfade(CrossfadeTask& t) {
-    AdvScene& s = *t.scene;
+    AdvScene& scene = *t.scene;
+    AdvTransitions& s = scene.Transitions();
+    const AdvBackground& view = scene.Background();
     ++t.count;
     t.total += 255.0f / static_cast<float>(t.frames);
     if (t.count <= t.frames) {
-        modelLayer.SetAlpha(s.transitionLayer, std::clamp(static_cast<int>(t.total), 0, 255));
+        modelLayer.SetAlpha(view.TransitionLayer(), std::clamp(static_cast<int>(t.total), 0, 255));
         return false;
     }
-    modelLayer.SetAlpha(s.transitionLayer, 0);
-    modelLayer.Hide(s.transitionLayer);
+    modelLayer.SetAlpha(view.TransitionLayer(), 0);
+    modelLayer.Hide(view.TransitionLayer());
     s.FinishTransition(t.n, t.cameraX, t.cameraY, t.offsetX, t.offsetY);
     return true;
 }
 
 bool StepWipe(WipeTask& t) {
-    AdvScene& s = *t.scene;
+    AdvScene& scene = *t.scene;
+    AdvTransitions& s = scene.Transitions();
+    const AdvBackground& view = scene.Background();
     ++t.count;
     t.total += WipeTravel / static_cast<float>(t.frames);
     s.MapWipe(t.type, static_cast<std::int16_t>(std::min(static_cast<int>(t.total), 640)));
     if (t.count <= t.frames) return false;
-    modelLayer.Hide(s.transitionLayer);
+    modelLayer.Hide(view.TransitionLayer());
     if (t.type == 2) {
         // The screen stays black until a background fade-in.
-        modelLayer.SetAlpha(s.mainLayer, 0);
-        modelLayer.SetColor(s.mainLayer, 255, 255, 255);
-        modelLayer.SetBlendMode(s.mainLayer, host::gpu::BlendAlpha);
-        modelLayer.SetColorOp(s.mainLayer, host::gpu::ColorOpModulate);
+        modelLayer.SetAlpha(view.MainLayer(), 0);
+        modelLayer.SetColor(view.MainLayer(), 255, 255, 255);
+        modelLayer.SetBlendMode(view.MainLayer(), host::gpu::BlendAlpha);
+        modelLayer.SetColorOp(view.MainLayer(), host::gpu::ColorOpModulate);
     } else {
         s.FinishTransition(t.n, t.cameraX, t.cameraY, t.offsetX, t.offsetY);
-        modelLayer.SetAlpha(s.mainLayer, 255);
+        modelLayer.SetAlpha(view.MainLayer(), 255);
     }
-    modelLayer.Hide(s.edgeStrip);
-    s.ResetBackgroundCorners();
+    modelLayer.Hide(view.EdgeStrip());
+    scene.Background().ResetBackgroundCorners();
     return true;
 }
 
@@ -124,7 +123,9 @@ std::int16_t ClockQuadrant(float angle) {
 }
 
 bool StepClockWipe(ClockWipeTask& t) {
-    AdvScene& s = *t.scene;
+    AdvScene& scene = *t.scene;
+    AdvTransitions& s = scene.Transitions();
+    const AdvBackground& view = scene.Background();
     const float ax = static_cast<float>(t.cameraX) + t.offsetX;
     const float ay = static_cast<float>(t.cameraY) + t.offsetY;
     ++t.count;
@@ -136,9 +137,9 @@ bool StepClockWipe(ClockWipeTask& t) {
         // whole too, so that no sector is left out.
         const std::int16_t first = t.quadrant == QuadrantNotBegun ? 0 : t.quadrant;
         for (std::int16_t k = first; k < quadrant && k < QuadrantDone; ++k) {
-            WriteClockVertex(s.clockTriangles[k], 2, ClockCorners[k + 1][0], ClockCorners[k + 1][1],
+            WriteClockVertex(s.ClockTriangle(k), 2, ClockCorners[k + 1][0], ClockCorners[k + 1][1],
                              ax, ay);
-            modelLayer.Show(s.clockTriangles[k]);
+            modelLayer.Show(s.ClockTriangle(k));
         }
         t.quadrant = quadrant;
     }
@@ -165,15 +166,16 @@ bool StepClockWipe(ClockWipeTask& t) {
                 y = -240;
                 break;
         }
-        WriteClockVertex(s.clockTriangles[quadrant], 2, static_cast<float>(x) + CentreX,
+        WriteClockVertex(s.ClockTriangle(quadrant), 2, static_cast<float>(x) + CentreX,
                          static_cast<float>(y) + CentreY, ax, ay);
-        modelLayer.Show(s.clockTriangles[quadrant]);
+        modelLayer.Show(s.ClockTriangle(quadrant));
     }
     if (t.count <= t.runLength) return false;
-    for (std::int16_t node : s.clockTriangles) modelLayer.Hide(node);
+    for (int k = 0; k < AdvTransitions::ClockTriangleCount; ++k)
+        modelLayer.Hide(s.ClockTriangle(k));
     s.FinishTransition(t.n, t.cameraX, t.cameraY, t.offsetX, t.offsetY);
-    modelLayer.SetAlpha(s.mainLayer, 255);
-    s.ResetBackgroundCorners();
+    modelLayer.SetAlpha(view.MainLayer(), 255);
+    scene.Background().ResetBackgroundCorners();
     return true;
 }
 
@@ -189,21 +191,21 @@ void ClockWipeTaskProc() {
     RunTimedEffect<ClockWipeTask, StepClockWipe>();
 }
 
-void AdvScene::UseTransitionTexture(std::int16_t mode) {
+void AdvTransitions::UseTransitionTexture(std::int16_t mode) {
     mode = mode == 1 ? 1 : 0;
-    if (mode == transitionTextureMode) return;
-    PortraitSlot* slots = saveBlock.portraitSlots;
+    if (mode == textureMode_) return;
+    PortraitSlot* slots = block_.portraitSlots;
     if (mode == 1) {
-        for (int s = 0; s < PortraitCount; ++s) {
-            transitionPartner[s] = -1;
+        for (int s = 0; s < AdvPortraits::PortraitCount; ++s) {
+            partner_[s] = -1;
             if (slots[s].secondHalf != 1) continue;
-            for (int q = 0; q < PortraitCount; ++q)
+            for (int q = 0; q < AdvPortraits::PortraitCount; ++q)
                 if (q != s && slots[q].texture >= 0 && slots[q].texture == slots[s].secondTexture)
-                    transitionPartner[s] = static_cast<std::int16_t>(q);
+                    partner_[s] = static_cast<std::int16_t>(q);
         }
         // The portraits draw nothing while their textures are lent: their nodes are hidden
         // and shown again by their `shown` when the textures come back.
-        for (int s = 0; s < PortraitCount; ++s) {
+        for (int s = 0; s < AdvPortraits::PortraitCount; ++s) {
             PortraitSlot& p = slots[s];
             for (std::int16_t node : {p.mainNode, p.secondNode, p.ghostNode, p.secondGhostNode}) {
                 modelLayer.Hide(node);
@@ -212,24 +214,27 @@ void AdvScene::UseTransitionTexture(std::int16_t mode) {
             pictureCache.Release(p.texture);
             p.texture = p.secondTexture = -1;
         }
-        transitionTexture = pictureCache.CreateBlankVram(TextureSide, TextureSide, LayerFormat());
-        transitionSource = pictureCache.GetRestoreSource(transitionTexture);
+        texture_ =
+            pictureCache.CreateBlankVram(TextureSide, TextureSide, AdvBackground::LayerFormat());
+        source_ = pictureCache.GetRestoreSource(texture_);
     } else {
-        for (std::int16_t node : {transitionLayer, edgeStrip}) modelLayer.SetTexture(node, -1);
-        for (std::int16_t node : clockTriangles) modelLayer.SetTexture(node, -1);
-        pictureCache.Release(transitionTexture);
-        transitionTexture = -1;
-        if (transitionSource >= 0) pictureCache.Release(transitionSource);
-        transitionSource = -1;
+        for (std::int16_t node :
+             {scene_.Background().TransitionLayer(), scene_.Background().EdgeStrip()})
+            modelLayer.SetTexture(node, -1);
+        for (std::int16_t node : clockTriangles_) modelLayer.SetTexture(node, -1);
+        pictureCache.Release(texture_);
+        texture_ = -1;
+        if (source_ >= 0) pictureCache.Release(source_);
+        source_ = -1;
         // Each slot's texture is filled from the picture it shows: its own, or for a partner
         // slot the right half of the slot that borrows it (whose picture is the one kept up
         // to date).
-        std::int16_t* source[PortraitCount];
-        for (int q = 0; q < PortraitCount; ++q) source[q] = &slots[q].picture;
-        for (int s = 0; s < PortraitCount; ++s)
-            if (slots[s].secondHalf == 1 && transitionPartner[s] >= 0)
-                source[transitionPartner[s]] = &slots[s].secondPicture;
-        for (int q = 0; q < PortraitCount; ++q) {
+        std::int16_t* source[AdvPortraits::PortraitCount];
+        for (int q = 0; q < AdvPortraits::PortraitCount; ++q) source[q] = &slots[q].picture;
+        for (int s = 0; s < AdvPortraits::PortraitCount; ++s)
+            if (slots[s].secondHalf == 1 && partner_[s] >= 0)
+                source[partner_[s]] = &slots[s].secondPicture;
+        for (int q = 0; q < AdvPortraits::PortraitCount; ++q) {
             PortraitSlot& p = slots[q];
             std::int16_t texture = -1;
             if (TextureInUse(*source[q])) {
@@ -244,127 +249,126 @@ void AdvScene::UseTransitionTexture(std::int16_t mode) {
             modelLayer.SetTexture(p.mainNode, texture);
             modelLayer.SetTexture(p.ghostNode, texture);
         }
-        for (int s = 0; s < PortraitCount; ++s) {
+        for (int s = 0; s < AdvPortraits::PortraitCount; ++s) {
             PortraitSlot& p = slots[s];
-            if (p.secondHalf == 1 && transitionPartner[s] >= 0) {
-                p.secondTexture = slots[transitionPartner[s]].texture;
+            if (p.secondHalf == 1 && partner_[s] >= 0) {
+                p.secondTexture = slots[partner_[s]].texture;
                 modelLayer.SetTexture(p.secondNode, p.secondTexture);
                 modelLayer.SetTexture(p.secondGhostNode, p.secondTexture);
             }
-            transitionPartner[s] = -1;
+            partner_[s] = -1;
         }
-        for (std::int16_t s = 0; s < PortraitCount; ++s) ShowPortrait(s, slots[s].shown ? 1 : 0);
+        for (std::int16_t s = 0; s < AdvPortraits::PortraitCount; ++s)
+            scene_.Portraits().ShowPortrait(s, slots[s].shown ? 1 : 0);
     }
-    transitionTextureMode = mode;
+    textureMode_ = mode;
 }
 
-void AdvScene::PrepareTransition(std::int16_t isEventPicture, std::int16_t n) {
+void AdvTransitions::PrepareTransition(std::int16_t isEventPicture, std::int16_t n) {
     UseTransitionTexture(1);
-    if (transitionSource >= 0) pictureCache.Release(transitionSource);
+    if (source_ >= 0) pictureCache.Release(source_);
     std::int16_t picture = -1;
     if (isEventPicture != 0) {
-        saveBlock.isEventPicture = 1;
-        if (n >= 0 && n < EventPictureCount) {
-            gameState.SetEventPictureSeen(n);
-            picture = static_cast<std::int16_t>(FirstEventPicture + n);
-        }
+        block_.isEventPicture = 1;
+        picture = AdvBackground::EventPicture(n);
+        if (picture >= 0) gameState.SetEventPictureSeen(n);
     } else {
-        saveBlock.isEventPicture = 0;
-        picture = BackgroundPicture(n);
+        block_.isEventPicture = 0;
+        picture = AdvBackground::BackgroundPicture(n);
     }
     // A number outside its table, or a picture that cannot be loaded, shows black.
-    transitionSource = picture >= 0 ? pictureCache.LoadPicture(picture, LayerFormat()) : -1;
-    if (transitionSource < 0)
-        transitionSource = pictureCache.CreateBlank(TextureSide, TextureSide, LayerFormat());
-    if (TextureInUse(transitionSource))
-        pictureCache.CopyTexture(transitionTexture, transitionSource);
-    modelLayer.SetTexture(transitionLayer, transitionTexture);
-    modelLayer.SetTexture(edgeStrip, transitionTexture);
-    modelLayer.Show(transitionLayer);
-    modelLayer.SetColorOp(transitionLayer, host::gpu::ColorOpModulate);
-    modelLayer.SetAlpha(transitionLayer, 255);
-    modelLayer.SetColor(transitionLayer, 255, 255, 255);
+    source_ = picture >= 0 ? pictureCache.LoadPicture(picture, AdvBackground::LayerFormat()) : -1;
+    if (source_ < 0)
+        source_ = pictureCache.CreateBlank(TextureSide, TextureSide, AdvBackground::LayerFormat());
+    if (TextureInUse(source_)) pictureCache.CopyTexture(texture_, source_);
+    modelLayer.SetTexture(scene_.Background().TransitionLayer(), texture_);
+    modelLayer.SetTexture(scene_.Background().EdgeStrip(), texture_);
+    modelLayer.Show(scene_.Background().TransitionLayer());
+    modelLayer.SetColorOp(scene_.Background().TransitionLayer(), host::gpu::ColorOpModulate);
+    modelLayer.SetAlpha(scene_.Background().TransitionLayer(), 255);
+    modelLayer.SetColor(scene_.Background().TransitionLayer(), 255, 255, 255);
 }
 
-void AdvScene::FinishTransition(std::int16_t n, std::int16_t cameraX, std::int16_t cameraY,
-                                std::int16_t offsetX, std::int16_t offsetY) {
+void AdvTransitions::FinishTransition(std::int16_t n, std::int16_t cameraX, std::int16_t cameraY,
+                                      std::int16_t offsetX, std::int16_t offsetY) {
     // The transition's picture becomes the main texture's content and its source.
-    if (transitionSource >= 0) {
-        if (pictureCache.GetRestoreSource(mainTexture) == transitionSource)
-            pictureCache.Release(transitionSource);  // the same shared picture, loaded twice
+    if (source_ >= 0) {
+        if (pictureCache.GetRestoreSource(scene_.Background().MainTexture()) == source_)
+            pictureCache.Release(source_);  // the same shared picture, loaded twice
         else
-            ReplaceMainSource(transitionSource);
-        transitionSource = -1;
+            scene_.Background().ReplaceMainSource(source_);
+        source_ = -1;
     }
-    saveBlock.backgroundNumber = n;
+    block_.backgroundNumber = n;
     UseTransitionTexture(0);
-    SetSceneOffset(offsetX, offsetY);
-    SetCamera(cameraX, cameraY);
+    scene_.Background().SetSceneOffset(offsetX, offsetY);
+    scene_.Background().SetCamera(cameraX, cameraY);
 }
 
-bool AdvScene::StartCrossfade(std::int16_t isEventPicture, std::int16_t n, std::int16_t frames,
-                              std::int16_t cameraX, std::int16_t cameraY, std::int16_t offsetX,
-                              std::int16_t offsetY) {
+bool AdvTransitions::StartCrossfade(std::int16_t isEventPicture, std::int16_t n,
+                                    std::int16_t frames, std::int16_t cameraX, std::int16_t cameraY,
+                                    std::int16_t offsetX, std::int16_t offsetY) {
     frames = EffectFrames(frames, true);
     PrepareTransition(isEventPicture, n);
-    modelLayer.SetAlpha(transitionLayer, 0);
+    modelLayer.SetAlpha(scene_.Background().TransitionLayer(), 0);
     // The new picture as the current camera and zoom would show it, over the whole screen.
-    const float zx = saveBlock.zoomX, zy = saveBlock.zoomY;
-    const float cx = saveBlock.cameraX + 320, cy = saveBlock.cameraY + 240;
-    WriteLayer(transitionLayer, -0.5f, 639.5f, cx - 320 / zx, cx + 320 / zx, cy - 240 / zy,
-               cy + 240 / zy);
+    const float zx = block_.zoomX, zy = block_.zoomY;
+    const float cx = block_.cameraX + 320, cy = block_.cameraY + 240;
+    WriteLayer(scene_.Background().TransitionLayer(), -0.5f, 639.5f, cx - 320 / zx, cx + 320 / zx,
+               cy - 240 / zy, cy + 240 / zy);
     return StartTimedEffect<CrossfadeTask, StepCrossfade>(
-        CrossfadeTaskProc,
-        CrossfadeTask{this, isEventPicture, n, frames, cameraX, cameraY, offsetX, offsetY, 0, 0});
+        CrossfadeTaskProc, CrossfadeTask{&scene_, isEventPicture, n, frames, cameraX, cameraY,
+                                         offsetX, offsetY, 0, 0});
 }
 
-bool AdvScene::StartWipe(std::int16_t type, std::int16_t isEventPicture, std::int16_t n,
-                         std::int16_t frames, std::int16_t cameraX, std::int16_t cameraY,
-                         std::int16_t offsetX, std::int16_t offsetY) {
+bool AdvTransitions::StartWipe(std::int16_t type, std::int16_t isEventPicture, std::int16_t n,
+                               std::int16_t frames, std::int16_t cameraX, std::int16_t cameraY,
+                               std::int16_t offsetX, std::int16_t offsetY) {
     // An unknown type wipes as type 0.
     if (type < 0 || type > 3) type = 0;
     frames = EffectFrames(frames, true);
     if (type != 2) {
         PrepareTransition(isEventPicture, n);
     } else {
-        modelLayer.SetColor(transitionLayer, 0, 0, 0);
-        modelLayer.SetColorOp(transitionLayer, host::gpu::ColorOpDiffuse);
-        modelLayer.Show(transitionLayer);
-        modelLayer.SetColor(edgeStrip, 0, 0, 0);
-        modelLayer.SetColorOp(edgeStrip, host::gpu::ColorOpDiffuse);
-        saveBlock.blackedOut = 1;
+        modelLayer.SetColor(scene_.Background().TransitionLayer(), 0, 0, 0);
+        modelLayer.SetColorOp(scene_.Background().TransitionLayer(), host::gpu::ColorOpDiffuse);
+        modelLayer.Show(scene_.Background().TransitionLayer());
+        modelLayer.SetColor(scene_.Background().EdgeStrip(), 0, 0, 0);
+        modelLayer.SetColorOp(scene_.Background().EdgeStrip(), host::gpu::ColorOpDiffuse);
+        block_.blackedOut = 1;
     }
     if (type == 0 || type == 3) {
-        modelLayer.SetColor(edgeStrip, 255, 255, 255);
-        modelLayer.SetColorOp(edgeStrip, host::gpu::ColorOpModulate);
+        modelLayer.SetColor(scene_.Background().EdgeStrip(), 255, 255, 255);
+        modelLayer.SetColorOp(scene_.Background().EdgeStrip(), host::gpu::ColorOpModulate);
     }
-    if (type != 1) modelLayer.Show(edgeStrip);
-    modelLayer.SetAlpha(transitionLayer, 255);
-    transitionTargetX = static_cast<float>(offsetX + cameraX);
-    transitionTargetY = static_cast<float>(offsetY + cameraY);
+    if (type != 1) modelLayer.Show(scene_.Background().EdgeStrip());
+    modelLayer.SetAlpha(scene_.Background().TransitionLayer(), 255);
+    targetX_ = static_cast<float>(offsetX + cameraX);
+    targetY_ = static_cast<float>(offsetY + cameraY);
     return StartTimedEffect<WipeTask, StepWipe>(
-        WipeTaskProc,
-        WipeTask{this, type, isEventPicture, n, frames, cameraX, cameraY, offsetX, offsetY, 0, 0});
+        WipeTaskProc, WipeTask{&scene_, type, isEventPicture, n, frames, cameraX, cameraY, offsetX,
+                               offsetY, 0, 0});
 }
 
-void AdvScene::MapWipe(std::int16_t type, std::int16_t p) {
-    const float zx = saveBlock.zoomX, zy = saveBlock.zoomY;
+void AdvTransitions::MapWipe(std::int16_t type, std::int16_t p) {
+    const float zx = block_.zoomX, zy = block_.zoomY;
     const float edge = p;
     // The new view, about the view centre the transition ends at.
-    const float ncx = transitionTargetX + 320, ncy = transitionTargetY + 240;
+    const float ncx = targetX_ + 320, ncy = targetY_ + 240;
     const float nL = ncx - 320 / zx, nT = ncy - 240 / zy, nB = ncy + 240 / zy;
     const float nR = type == 1 ? ncx + 320 / zx : nL + edge / zx;
     // The old view, about the camera in use.
-    const float camX = saveBlock.cameraX, camY = saveBlock.cameraY;
+    const float camX = block_.cameraX, camY = block_.cameraY;
     const float oT = camY + 240 - 240 / zy, oB = camY + 240 + 240 / zy;
     const float oR = camX + 320 + 320 / zx;
     const float oL = camX + 320 - 320 / zx + (type == 1 ? 0 : (edge - 1) / zx);
-    WriteLayer(transitionLayer, -0.5f, edge - 0.5f, nL, nR, nT, nB);
-    WriteLayer(mainLayer, edge - 1.5f, 639.5f, oL, oR, oT, oB);
+    WriteLayer(scene_.Background().TransitionLayer(), -0.5f, edge - 0.5f, nL, nR, nT, nB);
+    WriteLayer(scene_.Background().MainLayer(), edge - 1.5f, 639.5f, oL, oR, oT, oB);
     if (type == 1) return;
     // The soft edge continues the new picture and fades out to the right.
-    WriteLayer(edgeStrip, edge - 0.5f, edge + EdgeWidth - 0.5f, nR, nR + EdgeWidth / zx, nT, nB);
-    const std::int16_t vb = modelLayer.GetVertexBuffer(edgeStrip);
+    WriteLayer(scene_.Background().EdgeStrip(), edge - 0.5f, edge + EdgeWidth - 0.5f, nR,
+               nR + EdgeWidth / zx, nT, nB);
+    const std::int16_t vb = modelLayer.GetVertexBuffer(scene_.Background().EdgeStrip());
     if (auto* v = static_cast<std::uint8_t*>(meshManager.Lock(vb))) {
         for (int k = 0; k < 4; ++k)
             MeshManager::SetScreenVertexAlpha(v + Stride * k, k < 2 ? 255 : 0);
@@ -372,15 +376,15 @@ void AdvScene::MapWipe(std::int16_t type, std::int16_t p) {
     }
 }
 
-bool AdvScene::StartClockWipe(std::int16_t isEventPicture, std::int16_t n, std::int16_t frames,
-                              std::int16_t cameraX, std::int16_t cameraY, std::int16_t offsetX,
-                              std::int16_t offsetY) {
+bool AdvTransitions::StartClockWipe(std::int16_t isEventPicture, std::int16_t n,
+                                    std::int16_t frames, std::int16_t cameraX, std::int16_t cameraY,
+                                    std::int16_t offsetX, std::int16_t offsetY) {
     frames = EffectFrames(frames, true);
     PrepareTransition(isEventPicture, n);
-    modelLayer.Hide(transitionLayer);
-    modelLayer.Hide(edgeStrip);
-    for (std::int16_t node : clockTriangles) {
-        modelLayer.SetTexture(node, transitionTexture);
+    modelLayer.Hide(scene_.Background().TransitionLayer());
+    modelLayer.Hide(scene_.Background().EdgeStrip());
+    for (std::int16_t node : clockTriangles_) {
+        modelLayer.SetTexture(node, texture_);
         modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
     }
     SetupClockTriangles(cameraX, cameraY, offsetX, offsetY);
@@ -388,14 +392,14 @@ bool AdvScene::StartClockWipe(std::int16_t isEventPicture, std::int16_t n, std::
     const std::int32_t runLength = frames + static_cast<std::int32_t>(ClockLead / step) + 2;
     return StartTimedEffect<ClockWipeTask, StepClockWipe>(
         ClockWipeTaskProc,
-        ClockWipeTask{this, isEventPicture, n, frames, cameraX, cameraY, offsetX, offsetY, 0,
+        ClockWipeTask{&scene_, isEventPicture, n, frames, cameraX, cameraY, offsetX, offsetY, 0,
                       runLength, QuadrantNotBegun, step, -ClockLead});
 }
 
-void AdvScene::CreateClockTriangles() {
-    if (clockTriangles[0] >= 0) return;
+void AdvTransitions::CreateClockTriangles() {
+    if (clockTriangles_[0] >= 0) return;
     static constexpr std::uint16_t Indices[3] = {0, 1, 2};
-    for (std::int16_t& node : clockTriangles) {
+    for (std::int16_t& node : clockTriangles_) {
         const std::int16_t vb = meshManager.NewBuffer(3, host::gpu::VertexScreen);
         const std::int16_t ib = indexBufferPool.NewBuffer(1);
         indexBufferPool.Fill(ib, Indices, sizeof Indices);
@@ -407,10 +411,11 @@ void AdvScene::CreateClockTriangles() {
     }
 }
 
-void AdvScene::SetupClockTriangles(float cameraX, float cameraY, float offsetX, float offsetY) {
+void AdvTransitions::SetupClockTriangles(float cameraX, float cameraY, float offsetX,
+                                         float offsetY) {
     const float ax = cameraX + offsetX, ay = cameraY + offsetY;
     for (int k = 0; k < 5; ++k) {
-        const std::int16_t node = clockTriangles[k];
+        const std::int16_t node = clockTriangles_[k];
         WriteClockVertex(node, 0, CentreX, CentreY, ax, ay);
         WriteClockVertex(node, 1, ClockCorners[k][0], ClockCorners[k][1], ax, ay);
         WriteClockVertex(node, 2, ClockCorners[k + 1][0], ClockCorners[k + 1][1], ax, ay);

@@ -13,12 +13,12 @@
 #include "host/os/MessageBox.h"
 #include "scenario/MapScriptHost.h"
 #include "scenario/MessageWindow.h"
+#include "scenario/ScenarioNumbers.h"
 
 namespace {
 
 // The map dims over 12 frames before a script runs.
 constexpr std::int16_t DimFrames = 12;
-constexpr std::int16_t SlideFrames = 15;
 // The key that shows the rest of a typing message at once.
 
 }  // namespace
@@ -216,7 +216,7 @@ bool MapScriptRunner::SlideWindow(std::int16_t direction) {
     const std::int16_t id = taskScheduler.CreateTask<MapWindowSlideTask>(
         MapWindowSlideTaskProc,
         MapWindowSlideTask{this, direction, static_cast<std::int16_t>(x),
-                           static_cast<std::int16_t>(y), 0, SlideFrames, 0});
+                           static_cast<std::int16_t>(y), 0, FrameSlideFrames, 0});
     if (id < 0) return false;
     return true;
 }

@@ -9,21 +9,21 @@
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
 #include "scenario/AdvScene.h"
 #include "scenario/CharacterParameters.h"
 #include "scenario/MapScriptHost.h"
 #include "scenario/MapScriptRunner.h"
 #include "scenario/MessageWindow.h"
+#include "scenario/ScenarioNumbers.h"
 
 namespace {
 
 // Colour operation of a portrait node while it fades.
-constexpr std::int16_t FadeColorOp = 3;
+constexpr std::int16_t FadeColorOp = host::gpu::ColorOpModulate;
 // One message in ten gets a random voice of the first hundred.
 constexpr std::int32_t RandomVoiceChance = 10;
 constexpr std::int32_t RandomVoiceCount = 100;
-constexpr int FlagListLength = 7;
-constexpr std::int16_t FarZoom = 1;
 
 std::int32_t FlagNumber(std::int16_t operand) {
     return static_cast<std::uint16_t>(operand);
@@ -158,7 +158,7 @@ void MapOpSetExpression(MapScriptRunner& r, const std::int16_t* op) {
     const bool listed = c >= MapScriptRunner::FirstExpressionCharacter &&
                         c <= MapScriptRunner::LastExpressionCharacter;
     // The map shows the story scene's single-picture expressions.
-    const std::int16_t picture = listed ? AdvScene::ExpressionPicture(c, e) : std::int16_t{-1};
+    const std::int16_t picture = listed ? AdvPortraits::ExpressionPicture(c, e) : std::int16_t{-1};
     if (picture < 0) {
         DebugTrace("map script: character %d has no expression %d\n", c, e);
         return;

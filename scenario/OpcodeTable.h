@@ -11,6 +11,8 @@ constexpr int AdvOpcodeCount = 145;
 constexpr int MapOpcodeCount = 132;
 // The widest record: the number of operands of the longest opcode.
 constexpr int MaxOperandCount = 15;
+// Flag lists of the multi-flag jumps: seven entries, -1 ends the list.
+constexpr int FlagListLength = 7;
 
 enum class Opcode : std::int16_t {
     MESSAGE = 0,

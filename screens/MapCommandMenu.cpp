@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "engine/KeyCode.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
+#include "game/InterfaceSound.h"
+#include "host/gpu/GpuTypes.h"
+#include "screens/MenuScreens.h"
+#include "screens/PanelParts.h"
 #include "strategy/MapOrders.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
@@ -15,9 +20,6 @@
 
 namespace {
 
-constexpr std::uint8_t RightButton = 1;
-// Sound effects of the management screens beyond the shared interface ones.
-constexpr std::int16_t SeFacilityRemoved = 241, SeUnitReleased = 253;
 // Confirmation messages: the release question, and the general one.
 constexpr std::int16_t ConfirmRelease = 11, ConfirmGeneral = 0;
 // The caption pictures, by caption index.
@@ -28,67 +30,13 @@ constexpr std::int16_t PictureSet1[8] = {23276, 23262, 23277, 23278, 23279, 2328
 constexpr std::int16_t PictureSet2[18] = {23300, 23302, 23303, 23304, 23301, 23264,
                                           23265, 23266, 23267, 23268, 23269, 23270,
                                           23271, 23272, 23273, 23274, 23263, 23275};
-// The texture pool of the work textures.
-constexpr std::int32_t WorkPool = 2;
 // The corner plate's cells in the work textures: look 0 and 1 in A, look 2 in B.
 constexpr float CornerCells[3][2] = {{0, 228}, {0, 200}, {0, 228}};
 
-// The screens of the menu states. The popup menus are state 1; the management screens of
-// the states 2..16 fill their slots as they are built (12 has none by design, 14 is the save /
-// load screen, which the menu only waits for).
-constexpr MapCommandMenu::StateScreen StateScreens[MapCommandMenu::StateCount] = {
-    {},
-    {&MapCommandMenu::CreatePopupMenus, &MapCommandMenu::EnterPopupMenus,
-     &MapCommandMenu::LeavePopupMenus, &MapCommandMenu::UpdatePopupMenus, nullptr},
-    // 2 facility kinds (its create makes every facility screen's sprites and the screen sheet)
-    {&MapCommandMenu::CreateFacilityScreens, &MapCommandMenu::EnterFacilityKinds,
-     &MapCommandMenu::LeaveFacilityKinds, &MapCommandMenu::UpdateFacilityKinds,
-     &MapCommandMenu::HoverFacilityKind},
-    // 3 build crews
-    {nullptr, &MapCommandMenu::EnterCrewList, &MapCommandMenu::LeaveCrewList,
-     &MapCommandMenu::UpdateCrewList, &MapCommandMenu::ShowCrewDetail},
-    // 4 training courses
-    {&MapCommandMenu::CreateCourseList, &MapCommandMenu::EnterCourseList,
-     &MapCommandMenu::LeaveCourseList, &MapCommandMenu::UpdateCourseList,
-     &MapCommandMenu::ShowCourseDetail},
-    // 5 player bases (its create makes the base and crew lists' sprites)
-    {&MapCommandMenu::CreateBaseLists, &MapCommandMenu::EnterBaseList,
-     &MapCommandMenu::LeaveBaseList, &MapCommandMenu::UpdateBaseList, &MapCommandMenu::HoverBase},
-    // 6 level chooser over 2
-    {nullptr, &MapCommandMenu::EnterLevelPanel, &MapCommandMenu::LeaveLevelPanel,
-     &MapCommandMenu::UpdateLevelState, nullptr},
-    // 7 unit list
-    {&MapCommandMenu::CreateUnitList, &MapCommandMenu::EnterUnitList,
-     &MapCommandMenu::LeaveUnitList, &MapCommandMenu::UpdateUnitList,
-     &MapCommandMenu::ShowTraineeDetail},
-    // 8 demolish list
-    {nullptr, &MapCommandMenu::EnterDemolishList, &MapCommandMenu::LeaveDemolishList,
-     &MapCommandMenu::UpdateDemolishList, &MapCommandMenu::ShowDemolishDetail},
-    // 9 release list (the unit list's rows and detail)
-    {nullptr, &MapCommandMenu::EnterReleaseList, &MapCommandMenu::LeaveReleaseList,
-     &MapCommandMenu::UpdateReleaseList, &MapCommandMenu::ShowReleaseDetail},
-    // 10 squads at the source base
-    {&MapCommandMenu::CreateSquadsAtBase, &MapCommandMenu::EnterSquadsAtBase,
-     &MapCommandMenu::LeaveSquadsAtBase, &MapCommandMenu::UpdateSquadsAtBase,
-     &MapCommandMenu::ShowTransferSquad},
-    // 11 bases of a transfer
-    {&MapCommandMenu::CreateTransferBases, &MapCommandMenu::EnterTransferBases,
-     &MapCommandMenu::LeaveTransferBases, &MapCommandMenu::UpdateTransferBases,
-     &MapCommandMenu::ShowTransferBase},
-    {},
-    // 13 facility page over 2
-    {nullptr, &MapCommandMenu::EnterFacilityPage, &MapCommandMenu::LeaveFacilityPage,
-     &MapCommandMenu::UpdateFacilityPage, nullptr},
-    {},
-    // 15 base overview
-    {&MapCommandMenu::CreateBaseOverview, &MapCommandMenu::EnterBaseOverview,
-     &MapCommandMenu::LeaveBaseOverview, &MapCommandMenu::UpdateBaseOverview, nullptr},
-    // 16 replay list
-    {&MapCommandMenu::CreateReplayList, &MapCommandMenu::EnterReplayList,
-     &MapCommandMenu::LeaveReplayList, &MapCommandMenu::UpdateReplayList, nullptr},
-};
-
 }  // namespace
+
+MapCommandMenu::MapCommandMenu() = default;
+MapCommandMenu::~MapCommandMenu() = default;
 
 MapCommandMenu* MapCommandMenu::FromTask(std::int16_t taskId) {
     if (taskScheduler.ProcOf(taskId) != MapCommandMenuTaskProc) return nullptr;
@@ -108,27 +56,38 @@ void MapCommandMenuTaskProc() {
 
 void MapCommandMenu::Init(MapOrders* map) {
     thirdItemsShown = gameState.OwnedBasesHaveKinds10And11();
-    list.restorePending = list.refreshPending = 0;
-    hoveredIndex = -1;
+    ctx.list.restorePending = ctx.list.refreshPending = 0;
+    ctx.hoveredIndex = -1;
     strategyMap = map;
-    menuState = 0;
+    menuState = MenuState::Closed;
     frameCount = 0;
-    list.top = 0;
-    list.cursor = -1;
+    ctx.list.top = 0;
+    ctx.list.cursor = -1;
     confirmPending = saveLoadWaiting = 0;
     hoveredLocation = 0;
     panelManager.SetDefaultFont(1);
-    CreateListPanel();
-    CreateWorkPanels();
-    for (const StateScreen& s : StateScreens)
-        if (s.create) (this->*s.create)();
+    ctx.CreateListPanel();
+    ctx.CreateWorkPanels();
+    screens = std::make_unique<MenuScreens>(*this, ctx);
+    CreatePopupMenus();
+    screens->Create();
     Setup().Create();
     Squad().CreateSquadButtons();
     Location().Create();
     CreateStatusPanel();
     Info().Create();
-    for (const StateScreen& s : StateScreens)
-        if (s.leave) (this->*s.leave)();
+    for (int s = 0; s < StateCount; ++s)
+        if (MenuScreen* screen = ScreenOf(static_cast<MenuState>(s))) screen->Leave();
+}
+
+MenuScreen* MapCommandMenu::ScreenOf(MenuState state) {
+    if (state == MenuState::PopupMenus) return &popupScreen;
+    return screens ? screens->Of(state) : nullptr;
+}
+
+const MenuScreen* MapCommandMenu::ScreenOf(MenuState state) const {
+    if (state == MenuState::PopupMenus) return &popupScreen;
+    return screens ? static_cast<const MenuScreens&>(*screens).Of(state) : nullptr;
 }
 
 void MapCommandMenu::Update() {
@@ -145,30 +104,33 @@ void MapCommandMenu::Update() {
 }
 
 void MapCommandMenu::OpenTopMenu() {
-    for (SavedScroll& s : savedScroll) s = {0, -1, -1};
-    ChangeState(1, 0, 0);
+    for (MenuContext::SavedScroll& s : ctx.savedScroll) s = {0, -1, -1};
+    ChangeState(MenuState::PopupMenus, Leaving::RunLeave, false);
 }
 
 void MapCommandMenu::Close() {
     HideAllScreens();
-    ChangeState(0, 0, 0);
+    ChangeState(MenuState::Closed, Leaving::RunLeave, false);
 }
 
-bool MapCommandMenu::ScreenBuilt(std::int16_t state) const {
-    if (state < 0 || state >= StateCount) return false;
-    return state == 0 || state == 14 || StateScreens[state].enter != nullptr;
+bool MapCommandMenu::ScreenBuilt(MenuState state) const {
+    const int s = StateIndex(state);
+    if (s < 0 || s >= StateCount) return false;
+    return state == MenuState::Closed || state == MenuState::SaveLoadWait ||
+           ScreenOf(state) != nullptr;
 }
 
-void MapCommandMenu::ChangeState(std::int16_t newState, std::int16_t leaveMode,
-                                 std::int16_t resetSaved) {
-    if (newState < 0 || newState >= StateCount) return;
-    if (leaveMode == 0) {
-        if (auto leave = StateScreens[menuState].leave) (this->*leave)();
-    } else if (leaveMode == 2) {
+void MapCommandMenu::ChangeState(MenuState newState, Leaving leaving, bool resetSaved) {
+    const int next = StateIndex(newState);
+    if (next < 0 || next >= StateCount) return;
+    if (leaving == Leaving::RunLeave) {
+        if (MenuScreen* screen = ScreenOf(menuState)) screen->Leave();
+    } else if (leaving == Leaving::HideAll) {
         HideAllScreens();
     }
-    if (resetSaved == 1) savedScroll[menuState] = {0, 0, 0};
-    const SavedScroll& saved = savedScroll[newState];
+    if (resetSaved) ctx.savedScroll[StateIndex(menuState)] = {0, 0, 0};
+    const MenuContext::SavedScroll& saved = ctx.savedScroll[next];
+    ScrollList& list = ctx.list;
     if (saved.saved) {
         list.top = saved.top;
         list.cursor = saved.cursor;
@@ -179,22 +141,22 @@ void MapCommandMenu::ChangeState(std::int16_t newState, std::int16_t leaveMode,
         list.restorePending = 0;
     }
     list.refreshPending = 1;
-    const bool wasClosed = menuState == 0;
+    const bool wasClosed = menuState == MenuState::Closed;
     menuState = newState;
-    if (strategyMap != nullptr && wasClosed != (newState == 0)) {
-        if (newState == 0)
+    if (strategyMap != nullptr && wasClosed != (newState == MenuState::Closed)) {
+        if (newState == MenuState::Closed)
             strategyMap->MenuClosed();
         else
             strategyMap->MenuOpened();
     }
     list.ClearRowMarks();
     list.EnableAllRows();
-    hoveredIndex = -1;
-    if (auto enter = StateScreens[newState].enter) {
-        (this->*enter)();
-    } else if (!ScreenBuilt(newState) && reportedMissing[newState] == 0) {
-        reportedMissing[newState] = 1;
-        DebugTrace("MapCommandMenu: menu state %d has no screen\n", newState);
+    ctx.hoveredIndex = -1;
+    if (MenuScreen* screen = ScreenOf(newState)) {
+        screen->Enter();
+    } else if (!ScreenBuilt(newState) && reportedMissing[next] == 0) {
+        reportedMissing[next] = 1;
+        DebugTrace("MapCommandMenu: menu state %d has no screen\n", next);
     }
     // A list screen's arrows follow its own count, not the list shown before it.
     const std::int16_t count = ListCount(newState);
@@ -202,105 +164,97 @@ void MapCommandMenu::ChangeState(std::int16_t newState, std::int16_t leaveMode,
     frameCount = 0;
 }
 
-std::int16_t MapCommandMenu::ListCount(std::int16_t state) const {
-    switch (state) {
-        case 2:
-            return kindCount;
-        case 3:
-            return crewCount;
-        case 4:
-            return courseCount;
-        case 5:
-            return baseCount;
-        case 7:
-            return unitCount;
-        case 8:
-            return slotCount;
-        case 9:
-            return releaseCount;
-        case 10:
-            return squadCount;
-        case 11:
-            return transferBaseCount;
-        case 16:
-            return replayCount;
-        default:
-            return -1;
-    }
+std::span<const std::int16_t> MapCommandMenu::ListIds(MenuState state) const {
+    const MenuScreen* screen = state == MenuState::PopupMenus ? nullptr : ScreenOf(state);
+    return screen ? screen->ListIds() : std::span<const std::int16_t>{};
+}
+
+std::int16_t MapCommandMenu::ListCount(MenuState state) const {
+    const MenuScreen* screen = state == MenuState::PopupMenus ? nullptr : ScreenOf(state);
+    if (screen == nullptr || !screen->HasList()) return -1;
+    return static_cast<std::int16_t>(screen->ListIds().size());
 }
 
 void MapCommandMenu::HideAllScreens() {
-    for (std::int16_t s : {1, 4, 3, 2, 5, 6, 7})
-        if (auto leave = StateScreens[s].leave) (this->*leave)();
+    for (MenuState s :
+         {MenuState::PopupMenus, MenuState::TrainingCourses, MenuState::BuildCrews,
+          MenuState::FacilityKinds, MenuState::Bases, MenuState::LevelPanel, MenuState::UnitList})
+        if (MenuScreen* screen = ScreenOf(s)) screen->Leave();
 }
 
 void MapCommandMenu::UpdateState() {
-    if (auto update = StateScreens[menuState].update) (this->*update)();
+    if (MenuScreen* screen = ScreenOf(menuState)) screen->Update();
 }
 
 std::int16_t MapCommandMenu::UpdateList(const std::int16_t* images, const std::int16_t* ids,
                                         std::int16_t count) {
     ScrollList::HoverFn call = nullptr;
-    if (StateScreens[menuState].hover != nullptr)
+    const MenuScreen* screen = ScreenOf(menuState);
+    if (screen != nullptr && screen->HasHover())
         call = [](void* owner, std::int16_t id) {
             static_cast<MapCommandMenu*>(owner)->RunHover(id);
         };
+    ScrollList& list = ctx.list;
     const std::int16_t picked = list.Update(images, ids, count, call, this);
-    savedScroll[menuState] = {1, list.top, list.cursor};
-    hoveredIndex = list.cursor < 0 ? -1 : static_cast<std::int16_t>(list.top + list.cursor);
+    ctx.savedScroll[StateIndex(menuState)] = {1, list.top, list.cursor};
+    ctx.hoveredIndex = list.cursor < 0 ? -1 : static_cast<std::int16_t>(list.top + list.cursor);
     return picked;
 }
 
 void MapCommandMenu::RunHover(std::int16_t id) {
-    if (menuState < 0 || menuState >= StateCount) return;
-    if (auto hover = StateScreens[menuState].hover) (this->*hover)(id);
+    MenuScreen* screen = ScreenOf(menuState);
+    if (screen != nullptr && screen->HasHover()) screen->Hover(id);
+}
+
+void MapCommandMenu::ReturnToLocationPanel() {
+    std::int32_t x = 0, y = 0;
+    Location().PlacedAt(x, y);
+    ReturnTo(MenuState::PopupMenus);
+    Location().OpenLocationPanel();
+    Location().FillLocationPanel(hoveredLocation, -1);
+    Location().MoveLocationPanel(x, y);
 }
 
 void MapCommandMenu::HandleCancel() {
-    if (menuState == 0) return;
-    if (frameCount > 5 && menuState != 1 && gameState.IsButtonClicked(RightButton)) {
+    if (menuState == MenuState::Closed) return;
+    if (frameCount > 5 && menuState != MenuState::PopupMenus &&
+        gameState.IsButtonClicked(MouseRight)) {
         gameState.PlaySe(SeCancel);
-        const std::int16_t s = menuState;
-        if (menuMode == MenuInformation && s != 6 && s != 10 && s != 11 && s != 13) {
-            ChangeState(1, 0, 0);
+        const MenuState s = menuState;
+        // The information menu's screens go back to it, except those drawn over another.
+        if (ctx.menuMode == MenuInformation && s != MenuState::LevelPanel &&
+            s != MenuState::SquadsAtBase && s != MenuState::TransferBases &&
+            s != MenuState::FacilityPage) {
+            ChangeState(MenuState::PopupMenus, Leaving::RunLeave, false);
             ++frameCount;
             return;
         }
         const bool locationPanel = strategyMap && strategyMap->IsLocationPanelShown();
         switch (s) {
-            case 2:
-                ReturnTo(3);
+            case MenuState::FacilityKinds:
+                ReturnTo(MenuState::BuildCrews);
                 break;
-            case 13:
-                ReturnTo(2);
+            case MenuState::FacilityPage:
+            case MenuState::LevelPanel:
+                ReturnTo(MenuState::FacilityKinds);
                 break;
-            case 3:
-            case 8:
-                if (locationPanel) {
-                    // Back to the base's menu with its location panel where it stood.
-                    std::int32_t x = 0, y = 0;
-                    Location().PlacedAt(x, y);
-                    ReturnTo(1);
-                    Location().OpenLocationPanel();
-                    Location().FillLocationPanel(hoveredLocation, -1);
-                    Location().MoveLocationPanel(x, y);
-                } else {
-                    ReturnTo(5);
-                }
+            case MenuState::BuildCrews:
+            case MenuState::DemolishList:
+                if (locationPanel)
+                    ReturnToLocationPanel();
+                else
+                    ReturnTo(MenuState::Bases);
                 break;
-            case 4:
-                ReturnTo(7);
+            case MenuState::TrainingCourses:
+                ReturnTo(MenuState::UnitList);
                 break;
-            case 5:
-            case 15:
-            case 16:
-                ReturnTo(1);
+            case MenuState::Bases:
+            case MenuState::BaseOverview:
+            case MenuState::ReplayList:
+                ReturnTo(MenuState::PopupMenus);
                 break;
-            case 6:
-                ReturnTo(2);
-                break;
-            case 7:
-            case 9:
+            case MenuState::UnitList:
+            case MenuState::ReleaseList:
                 if (strategyMap && strategyMap->IsSquadPanelShown()) {
                     std::int32_t x = 0, y = 0;
                     Squad().PlacedAt(x, y);
@@ -308,27 +262,22 @@ void MapCommandMenu::HandleCancel() {
                     Squad().FillSquadPanel(hoveredSquad);
                     Squad().MoveSquadPanel(x, y);
                 }
-                ReturnTo(1);
+                ReturnTo(MenuState::PopupMenus);
                 break;
-            case 10:
+            case MenuState::SquadsAtBase:
                 if (locationPanel) {
-                    ReturnTo(1);
-                    Location().OpenLocationPanel();
-                    Location().FillLocationPanel(hoveredLocation, -1);
-                    std::int32_t x = 0, y = 0;
-                    Location().PlacedAt(x, y);
-                    Location().MoveLocationPanel(x, y);
+                    ReturnToLocationPanel();
                 } else {
-                    transferStep = 1;
-                    ReturnTo(11);
+                    ctx.transferStep = 1;
+                    ReturnTo(MenuState::TransferBases);
                 }
                 break;
-            case 11:
-                if (transferStep == 1) {
-                    ReturnTo(1);
+            case MenuState::TransferBases:
+                if (ctx.transferStep == 1) {
+                    ReturnTo(MenuState::PopupMenus);
                 } else {
-                    selectedBase = sourceBase;
-                    ReturnTo(10);
+                    ctx.selectedBase = ctx.sourceBase;
+                    ReturnTo(MenuState::SquadsAtBase);
                 }
                 break;
             default:
@@ -340,7 +289,7 @@ void MapCommandMenu::HandleCancel() {
 
 void MapCommandMenu::OpenConfirm() {
     confirmPending = 1;
-    confirmDialog.Open(menuState == 9 ? ConfirmRelease : ConfirmGeneral, 0);
+    confirmDialog.Open(menuState == MenuState::ReleaseList ? ConfirmRelease : ConfirmGeneral, 0);
 }
 
 void MapCommandMenu::PollConfirm() {
@@ -362,7 +311,7 @@ void MapCommandMenu::WaitForSaveLoad() {
 }
 
 void MapCommandMenu::StartSaveLoad(bool save) {
-    ChangeState(14, 0, 0);
+    ChangeState(MenuState::SaveLoadWait, Leaving::RunLeave, false);
     saveLoadWaiting = 1;
     SaveLoadScreen* screen = strategyMap ? strategyMap->SaveScreen() : nullptr;
     if (save) {
@@ -376,71 +325,72 @@ void MapCommandMenu::StartSaveLoad(bool save) {
 
 void MapCommandMenu::Confirm() {
     switch (menuState) {
-        case 2:
-            ChangeState(6, 1, 0);
+        case MenuState::FacilityKinds:
+            ChangeState(MenuState::LevelPanel, Leaving::KeepShown, false);
             break;
-        case 3:
-        case 13:
-            ChangeState(2, 0, 0);
+        case MenuState::BuildCrews:
+        case MenuState::FacilityPage:
+            ChangeState(MenuState::FacilityKinds, Leaving::RunLeave, false);
             break;
-        case 4: {
+        case MenuState::TrainingCourses: {
             // The training screens speak of base numbers 1..36.
-            const std::int16_t s =
-                gameState.SquadOfCharacter(static_cast<std::int16_t>(selectedUnit + 1));
+            const std::int16_t unit = static_cast<std::int16_t>(ctx.selectedUnit + 1);
+            const std::int16_t s = gameState.SquadOfCharacter(unit);
             if (s != -1 && strategyMap) strategyMap->MarkSquadActed(s);
-            gameState.QueueTraining(TrainingBaseNumber(selectedBase),
-                                    static_cast<std::int16_t>(selectedUnit + 1), 1,
-                                    static_cast<std::int16_t>(selectedCourse + 1));
+            gameState.QueueTraining(TrainingBaseNumber(ctx.selectedBase), unit, 1,
+                                    static_cast<std::int16_t>(ctx.selectedCourse + 1));
             gameState.PlaySe(SeDone);
             Close();
             break;
         }
-        case 5:
-            if (menuMode == MenuFacilities)
-                ChangeState(3, 0, 0);
-            else if (menuMode == MenuDemolish)
-                ChangeState(8, 0, 0);
+        case MenuState::Bases:
+            if (ctx.menuMode == MenuFacilities)
+                ChangeState(MenuState::BuildCrews, Leaving::RunLeave, false);
+            else if (ctx.menuMode == MenuDemolish)
+                ChangeState(MenuState::DemolishList, Leaving::RunLeave, false);
             break;
-        case 6:
-            gameState.QueueConstruction(static_cast<std::int16_t>(selectedBase + 1),
-                                        static_cast<std::int16_t>(selectedKind + 1), buildLevel,
-                                        buildDuration, static_cast<std::int16_t>(selectedCrew + 1));
+        case MenuState::LevelPanel:
+            gameState.QueueConstruction(static_cast<std::int16_t>(ctx.selectedBase + 1),
+                                        static_cast<std::int16_t>(ctx.selectedKind + 1),
+                                        ctx.buildLevel, ctx.buildDuration,
+                                        static_cast<std::int16_t>(ctx.selectedCrew + 1));
             gameState.PlaySe(SeDone);
             Close();
             break;
-        case 7:
-            ChangeState(4, 0, 0);
+        case MenuState::UnitList:
+            ChangeState(MenuState::TrainingCourses, Leaving::RunLeave, false);
             break;
-        case 8:
-            gameState.RemoveFacility(static_cast<std::int16_t>(selectedBase + 1), selectedSlot, 0);
-            gameState.PlaySe(SeFacilityRemoved);
+        case MenuState::DemolishList:
+            gameState.RemoveFacility(static_cast<std::int16_t>(ctx.selectedBase + 1),
+                                     ctx.selectedSlot, 0);
+            gameState.PlaySe(SeDemolished);
             Close();
             break;
-        case 9:
-            gameState.DismissCharacter(static_cast<std::int16_t>(releaseUnit + 1));
-            gameState.PlaySe(SeUnitReleased);
+        case MenuState::ReleaseList:
+            gameState.DismissCharacter(static_cast<std::int16_t>(ctx.releaseUnit + 1));
+            gameState.PlaySe(SeReleased);
             gameState.CountUnitDismissed();
             Close();
             break;
-        case 10:
-            transferStep = 2;
-            ChangeState(11, 0, 0);
+        case MenuState::SquadsAtBase:
+            ctx.transferStep = 2;
+            ChangeState(MenuState::TransferBases, Leaving::RunLeave, false);
             break;
-        case 11:
-            if (transferStep == 1) {
-                ChangeState(10, 0, 0);
+        case MenuState::TransferBases:
+            if (ctx.transferStep == 1) {
+                ChangeState(MenuState::SquadsAtBase, Leaving::RunLeave, false);
             } else {
                 if (strategyMap) {
                     strategyMap->HideLocationHighlight();
-                    strategyMap->RequestTransfer(transferSquad,
-                                                 static_cast<std::int16_t>(sourceBase + 1),
-                                                 static_cast<std::int16_t>(targetBase + 1));
+                    strategyMap->RequestTransfer(ctx.transferSquad,
+                                                 static_cast<std::int16_t>(ctx.sourceBase + 1),
+                                                 static_cast<std::int16_t>(ctx.targetBase + 1));
                 }
                 Close();
             }
             break;
-        case 16:
-            StartReplay(replayEntry);
+        case MenuState::ReplayList:
+            screens->replays.StartReplay(ctx.replayEntry);
             Close();
             break;
         default:
@@ -450,15 +400,15 @@ void MapCommandMenu::Confirm() {
 
 // ---- the list group, the caption and the work panels ----
 
-void MapCommandMenu::CreateListPanel() {
+void MenuContext::CreateListPanel() {
     list.Create();
-    listImageTexture = pictureCache.CreateTextureDefault(256, 256, WorkPool);
+    listImageTexture = pictureCache.CreateTextureDefault(256, 256, host::gpu::PoolSystem);
     // The slots hold the work textures themselves: a work texture has no restore source.
     listImageSlot = panelManager.AddPictureSlot(listImageTexture, 2);
     CreateListSheets();
     captionPanel = panelManager.CreatePanel();
     panelManager.SetMargins(captionPanel, 16, 16, 16, 16);
-    captionTexture = pictureCache.CreateTextureDefault(256, 256, WorkPool);
+    captionTexture = pictureCache.CreateTextureDefault(256, 256, host::gpu::PoolSystem);
     captionSlot = panelManager.AddPictureSlot(captionTexture, 2);
     captionImage = panelManager.AddImage(captionPanel, captionSlot, 0, 0, 216, 42, 0);
     panelManager.SetImageAnchor(captionPanel, captionImage, 0);
@@ -468,10 +418,10 @@ void MapCommandMenu::CreateListPanel() {
     panelManager.ShowPanel(captionPanel, 0);
 }
 
-void MapCommandMenu::CreateWorkPanels() {
-    workTextureA = pictureCache.CreateTextureDefault(256, 256, WorkPool);
-    workTextureB = pictureCache.CreateTextureDefault(256, 256, WorkPool);
-    smallWorkTexture = pictureCache.CreateTextureDefault(128, 128, WorkPool);
+void MenuContext::CreateWorkPanels() {
+    workTextureA = pictureCache.CreateTextureDefault(256, 256, host::gpu::PoolSystem);
+    workTextureB = pictureCache.CreateTextureDefault(256, 256, host::gpu::PoolSystem);
+    smallWorkTexture = pictureCache.CreateTextureDefault(128, 128, host::gpu::PoolSystem);
     workSlotA = panelManager.AddPictureSlot(workTextureA, 2);
     workSlotB = panelManager.AddPictureSlot(workTextureB, 2);
     smallWorkSlot = panelManager.AddPictureSlot(smallWorkTexture, 2);
@@ -513,7 +463,7 @@ void MapCommandMenu::CreateWorkPanels() {
     }
 }
 
-void MapCommandMenu::SetCaption(std::int16_t show, std::int16_t index) {
+void MenuContext::SetCaption(bool show, std::int16_t index) {
     if (!show) {
         panelManager.ShowPanel(captionPanel, 0);
         panelManager.ShowImage(captionPanel, captionImage, 0);
@@ -531,11 +481,12 @@ void MapCommandMenu::SetCaption(std::int16_t show, std::int16_t index) {
         pictureCache.Release(picture);
     }
     panelManager.ShowPanel(captionPanel, 1);
-    panelManager.ShowImage(captionPanel, captionImage, index == 12 || menuMode != MenuInformation);
-    if (index != 12 && menuMode != MenuInformation) SetCornerPlate(0);
+    panelManager.ShowImage(captionPanel, captionImage,
+                           index == 12 || menuMode != MapCommandMenu::MenuInformation);
+    if (index != 12 && menuMode != MapCommandMenu::MenuInformation) SetCornerPlate(0);
 }
 
-void MapCommandMenu::SetCornerPlate(std::int16_t look) {
+void MenuContext::SetCornerPlate(std::int16_t look) {
     for (int i = 0; i < 3; ++i) {
         if (i == look)
             modelLayer.Show(cornerPlates[i]);
@@ -544,13 +495,172 @@ void MapCommandMenu::SetCornerPlate(std::int16_t look) {
     }
 }
 
-void MapCommandMenu::LoadPictureSet1() {
+void MenuContext::LoadPictureSet1() {
     if (pictureSet1[0] != -1) return;
     for (int i = 0; i < 8; ++i) pictureSet1[i] = pictureCache.LoadPicture(PictureSet1[i], -1);
     listTitleTexture = pictureCache.LoadPicture(ListTitlePicture, -1);
 }
 
-void MapCommandMenu::LoadPictureSet2() {
+void MenuContext::LoadPictureSet2() {
     if (pictureSet2[0] != -1) return;
     for (int i = 0; i < 18; ++i) pictureSet2[i] = pictureCache.LoadPicture(PictureSet2[i], -1);
+}
+
+void MenuContext::CreateListSheets() {
+    if (listSheetSlots[0] != -1) return;
+    for (int i = 0; i < 2; ++i) {
+        listSheetTextures[i] = pictureCache.CreateTextureDefault(256, 256, host::gpu::PoolSystem);
+        listSheetSlots[i] = panelManager.AddPictureSlot(listSheetTextures[i], 2);
+    }
+}
+
+bool MenuContext::ViewOnly() const {
+    return menuMode == MapCommandMenu::MenuInformation;
+}
+
+void MenuContext::PutSheet(std::int16_t slot, std::int16_t picture) {
+    const std::int16_t texture = panelManager.SlotSystemTexture(slot);
+    if (picture < 0 || texture < 0) return;
+    // Copied into the slot's own texture, clipped, so that a sheet of another size does no harm.
+    CopyPicture(texture, 0, 0, picture, pictureCache.Width(texture), pictureCache.Height(texture));
+    panelManager.ReplaceSlotPicture(slot, texture);
+}
+
+void MenuContext::CopyIntoSlot(std::int16_t slot, int x, int y, std::int16_t texture, int cx,
+                               int cy, int w, int h) {
+    const std::int16_t target = panelManager.SlotSystemTexture(slot);
+    if (target < 0 || texture < 0) return;
+    pictureCache.CopyRect(target, x, y, texture, host::gpu::Rect{cx, cy, cx + w, cy + h});
+    panelManager.ReplaceSlotPicture(slot, target);
+}
+
+void MenuContext::HideListRows(std::span<const std::int16_t> images) {
+    for (std::int16_t image : images) panelManager.ShowImage(list.panel, image, 0);
+    list.ShowHighlight(0);
+    list.Show(0);
+}
+
+void MenuContext::ShowListTitleBand(std::int16_t band) {
+    LoadPictureSet1();
+    const std::int16_t frame = panelManager.SlotSystemTexture(list.frameSlot);
+    if (listTitleTexture < 0 || frame < 0) return;
+    const int y = 34 * band;
+    if (pictureCache.Height(listTitleTexture) < y + 34 ||
+        pictureCache.Width(listTitleTexture) < 188)
+        return;
+    pictureCache.CopyRect(frame, 0, 0, listTitleTexture, host::gpu::Rect{0, y, 188, y + 34});
+    panelManager.ReplaceSlotPicture(list.frameSlot, frame);
+}
+
+void MenuContext::SetRowLook(std::int16_t image, std::int16_t index, int red, int green, int blue,
+                             std::int16_t mark, std::int16_t enabled) {
+    const bool white = red == 255 && green == 255 && blue == 255;
+    panelManager.SetImageColorOp(list.panel, image,
+                                 white ? host::gpu::ColorOpTexture : host::gpu::ColorOpModulate);
+    panelManager.SetImageColor(list.panel, image, red, green, blue);
+    list.SetRowMark(index, mark);
+    list.SetRowEnabled(index, enabled);
+}
+
+void MenuContext::LoadScreenSheet(std::int16_t picture, bool baseNames) {
+    LoadPictureSet1();
+    LoadPictureSet2();
+    // Work texture A carries the panels' ornaments and the corner plate.
+    CopyIntoSlot(workSlotA, 0, 0, pictureSet2[0], 0, 0, 256, 256);
+    const std::int16_t texture = pictureCache.LoadPicture(picture, -1);
+    if (texture >= 0) {
+        CopyIntoSlot(sheetSlot, 0, 0, texture, 0, 0, 256, 256);
+        pictureCache.Release(texture);
+    }
+    if (!baseNames) return;
+    // The name sheets of bases 1..22 and 23..36 go whole into the list's first two image slots.
+    CopyIntoSlot(listImageSlot, 0, 0, pictureSet1[3], 0, 0, 256, 256);
+    CopyIntoSlot(listSheetSlots[0], 0, 0, pictureSet1[4], 0, 0, 256, 256);
+}
+
+void MenuContext::SetBaseNameImage(std::int16_t p, std::int16_t image, std::int16_t b) const {
+    if (b < 1 || b > BaseListSize) return;
+    const int i = b - 1, j = i % 22;
+    // Two columns of eleven names a sheet; the last base's name runs longer than a column.
+    panelManager.SetImagePicture(p, image, i < 22 ? listImageSlot : listSheetSlots[0],
+                                 90.0f * (j / 11), 22.0f * (j % 11), b == BaseListSize ? 142 : 90,
+                                 22);
+}
+
+// ---- the screens ----
+
+MenuScreens::MenuScreens(MapCommandMenu& menu, MenuContext& ctx)
+    : detail(ctx),
+      rows(menu, ctx),
+      training(menu, ctx),
+      kinds(menu, ctx, detail),
+      level(menu, ctx, detail),
+      page(menu, ctx),
+      bases(menu, ctx, rows),
+      crews(menu, ctx, rows),
+      overview(menu, ctx),
+      demolish(menu, ctx, detail),
+      units(menu, ctx, training),
+      courses(menu, ctx, training),
+      release(menu, ctx, training),
+      squadsAtBase(menu, ctx),
+      transferBases(menu, ctx, bases, training),
+      replays(menu, ctx) {}
+
+void MenuScreens::Create() {
+    // Sprite ids follow this order, and with them the drawing order within a panel.
+    kinds.Create();
+    demolish.Create();
+    detail.Create();
+    level.Create();
+    page.Create();
+    courses.Create();
+    training.CreateCourseDetail();
+    bases.Create();
+    crews.Create();
+    rows.CreateCells();
+    crews.CreateKindIcons();
+    rows.CreateOrderPanel();
+    training.CreateUnitParts();
+    squadsAtBase.Create();
+    transferBases.Create();
+    overview.Create();
+    replays.Create();
+}
+
+MenuScreen* MenuScreens::Of(MenuState state) {
+    return const_cast<MenuScreen*>(static_cast<const MenuScreens&>(*this).Of(state));
+}
+
+const MenuScreen* MenuScreens::Of(MenuState state) const {
+    switch (state) {
+        case MenuState::FacilityKinds:
+            return &kinds;
+        case MenuState::BuildCrews:
+            return &crews;
+        case MenuState::TrainingCourses:
+            return &courses;
+        case MenuState::Bases:
+            return &bases;
+        case MenuState::LevelPanel:
+            return &level;
+        case MenuState::UnitList:
+            return &units;
+        case MenuState::DemolishList:
+            return &demolish;
+        case MenuState::ReleaseList:
+            return &release;
+        case MenuState::SquadsAtBase:
+            return &squadsAtBase;
+        case MenuState::TransferBases:
+            return &transferBases;
+        case MenuState::FacilityPage:
+            return &page;
+        case MenuState::BaseOverview:
+            return &overview;
+        case MenuState::ReplayList:
+            return &replays;
+        default:
+            return nullptr;
+    }
 }

@@ -1,12 +1,15 @@
-// The popup command menus of the map command menu (menu state 1): which menu opens where the
+// The popup command menus of the map command menu: which menu opens where the
 // player clicked, their items, the rules that grey items out, and what each item does.
 #include <algorithm>
 
+#include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
 #include "game/GameState.h"
+#include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
+#include "screens/MenuScreens.h"
 #include "strategy/MapOrders.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
@@ -14,10 +17,6 @@
 
 namespace {
 
-constexpr std::uint8_t KeyEnter = 28, KeyUp = 200, KeyDown = 208;
-constexpr std::uint8_t LeftButton = 0, RightButton = 1;
-// Texture stage colour operation: texture times the tint.
-constexpr std::int16_t ColorOpModulate = 3;
 // Confirmation messages: end the phase, back to the title.
 constexpr std::int16_t ConfirmEndPhase = 5, ConfirmTitle = 0;
 // popupDialog: which question is up.
@@ -50,8 +49,42 @@ constexpr float Cells[30][4] = {
     {140, 120, 90, 20}, {50, 178, 66, 20},
 };
 constexpr std::int16_t CellHovered = 1, CellNormal = 2;
-// Characters whose presence makes the release item available.
-constexpr std::int16_t FirstReleasable = 14, LastReleasable = 22;
+// The items of each menu, top down.
+enum MainItem : std::int16_t {
+    MainFacilities,
+    MainUnits,
+    MainTransfer,
+    MainFormation,
+    MainInformation,
+    MainEndPhase,
+    MainSystem,
+    MainClose,
+};
+enum BattleItem : std::int16_t { BattleStart, BattleFormation, BattleSystem, BattleClose };
+enum FacilitiesItem : std::int16_t { FacilitiesBuild, FacilitiesDemolish, FacilitiesBack };
+enum UnitsItem : std::int16_t { UnitsTraining, UnitsRelease, UnitsBack };
+enum InformationItem : std::int16_t {
+    InformationBases,
+    InformationUnits,
+    InformationFacilities,
+    InformationCrews,
+    InformationCourses,
+    InformationStage,
+    InformationReplays,
+    InformationBack,
+};
+enum SystemItem : std::int16_t {
+    SystemSave,
+    SystemLoad,
+    SystemOptions,
+    SystemWindow,
+    SystemView,
+    SystemTitle,
+    SystemQuit,
+    SystemBack,
+};
+enum BaseItem : std::int16_t { BaseBuild, BaseDemolish, BaseTransfer, BaseClose };
+enum SquadItem : std::int16_t { SquadMove, SquadTraining, SquadClose };
 
 float MenuHeight(int rows) {
     return RowStep * static_cast<float>(rows) + 42;
@@ -150,7 +183,7 @@ void MapCommandMenu::LeavePopupMenus() {
 void MapCommandMenu::SetMenuItemEnabled(std::int16_t m, std::int16_t item, std::int16_t enabled) {
     if (m < 0 || m >= MenuCount || item < 0 || item >= menus[m].imageCount) return;
     const std::int16_t image = menus[m].textImages[item];
-    panelManager.SetImageColorOp(menus[m].panel, image, ColorOpModulate);
+    panelManager.SetImageColorOp(menus[m].panel, image, host::gpu::ColorOpModulate);
     const int tint = enabled ? 255 : 128;
     panelManager.SetImageColor(menus[m].panel, image, tint, tint, tint);
 }
@@ -170,25 +203,28 @@ bool MapCommandMenu::ItemRefused(std::int16_t m, std::int16_t i) const {
     if (i == menus[m].imageCount - 1) return false;  // the last item is never refused
     const std::int16_t limit = gameState.CommandMenuLimit();
     if (limit == 2 &&
-        ((m == MenuMain && i == 0) || (m == MenuUnits && i == 1) || (m == MenuBase && i <= 2)))
+        ((m == MenuMain && i == MainFacilities) || (m == MenuUnits && i == UnitsRelease) ||
+         (m == MenuBase && i <= BaseTransfer)))
         return true;
     if (limit == 1 &&
-        ((m == MenuMain && i <= 2) || (m == MenuSquad && i == 1) || (m == MenuBase && i <= 2)))
+        ((m == MenuMain && i <= MainTransfer) || (m == MenuSquad && i == SquadTraining) ||
+         (m == MenuBase && i <= BaseTransfer)))
         return true;
-    if (m == MenuSquad && i <= 1)
+    if (m == MenuSquad && i <= SquadTraining)
         return hoveredSquad < 0 || hoveredSquad >= MapSquad::PlayerCount ||
                gameState.SquadActed(hoveredSquad) != 0;
-    if (m == MenuBase && i <= 2) {
+    if (m == MenuBase && i <= BaseTransfer) {
         const std::int16_t b = gameState.BaseAtNode(hoveredLocation);
         if (b <= 0 || gameState.IsBaseOwned(b) == 0) return true;
-        if (i == 0) return !(gameState.BaseFreeCapacity(b) >= 2 && gameState.BaseHasOrder(b) == 0);
-        if (i == 1) return gameState.FacilityCount(b) == 0;
+        if (i == BaseBuild)
+            return !(gameState.BaseFreeCapacity(b) >= 2 && gameState.BaseHasOrder(b) == 0);
+        if (i == BaseDemolish) return gameState.FacilityCount(b) == 0;
         return !(gameState.HasKind10Or11Facility(b) && HasDeployedSquadAt(b)) ||
                gameState.OwnedBasesHaveKinds10And11() == 0;
     }
-    if (m == MenuSystem && i <= 1) return gameState.ForcedBattle() != 0;
-    if (m == MenuUnits && i == 1) return releaseAvailable == 0;
-    if (m == MenuMain && i == 2) return gameState.OwnedBasesHaveKinds10And11() == 0;
+    if (m == MenuSystem && i <= SystemLoad) return gameState.ForcedBattle() != 0;
+    if (m == MenuUnits && i == UnitsRelease) return releaseAvailable == 0;
+    if (m == MenuMain && i == MainTransfer) return gameState.OwnedBasesHaveKinds10And11() == 0;
     return false;
 }
 
@@ -207,18 +243,18 @@ void MapCommandMenu::EnterPopupMenus() {
             SetMenuItemEnabled(m, i, ItemRefused(m, i) ? 0 : 1);
     };
     if (strategyMap && strategyMap->IsSquadPanelShown()) {
-        menuMode = MenuSquad;
+        ctx.menuMode = MenuSquad;
         OpenMenu(MenuSquad);
         tintAll(MenuSquad);
     } else if (gameState.ForcedBattle()) {
-        menuMode = MenuBattle;
+        ctx.menuMode = MenuBattle;
         OpenMenu(MenuBattle);
         tintAll(MenuSystem);
     } else if (base <= 0) {
-        menuMode = MenuMain;
+        ctx.menuMode = MenuMain;
         OpenMenu(MenuMain);
         releaseAvailable = 0;
-        for (std::int16_t c = FirstReleasable; c <= LastReleasable; ++c)
+        for (std::int16_t c = TrainingRules::FirstReleasable; c <= TrainingRules::RosterSize; ++c)
             if (gameState.CharacterInPlay(c) != 0) releaseAvailable = 1;
         (void)limit;
         tintAll(MenuSystem);
@@ -230,14 +266,14 @@ void MapCommandMenu::EnterPopupMenus() {
         PlaceStatusPanel(side ? 500 : 0, 0);
         ShowStatusPanel();
     } else {
-        menuMode = MenuBase;
+        ctx.menuMode = MenuBase;
         OpenMenu(MenuBase);
         tintAll(MenuBase);
     }
 }
 
 void MapCommandMenu::UpdatePopupMenus() {
-    const std::int16_t m = menuMode;
+    const std::int16_t m = ctx.menuMode;
     if (m < 0 || m >= MenuCount) return;
     PopupMenu& menu = menus[m];
     std::int32_t mx = 0, my = 0;
@@ -303,11 +339,11 @@ void MapCommandMenu::UpdatePopupMenus() {
 
     // With a member of the squad panel picked, the right click cancels the pick wherever the
     // pointer stands, and the squad menu stays.
-    if (m == MenuSquad && Squad().PickActive() != 0 && gameState.IsButtonClicked(RightButton)) {
+    if (m == MenuSquad && Squad().PickActive() != 0 && gameState.IsButtonClicked(MouseRight)) {
         Squad().CancelSquadPick();
         return;
     }
-    if (frameCount > 5 && gameState.IsButtonClicked(RightButton)) {
+    if (frameCount > 5 && gameState.IsButtonClicked(MouseRight)) {
         gameState.PlaySe(SeCancel);
         CloseMenu(m);
         switch (m) {
@@ -317,13 +353,13 @@ void MapCommandMenu::UpdatePopupMenus() {
                 Close();
                 break;
             case MenuBase:
-                ChangeState(0, 0, 0);
+                ChangeState(MenuState::Closed, Leaving::RunLeave, false);
                 break;
             case MenuSystem:
-                menuMode = gameState.ForcedBattle() ? MenuBattle : MenuMain;
+                ctx.menuMode = gameState.ForcedBattle() ? MenuBattle : MenuMain;
                 break;
             default:
-                menuMode = MenuMain;
+                ctx.menuMode = MenuMain;
                 break;
         }
         return;
@@ -335,7 +371,7 @@ void MapCommandMenu::UpdatePopupMenus() {
         menu.hovered = menu.keyIndex = -1;
         if (m == MenuMain) {
             const std::int16_t squad = Squad().UpdateSquadButtons();
-            if (squad >= 0 && gameState.IsButtonClicked(LeftButton) && strategyMap) {
+            if (squad >= 0 && gameState.IsButtonClicked(MouseLeft) && strategyMap) {
                 gameState.PlaySe(SeDone);
                 strategyMap->FocusSquad(squad);
             }
@@ -343,7 +379,7 @@ void MapCommandMenu::UpdatePopupMenus() {
         if (m == MenuBase) Location().UpdateLocationIcons();
         if (m == MenuSquad && frameCount > 1 && strategyMap && hoveredSquad >= 0 &&
             hoveredSquad < MapSquad::PlayerCount && gameState.SquadActed(hoveredSquad) == 0 &&
-            gameState.IsButtonClicked(LeftButton)) {
+            gameState.IsButtonClicked(MouseLeft)) {
             float point[2] = {};
             strategyMap->CursorMapPoint(point);
             if (strategyMap->SquadAtPoint(point[0], point[1]) == hoveredSquad) {
@@ -358,7 +394,7 @@ void MapCommandMenu::UpdatePopupMenus() {
         return;
     }
     if (frameCount > 5 &&
-        (gameState.IsButtonClicked(LeftButton) || gameState.IsKeyReleased(KeyEnter))) {
+        (gameState.IsButtonClicked(MouseLeft) || gameState.IsKeyReleased(KeyEnter))) {
         gameState.PlaySe(SePick);
         RunMenuItem(m, under);
     }
@@ -412,37 +448,37 @@ void LeaveForSquadFormation(MapOrders* map) {
 
 void MapCommandMenu::RunMainMenuItem(std::int16_t item) {
     switch (item) {
-        case 0:
+        case MainFacilities:
             OpenMenu(MenuFacilities);
-            menuMode = MenuFacilities;
+            ctx.menuMode = MenuFacilities;
             break;
-        case 1:
+        case MainUnits:
             OpenMenu(MenuUnits);
-            menuMode = MenuUnits;
+            ctx.menuMode = MenuUnits;
             break;
-        case 2:
+        case MainTransfer:
             // The base list's entry reads the step.
-            transferStep = 1;
-            OpenScreen(11);
+            ctx.transferStep = 1;
+            OpenScreen(MenuState::TransferBases);
             break;
-        case 3:
+        case MainFormation:
             CloseMenu(MenuMain);
             Close();
             LeaveForSquadFormation(strategyMap);
             break;
-        case 4:
+        case MainInformation:
             OpenMenu(MenuInformation);
-            menuMode = MenuInformation;
+            ctx.menuMode = MenuInformation;
             break;
-        case 5:
+        case MainEndPhase:
             popupDialog = DialogEndPhase;
             confirmDialog.Open(ConfirmEndPhase, 0);
             break;
-        case 6:
+        case MainSystem:
             OpenMenu(MenuSystem);
-            menuMode = MenuSystem;
+            ctx.menuMode = MenuSystem;
             break;
-        case 7:
+        case MainClose:
             CloseMenu(MenuMain);
             Close();
             break;
@@ -453,21 +489,21 @@ void MapCommandMenu::RunMainMenuItem(std::int16_t item) {
 
 void MapCommandMenu::RunBattleMenuItem(std::int16_t item) {
     switch (item) {
-        case 0:
+        case BattleStart:
             CloseMenu(MenuMain);
             Close();
             if (strategyMap) strategyMap->RequestMode(MAP_MODE_BATTLE_SETUP, -1, -1, -1, -1);
             break;
-        case 1:
+        case BattleFormation:
             CloseMenu(MenuMain);
             Close();
             LeaveForSquadFormation(strategyMap);
             break;
-        case 2:
+        case BattleSystem:
             OpenMenu(MenuSystem);
-            menuMode = MenuSystem;
+            ctx.menuMode = MenuSystem;
             break;
-        case 3:
+        case BattleClose:
             CloseMenu(MenuMain);
             Close();
             break;
@@ -476,31 +512,31 @@ void MapCommandMenu::RunBattleMenuItem(std::int16_t item) {
     }
 }
 
-bool MapCommandMenu::OpenScreen(std::int16_t state) {
+bool MapCommandMenu::OpenScreen(MenuState state) {
     if (!ScreenBuilt(state)) {
-        if (state >= 0 && state < StateCount && reportedMissing[state] == 0) {
-            reportedMissing[state] = 1;
-            DebugTrace("MapCommandMenu: menu state %d has no screen; the popup menu stays\n",
-                       state);
+        const int s = StateIndex(state);
+        if (s >= 0 && s < StateCount && reportedMissing[s] == 0) {
+            reportedMissing[s] = 1;
+            DebugTrace("MapCommandMenu: menu state %d has no screen; the popup menu stays\n", s);
         }
         return false;
     }
-    ChangeState(state, 0, 0);
+    ChangeState(state, Leaving::RunLeave, false);
     return true;
 }
 
 void MapCommandMenu::RunFacilitiesMenuItem(std::int16_t item) {
     switch (item) {
-        case 0:
-            OpenScreen(5);
+        case FacilitiesBuild:
+            OpenScreen(MenuState::Bases);
             break;
-        case 1:
-            if (ScreenBuilt(5)) menuMode = MenuDemolish;
-            OpenScreen(5);
+        case FacilitiesDemolish:
+            if (ScreenBuilt(MenuState::Bases)) ctx.menuMode = MenuDemolish;
+            OpenScreen(MenuState::Bases);
             break;
-        case 2:
-            CloseMenu(menuMode);
-            menuMode = MenuMain;
+        case FacilitiesBack:
+            CloseMenu(ctx.menuMode);
+            ctx.menuMode = MenuMain;
             break;
         default:
             break;
@@ -509,15 +545,15 @@ void MapCommandMenu::RunFacilitiesMenuItem(std::int16_t item) {
 
 void MapCommandMenu::RunUnitsMenuItem(std::int16_t item) {
     switch (item) {
-        case 0:
-            OpenScreen(7);
+        case UnitsTraining:
+            OpenScreen(MenuState::UnitList);
             break;
-        case 1:
-            OpenScreen(9);
+        case UnitsRelease:
+            OpenScreen(MenuState::ReleaseList);
             break;
-        case 2:
-            CloseMenu(menuMode);
-            menuMode = MenuMain;
+        case UnitsBack:
+            CloseMenu(ctx.menuMode);
+            ctx.menuMode = MenuMain;
             break;
         default:
             break;
@@ -526,26 +562,26 @@ void MapCommandMenu::RunUnitsMenuItem(std::int16_t item) {
 
 void MapCommandMenu::RunInformationMenuItem(std::int16_t item) {
     switch (item) {
-        case 0:
-            OpenScreen(15);
+        case InformationBases:
+            OpenScreen(MenuState::BaseOverview);
             break;
-        case 1:
-            OpenScreen(7);
+        case InformationUnits:
+            OpenScreen(MenuState::UnitList);
             break;
-        case 2:
-            if (ScreenBuilt(2)) {
-                selectedCrew = 0;
-                selectedBase = -1;
+        case InformationFacilities:
+            if (ScreenBuilt(MenuState::FacilityKinds)) {
+                ctx.selectedCrew = 0;
+                ctx.selectedBase = -1;
             }
-            OpenScreen(2);
+            OpenScreen(MenuState::FacilityKinds);
             break;
-        case 3:
-            OpenScreen(3);
+        case InformationCrews:
+            OpenScreen(MenuState::BuildCrews);
             break;
-        case 4:
-            OpenScreen(4);
+        case InformationCourses:
+            OpenScreen(MenuState::TrainingCourses);
             break;
-        case 5:
+        case InformationStage:
             if (strategyMap) {
                 const std::int16_t stage = gameState.StageNumber();
                 strategyMap->PushEvent(MAP_MODE_PICTURE, static_cast<std::int16_t>(stage + 1), -1,
@@ -558,12 +594,12 @@ void MapCommandMenu::RunInformationMenuItem(std::int16_t item) {
             Close();
             if (strategyMap) strategyMap->RunNextEvent();
             break;
-        case 6:
-            OpenScreen(16);
+        case InformationReplays:
+            OpenScreen(MenuState::ReplayList);
             break;
-        case 7:
-            CloseMenu(menuMode);
-            menuMode = MenuMain;
+        case InformationBack:
+            CloseMenu(ctx.menuMode);
+            ctx.menuMode = MenuMain;
             break;
         default:
             break;
@@ -572,13 +608,13 @@ void MapCommandMenu::RunInformationMenuItem(std::int16_t item) {
 
 void MapCommandMenu::RunSystemMenuItem(std::int16_t item) {
     switch (item) {
-        case 0:
+        case SystemSave:
             StartSaveLoad(true);
             break;
-        case 1:
+        case SystemLoad:
             StartSaveLoad(false);
             break;
-        case 2:
+        case SystemOptions:
             CloseMenu(MenuMain);
             Close();
             if (strategyMap) {
@@ -589,24 +625,24 @@ void MapCommandMenu::RunSystemMenuItem(std::int16_t item) {
                 strategyMap->RequestMode(MAP_MODE_LEAVE, SceneOptions, -2, -1, -1);
             }
             break;
-        case 3:
+        case SystemWindow:
             application.PostToggleRequest();
             break;
-        case 4:
+        case SystemView:
             if (strategyMap) strategyMap->ToggleView();
             CloseMenu(MenuMain);
             Close();
             break;
-        case 5:
+        case SystemTitle:
             popupDialog = DialogTitle;
             confirmDialog.Open(ConfirmTitle, 0);
             break;
-        case 6:
+        case SystemQuit:
             gameState.OpenQuitDialog();
             break;
-        case 7:
-            CloseMenu(menuMode);
-            menuMode = MenuMain;
+        case SystemBack:
+            CloseMenu(ctx.menuMode);
+            ctx.menuMode = MenuMain;
             break;
         default:
             break;
@@ -614,16 +650,18 @@ void MapCommandMenu::RunSystemMenuItem(std::int16_t item) {
 }
 
 void MapCommandMenu::RunBaseMenuItem(std::int16_t item) {
-    static constexpr std::int16_t Screens[3] = {3, 8, 10};
-    if (item >= 0 && item < 3) {
+    // Build, demolish and transfer lead to the screens of the base the menu opened on.
+    static constexpr MenuState Screens[3] = {MenuState::BuildCrews, MenuState::DemolishList,
+                                             MenuState::SquadsAtBase};
+    if (item >= BaseBuild && item <= BaseTransfer) {
         if (!ScreenBuilt(Screens[item])) {
             OpenScreen(Screens[item]);
             return;
         }
-        menuMode = MenuBase;
+        ctx.menuMode = MenuBase;
         Location().HideLocationPanel();
         OpenScreen(Screens[item]);
-    } else if (item == 3) {
+    } else if (item == BaseClose) {
         CloseMenu(MenuBase);
         Close();
     }
@@ -631,16 +669,16 @@ void MapCommandMenu::RunBaseMenuItem(std::int16_t item) {
 
 void MapCommandMenu::RunSquadMenuItem(std::int16_t item) {
     switch (item) {
-        case 0:
+        case SquadMove:
             CloseMenu(MenuSquad);
             Close();
             if (strategyMap) strategyMap->StartPlayerMove(hoveredSquad);
             break;
-        case 1:
-            if (ScreenBuilt(7)) menuMode = MenuSquad;
-            OpenScreen(7);
+        case SquadTraining:
+            if (ScreenBuilt(MenuState::UnitList)) ctx.menuMode = MenuSquad;
+            OpenScreen(MenuState::UnitList);
             break;
-        case 2:
+        case SquadClose:
             CloseMenu(MenuSquad);
             Close();
             break;

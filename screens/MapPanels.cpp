@@ -5,6 +5,7 @@
 
 #include "game/GameState.h"
 #include "screens/MapCommandMenu.h"
+#include "screens/MenuScreens.h"
 #include "strategy/MapOrders.h"
 
 void MapPanels::OpenLocationPanel() {
@@ -45,82 +46,71 @@ void MapPanels::SquadPanelPosition(std::int32_t& x, std::int32_t& y) const {
 
 // ---- the command menu's side ----
 
-namespace {
-
-// The list states that show a base in the location panel, and their can-act entry.
-constexpr std::int16_t MenuStateBaseList = 5, MenuStateTransferBases = 11;
-constexpr int CanActBaseLists = 4;
-// The can-act entry of the squads at a base (the transfer's first list).
-constexpr int CanActSquads = 7;
-
-}  // namespace
-
 MapPanelContext::WorkPanels MapCommandMenu::Work() const {
     WorkPanels work;
-    work.upperPanel = upperPanel;
-    work.textureA = workTextureA;
-    work.textureB = workTextureB;
-    work.smallTexture = smallWorkTexture;
-    work.slotA = workSlotA;
-    work.slotB = workSlotB;
-    work.smallSlot = smallWorkSlot;
+    work.upperPanel = ctx.upperPanel;
+    work.textureA = ctx.workTextureA;
+    work.textureB = ctx.workTextureB;
+    work.smallTexture = ctx.smallWorkTexture;
+    work.slotA = ctx.workSlotA;
+    work.slotB = ctx.workSlotB;
+    work.smallSlot = ctx.smallWorkSlot;
     return work;
 }
 
 void MapCommandMenu::LoadSharedPictures(int set) {
     if (set == 1)
-        LoadPictureSet1();
+        ctx.LoadPictureSet1();
     else if (set == 2)
-        LoadPictureSet2();
+        ctx.LoadPictureSet2();
 }
 
 std::int16_t MapCommandMenu::SharedPicture(int set, int i) const {
-    if (set == 1 && i >= 0 && i < 8) return pictureSet1[i];
-    if (set == 2 && i >= 0 && i < 18) return pictureSet2[i];
+    if (set == 1 && i >= 0 && i < 8) return ctx.pictureSet1[i];
+    if (set == 2 && i >= 0 && i < 18) return ctx.pictureSet2[i];
     return -1;
 }
 
 std::int16_t MapCommandMenu::Portrait(int index) {
-    ComposeNameSheets();
-    return index >= 0 && index < RosterSize ? portraits[index] : -1;
-}
-
-MapOrders* MapCommandMenu::Map() const {
-    return strategyMap;
+    screens->training.ComposeNameSheets();
+    return screens->training.Portrait(index);
 }
 
 bool MapCommandMenu::MenuClosed() const {
-    return menuState == 0;
+    return menuState == MenuState::Closed;
 }
 
 void MapCommandMenu::LocationOpened() {
-    selectedBase = -1;
+    ctx.selectedBase = -1;
 }
 
 void MapCommandMenu::LocationShown(std::int16_t node, std::int16_t base) {
-    if (base >= 1) selectedBase = static_cast<std::int16_t>(base - 1);
+    if (base >= 1) ctx.selectedBase = static_cast<std::int16_t>(base - 1);
     hoveredLocation = node;
 }
 
 void MapCommandMenu::SquadShown(std::int16_t squad) {
     hoveredSquad = squad;
-    canAct[CanActSquads] = CanTransferSquad(squad) ? 1 : 0;
+    ctx.canAct[MenuContext::CanActSquads] = CanTransferSquad(squad) ? 1 : 0;
 }
 
 void MapCommandMenu::FillBaseLocation(std::int16_t node) {
-    Location().FillLocationPanel(node, menuState);
+    Location().FillLocationPanel(node, static_cast<std::int16_t>(menuState));
     const std::int16_t b = gameState.BaseAtNode(node);
     if (b < 1) return;
-    canAct[CanActBaseLists] = 1;
-    ShowFacilityRows(b);
+    std::int16_t& canAct = ctx.canAct[MenuContext::CanActBases];
+    canAct = 1;
+    screens->rows.Show(b);
     const std::int16_t freeSpace = gameState.BaseFreeCapacity(b);
-    if (menuState == MenuStateBaseList &&
-        ((menuMode == MenuFacilities && (gameState.BaseHasOrder(b) || freeSpace < 2)) ||
-         (menuMode == MenuDemolish && gameState.FacilityCount(b) == 0)))
-        canAct[CanActBaseLists] = 0;
-    if (menuState == MenuStateTransferBases && ((transferStep == 1 && !HasDeployedSquadAt(b)) ||
-                                                (transferStep == 2 && !AcceptsTransfer(b))))
-        canAct[CanActBaseLists] = 0;
+    const std::int16_t mode = ctx.menuMode;
+    if (menuState == MenuState::Bases &&
+        ((mode == MenuFacilities && (gameState.BaseHasOrder(b) || freeSpace < 2)) ||
+         (mode == MenuDemolish && gameState.FacilityCount(b) == 0)))
+        canAct = 0;
+    if (menuState == MenuState::TransferBases &&
+        ((ctx.transferStep == 1 && !HasDeployedSquadAt(b)) ||
+         (ctx.transferStep == 2 && !AcceptsTransfer(b))))
+        canAct = 0;
 }
 
 bool MapCommandMenu::CanTransferSquad(std::int16_t squad) const {
@@ -136,7 +126,7 @@ bool MapCommandMenu::AcceptsTransfer(std::int16_t base) const {
     // source sends to kind-10 bases (the source itself among them when it has both), any other
     // to kind-11 bases.
     if (base <= 0 || !gameState.IsBaseOwned(base)) return false;
-    return gameState.HasKind11Facility(static_cast<std::int16_t>(sourceBase + 1))
+    return gameState.HasKind11Facility(static_cast<std::int16_t>(ctx.sourceBase + 1))
                ? gameState.HasKind10Facility(base) != 0
                : gameState.HasKind11Facility(base) != 0;
 }

@@ -1,4 +1,4 @@
-// The base list (state 5) and the build crew list (state 3) of the command menu, the facility
+// The base list and the build crew list of the command menu, the facility
 // rows of a base in the lower work panel and the order panel of a construction under way.
 #include <algorithm>
 
@@ -9,6 +9,7 @@
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/MenuFacilitySheet.h"
+#include "screens/MenuScreens.h"
 #include "screens/PanelParts.h"
 #include "ui/PanelManager.h"
 
@@ -19,8 +20,8 @@ using namespace FacilitySheet;
 constexpr std::int16_t CaptionBuildBases = 2, CaptionCrews = 3, CaptionDemolishBases = 6,
                        CaptionSourceBases = 9, CaptionTargetBases = 11;
 constexpr std::int16_t CrewNamePicture = 23262;
-constexpr std::int16_t StateBases = 5, StateTransferBases = 11;
-constexpr int CanActCrews = 1, CanActBases = 4;
+constexpr int KindCount = FacilityRules::KindCount, CrewCount = FacilityRules::CrewCount,
+              SlotCount = FacilityRules::SlotCount;
 constexpr float LowerWidth = 335, LowerHeight = 186, LowerX = 299, LowerY = 263;
 constexpr float UpperWidth = 309, UpperHeight = 188, UpperX = 309, UpperY = 61;
 // Cells of the icon sheet beside the kinds' icons: the capacity cell and the bracket pieces.
@@ -80,59 +81,71 @@ void Look(std::int16_t p, std::int16_t image, int r, int g, int b) {
 
 // ---- creation ----
 
-void MapCommandMenu::CreateBaseLists() {
-    for (std::int16_t b = 1; b <= BaseListSize; ++b)
-        baseImages[b] = Image(list.panel, listImageSlot, {0, 0, 90, 22}, 0, 0, 0);
+void BaseListScreen::Create() {
+    for (std::int16_t b = 1; b <= MenuContext::BaseListSize; ++b)
+        baseImages[b] = Image(ctx.list.panel, ctx.listImageSlot, {0, 0, 90, 22}, 0, 0, 0);
+}
+
+void CrewListScreen::Create() {
     for (std::int16_t c = 1; c <= CrewCount; ++c)
-        crewImages[c] = Image(list.panel, listImageSlot,
+        crewImages[c] = Image(ctx.list.panel, ctx.listImageSlot,
                               {126 * ((c - 1) / 8), 22 * ((c - 1) % 8), 126, 22}, 0, 0, 0);
 
     // The crew panel on the upper work panel.
-    const std::int16_t u = upperPanel;
-    crewNameImage = Image(u, listImageSlot, {0, 0, 126, 22}, CrewNameAt[0], CrewNameAt[1]);
+    const std::int16_t u = ctx.upperPanel;
+    crewNameImage = Image(u, ctx.listImageSlot, {0, 0, 126, 22}, CrewNameAt[0], CrewNameAt[1]);
     for (int i = 0; i < 3; ++i) {
         crewCaptions[i] =
-            Image(u, sheetSlot, CrewCaptions[i], CrewCaptionAt[i][0], CrewCaptionAt[i][1]);
+            Image(u, ctx.sheetSlot, CrewCaptions[i], CrewCaptionAt[i][0], CrewCaptionAt[i][1]);
         crewAbilityLabels[i] = Label(u, CrewAbilityAt[i][0], CrewAbilityAt[i][1]);
     }
+}
 
-    // The lower work panel: capacity and cover cells, the facility rows, the kind icons of the
-    // crew list and the order panel.
-    const std::int16_t l = lowerPanel;
+void BaseFacilityRows::CreateCells() {
+    // Capacity and cover cells, then the facility rows.
+    const std::int16_t l = ctx.lowerPanel;
     for (int j = 0; j < SlotCount; ++j) {
-        capacityCells[j] = Image(l, smallWorkSlot, CapacityCell, CellX(j), CellY(j));
+        capacityCells[j] = Image(l, ctx.smallWorkSlot, CapacityCell, CellX(j), CellY(j));
         panelManager.SetImageColorOp(l, capacityCells[j], host::gpu::ColorOpModulate);
-        coverCells[j] = Image(l, smallWorkSlot, {0, 0, 32, 32}, CellX(j), CellY(j));
+        coverCells[j] = Image(l, ctx.smallWorkSlot, {0, 0, 32, 32}, CellX(j), CellY(j));
         panelManager.SetImageColorOp(l, coverCells[j], host::gpu::ColorOpModulate);
         panelManager.SetImageColor(l, coverCells[j], 128, 128, 128);
     }
     for (RowSprites& r : rowSprites) {
-        r.left = Image(l, smallWorkSlot, BracketLeft, 0, 86);
-        r.middle = Image(l, smallWorkSlot, BracketMiddle, 0, 86);
-        r.right = Image(l, smallWorkSlot, BracketRight, 0, 86);
+        r.left = Image(l, ctx.smallWorkSlot, BracketLeft, 0, 86);
+        r.middle = Image(l, ctx.smallWorkSlot, BracketMiddle, 0, 86);
+        r.right = Image(l, ctx.smallWorkSlot, BracketRight, 0, 86);
         for (std::int16_t n : {r.left, r.middle, r.right}) panelManager.SetImageSize(l, n, 7, 54);
-        r.icon = Image(l, smallWorkSlot, {0, 0, 32, 32}, 0, 98);
-        r.mark = Image(l, smallWorkSlot, {0, 98, 16, 12}, 0, 118);
+        r.icon = Image(l, ctx.smallWorkSlot, {0, 0, 32, 32}, 0, 98);
+        r.mark = Image(l, ctx.smallWorkSlot, {0, 98, 16, 12}, 0, 118);
     }
+}
+
+void CrewListScreen::CreateKindIcons() {
+    const std::int16_t l = ctx.lowerPanel;
     for (int k = 1; k <= KindCount; ++k) {
-        kindIcons[k - 1] = Image(l, smallWorkSlot, {0, 0, 32, 32}, KindIconX(k), KindIconY(k));
-        SetKindIcon(l, kindIcons[k - 1], smallWorkSlot, static_cast<std::int16_t>(k));
+        kindIcons[k - 1] = Image(l, ctx.smallWorkSlot, {0, 0, 32, 32}, KindIconX(k), KindIconY(k));
+        SetKindIcon(l, kindIcons[k - 1], ctx.smallWorkSlot, static_cast<std::int16_t>(k));
         kindLevelMarks[k - 1] =
-            Image(l, smallWorkSlot, {0, 98, 16, 12}, KindIconX(k) + 16, KindIconY(k) + 20);
+            Image(l, ctx.smallWorkSlot, {0, 98, 16, 12}, KindIconX(k) + 16, KindIconY(k) + 20);
     }
+}
+
+void BaseFacilityRows::CreateOrderPanel() {
+    const std::int16_t l = ctx.lowerPanel;
     for (int i = 0; i < 4; ++i)
-        orderCaptions[i] = Image(l, sheetSlot, OrderCaptions[i + 1], OrderCaptionAt[i + 1][0],
+        orderCaptions[i] = Image(l, ctx.sheetSlot, OrderCaptions[i + 1], OrderCaptionAt[i + 1][0],
                                  OrderCaptionAt[i + 1][1]);
-    orderWho = Image(l, workSlotB, {0, 66, 90, 22}, OrderWhoAt[0], OrderWhoAt[1]);
-    orderKind = Image(l, workSlotB, {0, 0, 152, 22}, OrderKindAt[0], OrderKindAt[1]);
+    orderWho = Image(l, ctx.workSlotB, {0, 66, 90, 22}, OrderWhoAt[0], OrderWhoAt[1]);
+    orderKind = Image(l, ctx.workSlotB, {0, 0, 152, 22}, OrderKindAt[0], OrderKindAt[1]);
     orderTurnsLabel = Label(l, OrderTurnsAt[0], OrderTurnsAt[1]);
     orderLevelLabel = Label(l, OrderLevelAt[0], OrderLevelAt[1]);
 }
 
 // ---- shared pieces ----
 
-std::int16_t MapCommandMenu::HighestBuildableLevel(std::int16_t kind, std::int16_t first,
-                                                   std::int16_t second, std::int16_t third) const {
+std::int16_t FacilityRules::HighestBuildableLevel(std::int16_t kind, std::int16_t first,
+                                                  std::int16_t second, std::int16_t third) {
     std::int16_t count = 0;
     for (std::int16_t level = 1; level <= FacilityLevelCount; ++level) {
         const FacilityLevelRecord* f = FacilityLevelOf(kind, level);
@@ -144,22 +157,23 @@ std::int16_t MapCommandMenu::HighestBuildableLevel(std::int16_t kind, std::int16
     return static_cast<std::int16_t>(1 + count);
 }
 
-void MapCommandMenu::ListBases() {
-    baseCount = 0;
-    for (std::int16_t b = 1; b <= BaseListSize; ++b)
-        if (gameState.BaseOwnedFlag(b) != 0) baseIds[baseCount++] = b;
+std::int16_t FacilityRules::ListOwnedBases(std::int16_t (&ids)[MenuContext::BaseListSize]) {
+    std::int16_t count = 0;
+    for (std::int16_t b = 1; b <= MenuContext::BaseListSize; ++b)
+        if (gameState.BaseOwnedFlag(b) != 0) ids[count++] = b;
+    return count;
 }
 
-void MapCommandMenu::ShowLowerPanel() {
-    LoadPictureSet2();
-    CopyIntoSlot(smallWorkSlot, 0, 0, pictureSet2[16], 0, 0, 128, 128);
-    panelManager.LayoutFrame(lowerPanel, LowerWidth, LowerHeight);
-    panelManager.MovePanel(lowerPanel, LowerX, LowerY);
-    panelManager.ShowPanel(lowerPanel, 1);
+void BaseFacilityRows::ShowLowerPanel() {
+    ctx.LoadPictureSet2();
+    ctx.CopyIntoSlot(ctx.smallWorkSlot, 0, 0, ctx.pictureSet2[16], 0, 0, 128, 128);
+    panelManager.LayoutFrame(ctx.lowerPanel, LowerWidth, LowerHeight);
+    panelManager.MovePanel(ctx.lowerPanel, LowerX, LowerY);
+    panelManager.ShowPanel(ctx.lowerPanel, 1);
 }
 
-void MapCommandMenu::HideFacilityRows() {
-    const std::int16_t l = lowerPanel;
+void BaseFacilityRows::Hide() {
+    const std::int16_t l = ctx.lowerPanel;
     for (int j = 0; j < SlotCount; ++j) {
         panelManager.ShowImage(l, capacityCells[j], 0);
         panelManager.ShowImage(l, coverCells[j], 0);
@@ -171,17 +185,18 @@ void MapCommandMenu::HideFacilityRows() {
     hoveredFacilityRow = -1;
 }
 
-void MapCommandMenu::ShowOrderPanel(std::int16_t view, std::int16_t who, std::int16_t kind,
-                                    std::int16_t remaining, std::int16_t level) {
-    const std::int16_t l = lowerPanel;
+void BaseFacilityRows::ShowOrder(std::int16_t view, std::int16_t who, std::int16_t kind,
+                                 std::int16_t remaining, std::int16_t level) {
+    const std::int16_t l = ctx.lowerPanel;
     if (view == 0) {
-        Location().CopyNameCell(5, static_cast<std::int16_t>(who - 1));
-        panelManager.SetImagePicture(l, orderWho, workSlotB, 0, 66, who == 36 ? 142.0f : 90.0f, 22);
+        menu.Location().CopyNameCell(5, static_cast<std::int16_t>(who - 1));
+        panelManager.SetImagePicture(l, orderWho, ctx.workSlotB, 0, 66, who == 36 ? 142.0f : 90.0f,
+                                     22);
     } else {
-        Location().CopyNameCell(3, static_cast<std::int16_t>(who - 1));
-        panelManager.SetImagePicture(l, orderWho, workSlotB, 0, 22, 126, 22);
+        menu.Location().CopyNameCell(3, static_cast<std::int16_t>(who - 1));
+        panelManager.SetImagePicture(l, orderWho, ctx.workSlotB, 0, 22, 126, 22);
     }
-    Location().CopyNameCell(2, static_cast<std::int16_t>(kind - 1));
+    menu.Location().CopyNameCell(2, static_cast<std::int16_t>(kind - 1));
     panelManager.ShowImage(l, orderWho, 1);
     panelManager.ShowImage(l, orderKind, 1);
     panelManager.ShowImage(l, orderCaptions[0], 1);
@@ -194,8 +209,8 @@ void MapCommandMenu::ShowOrderPanel(std::int16_t view, std::int16_t who, std::in
     panelManager.ShowDigitLabel(orderLevelLabel, 1, -1);
 }
 
-void MapCommandMenu::HideOrderPanel() {
-    const std::int16_t l = lowerPanel;
+void BaseFacilityRows::HideOrder() {
+    const std::int16_t l = ctx.lowerPanel;
     for (std::int16_t n : orderCaptions) panelManager.ShowImage(l, n, 0);
     panelManager.ShowImage(l, orderWho, 0);
     panelManager.ShowImage(l, orderKind, 0);
@@ -205,15 +220,15 @@ void MapCommandMenu::HideOrderPanel() {
 
 // ---- the facility rows of a base ----
 
-void MapCommandMenu::DrawFacilityRow(std::int16_t row, std::int16_t kind, std::int16_t level,
-                                     std::int16_t space, std::int16_t underConstruction) {
-    if (row < 0 || row > FacilityRowCount) return;
-    const std::int16_t l = lowerPanel;
+void BaseFacilityRows::DrawRow(std::int16_t row, std::int16_t kind, std::int16_t level,
+                               std::int16_t space, std::int16_t underConstruction) {
+    if (row < 0 || row > RowCount) return;
+    const std::int16_t l = ctx.lowerPanel;
     facilityRows[row] = {kind, level, underConstruction};
     const int e = coveredCells;
     const int cellAlpha = underConstruction ? 64 : 128;
     for (int j = e; j < e + space && j < SlotCount; ++j) {
-        SetKindIcon(l, coverCells[j], smallWorkSlot, kind);
+        SetKindIcon(l, coverCells[j], ctx.smallWorkSlot, kind);
         panelManager.SetImageAlpha(l, coverCells[j], cellAlpha);
         panelManager.ShowImage(l, coverCells[j], 1);
     }
@@ -229,8 +244,8 @@ void MapCommandMenu::DrawFacilityRow(std::int16_t row, std::int16_t kind, std::i
         panelManager.ShowImage(l, n, 1);
     }
     const float iconX = x + (42.0f * (space / 2) - 34) / 2 - 16;
-    SetKindIcon(l, r.icon, smallWorkSlot, kind);
-    SetLevelMark(l, r.mark, smallWorkSlot, level);
+    SetKindIcon(l, r.icon, ctx.smallWorkSlot, kind);
+    SetLevelMark(l, r.mark, ctx.smallWorkSlot, level);
     panelManager.SetImagePosition(l, r.icon, iconX, 98);
     panelManager.SetImagePosition(l, r.mark, iconX + 16, 118);
     const int iconAlpha = underConstruction ? 128 : 255;
@@ -241,9 +256,9 @@ void MapCommandMenu::DrawFacilityRow(std::int16_t row, std::int16_t kind, std::i
     coveredCells = static_cast<std::int16_t>(e + space);
 }
 
-void MapCommandMenu::ShowFacilityRows(std::int16_t base) {
-    const std::int16_t l = lowerPanel;
-    HideFacilityRows();
+void BaseFacilityRows::Show(std::int16_t base) {
+    const std::int16_t l = ctx.lowerPanel;
+    Hide();
     const std::int16_t capacity = gameState.BaseCapacity(base);
     for (int j = 0; j < SlotCount; ++j) panelManager.ShowImage(l, capacityCells[j], j < capacity);
     FacilityRow found[SlotCount];
@@ -253,71 +268,71 @@ void MapCommandMenu::ShowFacilityRows(std::int16_t base) {
         if (kind != 0) found[count++] = {kind, gameState.FacilityLevel(base, slot), 0};
     }
     // Six rows are all the panel holds.
-    if (count > FacilityRowCount) return;
+    if (count > RowCount) return;
     coveredCells = 0;
     std::int16_t rows = 0;
     for (int i = 0; i < count; ++i, ++rows) {
         const FacilityLevelRecord* f = FacilityLevelOf(found[i].kind, found[i].level);
-        DrawFacilityRow(rows, found[i].kind, found[i].level,
-                        f ? std::max<std::int16_t>(f->space, 0) : 0, 0);
+        DrawRow(rows, found[i].kind, found[i].level, f ? std::max<std::int16_t>(f->space, 0) : 0,
+                0);
     }
     const ConstructionOrder* order =
         gameState.BaseHasOrder(base) ? gameState.ConstructionOrderAt(gameState.BaseOrderIndex(base))
                                      : nullptr;
     if (order != nullptr && order->active) {
         const FacilityLevelRecord* f = FacilityLevelOf(order->kind, order->level);
-        DrawFacilityRow(rows++, order->kind, order->level,
-                        f ? std::max<std::int16_t>(f->space, 0) : 0, 1);
-        ShowOrderPanel(1, order->crew, order->kind,
-                       static_cast<std::int16_t>(order->duration - order->elapsed), order->level);
+        DrawRow(rows++, order->kind, order->level, f ? std::max<std::int16_t>(f->space, 0) : 0, 1);
+        ShowOrder(1, order->crew, order->kind,
+                  static_cast<std::int16_t>(order->duration - order->elapsed), order->level);
     } else {
-        HideOrderPanel();
+        HideOrder();
     }
     facilityRowCount = rows;
 }
 
-void MapCommandMenu::UpdateFacilityRowHover() {
+void BaseFacilityRows::UpdateHover() {
     std::int32_t x = 0, y = 0;
     gameState.GetMousePosition(x, y);
     std::int16_t under = -1;
     for (std::int16_t r = 0; r < facilityRowCount && under == -1; ++r)
-        if (panelManager.IsImageShown(lowerPanel, rowSprites[r].icon) &&
-            panelManager.HitTest(lowerPanel, rowSprites[r].icon, static_cast<std::int16_t>(x),
+        if (panelManager.IsImageShown(ctx.lowerPanel, rowSprites[r].icon) &&
+            panelManager.HitTest(ctx.lowerPanel, rowSprites[r].icon, static_cast<std::int16_t>(x),
                                  static_cast<std::int16_t>(y)))
             under = r;
     if (under == -1) {
-        if (hoveredFacilityRow != -1) Location().HideFacilityNamePlate();
+        if (hoveredFacilityRow != -1) menu.Location().HideFacilityNamePlate();
         hoveredFacilityRow = -1;
         return;
     }
     if (under == hoveredFacilityRow) return;
     hoveredFacilityRow = under;
     const FacilityRow& row = facilityRows[under];
-    Location().ShowFacilityNamePlate(row.kind, row.level, row.underConstruction);
-    Location().PlaceNamePlateAtKindIcon(static_cast<std::int16_t>(under + 1));
+    menu.Location().ShowFacilityNamePlate(row.kind, row.level, row.underConstruction);
+    menu.Location().PlaceNamePlateAtKindIcon(static_cast<std::int16_t>(under + 1));
 }
 
-// ---- state 5: the player's bases ----
+// ---- the player's bases ----
 
-void MapCommandMenu::EnterBaseList() {
-    if (menuState == StateTransferBases)
-        ShowCaption(transferStep == 1 ? CaptionSourceBases : CaptionTargetBases);
+void BaseListScreen::Enter() {
+    if (menu.State() == MenuState::TransferBases)
+        ctx.ShowCaption(ctx.transferStep == 1 ? CaptionSourceBases : CaptionTargetBases);
     else
-        ShowCaption(menuMode == MenuDemolish ? CaptionDemolishBases : CaptionBuildBases);
-    SetCornerPlate(0);
-    hoveredFacilityRow = -1;
-    Location().HideContents();
-    Location()
-        .OpenLocationPanel();  // selectedBase -1; the owner plates, the captions and the icon sheet
-    ListBases();
-    LoadScreenSheet(SheetPicture, true);
+        ctx.ShowCaption(ctx.menuMode == MapCommandMenu::MenuDemolish ? CaptionDemolishBases
+                                                                     : CaptionBuildBases);
+    ctx.SetCornerPlate(MenuContext::CornerList);
+    rows.ResetHover();
+    menu.Location().HideContents();
+    // selectedBase -1; the owner plates, the captions and the icon sheet
+    menu.Location().OpenLocationPanel();
+    baseCount = FacilityRules::ListOwnedBases(baseIds);
+    ctx.LoadScreenSheet(SheetPicture, true);
     for (std::int16_t i = 0; i < baseCount; ++i) {
         const std::int16_t b = baseIds[i];
         const std::int16_t image = baseImages[b];
-        SetBaseNameImage(list.panel, image, b);
-        panelManager.SetImageAnchor(list.panel, image, 0);
+        ctx.SetBaseNameImage(ctx.list.panel, image, b);
+        panelManager.SetImageAnchor(ctx.list.panel, image, 0);
         int r = 255, g = 255, bl = 255, mark = 0, enabled = 1;
-        if (menuState == StateBases && menuMode == MenuFacilities) {
+        if (menu.State() == MenuState::Bases && ctx.menuMode == MapCommandMenu::MenuFacilities) {
             if (gameState.BaseHasOrder(b)) {
                 r = g = bl = 128;
                 mark = 1;
@@ -326,174 +341,176 @@ void MapCommandMenu::EnterBaseList() {
                 r = bl = 128;
                 enabled = 0;
             }
-        } else if (menuState == StateBases && menuMode == MenuDemolish) {
+        } else if (menu.State() == MenuState::Bases &&
+                   ctx.menuMode == MapCommandMenu::MenuDemolish) {
             if (gameState.FacilityCount(b) == 0) {
                 r = g = bl = 128;
                 enabled = 0;
             }
         }
-        Look(list.panel, image, r, g, bl);
-        list.SetRowMark(i, static_cast<std::int16_t>(mark));
-        list.SetRowEnabled(i, enabled);
+        Look(ctx.list.panel, image, r, g, bl);
+        ctx.list.SetRowMark(i, static_cast<std::int16_t>(mark));
+        ctx.list.SetRowEnabled(i, enabled);
     }
-    ShowListTitleBand(3);
-    list.Show(1);
-    panelManager.LayoutFrame(upperPanel, UpperWidth, UpperHeight);
-    panelManager.MovePanel(upperPanel, UpperX, UpperY);
-    panelManager.ShowPanel(upperPanel, 1);
-    ShowLowerPanel();
+    ctx.ShowListTitleBand(3);
+    ctx.list.Show(1);
+    panelManager.LayoutFrame(ctx.upperPanel, UpperWidth, UpperHeight);
+    panelManager.MovePanel(ctx.upperPanel, UpperX, UpperY);
+    panelManager.ShowPanel(ctx.upperPanel, 1);
+    rows.ShowLowerPanel();
 }
 
-void MapCommandMenu::LeaveBaseList() {
-    for (std::int16_t b = 1; b <= BaseListSize; ++b)
-        panelManager.ShowImage(list.panel, baseImages[b], 0);
-    list.ShowHighlight(0);
-    list.Show(0);
-    Location().HideContents();
-    HideFacilityRows();
-    HideOrderPanel();
-    Location().HideFacilityNamePlate();
-    panelManager.ShowPanel(upperPanel, 0);
-    panelManager.ShowPanel(lowerPanel, 0);
-    HideCaption();
+void BaseListScreen::Leave() {
+    for (std::int16_t b = 1; b <= MenuContext::BaseListSize; ++b)
+        panelManager.ShowImage(ctx.list.panel, baseImages[b], 0);
+    ctx.list.ShowHighlight(0);
+    ctx.list.Show(0);
+    menu.Location().HideContents();
+    rows.Hide();
+    rows.HideOrder();
+    menu.Location().HideFacilityNamePlate();
+    panelManager.ShowPanel(ctx.upperPanel, 0);
+    panelManager.ShowPanel(ctx.lowerPanel, 0);
+    ctx.HideCaption();
 }
 
-void MapCommandMenu::HoverBase(std::int16_t id) {
-    FillBaseLocation(gameState.BaseNode(id));
+void BaseListScreen::Hover(std::int16_t id) {
+    menu.FillBaseLocation(gameState.BaseNode(id));
 }
 
-void MapCommandMenu::UpdateBaseList() {
-    const std::int16_t picked = UpdateList(baseImages, baseIds, baseCount);
-    UpdateFacilityRowHover();
-    if (picked < 0 || picked >= baseCount || menuMode == MenuInformation) return;
-    if (canAct[CanActBases] != 1) return;
-    selectedBase = static_cast<std::int16_t>(baseIds[picked] - 1);
-    Confirm();
+void BaseListScreen::Update() {
+    const std::int16_t picked = menu.UpdateList(baseImages, baseIds, baseCount);
+    rows.UpdateHover();
+    if (picked < 0 || picked >= baseCount || ctx.ViewOnly()) return;
+    if (ctx.canAct[MenuContext::CanActBases] != 1) return;
+    ctx.selectedBase = static_cast<std::int16_t>(baseIds[picked] - 1);
+    menu.Confirm();
 }
 
-// ---- state 3: the build crews ----
+// ---- the build crews ----
 
-void MapCommandMenu::EnterCrewList() {
-    ShowCaption(CaptionCrews);
-    SetCornerPlate(0);
+void CrewListScreen::Enter() {
+    ctx.ShowCaption(CaptionCrews);
+    ctx.SetCornerPlate(MenuContext::CornerList);
     hoveredKindIcon = -1;
-    selectedCrew = -1;
+    ctx.selectedCrew = -1;
     detailCrew = -1;
-    LoadPictureSet1();
+    ctx.LoadPictureSet1();
     const std::int16_t names = pictureCache.LoadPicture(CrewNamePicture, -1);
     if (names >= 0) {
-        CopyIntoSlot(listImageSlot, 0, 0, names, 0, 0, 256, 256);
+        ctx.CopyIntoSlot(ctx.listImageSlot, 0, 0, names, 0, 0, 256, 256);
         pictureCache.Release(names);
     }
-    LoadScreenSheet(SheetPicture, false);
+    ctx.LoadScreenSheet(SheetPicture, false);
     listedKinds = gameState.AnyOwnedBaseHasKind11() ? 10 : 9;
     for (std::int16_t c = 1; c <= CrewCount; ++c) {
         std::int16_t a = 0, b = 0, cc = 0;
-        CrewAbilities(c, a, b, cc);
+        FacilityRules::CrewAbilities(c, a, b, cc);
         for (std::int16_t k = 1; k <= listedKinds; ++k)
-            crewLevels[c][k] = static_cast<std::int16_t>(HighestBuildableLevel(k, b, a, cc) - 1);
+            crewLevels[c][k] =
+                static_cast<std::int16_t>(FacilityRules::HighestBuildableLevel(k, b, a, cc) - 1);
     }
     crewCount = 0;
     for (std::int16_t c = 1; c <= CrewCount; ++c) {
         if (!gameState.IsBuildCrewUnlocked(c)) continue;
         const std::int16_t index = crewCount;
         crewIds[crewCount++] = c;
-        const bool busy = menuMode != MenuInformation && gameState.IsBuildCrewBusy(c);
-        Look(list.panel, crewImages[c], busy ? 128 : 255, busy ? 128 : 255, busy ? 128 : 255);
-        list.SetRowMark(index, busy ? 1 : 0);
-        list.SetRowEnabled(index, busy ? 0 : 1);
+        const bool busy = !ctx.ViewOnly() && gameState.IsBuildCrewBusy(c);
+        Look(ctx.list.panel, crewImages[c], busy ? 128 : 255, busy ? 128 : 255, busy ? 128 : 255);
+        ctx.list.SetRowMark(index, busy ? 1 : 0);
+        ctx.list.SetRowEnabled(index, busy ? 0 : 1);
     }
-    ShowListTitleBand(1);
-    list.Show(1);
+    ctx.ShowListTitleBand(1);
+    ctx.list.Show(1);
     // The upper work panel as the crew panel.
-    Location().HideContents();
-    panelManager.LayoutFrame(upperPanel, UpperWidth, UpperHeight);
-    panelManager.MovePanel(upperPanel, UpperX, UpperY);
-    panelManager.ShowPanel(upperPanel, 1);
-    for (std::int16_t n : crewCaptions) panelManager.ShowImage(upperPanel, n, 1);
-    ShowLowerPanel();
-    HideFacilityRows();
-    HideOrderPanel();
+    menu.Location().HideContents();
+    panelManager.LayoutFrame(ctx.upperPanel, UpperWidth, UpperHeight);
+    panelManager.MovePanel(ctx.upperPanel, UpperX, UpperY);
+    panelManager.ShowPanel(ctx.upperPanel, 1);
+    for (std::int16_t n : crewCaptions) panelManager.ShowImage(ctx.upperPanel, n, 1);
+    rows.ShowLowerPanel();
+    rows.Hide();
+    rows.HideOrder();
     for (int k = 1; k <= KindCount; ++k) {
-        panelManager.ShowImage(lowerPanel, kindIcons[k - 1], k <= listedKinds);
-        panelManager.ShowImage(lowerPanel, kindLevelMarks[k - 1], 0);
+        panelManager.ShowImage(ctx.lowerPanel, kindIcons[k - 1], k <= listedKinds);
+        panelManager.ShowImage(ctx.lowerPanel, kindLevelMarks[k - 1], 0);
     }
 }
 
-void MapCommandMenu::LeaveCrewList() {
+void CrewListScreen::Leave() {
     for (std::int16_t c = 1; c <= CrewCount; ++c)
-        panelManager.ShowImage(list.panel, crewImages[c], 0);
-    list.ShowHighlight(0);
-    list.Show(0);
-    for (std::int16_t n : crewCaptions) panelManager.ShowImage(upperPanel, n, 0);
-    panelManager.ShowImage(upperPanel, crewNameImage, 0);
+        panelManager.ShowImage(ctx.list.panel, crewImages[c], 0);
+    ctx.list.ShowHighlight(0);
+    ctx.list.Show(0);
+    for (std::int16_t n : crewCaptions) panelManager.ShowImage(ctx.upperPanel, n, 0);
+    panelManager.ShowImage(ctx.upperPanel, crewNameImage, 0);
     for (std::int16_t d : crewAbilityLabels) panelManager.ShowDigitLabel(d, 0, -1);
     for (int k = 0; k < KindCount; ++k) {
-        panelManager.ShowImage(lowerPanel, kindIcons[k], 0);
-        panelManager.ShowImage(lowerPanel, kindLevelMarks[k], 0);
+        panelManager.ShowImage(ctx.lowerPanel, kindIcons[k], 0);
+        panelManager.ShowImage(ctx.lowerPanel, kindLevelMarks[k], 0);
     }
-    HideOrderPanel();
-    Location().HideFacilityNamePlate();
-    panelManager.ShowPanel(upperPanel, 0);
-    panelManager.ShowPanel(lowerPanel, 0);
-    HideCaption();
+    rows.HideOrder();
+    menu.Location().HideFacilityNamePlate();
+    panelManager.ShowPanel(ctx.upperPanel, 0);
+    panelManager.ShowPanel(ctx.lowerPanel, 0);
+    ctx.HideCaption();
 }
 
-void MapCommandMenu::ShowCrewDetail(std::int16_t id) {
+void CrewListScreen::Hover(std::int16_t id) {
     if (id < 1 || id > CrewCount) return;
     detailCrew = id;
     std::int16_t a = 0, b = 0, c = 0;
-    CrewAbilities(id, a, b, c);
+    FacilityRules::CrewAbilities(id, a, b, c);
     const std::int16_t values[3] = {b, a, c};
     for (int i = 0; i < 3; ++i) {
         panelManager.SetDigitNumber(crewAbilityLabels[i], values[i]);
         panelManager.ShowDigitLabel(crewAbilityLabels[i], 1, -1);
     }
-    panelManager.SetImagePicture(upperPanel, crewNameImage, listImageSlot, 126.0f * ((id - 1) / 8),
-                                 22.0f * ((id - 1) % 8), 126, 22);
-    panelManager.ShowImage(upperPanel, crewNameImage, 1);
+    panelManager.SetImagePicture(ctx.upperPanel, crewNameImage, ctx.listImageSlot,
+                                 126.0f * ((id - 1) / 8), 22.0f * ((id - 1) % 8), 126, 22);
+    panelManager.ShowImage(ctx.upperPanel, crewNameImage, 1);
     for (std::int16_t k = 1; k <= listedKinds; ++k) {
-        SetLevelMark(lowerPanel, kindLevelMarks[k - 1], smallWorkSlot, crewLevels[id][k]);
-        panelManager.ShowImage(lowerPanel, kindLevelMarks[k - 1], 1);
+        SetLevelMark(ctx.lowerPanel, kindLevelMarks[k - 1], ctx.smallWorkSlot, crewLevels[id][k]);
+        panelManager.ShowImage(ctx.lowerPanel, kindLevelMarks[k - 1], 1);
     }
-    canAct[CanActCrews] = 1;
-    if (menuMode != MenuInformation && gameState.IsBuildCrewBusy(id)) {
+    ctx.canAct[MenuContext::CanActCrews] = 1;
+    if (!ctx.ViewOnly() && gameState.IsBuildCrewBusy(id)) {
         if (const ConstructionOrder* order =
                 gameState.ConstructionOrderAt(gameState.BuildCrewOrder(id)))
-            ShowOrderPanel(0, order->base, order->kind,
+            rows.ShowOrder(0, order->base, order->kind,
                            static_cast<std::int16_t>(order->duration - order->elapsed),
                            order->level);
-        canAct[CanActCrews] = 0;
+        ctx.canAct[MenuContext::CanActCrews] = 0;
     } else {
-        HideOrderPanel();
+        rows.HideOrder();
     }
 }
 
-void MapCommandMenu::UpdateKindIconHover() {
+void CrewListScreen::UpdateKindIconHover() {
     std::int32_t x = 0, y = 0;
     gameState.GetMousePosition(x, y);
     std::int16_t under = -1;
     for (std::int16_t i = 0; i < listedKinds && under == -1; ++i)
-        if (panelManager.HitTest(lowerPanel, kindIcons[i], static_cast<std::int16_t>(x),
+        if (panelManager.HitTest(ctx.lowerPanel, kindIcons[i], static_cast<std::int16_t>(x),
                                  static_cast<std::int16_t>(y)))
             under = i;
     if (under == -1) {
-        if (hoveredKindIcon != -1) Location().HideFacilityNamePlate();
+        if (hoveredKindIcon != -1) menu.Location().HideFacilityNamePlate();
         hoveredKindIcon = -1;
         return;
     }
     if (under == hoveredKindIcon || detailCrew < 1) return;
     hoveredKindIcon = under;
-    Location().ShowFacilityNamePlate(static_cast<std::int16_t>(under + 1),
-                                     crewLevels[detailCrew][under + 1], 0);
-    Location().PlaceNamePlateAtKindIcon(static_cast<std::int16_t>(under + 1));
+    menu.Location().ShowFacilityNamePlate(static_cast<std::int16_t>(under + 1),
+                                          crewLevels[detailCrew][under + 1], 0);
+    menu.Location().PlaceNamePlateAtKindIcon(static_cast<std::int16_t>(under + 1));
 }
 
-void MapCommandMenu::UpdateCrewList() {
-    const std::int16_t picked = UpdateList(crewImages, crewIds, crewCount);
-    if (hoveredIndex >= 0) UpdateKindIconHover();
-    if (picked < 0 || picked >= crewCount || menuMode == MenuInformation) return;
-    if (canAct[CanActCrews] != 1) return;
-    selectedCrew = static_cast<std::int16_t>(crewIds[picked] - 1);
-    Confirm();
+void CrewListScreen::Update() {
+    const std::int16_t picked = menu.UpdateList(crewImages, crewIds, crewCount);
+    if (ctx.hoveredIndex >= 0) UpdateKindIconHover();
+    if (picked < 0 || picked >= crewCount || ctx.ViewOnly()) return;
+    if (ctx.canAct[MenuContext::CanActCrews] != 1) return;
+    ctx.selectedCrew = static_cast<std::int16_t>(crewIds[picked] - 1);
+    menu.Confirm();
 }

@@ -1,8 +1,9 @@
-// The base overview of the command menu (state 15): a table of the player's bases, eleven rows
-// at a time, scrolled with two arrows; and the demolish list (state 8): the facilities of the
+// The base overview of the command menu: a table of the player's bases, eleven rows
+// at a time, scrolled with two arrows; and the demolish list: the facilities of the
 // chosen base, one of which is removed with a refund to the mana reserve.
 #include <algorithm>
 
+#include "engine/KeyCode.h"
 #include "engine/render/PictureCache.h"
 #include "game/BuiltInTables.h"
 #include "game/GameState.h"
@@ -10,6 +11,7 @@
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/MenuFacilitySheet.h"
+#include "screens/MenuScreens.h"
 #include "screens/PanelParts.h"
 #include "ui/PanelManager.h"
 
@@ -17,9 +19,9 @@ namespace {
 
 using namespace FacilitySheet;
 
-constexpr std::uint8_t LeftButton = 0;
 constexpr std::int16_t CaptionDemolish = 7;
-constexpr int CanActDemolish = 5;
+constexpr int KindCount = FacilityRules::KindCount, SlotCount = FacilityRules::SlotCount,
+              OverviewRows = BaseOverviewScreen::Rows;
 constexpr std::int16_t TrainingKind = 2;
 // The overview's value columns: six attributes, used capacity, "/", capacity (right edges).
 constexpr float ValueColumnX[9] = {138, 180, 222, 264, 306, 348, 368, 376, 396};
@@ -45,41 +47,41 @@ bool PointerOver(std::int16_t panel, std::int16_t image) {
 
 }  // namespace
 
-// ---- state 15: the base overview ----
+// ---- the base overview ----
 
-void MapCommandMenu::CreateBaseOverview() {
+void BaseOverviewScreen::Create() {
     overviewPanel = panelManager.CreatePanel();
     const std::int16_t p = overviewPanel;
     panelManager.SetMargins(p, 40, 24, 24, 24);
-    overviewArrows[0] = Image(p, sheetSlot, OverviewUp, 304, 10, 1);
-    overviewArrows[1] = Image(p, sheetSlot, OverviewDown, 304, 428, 1);
-    overviewLit[0] = Image(p, sheetSlot, OverviewUpLit, 300, 7, 1);
-    overviewLit[1] = Image(p, sheetSlot, OverviewDownLit, 300, 425, 1);
+    overviewArrows[0] = Image(p, ctx.sheetSlot, OverviewUp, 304, 10, 1);
+    overviewArrows[1] = Image(p, ctx.sheetSlot, OverviewDown, 304, 428, 1);
+    overviewLit[0] = Image(p, ctx.sheetSlot, OverviewUpLit, 300, 7, 1);
+    overviewLit[1] = Image(p, ctx.sheetSlot, OverviewDownLit, 300, 425, 1);
     for (std::int16_t n : overviewLit)
         panelManager.SetImageBlendMode(p, n, host::gpu::BlendAdditive);
     for (int i = 0; i < OverviewRows; ++i) {
-        overviewRowLines[i] = Image(p, sheetSlot, RowLine, 0, 28.0f + 32 * i, 0);
+        overviewRowLines[i] = Image(p, ctx.sheetSlot, RowLine, 0, 28.0f + 32 * i, 0);
         panelManager.SetImageSize(p, overviewRowLines[i], 560, 4);
     }
     for (int i = 0; i < 8; ++i) {
-        overviewColumnLines[i] = Image(p, sheetSlot, ColumnLine, ColumnLineX[i], 4, 0);
+        overviewColumnLines[i] = Image(p, ctx.sheetSlot, ColumnLine, ColumnLineX[i], 4, 0);
         panelManager.SetImageSize(p, overviewColumnLines[i], 4, 384);
     }
     for (int i = 0; i < 9; ++i)
-        overviewHeadings[i] = Image(p, sheetSlot, OverviewHeading(i), HeadingX[i], 8, 0);
+        overviewHeadings[i] = Image(p, ctx.sheetSlot, OverviewHeading(i), HeadingX[i], 8, 0);
     for (int i = 0; i < OverviewRows; ++i) {
         OverviewRow& row = overviewRows[i];
         const float y = 36.0f + 32 * i;
-        row.name = Image(p, listImageSlot, {0, 0, 90, 22}, 0, y + 4, 0);
+        row.name = Image(p, ctx.listImageSlot, {0, 0, 90, 22}, 0, y + 4, 0);
         for (int v = 0; v < 9; ++v)
             row.labels[v] = Label(p, ValueColumnX[v], y + 8, v == 7 ? 0 : 1);
         panelManager.SetDigitText(row.labels[7], "/");
         for (int f = 0; f < 6; ++f) {
             row.icons[f] =
-                Image(p, smallWorkSlot, {0, 0, 32, 32}, 404.0f + 24 * f, 32.0f * i + 32, 0);
+                Image(p, ctx.smallWorkSlot, {0, 0, 32, 32}, 404.0f + 24 * f, 32.0f * i + 32, 0);
             panelManager.SetImageSize(p, row.icons[f], 24, 24);
             row.marks[f] =
-                Image(p, smallWorkSlot, {0, 98, 16, 12}, 416.0f + 24 * f, 32.0f * i + 47, 0);
+                Image(p, ctx.smallWorkSlot, {0, 98, 16, 12}, 416.0f + 24 * f, 32.0f * i + 47, 0);
             panelManager.SetImageSize(p, row.marks[f], 12, 9);
         }
     }
@@ -88,7 +90,7 @@ void MapCommandMenu::CreateBaseOverview() {
     panelManager.ShowPanel(p, 0);
 }
 
-void MapCommandMenu::FillOverviewRow(std::int16_t row) {
+void BaseOverviewScreen::FillRow(std::int16_t row) {
     if (row < 0 || row >= OverviewRows) return;
     const std::int16_t p = overviewPanel;
     OverviewRow& r = overviewRows[row];
@@ -104,7 +106,7 @@ void MapCommandMenu::FillOverviewRow(std::int16_t row) {
         return;
     }
     const std::int16_t b = baseIds[index];
-    SetBaseNameImage(p, r.name, b);
+    ctx.SetBaseNameImage(p, r.name, b);
     std::int32_t values[6] = {};
     gameState.BaseAttributes(b, values);
     for (int v = 0; v < 6; ++v) panelManager.SetDigitNumber(r.labels[v], values[v]);
@@ -116,10 +118,10 @@ void MapCommandMenu::FillOverviewRow(std::int16_t row) {
     const auto place = [&](std::int16_t kind, std::int16_t level, int alpha) {
         if (placed >= 6) return;
         const Cell icon = FacilityIcon(kind), mark = LevelMark(level);
-        panelManager.SetImagePicture(p, r.icons[placed], smallWorkSlot, icon.x, icon.y, icon.w,
+        panelManager.SetImagePicture(p, r.icons[placed], ctx.smallWorkSlot, icon.x, icon.y, icon.w,
                                      icon.h);
         panelManager.SetImageSize(p, r.icons[placed], 24, 24);
-        panelManager.SetImagePicture(p, r.marks[placed], smallWorkSlot, mark.x, mark.y, mark.w,
+        panelManager.SetImagePicture(p, r.marks[placed], ctx.smallWorkSlot, mark.x, mark.y, mark.w,
                                      mark.h);
         panelManager.SetImageSize(p, r.marks[placed], 12, 9);
         panelManager.SetImageAlpha(p, r.icons[placed], alpha);
@@ -142,10 +144,10 @@ void MapCommandMenu::FillOverviewRow(std::int16_t row) {
     }
 }
 
-void MapCommandMenu::EnterBaseOverview() {
-    ListBases();
-    LoadScreenSheet(OverviewPicture, true);
-    CopyIntoSlot(smallWorkSlot, 0, 0, pictureSet2[16], 0, 0, 128, 128);
+void BaseOverviewScreen::Enter() {
+    baseCount = FacilityRules::ListOwnedBases(baseIds);
+    ctx.LoadScreenSheet(OverviewPicture, true);
+    ctx.CopyIntoSlot(ctx.smallWorkSlot, 0, 0, ctx.pictureSet2[16], 0, 0, 128, 128);
     const std::int16_t p = overviewPanel;
     panelManager.ShowPanel(p, 1);
     for (std::int16_t n : overviewRowLines) panelManager.ShowImage(p, n, 1);
@@ -159,10 +161,10 @@ void MapCommandMenu::EnterBaseOverview() {
         panelManager.ShowImage(p, n, 1);
     }
     for (std::int16_t n : overviewLit) panelManager.ShowImage(p, n, 0);
-    for (std::int16_t i = 0; i < OverviewRows; ++i) FillOverviewRow(i);
+    for (std::int16_t i = 0; i < OverviewRows; ++i) FillRow(i);
 }
 
-void MapCommandMenu::LeaveBaseOverview() {
+void BaseOverviewScreen::Leave() {
     const std::int16_t p = overviewPanel;
     for (std::int16_t n : overviewArrows) panelManager.ShowImage(p, n, 0);
     for (std::int16_t n : overviewLit) panelManager.ShowImage(p, n, 0);
@@ -178,14 +180,14 @@ void MapCommandMenu::LeaveBaseOverview() {
     panelManager.ShowPanel(p, 0);
 }
 
-std::int16_t MapCommandMenu::UpdateOverviewArrows() {
+std::int16_t BaseOverviewScreen::UpdateArrows() {
     if (baseCount < OverviewRows) return -1;
     const std::int16_t p = overviewPanel;
     std::int16_t under = -1;
     for (std::int16_t a = 0; a < 2 && under == -1; ++a)
         if (PointerOver(p, overviewArrows[a])) under = a;
-    if (under != -1 && (gameState.IsMouseButtonPressed(LeftButton) ||
-                        gameState.IsMouseButtonRepeated(LeftButton))) {
+    if (under != -1 &&
+        (gameState.IsMouseButtonPressed(MouseLeft) || gameState.IsMouseButtonRepeated(MouseLeft))) {
         panelManager.ShowImage(p, overviewLit[under], 1);
         return under;
     }
@@ -196,113 +198,94 @@ std::int16_t MapCommandMenu::UpdateOverviewArrows() {
     return -1;
 }
 
-void MapCommandMenu::ScrollOverview(std::int16_t delta) {
+void BaseOverviewScreen::Scroll(std::int16_t delta) {
     int top = overviewTop + delta;
     if (top < 0) top = 0;
     if (top > baseCount - OverviewRows) top = baseCount - OverviewRows;
     overviewTop = static_cast<std::int16_t>(std::max(top, 0));
-    for (std::int16_t i = 0; i < OverviewRows; ++i) FillOverviewRow(i);
+    for (std::int16_t i = 0; i < OverviewRows; ++i) FillRow(i);
 }
 
-void MapCommandMenu::UpdateBaseOverview() {
-    const std::int16_t arrow = UpdateOverviewArrows();
+void BaseOverviewScreen::Update() {
+    const std::int16_t arrow = UpdateArrows();
     if (arrow == 1)
-        ScrollOverview(1);
+        Scroll(1);
     else if (arrow == 0)
-        ScrollOverview(-1);
+        Scroll(-1);
 }
 
-// ---- state 8: the demolish list ----
+// ---- the demolish list ----
 
-std::int16_t MapCommandMenu::CanDemolish(std::int16_t base, std::int16_t slot) const {
-    if (!gameState.IsFacilityActive(base, slot)) return 0;
+bool FacilityRules::CanDemolish(std::int16_t base, std::int16_t slot) {
+    if (!gameState.IsFacilityActive(base, slot)) return false;
     // The training facility stays while a training of the base is under way.
     if (gameState.FindKind2Facility(base) && gameState.BaseHasTraining(base) &&
         gameState.FacilityKind(base, slot) == TrainingKind)
-        return 0;
-    return 1;
+        return false;
+    return true;
 }
 
-void MapCommandMenu::ListDemolishSlots() {
-    const std::int16_t base = static_cast<std::int16_t>(selectedBase + 1);
+void DemolishListScreen::Hover(std::int16_t slot) {
+    const std::int16_t base = static_cast<std::int16_t>(ctx.selectedBase + 1);
+    const std::int16_t kind = gameState.FacilityKind(base, slot);
+    if (kind < 1 || kind > KindCount) return;
+    detail.ShowRemoval(kind, gameState.FacilityLevel(base, slot));
+    ctx.canAct[MenuContext::CanActDemolish] = FacilityRules::CanDemolish(base, slot) ? 1 : 0;
+}
+
+void DemolishListScreen::Enter() {
+    ctx.ShowCaption(CaptionDemolish);
+    ctx.SetCornerPlate(MenuContext::CornerList);
+    ctx.selectedSlot = -1;
+    ctx.canAct[MenuContext::CanActDemolish] = 0;
+    ctx.LoadPictureSet1();
+    ctx.CopyIntoSlot(ctx.listImageSlot, 0, 0, ctx.pictureSet1[0], 0, 0, 256, 256);
+    ctx.LoadScreenSheet(SheetPicture, false);
+    const std::int16_t base = static_cast<std::int16_t>(ctx.selectedBase + 1);
     const std::int16_t most = gameState.FacilityCount(base);
     slotCount = 0;
     for (std::int16_t s = 0; s < SlotCount && slotCount < most; ++s)
         if (gameState.FacilityKind(base, s) != 0) slotIds[slotCount++] = s;
-}
-
-void MapCommandMenu::ShowDemolishDetail(std::int16_t slot) {
-    const std::int16_t base = static_cast<std::int16_t>(selectedBase + 1);
-    const std::int16_t kind = gameState.FacilityKind(base, slot);
-    if (kind < 1 || kind > KindCount) return;
-    FacilityDetail detail;
-    MakeFacilityDetail(detail, kind, 0, gameState.FacilityLevel(base, slot));
-    detail.duration = 0;
-    ShowDetailKind(kind, detail);
-    panelManager.SetDigitNumber(detailLabels[6], detail.level);
-    panelManager.SetDigitNumber(detailLabels[7], detail.space);
-    // What the player is told comes back is what the removal refunds: the facility's cost.
-    panelManager.SetDigitNumber(detailLabels[12], detail.cost);
-    panelManager.SetDigitNumber(detailLabels[13], gameState.ManaReserve());
-    for (int i = 0; i < 14; ++i) {
-        const bool shown = i < 8 || i >= 12;
-        panelManager.ShowDigitLabel(detailLabels[i], shown, -1);
-        panelManager.SetDigitLabelColorOp(detailLabels[i], host::gpu::ColorOpTexture);
-        panelManager.SetDigitLabelColor(detailLabels[i], 255, 255, 255);
-    }
-    canAct[CanActDemolish] = CanDemolish(base, slot);
-}
-
-void MapCommandMenu::EnterDemolishList() {
-    ShowCaption(CaptionDemolish);
-    SetCornerPlate(0);
-    selectedSlot = -1;
-    canAct[CanActDemolish] = 0;
-    LoadPictureSet1();
-    CopyIntoSlot(listImageSlot, 0, 0, pictureSet1[0], 0, 0, 256, 256);
-    LoadScreenSheet(SheetPicture, false);
-    ListDemolishSlots();
-    const std::int16_t base = static_cast<std::int16_t>(selectedBase + 1);
     const bool training = gameState.FindKind2Facility(base) && gameState.BaseHasTraining(base);
     for (std::int16_t i = 0; i < slotCount; ++i) {
         const std::int16_t s = slotIds[i];
         const std::int16_t kind = gameState.FacilityKind(base, s);
         const std::int16_t image = slotImages[s];
-        panelManager.SetImagePicture(list.panel, image, listImageSlot, 0,
+        panelManager.SetImagePicture(ctx.list.panel, image, ctx.listImageSlot, 0,
                                      22.0f * (std::clamp<int>(kind, 1, KindCount) - 1), 152, 22);
-        panelManager.SetImageAnchor(list.panel, image, 0);
+        panelManager.SetImageAnchor(ctx.list.panel, image, 0);
         if (training && kind == TrainingKind) {
-            panelManager.SetImageColorOp(list.panel, image, host::gpu::ColorOpModulate);
-            panelManager.SetImageColor(list.panel, image, 128, 128, 255);
-            list.SetRowMark(i, 3);
+            panelManager.SetImageColorOp(ctx.list.panel, image, host::gpu::ColorOpModulate);
+            panelManager.SetImageColor(ctx.list.panel, image, 128, 128, 255);
+            ctx.list.SetRowMark(i, 3);
         } else if (gameState.IsFacilityActive(base, s)) {
-            panelManager.SetImageColorOp(list.panel, image, host::gpu::ColorOpTexture);
-            panelManager.SetImageColor(list.panel, image, 255, 255, 255);
-            list.SetRowMark(i, 0);
+            panelManager.SetImageColorOp(ctx.list.panel, image, host::gpu::ColorOpTexture);
+            panelManager.SetImageColor(ctx.list.panel, image, 255, 255, 255);
+            ctx.list.SetRowMark(i, 0);
         } else {
-            panelManager.SetImageColorOp(list.panel, image, host::gpu::ColorOpModulate);
-            panelManager.SetImageColor(list.panel, image, 128, 128, 128);
-            list.SetRowMark(i, 0);
+            panelManager.SetImageColorOp(ctx.list.panel, image, host::gpu::ColorOpModulate);
+            panelManager.SetImageColor(ctx.list.panel, image, 128, 128, 128);
+            ctx.list.SetRowMark(i, 0);
         }
-        list.SetRowEnabled(i, CanDemolish(base, s));
+        ctx.list.SetRowEnabled(i, FacilityRules::CanDemolish(base, s) ? 1 : 0);
     }
-    ShowListTitleBand(0);
-    list.Show(1);
-    ShowDetailPanel(true);
+    ctx.ShowListTitleBand(0);
+    ctx.list.Show(1);
+    detail.Show(true);
 }
 
-void MapCommandMenu::LeaveDemolishList() {
-    for (std::int16_t n : slotImages) panelManager.ShowImage(list.panel, n, 0);
-    list.ShowHighlight(0);
-    list.Show(0);
-    HideDetailPanel();
-    HideCaption();
+void DemolishListScreen::Leave() {
+    for (std::int16_t n : slotImages) panelManager.ShowImage(ctx.list.panel, n, 0);
+    ctx.list.ShowHighlight(0);
+    ctx.list.Show(0);
+    detail.Hide();
+    ctx.HideCaption();
 }
 
-void MapCommandMenu::UpdateDemolishList() {
-    const std::int16_t picked = UpdateList(slotImages, slotIds, slotCount);
-    if (picked < 0 || picked >= slotCount || menuMode == MenuInformation) return;
-    if (canAct[CanActDemolish] != 1) return;
-    selectedSlot = slotIds[picked];
-    OpenConfirm();
+void DemolishListScreen::Update() {
+    const std::int16_t picked = menu.UpdateList(slotImages, slotIds, slotCount);
+    if (picked < 0 || picked >= slotCount || ctx.ViewOnly()) return;
+    if (ctx.canAct[MenuContext::CanActDemolish] != 1) return;
+    ctx.selectedSlot = slotIds[picked];
+    menu.OpenConfirm();
 }

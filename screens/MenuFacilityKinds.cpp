@@ -1,6 +1,6 @@
-// The facility screens of the command menu: the kind list with its detail panel (state 2), the
-// level panel drawn over it that places a construction order (state 6) and the facility page
-// (state 13). The same detail panel serves the demolish list.
+// The facility screens of the command menu: the kind list with its detail panel, the level
+// panel drawn over it that places a construction order, and the facility page. The same detail
+// panel serves the demolish list.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +14,7 @@
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/MenuFacilitySheet.h"
+#include "screens/MenuScreens.h"
 #include "screens/PanelParts.h"
 #include "ui/PanelManager.h"
 
@@ -21,12 +22,10 @@ namespace {
 
 using namespace FacilitySheet;
 
-constexpr std::uint8_t LeftButton = 0;
 constexpr std::int16_t CaptionKinds = 4, CaptionLevel = 5;
 // The kinds' pages are pictures 23281..23291.
 constexpr std::int16_t PagePictureBase = 23280;
-constexpr std::int16_t StateKinds = 2, StatePage = 13;
-constexpr int CanActKinds = 0;
+constexpr int KindCount = FacilityRules::KindCount;
 // Value labels of the detail panel, right-aligned: bonuses, level, space, requirements,
 // duration, cost, mana.
 constexpr float DetailLabelAt[14][2] = {{276, 229}, {276, 249}, {276, 269}, {276, 289}, {276, 309},
@@ -91,14 +90,14 @@ void WarpOnto(std::int16_t panel, std::int16_t image) {
 
 // ---- rules ----
 
-std::int16_t MapCommandMenu::IsFacilityKindOffered(std::int16_t kind) const {
-    if (kind >= 1 && kind <= 9) return 1;
-    if (kind == 10) return gameState.AnyOwnedBaseHasKind11();
-    return 0;
+bool FacilityRules::IsKindOffered(std::int16_t kind) {
+    if (kind >= 1 && kind <= 9) return true;
+    if (kind == 10) return gameState.AnyOwnedBaseHasKind11() != 0;
+    return false;
 }
 
-void MapCommandMenu::CrewAbilities(std::int16_t crew, std::int16_t& a, std::int16_t& b,
-                                   std::int16_t& c) const {
+void FacilityRules::CrewAbilities(std::int16_t crew, std::int16_t& a, std::int16_t& b,
+                                  std::int16_t& c) {
     a = b = c = 0;
     if (crew < 1 || crew >= CrewCount + 1) return;
     const BuildCrew& record = gameState.Tables().Crew(crew);
@@ -107,8 +106,8 @@ void MapCommandMenu::CrewAbilities(std::int16_t crew, std::int16_t& a, std::int1
     c = record.Field(10);
 }
 
-std::int16_t MapCommandMenu::ConstructionDuration(std::int16_t kind, std::int16_t crew,
-                                                  std::int16_t level) const {
+std::int16_t FacilityRules::ConstructionDuration(std::int16_t kind, std::int16_t crew,
+                                                 std::int16_t level) {
     const FacilityLevelRecord* f = FacilityLevelOf(kind, level);
     if (f == nullptr || f->requirements[0] == -1) return -1;
     std::int16_t a = 0, b = 0, c = 0;
@@ -120,11 +119,10 @@ std::int16_t MapCommandMenu::ConstructionDuration(std::int16_t kind, std::int16_
     return static_cast<std::int16_t>(f->duration + 4 * (s1 + s2 + s3));
 }
 
-void MapCommandMenu::MakeFacilityDetail(FacilityDetail& out, std::int16_t kind, std::int16_t crew,
-                                        std::int16_t level) const {
-    out = {};
+FacilityDetail FacilityRules::MakeDetail(std::int16_t kind, std::int16_t crew, std::int16_t level) {
+    FacilityDetail out;
     const FacilityLevelRecord* f = FacilityLevelOf(kind, level);
-    if (f == nullptr) return;
+    if (f == nullptr) return out;
     static constexpr int Order[6] = {4, 5, 0, 1, 2, 3};
     for (int i = 0; i < 6; ++i) out.bonuses[i] = f->bonuses[Order[i]];
     out.level = level;
@@ -132,111 +130,87 @@ void MapCommandMenu::MakeFacilityDetail(FacilityDetail& out, std::int16_t kind, 
     for (int i = 0; i < 3; ++i) out.requirements[i] = f->requirements[i];
     out.duration = ConstructionDuration(kind, crew, level);
     out.cost = f->cost;
+    return out;
 }
 
-std::int16_t MapCommandMenu::CanBuild(std::int16_t base, std::int16_t kind,
-                                      std::int16_t level) const {
-    if (menuMode == MenuInformation) return 1;
+bool FacilityRules::CanBuild(std::int16_t base, std::int16_t kind, std::int16_t level,
+                             bool viewOnly) {
+    if (viewOnly) return true;
     const FacilityLevelRecord* f = FacilityLevelOf(kind, level);
-    if (f == nullptr || f->requirements[0] == -1) return 0;
-    if (f->space > gameState.BaseFreeCapacity(base)) return 0;
-    if (gameState.HasFacilityOfKind(base, kind) && f->screenKind != 1) return 0;
-    if (f->cost > gameState.Mana()) return 0;
-    return 1;
+    if (f == nullptr || f->requirements[0] == -1) return false;
+    if (f->space > gameState.BaseFreeCapacity(base)) return false;
+    if (gameState.HasFacilityOfKind(base, kind) && f->screenKind != 1) return false;
+    return f->cost <= gameState.Mana();
 }
 
 // ---- creation ----
 
-void MapCommandMenu::CopyIntoSlot(std::int16_t slot, int x, int y, std::int16_t texture, int cx,
-                                  int cy, int w, int h) {
-    const std::int16_t target = panelManager.SlotSystemTexture(slot);
-    if (target < 0 || texture < 0) return;
-    pictureCache.CopyRect(target, x, y, texture, host::gpu::Rect{cx, cy, cx + w, cy + h});
-    panelManager.ReplaceSlotPicture(slot, target);
-}
-
-void MapCommandMenu::LoadScreenSheet(std::int16_t picture, bool baseNames) {
-    LoadPictureSet1();
-    LoadPictureSet2();
-    // Work texture A carries the panels' ornaments and the corner plate.
-    CopyIntoSlot(workSlotA, 0, 0, pictureSet2[0], 0, 0, 256, 256);
-    const std::int16_t texture = pictureCache.LoadPicture(picture, -1);
-    if (texture >= 0) {
-        CopyIntoSlot(sheetSlot, 0, 0, texture, 0, 0, 256, 256);
-        pictureCache.Release(texture);
-    }
-    if (!baseNames) return;
-    // The name sheets of bases 1..22 and 23..36 go whole into the list's first two image slots.
-    CopyIntoSlot(listImageSlot, 0, 0, pictureSet1[3], 0, 0, 256, 256);
-    CopyIntoSlot(listSheetSlots[0], 0, 0, pictureSet1[4], 0, 0, 256, 256);
-}
-
-void MapCommandMenu::SetBaseNameImage(std::int16_t p, std::int16_t image, std::int16_t b) {
-    if (b < 1 || b > BaseListSize) return;
-    const int i = b - 1, j = i % 22;
-    // Two columns of eleven names a sheet; the last base's name runs longer than a column.
-    panelManager.SetImagePicture(p, image, i < 22 ? listImageSlot : listSheetSlots[0],
-                                 90.0f * (j / 11), 22.0f * (j % 11), b == BaseListSize ? 142 : 90,
-                                 22);
-}
-
-void MapCommandMenu::CreateFacilityScreens() {
-    sheetTexture = pictureCache.CreateTextureDefault(256, 256, 2);
-    sheetSlot = panelManager.AddPictureSlot(sheetTexture, 2);
+void FacilityKindsScreen::Create() {
+    ctx.sheetTexture = pictureCache.CreateTextureDefault(256, 256, 2);
+    ctx.sheetSlot = panelManager.AddPictureSlot(ctx.sheetTexture, 2);
 
     // The kind list's items, cut from the facility name sheet in the list image slot.
     for (std::int16_t k = 1; k <= KindCount; ++k) {
         kindImages[k] =
-            ContentImage(list.panel, listImageSlot, {0, 22 * (k - 1), 152, 22}, 0, 0, 0);
+            ContentImage(ctx.list.panel, ctx.listImageSlot, {0, 22 * (k - 1), 152, 22}, 0, 0, 0);
     }
-    for (std::int16_t s = 0; s < SlotCount; ++s)
-        slotImages[s] = ContentImage(list.panel, listImageSlot, {0, 0, 152, 22}, 0, 0, 0);
+}
 
-    // The detail panel.
-    const std::int16_t d = detailPanel;
-    detailNameImage = ContentImage(d, listImageSlot, {0, 0, 152, 22}, 30, 42);
-    detailKindImage = ContentImage(d, smallWorkSlot, {0, 0, 128, 128}, 30, 216);
+void DemolishListScreen::Create() {
+    for (std::int16_t s = 0; s < FacilityRules::SlotCount; ++s)
+        slotImages[s] = ContentImage(ctx.list.panel, ctx.listImageSlot, {0, 0, 152, 22}, 0, 0, 0);
+}
+
+void FacilityDetailPanel::Create() {
+    const std::int16_t d = ctx.detailPanel;
+    detailNameImage = ContentImage(d, ctx.listImageSlot, {0, 0, 152, 22}, 30, 42);
+    detailKindImage = ContentImage(d, ctx.smallWorkSlot, {0, 0, 128, 128}, 30, 216);
     for (int i = 0; i < 2; ++i) {
-        detailSeparators[i] = ContentImage(d, sheetSlot, Separator, 28, i == 0 ? 170.0f : 212.0f);
+        detailSeparators[i] =
+            ContentImage(d, ctx.sheetSlot, Separator, 28, i == 0 ? 170.0f : 212.0f);
         panelManager.SetImageSize(d, detailSeparators[i], 266, 4);
     }
     for (int i = 0; i < 18; ++i)
-        detailCaptions[i] = ContentImage(d, sheetSlot, DetailCaption(i), DetailCaptionAt[i][0],
+        detailCaptions[i] = ContentImage(d, ctx.sheetSlot, DetailCaption(i), DetailCaptionAt[i][0],
                                          DetailCaptionAt[i][1]);
-    describeButton = ContentImage(d, sheetSlot, DescribeButton, 54, 356);
-    describeGlow = ContentImage(d, sheetSlot, DescribeButton, 54, 356);
+    describeButton = ContentImage(d, ctx.sheetSlot, FacilitySheet::DescribeButton, 54, 356);
+    describeGlow = ContentImage(d, ctx.sheetSlot, FacilitySheet::DescribeButton, 54, 356);
     panelManager.SetImageBlendMode(d, describeGlow, host::gpu::BlendAdditive);
     for (int i = 0; i < 14; ++i)
         detailLabels[i] = ValueLabel(d, DetailLabelAt[i][0], DetailLabelAt[i][1]);
+}
 
+void LevelPanelScreen::Create() {
     // The level panel.
     levelPanel = panelManager.CreatePanel();
     const std::int16_t l = levelPanel;
     panelManager.SetMargins(l, 16, 16, 16, 16);
-    levelCaptionImage = ContentImage(l, sheetSlot, LevelCaption, 24, 40);
+    levelCaptionImage = ContentImage(l, ctx.sheetSlot, LevelCaption, 24, 40);
     levelValueLabel = ValueLabel(l, 100, 40);
-    levelArrows[0] = ContentImage(l, sheetSlot, UpArrow, 108, 34);
-    levelArrows[1] = ContentImage(l, sheetSlot, DownArrow, 108, 56);
-    levelArrowsPressed[0] = ContentImage(l, sheetSlot, UpArrowPressed, 104, 31);
-    levelArrowsPressed[1] = ContentImage(l, sheetSlot, DownArrowPressed, 104, 52);
-    decideButton = ContentImage(l, sheetSlot, DecideButton, 40, 80);
-    decideGlow = ContentImage(l, sheetSlot, DecideButton, 40, 80);
-    levelCancelButton = ContentImage(l, sheetSlot, CancelButton, 90, 80);
-    levelCancelGlow = ContentImage(l, sheetSlot, CancelButton, 90, 80);
+    levelArrows[0] = ContentImage(l, ctx.sheetSlot, UpArrow, 108, 34);
+    levelArrows[1] = ContentImage(l, ctx.sheetSlot, DownArrow, 108, 56);
+    levelArrowsPressed[0] = ContentImage(l, ctx.sheetSlot, UpArrowPressed, 104, 31);
+    levelArrowsPressed[1] = ContentImage(l, ctx.sheetSlot, DownArrowPressed, 104, 52);
+    decideButton = ContentImage(l, ctx.sheetSlot, FacilitySheet::DecideButton, 40, 80);
+    decideGlow = ContentImage(l, ctx.sheetSlot, FacilitySheet::DecideButton, 40, 80);
+    levelCancelButton = ContentImage(l, ctx.sheetSlot, FacilitySheet::CancelButton, 90, 80);
+    levelCancelGlow = ContentImage(l, ctx.sheetSlot, FacilitySheet::CancelButton, 90, 80);
     for (std::int16_t g : {decideGlow, levelCancelGlow})
         panelManager.SetImageBlendMode(l, g, host::gpu::BlendAdditive);
     panelManager.LayoutFrame(l, LevelPanelWidth, LevelPanelHeight);
     panelManager.MovePanel(l, LevelPanelX, LevelPanelY);
     panelManager.ShowPanel(l, 0);
+}
 
+void FacilityPageScreen::Create() {
     // The facility page: its picture goes into work texture B.
     pagePanel = panelManager.CreatePanel();
     const std::int16_t pg = pagePanel;
     panelManager.SetMargins(pg, 16, 16, 16, 16);
-    pagePicture = ContentImage(pg, workSlotB, {0, 0, 256, 256}, 0, 32, 0);
-    pageName = ContentImage(pg, listImageSlot, {0, 0, 152, 22}, 0, 0, 0);
-    pageClose = ContentImage(pg, sheetSlot, CloseButton, 192, 314, 0);
-    pageCloseGlow = ContentImage(pg, sheetSlot, CloseButton, 192, 314, 0);
+    pagePicture = ContentImage(pg, ctx.workSlotB, {0, 0, 256, 256}, 0, 32, 0);
+    pageName = ContentImage(pg, ctx.listImageSlot, {0, 0, 152, 22}, 0, 0, 0);
+    pageClose = ContentImage(pg, ctx.sheetSlot, FacilitySheet::CloseButton, 192, 314, 0);
+    pageCloseGlow = ContentImage(pg, ctx.sheetSlot, FacilitySheet::CloseButton, 192, 314, 0);
     panelManager.SetImageBlendMode(pg, pageCloseGlow, host::gpu::BlendAdditive);
     panelManager.LayoutFrame(pg, 320, 384);
     panelManager.MovePanel(pg, 0, 64);
@@ -245,14 +219,14 @@ void MapCommandMenu::CreateFacilityScreens() {
 
 // ---- the detail panel ----
 
-void MapCommandMenu::ShowDetailPanel(bool demolish) {
-    const std::int16_t d = detailPanel;
+void FacilityDetailPanel::Show(bool demolish) {
+    const std::int16_t d = ctx.detailPanel;
     panelManager.LayoutFrame(d, 308, 400);
     panelManager.MovePanel(d, 309, 61);
     panelManager.ShowPanel(d, 1);
     for (int i = 0; i < 18; ++i) {
         bool shown = demolish ? (i < 8 || i >= 16) : i < 16;
-        if (!demolish && menuMode == MenuInformation && i == 13) shown = false;
+        if (!demolish && ctx.ViewOnly() && i == 13) shown = false;
         panelManager.ShowImage(d, detailCaptions[i], shown);
     }
     for (std::int16_t s : detailSeparators) panelManager.ShowImage(d, s, 1);
@@ -260,8 +234,8 @@ void MapCommandMenu::ShowDetailPanel(bool demolish) {
     panelManager.ShowImage(d, describeGlow, 0);
 }
 
-void MapCommandMenu::HideDetailPanel() {
-    const std::int16_t d = detailPanel;
+void FacilityDetailPanel::Hide() {
+    const std::int16_t d = ctx.detailPanel;
     for (std::int16_t n : detailCaptions) panelManager.ShowImage(d, n, 0);
     for (std::int16_t n : detailSeparators) panelManager.ShowImage(d, n, 0);
     for (std::int16_t n : {describeButton, describeGlow, detailKindImage, detailNameImage})
@@ -270,11 +244,12 @@ void MapCommandMenu::HideDetailPanel() {
     panelManager.ShowPanel(d, 0);
 }
 
-void MapCommandMenu::ShowDetailKind(std::int16_t kind, const FacilityDetail& detail) {
-    const std::int16_t d = detailPanel;
-    LoadPictureSet2();
-    CopyIntoSlot(smallWorkSlot, 0, 0, pictureSet2[4 + kind], 0, 0, 128, 128);
-    panelManager.SetImagePicture(d, detailNameImage, listImageSlot, 0, 22.0f * (kind - 1), 152, 22);
+void FacilityDetailPanel::ShowKind(std::int16_t kind, const FacilityDetail& detail) {
+    const std::int16_t d = ctx.detailPanel;
+    ctx.LoadPictureSet2();
+    ctx.CopyIntoSlot(ctx.smallWorkSlot, 0, 0, ctx.pictureSet2[4 + kind], 0, 0, 128, 128);
+    panelManager.SetImagePicture(d, detailNameImage, ctx.listImageSlot, 0, 22.0f * (kind - 1), 152,
+                                 22);
     panelManager.ShowImage(d, detailKindImage, 1);
     panelManager.ShowImage(d, detailNameImage, 1);
     char text[16];
@@ -285,14 +260,13 @@ void MapCommandMenu::ShowDetailKind(std::int16_t kind, const FacilityDetail& det
     }
 }
 
-void MapCommandMenu::ShowFacilityDetail(std::int16_t kindIndex, std::int16_t crewIndex,
-                                        std::int16_t level) {
+void FacilityDetailPanel::ShowBuild(std::int16_t kindIndex, std::int16_t crewIndex,
+                                    std::int16_t level) {
     const std::int16_t kind = static_cast<std::int16_t>(kindIndex + 1);
     if (kind < 1 || kind > KindCount) return;
-    FacilityDetail detail;
-    MakeFacilityDetail(detail, kind, crewIndex, level);
-    ShowDetailKind(kind, detail);
-    const std::int16_t d = detailPanel;
+    const FacilityDetail detail = FacilityRules::MakeDetail(kind, crewIndex, level);
+    ShowKind(kind, detail);
+    const std::int16_t d = ctx.detailPanel;
     const std::int32_t numbers[6] = {detail.level,           detail.space,
                                      detail.requirements[0], detail.requirements[1],
                                      detail.requirements[2], detail.duration};
@@ -301,12 +275,12 @@ void MapCommandMenu::ShowFacilityDetail(std::int16_t kindIndex, std::int16_t cre
     const std::int32_t mana = gameState.Mana();
     panelManager.SetDigitNumber(detailLabels[13], mana);
     for (int i = 0; i < 14; ++i) panelManager.ShowDigitLabel(detailLabels[i], 1, -1);
-    buildDuration = detail.duration;
-    canAct[CanActKinds] = 0;
-    if (menuMode != MenuInformation) {
-        SetLabelRed(
-            detailLabels[7],
-            detail.space > gameState.BaseFreeCapacity(static_cast<std::int16_t>(selectedBase + 1)));
+    ctx.buildDuration = detail.duration;
+    ctx.canAct[MenuContext::CanActKinds] = 0;
+    if (!ctx.ViewOnly()) {
+        SetLabelRed(detailLabels[7],
+                    detail.space > gameState.BaseFreeCapacity(
+                                       static_cast<std::int16_t>(ctx.selectedBase + 1)));
         SetLabelRed(detailLabels[12], mana < detail.cost);
     } else {
         SetLabelWhite(detailLabels[7]);
@@ -314,75 +288,77 @@ void MapCommandMenu::ShowFacilityDetail(std::int16_t kindIndex, std::int16_t cre
         panelManager.ShowDigitLabel(detailLabels[13], 0, -1);
         panelManager.ShowImage(d, detailCaptions[13], 0);
     }
-    canAct[CanActKinds] = CanBuild(static_cast<std::int16_t>(selectedBase + 1), kind, level);
+    ctx.canAct[MenuContext::CanActKinds] = FacilityRules::CanBuild(
+        static_cast<std::int16_t>(ctx.selectedBase + 1), kind, level, ctx.ViewOnly());
 }
 
-// ---- state 2: the facility kinds ----
+// ---- the facility kinds ----
 
-void MapCommandMenu::EnterFacilityKinds() {
-    ShowCaption(CaptionKinds);
-    SetCornerPlate(0);
-    selectedKind = -1;
-    canAct[CanActKinds] = 0;
-    LoadPictureSet1();
-    CopyIntoSlot(listImageSlot, 0, 0, pictureSet1[0], 0, 0, 256, 256);
-    LoadScreenSheet(SheetPicture, false);
+void FacilityKindsScreen::Enter() {
+    ctx.ShowCaption(CaptionKinds);
+    ctx.SetCornerPlate(MenuContext::CornerList);
+    ctx.selectedKind = -1;
+    ctx.canAct[MenuContext::CanActKinds] = 0;
+    ctx.LoadPictureSet1();
+    ctx.CopyIntoSlot(ctx.listImageSlot, 0, 0, ctx.pictureSet1[0], 0, 0, 256, 256);
+    ctx.LoadScreenSheet(SheetPicture, false);
     kindCount = 0;
     for (std::int16_t k = 1; k <= KindCount; ++k) {
-        if (!IsFacilityKindOffered(k)) continue;
+        if (!FacilityRules::IsKindOffered(k)) continue;
         const std::int16_t index = kindCount;
         kindIds[kindCount++] = k;
-        const bool enabled = CanBuild(static_cast<std::int16_t>(selectedBase + 1), k, 1) != 0;
-        SetRowLook(list.panel, kindImages[k], enabled);
-        list.SetRowMark(index, 0);
-        list.SetRowEnabled(index, enabled ? 1 : 0);
+        const bool enabled = FacilityRules::CanBuild(
+            static_cast<std::int16_t>(ctx.selectedBase + 1), k, 1, ctx.ViewOnly());
+        SetRowLook(ctx.list.panel, kindImages[k], enabled);
+        ctx.list.SetRowMark(index, 0);
+        ctx.list.SetRowEnabled(index, enabled ? 1 : 0);
     }
-    ShowListTitleBand(0);
-    list.Show(1);
-    ShowDetailPanel(false);
+    ctx.ShowListTitleBand(0);
+    ctx.list.Show(1);
+    detail.Show(false);
 }
 
-void MapCommandMenu::LeaveFacilityKinds() {
+void FacilityKindsScreen::Leave() {
     for (std::int16_t k = 1; k <= KindCount; ++k)
-        panelManager.ShowImage(list.panel, kindImages[k], 0);
-    list.ShowHighlight(0);
-    list.Show(0);
-    HideDetailPanel();
-    HideCaption();
+        panelManager.ShowImage(ctx.list.panel, kindImages[k], 0);
+    ctx.list.ShowHighlight(0);
+    ctx.list.Show(0);
+    detail.Hide();
+    ctx.HideCaption();
 }
 
-void MapCommandMenu::HoverFacilityKind(std::int16_t id) {
-    ShowFacilityDetail(static_cast<std::int16_t>(id - 1), selectedCrew, 1);
+void FacilityKindsScreen::Hover(std::int16_t id) {
+    detail.ShowBuild(static_cast<std::int16_t>(id - 1), ctx.selectedCrew, 1);
 }
 
-void MapCommandMenu::UpdateFacilityKinds() {
-    const std::int16_t picked = UpdateList(kindImages, kindIds, kindCount);
-    const bool over = PointerOver(detailPanel, describeButton);
-    panelManager.ShowImage(detailPanel, describeGlow, over ? 1 : 0);
+void FacilityKindsScreen::Update() {
+    const std::int16_t picked = menu.UpdateList(kindImages, kindIds, kindCount);
+    const bool over = PointerOver(ctx.detailPanel, detail.DescribeButton());
+    panelManager.ShowImage(ctx.detailPanel, detail.DescribeGlow(), over ? 1 : 0);
     // The description needs a highlighted row: without one there is no kind to describe.
-    if (over && gameState.IsButtonClicked(LeftButton) && hoveredIndex >= 0 &&
-        hoveredIndex < kindCount) {
-        selectedKind = static_cast<std::int16_t>(kindIds[hoveredIndex] - 1);
-        ChangeState(StatePage, 1, 0);
+    if (over && gameState.IsButtonClicked(MouseLeft) && ctx.hoveredIndex >= 0 &&
+        ctx.hoveredIndex < kindCount) {
+        ctx.selectedKind = static_cast<std::int16_t>(kindIds[ctx.hoveredIndex] - 1);
+        menu.ChangeState(MenuState::FacilityPage, MapCommandMenu::Leaving::KeepShown, false);
         return;
     }
-    if (picked >= 0 && picked < kindCount && canAct[CanActKinds] == 1) {
-        selectedKind = static_cast<std::int16_t>(kindIds[picked] - 1);
-        Confirm();
+    if (picked >= 0 && picked < kindCount && ctx.canAct[MenuContext::CanActKinds] == 1) {
+        ctx.selectedKind = static_cast<std::int16_t>(kindIds[picked] - 1);
+        menu.Confirm();
     }
 }
 
-// ---- state 6: the level panel ----
+// ---- the level panel ----
 
-void MapCommandMenu::SetLevel(std::int16_t level) {
+void LevelPanelScreen::SetLevel(std::int16_t level) {
     currentLevel = level;
     panelManager.SetDigitNumber(levelValueLabel, level);
-    ShowFacilityDetail(selectedKind, selectedCrew, level);
+    detail.ShowBuild(ctx.selectedKind, ctx.selectedCrew, level);
 }
 
-void MapCommandMenu::EnterLevelPanel() {
-    ShowCaption(CaptionLevel);
-    buildLevel = 0;
+void LevelPanelScreen::Enter() {
+    ctx.ShowCaption(CaptionLevel);
+    ctx.buildLevel = 0;
     currentLevel = 1;
     panelManager.SetDigitNumber(levelValueLabel, 1);
     panelManager.ShowDigitLabel(levelValueLabel, 1, -1);
@@ -390,16 +366,16 @@ void MapCommandMenu::EnterLevelPanel() {
     panelManager.ShowPanel(l, 1);
     for (std::int16_t n : {levelCaptionImage, levelArrows[0], levelArrows[1], levelCancelButton})
         panelManager.ShowImage(l, n, 1);
-    panelManager.ShowImage(l, decideButton, menuMode != MenuInformation);
+    panelManager.ShowImage(l, decideButton, !ctx.ViewOnly());
     for (std::int16_t n :
          {levelArrowsPressed[0], levelArrowsPressed[1], decideGlow, levelCancelGlow})
         panelManager.ShowImage(l, n, 0);
     // The detail below shows level 1 of the chosen kind.
-    ShowFacilityDetail(selectedKind, selectedCrew, 1);
+    detail.ShowBuild(ctx.selectedKind, ctx.selectedCrew, 1);
     WarpOnto(l, decideButton);
 }
 
-void MapCommandMenu::LeaveLevelPanel() {
+void LevelPanelScreen::Leave() {
     const std::int16_t l = levelPanel;
     for (std::int16_t n :
          {levelCaptionImage, levelArrows[0], levelArrows[1], levelArrowsPressed[0],
@@ -409,9 +385,9 @@ void MapCommandMenu::LeaveLevelPanel() {
     panelManager.ShowPanel(l, 0);
 }
 
-std::int16_t MapCommandMenu::UpdateLevelPanel() {
+std::int16_t LevelPanelScreen::UpdatePanel() {
     const std::int16_t l = levelPanel;
-    const bool viewOnly = menuMode == MenuInformation;
+    const bool viewOnly = ctx.ViewOnly();
     panelManager.ShowImage(l, decideGlow, !viewOnly && PointerOver(l, decideButton));
     panelManager.ShowImage(l, levelCancelGlow, PointerOver(l, levelCancelButton));
     if (gameState.IsKeyReleased(KeyLeft))
@@ -419,17 +395,18 @@ std::int16_t MapCommandMenu::UpdateLevelPanel() {
     else if (gameState.IsKeyReleased(KeyRight))
         WarpOnto(l, levelCancelButton);
 
-    // 0 up, 1 down, 2 decide, 3 cancel, -1 none.
+    // The button under the pointer, by the order of `buttons`; -1 none.
+    enum Button : std::int16_t { ButtonUp, ButtonDown, ButtonDecide, ButtonCancel };
     std::int16_t under = -1;
     const std::int16_t buttons[4] = {levelArrows[0], levelArrows[1], decideButton,
                                      levelCancelButton};
     for (std::int16_t i = 0; i < 4 && under == -1; ++i)
         if (PointerOver(l, buttons[i])) under = i;
-    const bool held = gameState.IsMouseButtonHeld(LeftButton) != 0;
+    const bool held = gameState.IsMouseButtonHeld(MouseLeft) != 0;
     for (std::int16_t a = 0; a < 2; ++a)
         panelManager.ShowImage(l, levelArrowsPressed[a], held && under == a);
 
-    std::int16_t cap = FacilityMaxLevel[std::clamp<int>(selectedKind + 1, 0, KindCount)];
+    std::int16_t cap = FacilityRules::MaxLevel[std::clamp<int>(ctx.selectedKind + 1, 0, KindCount)];
     if (!viewOnly)
         cap = std::min<std::int16_t>(
             cap, static_cast<std::int16_t>(3 * gameState.MaxKind3FacilityLevel() + 1));
@@ -438,19 +415,19 @@ std::int16_t MapCommandMenu::UpdateLevelPanel() {
     };
     const auto lower = [&] { SetLevel(static_cast<std::int16_t>(std::max(currentLevel - 1, 1))); };
 
-    if (gameState.IsButtonClicked(LeftButton) || gameState.IsKeyReleased(KeyEnter)) {
+    if (gameState.IsButtonClicked(MouseLeft) || gameState.IsKeyReleased(KeyEnter)) {
         switch (under) {
-            case 0:
+            case ButtonUp:
                 raise();
                 break;
-            case 1:
+            case ButtonDown:
                 lower();
                 break;
-            case 2:
+            case ButtonDecide:
                 if (viewOnly) break;
-                buildLevel = currentLevel;
+                ctx.buildLevel = currentLevel;
                 return 1;
-            case 3:
+            case ButtonCancel:
                 gameState.PlaySe(SeCancel);
                 return -1;
             default:
@@ -465,50 +442,68 @@ std::int16_t MapCommandMenu::UpdateLevelPanel() {
     return 0;
 }
 
-void MapCommandMenu::UpdateLevelState() {
-    const std::int16_t result = UpdateLevelPanel();
+void LevelPanelScreen::Update() {
+    const std::int16_t result = UpdatePanel();
     if (result == 0) return;
-    if (menuMode == MenuInformation) {
-        ChangeState(StateKinds, 0, 0);
+    if (ctx.ViewOnly()) {
+        menu.ChangeState(MenuState::FacilityKinds, MapCommandMenu::Leaving::RunLeave, false);
         return;
     }
     if (result == 1) {
-        if (canAct[CanActKinds] == 1) {
+        if (ctx.canAct[MenuContext::CanActKinds] == 1) {
             gameState.PlaySe(SePick);
-            OpenConfirm();
+            menu.OpenConfirm();
         } else {
             gameState.PlaySe(SeUnavailable);
         }
     } else {
-        ChangeState(StateKinds, 0, 0);
+        menu.ChangeState(MenuState::FacilityKinds, MapCommandMenu::Leaving::RunLeave, false);
     }
 }
 
-// ---- state 13: the facility page ----
+// ---- the facility page ----
 
-void MapCommandMenu::EnterFacilityPage() {
-    const std::int16_t kind = static_cast<std::int16_t>(selectedKind + 1);
+void FacilityPageScreen::Enter() {
+    const std::int16_t kind = static_cast<std::int16_t>(ctx.selectedKind + 1);
     const std::int16_t pg = pagePanel;
     const std::int16_t page =
         pictureCache.LoadPicture(static_cast<std::int16_t>(PagePictureBase + kind), -1);
     if (page >= 0) {
-        CopyIntoSlot(workSlotB, 0, 0, page, 0, 0, 256, 256);
+        ctx.CopyIntoSlot(ctx.workSlotB, 0, 0, page, 0, 0, 256, 256);
         pictureCache.Release(page);
     }
-    panelManager.SetImagePicture(pg, pageName, listImageSlot, 0, 22.0f * (kind - 1), 152, 22);
+    panelManager.SetImagePicture(pg, pageName, ctx.listImageSlot, 0, 22.0f * (kind - 1), 152, 22);
     panelManager.ShowPanel(pg, 1);
     for (std::int16_t n : {pagePicture, pageName, pageClose}) panelManager.ShowImage(pg, n, 1);
     panelManager.ShowImage(pg, pageCloseGlow, 0);
 }
 
-void MapCommandMenu::LeaveFacilityPage() {
+void FacilityPageScreen::Leave() {
     for (std::int16_t n : {pagePicture, pageName, pageClose, pageCloseGlow})
         panelManager.ShowImage(pagePanel, n, 0);
     panelManager.ShowPanel(pagePanel, 0);
 }
 
-void MapCommandMenu::UpdateFacilityPage() {
+void FacilityPageScreen::Update() {
     const bool over = PointerOver(pagePanel, pageClose);
     panelManager.ShowImage(pagePanel, pageCloseGlow, over ? 1 : 0);
-    if (over && gameState.IsButtonClicked(LeftButton)) ChangeState(StateKinds, 0, 0);
+    if (over && gameState.IsButtonClicked(MouseLeft))
+        menu.ChangeState(MenuState::FacilityKinds, MapCommandMenu::Leaving::RunLeave, false);
+}
+
+void FacilityDetailPanel::ShowRemoval(std::int16_t kind, std::int16_t level) {
+    FacilityDetail detail = FacilityRules::MakeDetail(kind, 0, level);
+    detail.duration = 0;
+    ShowKind(kind, detail);
+    panelManager.SetDigitNumber(detailLabels[6], detail.level);
+    panelManager.SetDigitNumber(detailLabels[7], detail.space);
+    // What the player is told comes back is what the removal refunds: the facility's cost.
+    panelManager.SetDigitNumber(detailLabels[12], detail.cost);
+    panelManager.SetDigitNumber(detailLabels[13], gameState.ManaReserve());
+    for (int i = 0; i < 14; ++i) {
+        const bool shown = i < 8 || i >= 12;
+        panelManager.ShowDigitLabel(detailLabels[i], shown, -1);
+        panelManager.SetDigitLabelColorOp(detailLabels[i], host::gpu::ColorOpTexture);
+        panelManager.SetDigitLabelColor(detailLabels[i], 255, 255, 255);
+    }
 }

@@ -1,6 +1,6 @@
-// The training screens of the map command menu: the unit list (menu state 7) with the detail of
-// the hovered character, the course list (4) that places a training order, and the release
-// list (9) that lets a reserve unit go.
+// The training screens of the map command menu: the unit list with the detail of
+// the hovered character, the course list that places a training order, and the release
+// list that lets a reserve unit go.
 #include <algorithm>
 #include <cstdio>
 
@@ -9,18 +9,17 @@
 #include "game/RecordTables.h"
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
+#include "screens/MenuScreens.h"
 #include "screens/PanelParts.h"
 #include "strategy/MapOrders.h"
 #include "ui/PanelManager.h"
 
 namespace {
 
-// canAct slots of the course list, the unit list and the release list.
-constexpr int CanActCourses = 2, CanActUnits = 3, CanActRelease = 6;
+constexpr int RosterSize = TrainingRules::RosterSize, CourseCount = TrainingRules::CourseCount;
 constexpr std::int16_t NamePictures = 3243;  // character 1's name; 22 in a row
 constexpr std::int16_t PortraitPictures = 23238;
 constexpr std::int16_t ClassIconPicture = 22374;
-constexpr std::int16_t FirstReleasable = 14;
 constexpr std::int16_t MaxLevel = 99;
 constexpr int NamesPerSheet = 9, NameStep = 26, NameWidth = 152, NameHeight = 26;
 // Caption indexes (CaptionPictures) and title bands of the three lists.
@@ -87,60 +86,16 @@ void SetPercent(std::int16_t d, std::int32_t value) {
 }
 
 // Copies the whole of a loaded picture, clipped to the destination's size, to (x, y).
-void CopyPicture(std::int16_t dst, int x, int y, std::int16_t picture, int w, int h) {
-    if (picture < 0 || dst < 0) return;
-    w = std::min<int>(w, pictureCache.Width(picture));
-    h = std::min<int>(h, pictureCache.Height(picture));
-    if (w <= 0 || h <= 0) return;
-    pictureCache.CopyRect(dst, x, y, picture, host::gpu::Rect{0, 0, w, h});
-}
-
 }  // namespace
 
 // ---- shared pieces ----
 
-void MapCommandMenu::HideListRows(std::span<const std::int16_t> images) {
-    for (std::int16_t image : images) panelManager.ShowImage(list.panel, image, 0);
-    list.ShowHighlight(0);
-    list.Show(0);
+void TrainingParts::HideLocationForDetail() {
+    menu.Location().HideContents();
+    menu.Location().HideFacilityNamePlate();
 }
 
-void MapCommandMenu::ShowListTitleBand(std::int16_t band) {
-    LoadPictureSet1();
-    const std::int16_t frame = panelManager.SlotSystemTexture(list.frameSlot);
-    if (listTitleTexture < 0 || frame < 0) return;
-    const int y = 34 * band;
-    if (pictureCache.Height(listTitleTexture) < y + 34 ||
-        pictureCache.Width(listTitleTexture) < 188)
-        return;
-    pictureCache.CopyRect(frame, 0, 0, listTitleTexture, host::gpu::Rect{0, y, 188, y + 34});
-    panelManager.ReplaceSlotPicture(list.frameSlot, frame);
-}
-
-void MapCommandMenu::PutSheet(std::int16_t slot, std::int16_t picture) {
-    const std::int16_t texture = panelManager.SlotSystemTexture(slot);
-    if (picture < 0 || texture < 0) return;
-    // Copied into the slot's own texture, clipped, so that a sheet of another size does no harm.
-    CopyPicture(texture, 0, 0, picture, pictureCache.Width(texture), pictureCache.Height(texture));
-    panelManager.ReplaceSlotPicture(slot, texture);
-}
-
-void MapCommandMenu::SetTrainingRowLook(std::int16_t image, std::int16_t index, int red, int green,
-                                        int blue, std::int16_t mark, std::int16_t enabled) {
-    const bool white = red == 255 && green == 255 && blue == 255;
-    panelManager.SetImageColorOp(list.panel, image,
-                                 white ? host::gpu::ColorOpTexture : host::gpu::ColorOpModulate);
-    panelManager.SetImageColor(list.panel, image, red, green, blue);
-    list.SetRowMark(index, mark);
-    list.SetRowEnabled(index, enabled);
-}
-
-void MapCommandMenu::HideLocationForDetail() {
-    Location().HideContents();
-    Location().HideFacilityNamePlate();
-}
-
-void MapCommandMenu::ComposeNameSheets() {
+void TrainingParts::ComposeNameSheets() {
     if (unitListLoaded) return;
     for (std::int16_t k = 0; k < RosterSize; ++k) {
         const std::int16_t picture = pictureCache.LoadPicture(NamePictures + k, -1);
@@ -157,33 +112,33 @@ void MapCommandMenu::ComposeNameSheets() {
 
 // ---- the unit detail panel ----
 
-void MapCommandMenu::CreateUnitList() {
+void TrainingParts::CreateUnitParts() {
     for (int i = 0; i < 3; ++i) {
         nameSheetTextures[i] = pictureCache.CreateTextureDefault(256, 256, host::gpu::PoolSystem);
         nameSheetSlots[i] = panelManager.AddPictureSlot(nameSheetTextures[i], 2);
     }
     for (std::int16_t k = 0; k < RosterSize; ++k) {
-        unitImages[k] = panelManager.AddImage(list.panel, nameSheetSlots[k / NamesPerSheet], 0,
+        unitImages[k] = panelManager.AddImage(ctx.list.panel, nameSheetSlots[k / NamesPerSheet], 0,
                                               static_cast<float>(NameStep * (k % NamesPerSheet)),
                                               NameWidth, NameHeight, 0);
-        panelManager.SetImageAnchor(list.panel, unitImages[k], 0);
-        panelManager.ShowImage(list.panel, unitImages[k], 0);
+        panelManager.SetImageAnchor(ctx.list.panel, unitImages[k], 0);
+        panelManager.ShowImage(ctx.list.panel, unitImages[k], 0);
     }
     UnitDetail& u = unitDetail;
-    const std::int16_t p = upperPanel;
+    const std::int16_t p = ctx.upperPanel;
     for (int i = 0; i < 5; ++i) {
-        u.frames[i] = DetailImage(p, workSlotA, FrameCell[0], FrameCell[1], FrameCell[2],
+        u.frames[i] = DetailImage(p, ctx.workSlotA, FrameCell[0], FrameCell[1], FrameCell[2],
                                   FrameCell[3], FrameAt[i][0], FrameAt[i][1]);
         panelManager.SetImageSize(p, u.frames[i], FrameAt[i][2], FrameAt[i][3]);
     }
     u.name = DetailImage(p, nameSheetSlots[0], 0, 0, NameWidth, NameHeight, 20, 40);
-    u.portrait = DetailImage(p, smallWorkSlot, 0, 0, 128, 128, 20, 190);
-    u.classIcon = DetailImage(p, workSlotB, ClassIconX, ClassIconY, ClassIconWidth, ClassIconHeight,
-                              176, 206);
-    u.slotMark = DetailImage(p, workSlotA, 60, 32, 80, 20, 166, 256);
-    u.squadMark = DetailImage(p, workSlotA, 140, 32, 20, 20, 254, 256);
+    u.portrait = DetailImage(p, ctx.smallWorkSlot, 0, 0, 128, 128, 20, 190);
+    u.classIcon = DetailImage(p, ctx.workSlotB, ClassIconX, ClassIconY, ClassIconWidth,
+                              ClassIconHeight, 176, 206);
+    u.slotMark = DetailImage(p, ctx.workSlotA, 60, 32, 80, 20, 166, 256);
+    u.squadMark = DetailImage(p, ctx.workSlotA, 140, 32, 20, 20, 254, 256);
     for (int i = 0; i < 11; ++i)
-        u.captions[i] = DetailImage(p, workSlotA, CaptionCell[i][0], CaptionCell[i][1], 60, 16,
+        u.captions[i] = DetailImage(p, ctx.workSlotA, CaptionCell[i][0], CaptionCell[i][1], 60, 16,
                                     CaptionAt[i][0], CaptionAt[i][1]);
     for (int i = 0; i < 9; ++i) u.values[i] = DetailLabel(p, ValueAt[i][0], ValueAt[i][1], 1);
     for (int i = 0; i < 5; ++i) {
@@ -194,17 +149,17 @@ void MapCommandMenu::CreateUnitList() {
     }
 }
 
-void MapCommandMenu::LayoutUnitDetail(bool release) {
+void TrainingParts::LayoutUnitDetail(bool release) {
     HideLocationForDetail();
     HideCourseDetail();
-    LoadPictureSet2();
-    const std::int16_t captions = pictureSet2[4];
+    ctx.LoadPictureSet2();
+    const std::int16_t captions = ctx.pictureSet2[4];
     if (captions >= 0) {
-        CopyPicture(workTextureA, 0, 0, captions, 256, 256);
-        panelManager.ReplaceSlotPicture(workSlotA, workTextureA);
+        CopyPicture(ctx.workTextureA, 0, 0, captions, 256, 256);
+        panelManager.ReplaceSlotPicture(ctx.workSlotA, ctx.workTextureA);
     }
     const UnitDetail& u = unitDetail;
-    const std::int16_t p = upperPanel;
+    const std::int16_t p = ctx.upperPanel;
     for (std::int16_t f : u.frames) panelManager.ShowImage(p, f, 1);
     for (int i = 0; i < 11; ++i) {
         // The release list shows worth and reserve where the unit list shows cost and mana.
@@ -217,9 +172,9 @@ void MapCommandMenu::LayoutUnitDetail(bool release) {
     unitDetail.shown = 1;
 }
 
-void MapCommandMenu::HideUnitDetail() {
+void TrainingParts::HideUnitDetail() {
     UnitDetail& u = unitDetail;
-    const std::int16_t p = upperPanel;
+    const std::int16_t p = ctx.upperPanel;
     for (std::int16_t n : u.frames) panelManager.ShowImage(p, n, 0);
     for (std::int16_t n : u.captions) panelManager.ShowImage(p, n, 0);
     for (std::int16_t n : {u.name, u.portrait, u.classIcon, u.slotMark, u.squadMark})
@@ -231,17 +186,17 @@ void MapCommandMenu::HideUnitDetail() {
     u.shown = 0;
 }
 
-void MapCommandMenu::FillUnitDetail(std::int16_t character, bool release) {
+void TrainingParts::FillUnitDetail(std::int16_t character, bool release) {
     UnitDetail& u = unitDetail;
-    const std::int16_t p = upperPanel;
+    const std::int16_t p = ctx.upperPanel;
     const std::int16_t k = static_cast<std::int16_t>(character - 1);
     if (k < 0 || k >= RosterSize) return;
     const ::CharacterRecord* r = gameState.CharacterRecord(character);
     if (r == nullptr) return;
 
     if (portraits[k] >= 0) {
-        CopyPicture(smallWorkTexture, 0, 0, portraits[k], 128, 128);
-        panelManager.ReplaceSlotPicture(smallWorkSlot, smallWorkTexture);
+        CopyPicture(ctx.smallWorkTexture, 0, 0, portraits[k], 128, 128);
+        panelManager.ReplaceSlotPicture(ctx.smallWorkSlot, ctx.smallWorkTexture);
     }
     panelManager.ShowImage(p, u.portrait, 1);
     panelManager.SetImagePicture(p, u.name, nameSheetSlots[k / NamesPerSheet], 0,
@@ -258,7 +213,7 @@ void MapCommandMenu::FillUnitDetail(std::int16_t character, bool release) {
     panelManager.ShowDigitLabel(u.values[6], 0, -1);
 
     const GrowthRecord* next =
-        !release && menuMode != MenuInformation && level < MaxLevel
+        !release && !ctx.ViewOnly() && level < MaxLevel
             ? gameState.CharacterLevelRecord(character, static_cast<std::int16_t>(level + 1))
             : nullptr;
     if (next != nullptr) {
@@ -293,9 +248,9 @@ void MapCommandMenu::FillUnitDetail(std::int16_t character, bool release) {
         if (pictureCache.Width(classIconPicture) >= cx + ClassIconWidth &&
             pictureCache.Height(classIconPicture) >= cy + ClassIconHeight) {
             pictureCache.CopyRect(
-                workTextureB, ClassIconX, ClassIconY, classIconPicture,
+                ctx.workTextureB, ClassIconX, ClassIconY, classIconPicture,
                 host::gpu::Rect{cx, cy, cx + ClassIconWidth, cy + ClassIconHeight});
-            panelManager.ReplaceSlotPicture(workSlotB, workTextureB);
+            panelManager.ReplaceSlotPicture(ctx.workSlotB, ctx.workTextureB);
         }
     }
     panelManager.ShowImage(p, u.classIcon, icon > 0);
@@ -303,10 +258,10 @@ void MapCommandMenu::FillUnitDetail(std::int16_t character, bool release) {
     const std::int16_t squad = gameState.CharacterSquad(character);
     std::int16_t slot = gameState.CharacterSquadSlot(character);
     if (squad < 0 || slot < 0 || slot > 2) slot = 3;
-    panelManager.SetImagePicture(p, u.slotMark, workSlotA, 60, 32.0f + 20.0f * slot, 80, 20);
+    panelManager.SetImagePicture(p, u.slotMark, ctx.workSlotA, 60, 32.0f + 20.0f * slot, 80, 20);
     panelManager.ShowImage(p, u.slotMark, 1);
     if (squad >= 0 && squad < 6) {
-        panelManager.SetImagePicture(p, u.squadMark, workSlotA, SquadMarkCell[squad][0],
+        panelManager.SetImagePicture(p, u.squadMark, ctx.workSlotA, SquadMarkCell[squad][0],
                                      SquadMarkCell[squad][1], 20, 20);
         panelManager.ShowImage(p, u.squadMark, 1);
     } else {
@@ -315,9 +270,9 @@ void MapCommandMenu::FillUnitDetail(std::int16_t character, bool release) {
     LabelLook(u.values[7], 255, 255, 255);
 }
 
-// ---- the unit list (7) ----
+// ---- the unit list ----
 
-std::int16_t MapCommandMenu::FindTrainingBase(std::int16_t character) {
+bool UnitListScreen::FindTrainingBase(std::int16_t character) {
     std::int16_t base = 0;
     const std::int16_t squad = gameState.CharacterSquad(character);
     if (squad < 0) {
@@ -326,20 +281,18 @@ std::int16_t MapCommandMenu::FindTrainingBase(std::int16_t character) {
         const std::int16_t here = gameState.BaseAtNode(gameState.SquadNode(squad));
         if (here > 0 && gameState.SquadActed(squad) == 0) base = here;
     }
-    selectedBase = BaseIndexOfTrainingNumber(base);
+    ctx.selectedBase = MapCommandMenu::BaseIndexOfTrainingNumber(base);
     return base != 0 && gameState.FindKind2Facility(base) &&
-                   gameState.CharacterLevel(character) < MaxLevel
-               ? 1
-               : 0;
+           gameState.CharacterLevel(character) < MaxLevel;
 }
 
-void MapCommandMenu::EnterUnitList() {
-    ShowCaption(CaptionUnits);
-    if (menuMode != MenuInformation) SetCornerPlate(0);
-    selectedUnit = -1;
+void UnitListScreen::Enter() {
+    ctx.ShowCaption(CaptionUnits);
+    if (!ctx.ViewOnly()) ctx.SetCornerPlate(MenuContext::CornerList);
+    ctx.selectedUnit = -1;
     // A squad panel over the map gives way to the detail; a cancel brings it back.
-    if (strategyMap && strategyMap->IsSquadPanelShown()) Squad().HideSquadPanel();
-    ComposeNameSheets();
+    if (menu.Map() && menu.Map()->IsSquadPanelShown()) menu.Squad().HideSquadPanel();
+    parts.ComposeNameSheets();
     unitCount = 0;
     for (std::int16_t c = 1; c <= RosterSize; ++c)
         if (gameState.CharacterInPlay(c) != 0)
@@ -347,88 +300,93 @@ void MapCommandMenu::EnterUnitList() {
     const std::int32_t mana = gameState.Mana();
     for (std::int16_t i = 0; i < unitCount; ++i) {
         const std::int16_t c = static_cast<std::int16_t>(unitIds[i] + 1);
-        const std::int16_t image = unitImages[unitIds[i]];
+        const std::int16_t image = parts.UnitImage(unitIds[i]);
         const ::CharacterRecord* r = gameState.CharacterRecord(c);
         const std::int32_t cost = r ? r->trainingCost : 0;
         const std::int16_t squad = gameState.CharacterSquad(c);
         const std::int16_t base = squad < 0 ? 1 : gameState.BaseAtNode(gameState.SquadNode(squad));
         if (gameState.IsInTraining(c))
-            SetTrainingRowLook(image, i, 128, 128, 255, 3, 0);
+            ctx.SetRowLook(image, i, 128, 128, 255, 3, 0);
         else if (squad >= 0 && gameState.SquadActed(squad))
-            SetTrainingRowLook(image, i, 128, 255, 128, 2, 0);
+            ctx.SetRowLook(image, i, 128, 255, 128, 2, 0);
         else if (mana < cost || gameState.CharacterLevel(c) >= MaxLevel)
-            SetTrainingRowLook(image, i, 255, 128, 128, 0, 0);
+            ctx.SetRowLook(image, i, 255, 128, 128, 0, 0);
         else if (base > 0 && gameState.FindKind2Facility(base))
-            SetTrainingRowLook(image, i, 255, 255, 255, 0, 1);
+            ctx.SetRowLook(image, i, 255, 255, 255, 0, 1);
         else if (base > 0)
-            SetTrainingRowLook(image, i, 128, 255, 255, 0, 0);
+            ctx.SetRowLook(image, i, 128, 255, 255, 0, 0);
         else
-            SetTrainingRowLook(image, i, 255, 128, 255, 0, 0);
+            ctx.SetRowLook(image, i, 255, 128, 255, 0, 0);
     }
-    ShowListTitleBand(BandUnits);
-    LayoutUnitDetail(false);
-    list.Show(1);
+    ctx.ShowListTitleBand(BandUnits);
+    parts.LayoutUnitDetail(false);
+    ctx.list.Show(1);
 }
 
-void MapCommandMenu::LeaveUnitList() {
-    HideListRows(unitImages);
-    HideUnitDetail();
-    HideCaption();
+void UnitListScreen::Leave() {
+    ctx.HideListRows(parts.UnitImages());
+    parts.HideUnitDetail();
+    ctx.HideCaption();
 }
 
-void MapCommandMenu::UpdateUnitList() {
-    const std::int16_t picked = UpdateList(unitImages, unitIds, unitCount);
-    if (picked < 0 || menuMode == MenuInformation || canAct[CanActUnits] != 1) return;
-    selectedUnit = unitIds[picked];
-    Confirm();
+void UnitListScreen::Update() {
+    const std::int16_t picked = menu.UpdateList(parts.UnitImages().data(), unitIds, unitCount);
+    if (picked < 0 || ctx.ViewOnly() || ctx.canAct[MenuContext::CanActUnits] != 1) return;
+    ctx.selectedUnit = unitIds[picked];
+    menu.Confirm();
 }
 
-void MapCommandMenu::ShowTraineeDetail(std::int16_t index) {
+void UnitListScreen::Hover(std::int16_t index) {
     const std::int16_t c = static_cast<std::int16_t>(index + 1);
-    FillUnitDetail(c, false);
-    canAct[CanActUnits] = !gameState.IsInTraining(c) && FindTrainingBase(c) ? 1 : 0;
+    parts.FillUnitDetail(c, false);
+    ctx.canAct[MenuContext::CanActUnits] =
+        !gameState.IsInTraining(c) && FindTrainingBase(c) ? 1 : 0;
     const ::CharacterRecord* r = gameState.CharacterRecord(c);
-    if (r && gameState.Mana() >= r->trainingCost && canAct[CanActUnits]) {
-        LabelLook(unitDetail.values[7], 255, 255, 255);
+    if (r && gameState.Mana() >= r->trainingCost && ctx.canAct[MenuContext::CanActUnits]) {
+        parts.SetCostLook(true);
     } else {
-        canAct[CanActUnits] = 0;
-        LabelLook(unitDetail.values[7], 255, 0, 0);
+        ctx.canAct[MenuContext::CanActUnits] = 0;
+        parts.SetCostLook(false);
     }
 }
 
-// ---- the course list (4) ----
+// ---- the course list ----
 
-std::int16_t MapCommandMenu::CourseAllows(std::int16_t course, std::int16_t character) {
-    if (course < 0 || course >= CourseCount || character <= 0) return 0;
+bool TrainingRules::CourseAllows(std::int16_t course, std::int16_t character) {
+    if (course < 0 || course >= CourseCount || character <= 0) return false;
     const std::int16_t type = gameState.CharacterType(character);
-    if (type < 1 || type > 5) return 0;
+    if (type < 1 || type > 5) return false;
     const int column = type == 1 ? 4 : type - 2;
     const TrainingCourse& record = gameState.Tables().Course(course + 1);
-    return gameState.CharacterLevel(character) < record.Field(8 + 2 * column) ? 1 : 0;
+    return gameState.CharacterLevel(character) < record.Field(8 + 2 * column);
 }
 
-void MapCommandMenu::CreateCourseList() {
+void CourseListScreen::Create() {
     for (std::int16_t i = 0; i < CourseCount; ++i) {
-        courseImages[i] = panelManager.AddImage(list.panel, listImageSlot, 0, 0, 126, 22, 0);
-        panelManager.SetImageAnchor(list.panel, courseImages[i], 0);
-        panelManager.ShowImage(list.panel, courseImages[i], 0);
+        courseImages[i] =
+            panelManager.AddImage(ctx.list.panel, ctx.listImageSlot, 0, 0, 126, 22, 0);
+        panelManager.SetImageAnchor(ctx.list.panel, courseImages[i], 0);
+        panelManager.ShowImage(ctx.list.panel, courseImages[i], 0);
     }
+}
+
+void TrainingParts::CreateCourseDetail() {
     CourseDetail& d = courseDetail;
-    const std::int16_t p = upperPanel;
-    d.name = DetailImage(p, listImageSlot, 0, 0, 126, 22, 24, 24);
+    const std::int16_t p = ctx.upperPanel;
+    d.name = DetailImage(p, ctx.listImageSlot, 0, 0, 126, 22, 24, 24);
     for (int i = 0; i < 5; ++i) {
-        d.frames[i] = DetailImage(p, workSlotA, FrameCell[0], FrameCell[1], FrameCell[2],
+        d.frames[i] = DetailImage(p, ctx.workSlotA, FrameCell[0], FrameCell[1], FrameCell[2],
                                   FrameCell[3], 20, CapY[i] - 4);
         panelManager.SetImageSize(p, d.frames[i], 268, 24);
-        d.captions[i] = DetailImage(p, workSlotA, 0, 34.0f + 18.0f * i, 60, 16, 30, CapY[i]);
-        d.captions[5 + i] = DetailImage(p, workSlotA, 60, 116, 60, 16, 150, CapY[i]);
+        d.captions[i] = DetailImage(p, ctx.workSlotA, 0, 34.0f + 18.0f * i, 60, 16, 30, CapY[i]);
+        d.captions[5 + i] = DetailImage(p, ctx.workSlotA, 60, 116, 60, 16, 150, CapY[i]);
         d.caps[i] = DetailLabel(p, 270, CapY[i], 1);
     }
 }
 
-void MapCommandMenu::HideCourseDetail() {
+void TrainingParts::HideCourseDetail() {
     CourseDetail& d = courseDetail;
-    const std::int16_t p = upperPanel;
+    const std::int16_t p = ctx.upperPanel;
     panelManager.ShowImage(p, d.name, 0);
     for (std::int16_t n : d.frames) panelManager.ShowImage(p, n, 0);
     for (std::int16_t n : d.captions) panelManager.ShowImage(p, n, 0);
@@ -437,12 +395,12 @@ void MapCommandMenu::HideCourseDetail() {
     d.shown = 0;
 }
 
-void MapCommandMenu::EnterCourseList() {
-    ShowCaption(CaptionCourses);
-    if (menuMode != MenuInformation) SetCornerPlate(0);
-    selectedCourse = -1;
-    LoadPictureSet1();
-    PutSheet(listImageSlot, pictureSet1[2]);
+void CourseListScreen::Enter() {
+    ctx.ShowCaption(CaptionCourses);
+    if (!ctx.ViewOnly()) ctx.SetCornerPlate(MenuContext::CornerList);
+    ctx.selectedCourse = -1;
+    ctx.LoadPictureSet1();
+    ctx.PutSheet(ctx.listImageSlot, ctx.pictureSet1[2]);
     courseCount = 0;
     for (std::int16_t n = 1; n <= CourseCount; ++n)
         if (gameState.IsTrainingCourseUnlocked(n))
@@ -451,119 +409,138 @@ void MapCommandMenu::EnterCourseList() {
         const std::int16_t course = courseIds[i];
         const std::int16_t image = courseImages[course];
         const std::int16_t cell = gameState.Tables().Course(course + 1).Field(6);
-        panelManager.SetImagePicture(list.panel, image, listImageSlot, 126.0f * (cell / 8),
+        panelManager.SetImagePicture(ctx.list.panel, image, ctx.listImageSlot, 126.0f * (cell / 8),
                                      22.0f * (cell % 8), 126, 22);
-        if (menuMode == MenuInformation)
-            SetTrainingRowLook(image, i, 255, 255, 255, 0, 1);
+        if (ctx.ViewOnly())
+            ctx.SetRowLook(image, i, 255, 255, 255, 0, 1);
         else if (gameState.IsTrainingCourseBusy(course + 1))
-            SetTrainingRowLook(image, i, 128, 128, 128, 3, 0);
-        else if (CourseAllows(course, static_cast<std::int16_t>(selectedUnit + 1)))
-            SetTrainingRowLook(image, i, 255, 255, 255, 0, 1);
+            ctx.SetRowLook(image, i, 128, 128, 128, 3, 0);
+        else if (TrainingRules::CourseAllows(course,
+                                             static_cast<std::int16_t>(ctx.selectedUnit + 1)))
+            ctx.SetRowLook(image, i, 255, 255, 255, 0, 1);
         else
-            SetTrainingRowLook(image, i, 255, 128, 128, 0, 0);
+            ctx.SetRowLook(image, i, 255, 128, 128, 0, 0);
     }
-    ShowListTitleBand(BandCourses);
+    ctx.ShowListTitleBand(BandCourses);
+    parts.ShowCourseDetail();
+    ctx.list.Show(1);
+}
 
+void TrainingParts::ShowCourseDetail() {
     HideLocationForDetail();
     HideUnitDetail();
-    LoadPictureSet2();
-    if (pictureSet2[2] >= 0) {
-        CopyPicture(workTextureA, 0, 0, pictureSet2[2], 256, 256);
-        panelManager.ReplaceSlotPicture(workSlotA, workTextureA);
+    ctx.LoadPictureSet2();
+    if (ctx.pictureSet2[2] >= 0) {
+        CopyPicture(ctx.workTextureA, 0, 0, ctx.pictureSet2[2], 256, 256);
+        panelManager.ReplaceSlotPicture(ctx.workSlotA, ctx.workTextureA);
     }
     CourseDetail& d = courseDetail;
-    const std::int16_t p = upperPanel;
+    const std::int16_t p = ctx.upperPanel;
     for (std::int16_t n : d.frames) panelManager.ShowImage(p, n, 1);
     for (std::int16_t n : d.captions) panelManager.ShowImage(p, n, 1);
     panelManager.LayoutFrame(p, 309, 200);
     panelManager.MovePanel(p, 309, 61);
     panelManager.ShowPanel(p, 1);
     d.shown = 1;
-    list.Show(1);
 }
 
-void MapCommandMenu::LeaveCourseList() {
-    HideListRows(courseImages);
-    HideCourseDetail();
-    HideCaption();
+void CourseListScreen::Leave() {
+    ctx.HideListRows(courseImages);
+    parts.HideCourseDetail();
+    ctx.HideCaption();
 }
 
-void MapCommandMenu::UpdateCourseList() {
-    const std::int16_t picked = UpdateList(courseImages, courseIds, courseCount);
-    if (picked < 0 || menuMode == MenuInformation || canAct[CanActCourses] != 1) return;
-    selectedCourse = courseIds[picked];
-    OpenConfirm();
+void CourseListScreen::Update() {
+    const std::int16_t picked = menu.UpdateList(courseImages, courseIds, courseCount);
+    if (picked < 0 || ctx.ViewOnly() || ctx.canAct[MenuContext::CanActCourses] != 1) return;
+    ctx.selectedCourse = courseIds[picked];
+    menu.OpenConfirm();
 }
 
-void MapCommandMenu::ShowCourseDetail(std::int16_t course) {
+void CourseListScreen::Hover(std::int16_t course) {
     if (course < 0 || course >= CourseCount) return;
+    parts.FillCourseDetail(course);
+    ctx.canAct[MenuContext::CanActCourses] = gameState.IsTrainingCourseBusy(course + 1) ? 0 : 1;
+    if (ctx.ViewOnly()) return;
+    const std::int16_t character = static_cast<std::int16_t>(ctx.selectedUnit + 1);
+    if (!TrainingRules::CourseAllows(course, character)) {
+        ctx.canAct[MenuContext::CanActCourses] = 0;
+        parts.MarkCourseCap(character);
+    }
+}
+
+void TrainingParts::FillCourseDetail(std::int16_t course) {
     CourseDetail& d = courseDetail;
-    const std::int16_t p = upperPanel;
+    const std::int16_t p = ctx.upperPanel;
     const TrainingCourse& record = gameState.Tables().Course(course + 1);
     const std::int16_t cell = record.Field(6);
-    panelManager.SetImagePicture(p, d.name, listImageSlot, 126.0f * (cell / 8), 22.0f * (cell % 8),
-                                 126, 22);
+    panelManager.SetImagePicture(p, d.name, ctx.listImageSlot, 126.0f * (cell / 8),
+                                 22.0f * (cell % 8), 126, 22);
     panelManager.ShowImage(p, d.name, 1);
     for (int i = 0; i < 5; ++i) {
         panelManager.SetDigitNumber(d.caps[i], record.Field(8 + 2 * i));
         LabelLook(d.caps[i], 255, 255, 255);
         panelManager.ShowDigitLabel(d.caps[i], 1, -1);
     }
-    canAct[CanActCourses] = gameState.IsTrainingCourseBusy(course + 1) ? 0 : 1;
-    if (menuMode == MenuInformation) return;
-    const std::int16_t character = static_cast<std::int16_t>(selectedUnit + 1);
-    if (!CourseAllows(course, character)) {
-        canAct[CanActCourses] = 0;
-        const std::int16_t type = gameState.CharacterType(character);
-        if (type >= 1 && type <= 5) LabelLook(d.caps[type == 1 ? 4 : type - 2], 255, 0, 0);
-    }
 }
 
-// ---- the release list (9) ----
-
-std::int16_t MapCommandMenu::CanRelease(std::int16_t character) {
-    return gameState.CharacterSquad(character) < 0 && !gameState.IsInTraining(character) ? 1 : 0;
+void TrainingParts::MarkCourseCap(std::int16_t character) {
+    const std::int16_t type = gameState.CharacterType(character);
+    if (type >= 1 && type <= 5) LabelLook(courseDetail.caps[type == 1 ? 4 : type - 2], 255, 0, 0);
 }
 
-void MapCommandMenu::EnterReleaseList() {
-    ShowCaption(CaptionRelease);
-    SetCornerPlate(1);
-    selectedUnit = -1;
-    if (strategyMap && strategyMap->IsSquadPanelShown()) Squad().HideSquadPanel();
-    ComposeNameSheets();
+void TrainingParts::SetCostLook(bool affordable) {
+    LabelLook(unitDetail.values[7], 255, affordable ? 255 : 0, affordable ? 255 : 0);
+}
+
+// ---- the release list ----
+
+bool TrainingRules::CanRelease(std::int16_t character) {
+    return gameState.CharacterSquad(character) < 0 && !gameState.IsInTraining(character);
+}
+
+void ReleaseListScreen::Enter() {
+    ctx.ShowCaption(CaptionRelease);
+    ctx.SetCornerPlate(MenuContext::CornerRelease);
+    ctx.selectedUnit = -1;
+    if (menu.Map() && menu.Map()->IsSquadPanelShown()) menu.Squad().HideSquadPanel();
+    parts.ComposeNameSheets();
     releaseCount = 0;
-    for (std::int16_t c = FirstReleasable; c <= RosterSize; ++c)
+    for (std::int16_t c = TrainingRules::FirstReleasable; c <= RosterSize; ++c)
         if (gameState.CharacterInPlay(c) != 0)
             releaseIds[releaseCount++] = static_cast<std::int16_t>(c - 1);
     // Every row stays enabled: a unit that cannot go is refused by its pick, not its row.
     for (std::int16_t i = 0; i < releaseCount; ++i) {
         const std::int16_t c = static_cast<std::int16_t>(releaseIds[i] + 1);
-        const std::int16_t image = unitImages[releaseIds[i]];
+        const std::int16_t image = parts.UnitImage(releaseIds[i]);
         if (gameState.CharacterSquad(c) >= 0)
-            SetTrainingRowLook(image, i, 128, 128, 128, 0, 1);
+            ctx.SetRowLook(image, i, 128, 128, 128, 0, 1);
         else if (gameState.IsInTraining(c))
-            SetTrainingRowLook(image, i, 128, 128, 255, 3, 1);
+            ctx.SetRowLook(image, i, 128, 128, 255, 3, 1);
         else
-            SetTrainingRowLook(image, i, 255, 255, 255, 0, 1);
+            ctx.SetRowLook(image, i, 255, 255, 255, 0, 1);
     }
-    ShowListTitleBand(BandUnits);
-    LayoutUnitDetail(true);
-    list.Show(1);
+    ctx.ShowListTitleBand(BandUnits);
+    parts.LayoutUnitDetail(true);
+    ctx.list.Show(1);
 }
 
-void MapCommandMenu::LeaveReleaseList() {
-    LeaveUnitList();
+void ReleaseListScreen::Leave() {
+    ctx.HideListRows(parts.UnitImages());
+    parts.HideUnitDetail();
+    ctx.HideCaption();
 }
 
-void MapCommandMenu::UpdateReleaseList() {
-    const std::int16_t picked = UpdateList(unitImages, releaseIds, releaseCount);
-    if (picked < 0 || canAct[CanActRelease] != 1) return;
-    releaseUnit = releaseIds[picked];
-    OpenConfirm();
+void ReleaseListScreen::Update() {
+    const std::int16_t picked =
+        menu.UpdateList(parts.UnitImages().data(), releaseIds, releaseCount);
+    if (picked < 0 || ctx.canAct[MenuContext::CanActRelease] != 1) return;
+    ctx.releaseUnit = releaseIds[picked];
+    menu.OpenConfirm();
 }
 
-void MapCommandMenu::ShowReleaseDetail(std::int16_t index) {
+void ReleaseListScreen::Hover(std::int16_t index) {
     const std::int16_t c = static_cast<std::int16_t>(index + 1);
-    FillUnitDetail(c, true);
-    canAct[CanActRelease] = CanRelease(c);
+    parts.FillUnitDetail(c, true);
+    ctx.canAct[MenuContext::CanActRelease] = TrainingRules::CanRelease(c) ? 1 : 0;
 }

@@ -1,5 +1,9 @@
 #include "screens/PanelParts.h"
 
+#include <algorithm>
+
+#include "engine/render/PictureCache.h"
+#include "host/gpu/GpuTypes.h"
 #include "ui/PanelManager.h"
 
 std::int16_t HiddenImage(std::int16_t panel, std::int16_t slot, float cx, float cy, float w,
@@ -20,4 +24,12 @@ std::int16_t HiddenDigitLabel(std::int16_t panel, float x, float y, std::int16_t
     panelManager.MoveDigitLabel(d, x, y);
     panelManager.ShowDigitLabel(d, 0, -1);
     return d;
+}
+
+void CopyPicture(std::int16_t dst, int x, int y, std::int16_t picture, int w, int h) {
+    if (picture < 0 || dst < 0) return;
+    w = std::min<int>(w, pictureCache.Width(picture));
+    h = std::min<int>(h, pictureCache.Height(picture));
+    if (w <= 0 || h <= 0) return;
+    pictureCache.CopyRect(dst, x, y, picture, host::gpu::Rect{0, 0, w, h});
 }

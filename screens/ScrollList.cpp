@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/KeyCode.h"
 #include "game/GameState.h"
 #include "host/gpu/GpuTypes.h"
 #include "ui/PanelManager.h"
@@ -10,8 +11,6 @@
 namespace {
 
 // DirectInput codes of the keys the list reads.
-constexpr std::uint8_t KeyEnter = 28, KeyUp = 200, KeyDown = 208;
-constexpr std::uint8_t LeftButton = 0;
 // The list panel: margins, size and place; its content area starts at screen (51, 101).
 constexpr float PanelWidth = 262, PanelHeight = 326, PanelX = 30, PanelY = 61;
 constexpr float RowWidth = 194, RowHeight = 24;
@@ -236,7 +235,7 @@ std::int16_t ScrollList::Update(const std::int16_t* images, const std::int16_t* 
     }
 
     std::int16_t arrow = ArrowAtPoint(mx, my);
-    if (arrow != -1 && gameState.IsMouseButtonHeld(LeftButton)) {
+    if (arrow != -1 && gameState.IsMouseButtonHeld(MouseLeft)) {
         if (!fits) SetArrowLook(arrow, 3);
     } else if (!fits) {
         SetArrowLook(0, 2);
@@ -250,7 +249,7 @@ std::int16_t ScrollList::Update(const std::int16_t* images, const std::int16_t* 
     if (keyScroll != 0) arrow = keyScroll == 1 ? 1 : 2;
 
     if (arrow != -1 && !fits &&
-        (gameState.IsMouseButtonRepeated(LeftButton) || wheel != 0 || keyScroll != 0)) {
+        (gameState.IsMouseButtonRepeated(MouseLeft) || wheel != 0 || keyScroll != 0)) {
         const std::int16_t oldTop = newTop;
         if (arrow == 1)
             newTop = static_cast<std::int16_t>(std::min(newTop + 1, count - Rows));
@@ -269,7 +268,7 @@ std::int16_t ScrollList::Update(const std::int16_t* images, const std::int16_t* 
         Redraw(images, ids, count, newTop);
     }
 
-    if ((gameState.IsButtonClicked(LeftButton) || gameState.IsKeyReleased(KeyEnter)) &&
+    if ((gameState.IsButtonClicked(MouseLeft) || gameState.IsKeyReleased(KeyEnter)) &&
         hovered != -1) {
         picked = static_cast<std::int16_t>(newTop + hovered);
         gameState.PlaySe(rowEnabled[picked] ? SePick : SeUnavailable);

@@ -103,7 +103,7 @@ void Battle(StrategyMap& map, std::int32_t a, std::int32_t b) {
     const std::int16_t enemy = gameState.EnemySquadAtNode(I16(a));
     // Without both sides on the node there is no battle (and no squad to put back).
     if (player < 0 || enemy < 0) return;
-    gameState.SetBattleRequest(enemy, player, 0, 1);
+    gameState.SetBattleRequest(enemy, player, 1);
     map.SetSquadsNode(player, map.PreviousNode());
     map.InsertEvent(MAP_MODE_BATTLE_SETUP);
 }

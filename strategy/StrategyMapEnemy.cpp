@@ -296,7 +296,7 @@ void StrategyMap::WalkEnemySquad() {
         gameState.SetActiveSquad(s);
     } else {
         StoreSquads();
-        gameState.SetBattleRequest(s, p, 0, EnemyAttacks);
+        gameState.SetBattleRequest(s, p, EnemyAttacks);
         battleFlag = 1;
     }
     PushEvent(MAP_MODE_EVALUATE_RULES);

@@ -111,7 +111,7 @@ void StrategyMap::WalkSquad() {
     const std::int16_t e = EnemySquadAtNode(target);
     if (e >= 0) {
         StoreSquads();
-        gameState.SetBattleRequest(e, squad, NodeType(target), 0);
+        gameState.SetBattleRequest(e, squad, 0);
         if (squads[e].deployed == 0) {
             gameState.SetBattlePending(1);
             InsertEvent(MAP_MODE_SQUAD_APPEARS, e, -1, -1, -1, -1);

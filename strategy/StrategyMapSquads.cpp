@@ -38,9 +38,8 @@ void StrategyMap::LoadSquads() {
     BattleRequest& r = *request;
     phase = gameState.CurrentSide();
 
+    // The battle has paid its reward; the map counts the beaten squad once.
     if (r.enemyWiped != 0) {
-        gameState.AddManaReserve(
-            gameState.EnemySquadReward(gameState.SquadDefinition(r.enemySquad)));
         r.enemyWiped = 0;
         gameState.CountEnemySquadDefeated();
         squadWiped = 1;
@@ -93,7 +92,7 @@ void StrategyMap::LoadSquads() {
                 if (squadWiped != 0 && waiting >= 0 && gameState.SquadDeployed(waiting) == 0) {
                     gameState.SetResumeBattleSetup(1);
                     gameState.SetBattlePending(1);
-                    gameState.SetBattleRequest(waiting, i, 0, 0);
+                    gameState.SetBattleRequest(waiting, i, 0);
                     InsertEvent(MAP_MODE_SQUAD_APPEARS, waiting);
                 }
                 gameState.SetSquadNode(i, r.playerNode);

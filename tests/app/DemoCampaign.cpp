@@ -29,29 +29,19 @@
 #include "scenario/MessageWindowTask.h"
 #include "screens/CharacterStatusScreen.h"
 #include "screens/MapCommandMenu.h"
+#include "screens/MenuScreens.h"
 #include "screens/ScrollList.h"
 #include "screens/SkillSetupScreen.h"
 #include "screens/SquadFormationScreen.h"
 #include "strategy/StrategyMap.h"
 #include "support/DrawingLayer.h"
+#include "support/FindTask.h"
 #include "support/Process.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
 #include "ui/SaveLoadScreen.h"
 
 namespace {
-
-// The data of the scene's task that runs `proc`; its task procedure names its type, where the
-// task was made without one.
-template <class T>
-T* FindTask(TaskProc proc) {
-    for (int id = 0; id < TaskScheduler::Capacity; ++id) {
-        if (!taskScheduler.InUse(id) || taskScheduler.ProcOf(id) != proc) continue;
-        if (T* typed = taskScheduler.Data<T>(id)) return typed;
-        return taskScheduler.Data<T>(id);
-    }
-    return nullptr;
-}
 
 // The program's first argument for the whole campaign.
 void SetDebugSwitch(const char* value) {
@@ -74,8 +64,6 @@ constexpr std::int16_t MainMenuEndPhase = 5, MainMenuSystem = 6;
 // The main menu's facilities item and its build item; the command menu's states of the build
 // order: the bases, the crews, the kinds and the level chooser; the list's rows.
 constexpr std::int16_t MainMenuFacilities = 0, FacilitiesMenuBuild = 0;
-constexpr std::int16_t MenuStateBases = 5, MenuStateCrews = 3, MenuStateKinds = 2,
-                       MenuStateLevel = 6;
 constexpr int ListRowX = 100, ListFirstRowY = 113;
 // The system menu's save and back-to-the-title items.
 constexpr std::int16_t SystemMenuSave = 0, SystemMenuTitle = 5;
@@ -106,7 +94,6 @@ constexpr int SkillScreenLeaveX = 5, SkillScreenLeaveY = 470;
 // The main menu's units item and the units menu's training item; the command menu's states of
 // the unit list and the course list; the information popup of a finished training.
 constexpr std::int16_t MainMenuUnits = 1, UnitsMenuTraining = 0;
-constexpr std::int16_t MenuStateUnits = 7, MenuStateCourses = 4;
 constexpr std::int16_t PopupTrainingDone = 1, PopupFacilityBuilt = 2;
 // The owner number of the player's bases.
 constexpr std::int16_t PlayerOwner = 1;
@@ -136,46 +123,25 @@ constexpr std::int16_t ReplayStageCleared = 7, ReplayAfterBridge = 12;
 }  // namespace
 
 DemoCampaign::DemoCampaign(const char* debugSwitch) {
-    host::RecordMessageBoxes(true);
-    host::TakeRecordedBoxes();
     SetDebugSwitch(debugSwitch);
-    StartDrawingLayer(&recorder_);
-    savedArchive_ = archiveManager;
-    savedSound_ = soundManager;
-    soundManager = &sound_;
     sound_.voiceMs = VoiceMs;
-    game_ = std::make_unique<GameHarness>();
     // The game's own folder sees the build's demo data set, and the game object starts again
     // on it, as the program does in its folder.
-    const std::string data = BuildFolder() + "/DATA";
-    const std::string link = host::WorkingFolder() + "/DATA";
-    if (!host::FileExists((data + "/data05.gd").c_str())) {
-        error_ = "no demo data set in " + data;
+    const std::string build = BuildDataFolder();
+    if (!host::FileExists((build + "/DATA/data05.gd").c_str())) {
+        error_ = "no demo data set in " + build + "/DATA";
         return;
     }
-    if (symlink(data.c_str(), link.c_str()) != 0) {
-        error_ = "cannot link the demo data into the game's folder";
-        return;
-    }
-    if (archive_.Open(host::WorkingFolder().c_str()) != 0) {
-        error_ = "the demo archives did not open";
-        return;
-    }
-    archiveManager = &archive_;
-    host::TakeRecordedBoxes();
-    gameState.StartUp();
+    error_ = Start(build);
+    if (!error_.empty()) return;
     gameState.RequestScene(SceneLogo, 0);
     ready_ = true;
 }
 
 DemoCampaign::~DemoCampaign() {
-    game_.reset();
-    StopDrawingLayer();
-    archiveManager = savedArchive_;
-    soundManager = savedSound_;
-    archive_.Close();
+    const std::vector<host::RecordedBox> boxes = Stop();
     SetDebugSwitch("");
-    for (const auto& box : host::TakeRecordedBoxes())
+    for (const auto& box : boxes)
         ADD_FAILURE() << "a message box during the campaign: " << box.caption << ": " << box.text;
 }
 
@@ -195,17 +161,17 @@ std::string DemoCampaign::Where() const {
     std::ostringstream out;
     out << "scene " << gameState.CurrentScene() << ", pending " << gameState.PendingScene();
     if (const AdvScene* s = Story())
-        out << "; story script " << s->interpreter.scriptNumber << " in state "
-            << s->interpreter.State();
+        out << "; story script " << s->Interpreter().scriptNumber << " in state "
+            << s->Interpreter().State();
     if (const StrategyMap* m = Map())
         out << "; map mode " << m->CurrentMode() << " (pending " << m->PendingRequest()
             << ", frame " << m->ModeFrame() << "), phase " << m->Phase() << ", script "
             << m->CurrentScript() << "; squad 0 at node " << gameState.SquadNode(0);
     if (const BattleScene* b = FindTask<BattleScene>(BattleSceneTaskProc))
-        out << "; battle playback " << b->playbackState << ", queue built " << b->queueBuilt
-            << ", frame " << b->frameCounter;
+        out << "; battle playback " << b->State() << ", queue built " << b->QueueBuilt()
+            << ", frame " << b->FrameCounter();
     if (const MapCommandMenu* menu = CommandMenu())
-        out << "; command menu state " << menu->menuState << ", menu " << menu->GetMenuMode();
+        out << "; command menu state " << menu->CurrentState() << ", menu " << menu->GetMenuMode();
     return out.str();
 }
 
@@ -259,7 +225,7 @@ bool DemoCampaign::StoryAdvance(const std::function<int(std::int16_t)>& answer) 
         game_->Step();
         return false;
     }
-    const AdvInterpreter& in = s->interpreter;
+    const AdvInterpreter& in = s->Interpreter();
     if (in.State() == AdvChoice && messageWindow.Task()->choiceState == ChoiceInputting) {
         const int row = answer(in.scriptNumber);
         const MessageWindowTask& w = *messageWindow.Task();
@@ -337,13 +303,13 @@ bool DemoCampaign::PlayBattle(const char* stage) {
     FoughtBattle fought;
     fought.stage = stage;
     if (const BattleScene* b = FindTask<BattleScene>(BattleSceneTaskProc)) {
-        fought.eventBattle = b->rules.eventBattle != 0;
+        fought.eventBattle = b->Rules().eventBattle != 0;
         for (int u = 0; u < BattleUnits; ++u) {
-            battleCharacters_[u] = b->rules.unitCharacter[u];
-            battleHp_[u] = b->rules.hp[u];
-            fought.characters[u] = b->rules.unitCharacter[u];
-            fought.hp[u] = b->rules.hp[u];
-            fought.down[u] = b->rules.down[u] != 0;
+            battleCharacters_[u] = b->Rules().unitCharacter[u];
+            battleHp_[u] = b->Rules().hp[u];
+            fought.characters[u] = b->Rules().unitCharacter[u];
+            fought.hp[u] = b->Rules().hp[u];
+            fought.down[u] = b->Rules().down[u] != 0;
         }
     }
     battles_.push_back(fought);
@@ -494,11 +460,14 @@ bool DemoCampaign::ChooseMenuItem(std::int16_t menu, std::int16_t item) {
     MapCommandMenu* commands = CommandMenu();
     const bool open = StepUntil(
         "a popup menu of the map",
-        [&] { return commands && commands->menuState == 1 && commands->GetMenuMode() == menu; },
+        [&] {
+            return commands && commands->State() == MenuState::PopupMenus &&
+                   commands->GetMenuMode() == menu;
+        },
         120);
     if (!open) return false;
     game_->Steps(8);  // past the frames in which the menu takes no click
-    const PopupMenu& m = commands->menus[menu];
+    const PopupMenu& m = commands->Popup(menu);
     float x = 0, y = 0;
     panelManager.GetImageScreenPosition(m.panel, m.backImages[item], x, y);
     Click(static_cast<int>(x) + 12, static_cast<int>(y) + 6);
@@ -955,7 +924,7 @@ bool DemoCampaign::SaveAtTheMap(int slot) {
                "the map after the save",
                [] {
                    const MapCommandMenu* menu = CommandMenu();
-                   return menu && menu->menuState == 0;
+                   return menu && menu->State() == MenuState::Closed;
                },
                600) &&
            PlayMapToPlayerTurn("the map after the save");
@@ -1024,35 +993,38 @@ bool DemoCampaign::OrderAFacility(std::int16_t base, std::int16_t kind) {
         !ChooseMenuItem(MapCommandMenu::MenuFacilities, FacilitiesMenuBuild))
         return false;
     MapCommandMenu* menu = CommandMenu();
-    if (!PickListRow("the bases to build in", MenuStateBases, menu->baseIds, menu->baseCount,
-                     base) ||
-        !PickListRow("the build crews", MenuStateCrews, menu->crewIds, menu->crewCount, -1) ||
-        !PickListRow("the facility kinds", MenuStateKinds, menu->kindIds, menu->kindCount, kind) ||
+    if (!PickListRow("the bases to build in", MenuState::Bases, base) ||
+        !PickListRow("the build crews", MenuState::BuildCrews, -1) ||
+        !PickListRow("the facility kinds", MenuState::FacilityKinds, kind) ||
         !StepUntil(
-            "the level chooser", [menu] { return menu->menuState == MenuStateLevel; }, 120))
+            "the level chooser", [menu] { return menu->State() == MenuState::LevelPanel; }, 120))
         return false;
     game_->Steps(2);
     float x = 0, y = 0, w = 0, h = 0;
-    panelManager.GetImageScreenPosition(menu->levelPanel, menu->decideButton, x, y);
-    panelManager.GetImageSize(menu->levelPanel, menu->decideButton, w, h);
+    panelManager.GetImageScreenPosition(menu->Screens().level.Panel(),
+                                        menu->Screens().level.DecideButton(), x, y);
+    panelManager.GetImageSize(menu->Screens().level.Panel(), menu->Screens().level.DecideButton(),
+                              w, h);
     Click(static_cast<int>(x + w / 2), static_cast<int>(y + h / 2));
-    if (!AnswerConfirm(true) ||
-        !StepUntil(
-            "the menu closed after the order", [menu] { return menu->menuState == 0; }, 300))
+    if (!AnswerConfirm(true) || !StepUntil(
+                                    "the menu closed after the order",
+                                    [menu] { return menu->State() == MenuState::Closed; }, 300))
         return false;
     return gameState.BaseHasOrder(base) != 0;
 }
 
-bool DemoCampaign::PickListRow(const char* stage, std::int16_t state, const std::int16_t* ids,
-                               const std::int16_t& count, std::int16_t id) {
+bool DemoCampaign::PickListRow(const char* stage, MenuState state, std::int16_t id) {
     MapCommandMenu* menu = CommandMenu();
     if (!menu || !StepUntil(
-                     stage, [menu, state] { return menu->menuState == state; }, 120))
+                     stage, [menu, state] { return menu->State() == state; }, 120))
         return false;
     game_->Steps(2);
+    // The list is filled when its state is entered.
+    const auto ids = menu->ListIds(state);
+    const int count = static_cast<int>(ids.size());
     int row = -1;
     for (int i = 0; i < count && row < 0; ++i)
-        if (id < 0 || ids[i] == id) row = i - menu->list.top;
+        if (id < 0 || ids[i] == id) row = i - menu->Context().list.top;
     if (row < 0) {
         ADD_FAILURE() << "no row for " << id << " at \"" << stage << "\": " << Where();
         return false;
@@ -1068,13 +1040,13 @@ bool DemoCampaign::OrderATraining(std::int16_t character) {
         return false;
     MapCommandMenu* menu = CommandMenu();
     // The unit list holds characters by their list index, the course list courses from 0.
-    if (!PickListRow("the units to train", MenuStateUnits, menu->unitIds, menu->unitCount,
+    if (!PickListRow("the units to train", MenuState::UnitList,
                      static_cast<std::int16_t>(character - 1)) ||
-        !PickListRow("the training courses", MenuStateCourses, menu->courseIds, menu->courseCount,
-                     -1) ||
+        !PickListRow("the training courses", MenuState::TrainingCourses, -1) ||
         !AnswerConfirm(true) ||
         !StepUntil(
-            "the menu closed after the training", [menu] { return menu->menuState == 0; }, 300))
+            "the menu closed after the training",
+            [menu] { return menu->State() == MenuState::Closed; }, 300))
         return false;
     return gameState.IsInTraining(character) != 0;
 }

@@ -10,10 +10,8 @@
 #include <vector>
 
 #include "devkit/lib/DemoMapNumbers.h"
-#include "engine/platform/ArchiveManager.h"
-#include "game/RecordingSoundManager.h"
-#include "host/gpu/RecordingDevice.h"
-#include "support/GameHarness.h"
+#include "screens/MenuState.h"
+#include "support/DemoGame.h"
 
 // Where the campaigns click: the title's entries, the extra menu's entries, and the save / load
 // screen's back button (where the screen sends the pointer after an action).
@@ -27,7 +25,7 @@ class StrategyMap;
 class MapCommandMenu;
 class SaveLoadScreen;
 
-class DemoCampaign {
+class DemoCampaign : private DemoGame {
   public:
     // `debugSwitch` is the program's first argument, empty for none.
     explicit DemoCampaign(const char* debugSwitch = "");
@@ -170,22 +168,15 @@ class DemoCampaign {
   private:
     static constexpr int BattleUnits = 6;
     bool StoryAdvance(const std::function<int(std::int16_t)>& answer);
-    // Once the command menu has entered list state `state`, clicks the row that holds `id` in
-    // `ids` (the first row for an id below 0). The list is read once the state is entered.
-    bool PickListRow(const char* stage, std::int16_t state, const std::int16_t* ids,
-                     const std::int16_t& count, std::int16_t id);
+    // Once the command menu has entered list state `state`, clicks the row of its list that
+    // holds `id` (the first row for an id below 0). The list is read once the state is entered.
+    bool PickListRow(const char* stage, MenuState state, std::int16_t id);
     // The music room: a track picked from its list plays, its stop button stops it.
     bool PlayInTheMusicRoom();
 
     std::string folder_;
     std::string error_;
     bool ready_ = false;
-    host::gpu::RecordingDevice recorder_;
-    ArchiveManager archive_;
-    soundtest::RecordingSoundManager sound_;
-    ArchiveManager* savedArchive_ = nullptr;
-    SoundManager* savedSound_ = nullptr;
-    std::unique_ptr<GameHarness> game_;
     std::int16_t holdAtQuestion_ = -1;
     // The last battle's units and the hit points it ends with.
     std::int16_t battleCharacters_[BattleUnits] = {};

@@ -66,7 +66,7 @@ TEST(FinishedGame, TheEndingLeavesAFinishedGameThatTheNextNewGameCarriesOver) {
     // The record is kept: the save prompt, then a slot of the save screen.
     ASSERT_TRUE(campaign.AnswerNextChoice("the offer to keep the record", KeepTheRecordRow));
     ASSERT_TRUE(campaign.AnswerConfirm(true));
-    SaveLoadScreen* saveScreen = DemoCampaign::Story()->saveScreen;
+    SaveLoadScreen* saveScreen = DemoCampaign::Story()->SaveScreen();
     ASSERT_NE(saveScreen, nullptr);
     ASSERT_TRUE(campaign.ChooseSaveRow(*saveScreen, SaveSlot));
     ASSERT_TRUE(campaign.StepUntil("the finished game saved", [saveScreen] {

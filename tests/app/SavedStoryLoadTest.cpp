@@ -80,9 +80,9 @@ TEST(SavedStory, ASlotWhoseResumePointIsNotInTheArchiveIsRefusedWithOneBox) {
     EXPECT_TRUE(Boxes().empty());
     const AdvScene* story = DemoCampaign::Story();
     ASSERT_NE(story, nullptr);
-    EXPECT_EQ(story->interpreter.scriptNumber, StoryScript);
-    EXPECT_GE(story->interpreter.textBlockCounter, 2) << "resumed at the second message";
-    EXPECT_NE(story->interpreter.State(), AdvStopped);
+    EXPECT_EQ(story->Interpreter().scriptNumber, StoryScript);
+    EXPECT_GE(story->Interpreter().textBlockCounter, 2) << "resumed at the second message";
+    EXPECT_NE(story->Interpreter().State(), AdvStopped);
 }
 
 }  // namespace

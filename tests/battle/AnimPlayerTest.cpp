@@ -556,21 +556,21 @@ TEST_F(AnimPlayerTest, StageCommandsReachTheBackground) {
                                  {Op(O::BG_FADE_IN_LIMIT), 8, 8, 16},
                                  {Op(O::END), 40}});
     Frames();
-    EXPECT_FLOAT_EQ(stage->speedX, 0.5f);
-    EXPECT_FLOAT_EQ(stage->speedY, -0.25f);
-    EXPECT_FLOAT_EQ(stage->accelerationY, 0.02f);
-    EXPECT_EQ(stage->positionChanged, 1);
-    EXPECT_EQ(Node(stage->nodes[BattleStageBackground::SkyNode]).visible, 0);
+    EXPECT_FLOAT_EQ(stage->SpeedX(), 0.5f);
+    EXPECT_FLOAT_EQ(stage->SpeedY(), -0.25f);
+    EXPECT_FLOAT_EQ(stage->AccelerationY(), 0.02f);
+    EXPECT_EQ(stage->PositionChanged(), 1);
+    EXPECT_EQ(Node(stage->Node(BattleStageBackground::SkyNode)).visible, 0);
     Frames();
-    EXPECT_EQ(stage->speedX, 0);
-    EXPECT_EQ(stage->accelerationY, 0);
-    EXPECT_EQ(Node(stage->nodes[BattleStageBackground::SkyNode]).visible, 1);
+    EXPECT_EQ(stage->SpeedX(), 0);
+    EXPECT_EQ(stage->AccelerationY(), 0);
+    EXPECT_EQ(Node(stage->Node(BattleStageBackground::SkyNode)).visible, 1);
     // Out by 64 a frame: dark on the fourth frame; then in by 8 for 16 frames.
     Frames(4);
-    EXPECT_EQ(stage->brightness, 0);
+    EXPECT_EQ(stage->Brightness(), 0);
     Frames(2 + 16 + 2);
-    EXPECT_EQ(stage->brightness, 128);
-    EXPECT_EQ(stage->fading, 0);
+    EXPECT_EQ(stage->Brightness(), 128);
+    EXPECT_EQ(stage->Fading(), 0);
     animationManager.StopChannel(channel);
     Frames();
 }

@@ -383,26 +383,27 @@ TEST_F(AnimationManagerTest, StageForwardersReachTheBackground) {
 
     animationManager.SetBackgroundScrollSpeed(500, -250);
     animationManager.SetBackgroundScrollAcceleration(10, 20);
-    EXPECT_FLOAT_EQ(stage->speedX, 0.5f);
-    EXPECT_FLOAT_EQ(stage->speedY, -0.25f);
-    EXPECT_FLOAT_EQ(stage->accelerationY, 0.02f);
+    EXPECT_FLOAT_EQ(stage->SpeedX(), 0.5f);
+    EXPECT_FLOAT_EQ(stage->SpeedY(), -0.25f);
+    EXPECT_FLOAT_EQ(stage->AccelerationY(), 0.02f);
     animationManager.StopBackgroundScroll();
-    EXPECT_EQ(stage->speedX, 0);
-    EXPECT_EQ(stage->accelerationX, 0);
-    stage->positionChanged = 0;
+    EXPECT_EQ(stage->SpeedX(), 0);
+    EXPECT_EQ(stage->AccelerationX(), 0);
+    Frames(1);  // the frame takes up what moved before
+    EXPECT_EQ(stage->PositionChanged(), 0);
     animationManager.SetBackgroundScrollPosition(250, 0);
-    EXPECT_FLOAT_EQ(stage->strips[0].u, 0.25f);
-    EXPECT_EQ(stage->positionChanged, 1);
+    EXPECT_FLOAT_EQ(stage->Strip(0).u, 0.25f);
+    EXPECT_EQ(stage->PositionChanged(), 1);
 
     animationManager.FadeOutBackground(255, 2);
-    EXPECT_EQ(stage->fading, 1);
+    EXPECT_EQ(stage->Fading(), 1);
     Frames(2);
-    EXPECT_EQ(stage->fading, 0);
-    EXPECT_EQ(stage->brightness, 0);
+    EXPECT_EQ(stage->Fading(), 0);
+    EXPECT_EQ(stage->Brightness(), 0);
     animationManager.FadeInBackground(255, 2);
     Frames(2);
-    EXPECT_EQ(stage->brightness, 255);
-    DisplayNode* sky = modelLayer.NodeFromId(stage->nodes[BattleStageBackground::SkyNode]);
+    EXPECT_EQ(stage->Brightness(), 255);
+    DisplayNode* sky = modelLayer.NodeFromId(stage->Node(BattleStageBackground::SkyNode));
     ASSERT_NE(sky, nullptr);
     animationManager.HideBackground();
     EXPECT_EQ(sky->visible, 0);

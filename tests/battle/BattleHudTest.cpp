@@ -18,6 +18,7 @@
 #include "battle/BattleNumbersTask.h"
 #include "battle/BattleOverlay.h"
 #include "battle/BattleScene.h"
+#include "battle/BattleSpeech.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
@@ -31,9 +32,8 @@
 #include "host/os/MessageBox.h"
 #include "host/window/Window.h"
 #include "scenario/MessageWindow.h"
+#include "support/DemoGame.h"
 #include "support/DrawingLayer.h"
-#include "support/GameHarness.h"
-#include "support/PngWriter.h"
 #include "support/Process.h"
 #include "support/ProcessState.h"
 #include "support/TestData.h"
@@ -135,7 +135,7 @@ TEST_F(HudPopupTest, KindsRunTheirFramesAndLeaveTheClampedValue) {
         hud->Setup(values, maxima, characters, modifiers, 0);
         ASSERT_EQ(Popups(), 0);
         hud->ChangeValue(2, c.kind, c.hold, c.amount);
-        EXPECT_EQ(hud->values[2], c.value);
+        EXPECT_EQ(hud->Value(2), c.value);
         int frames = 0;
         while (Popups() > 0 && frames < 500) {
             taskScheduler.RunFrame();
@@ -143,8 +143,7 @@ TEST_F(HudPopupTest, KindsRunTheirFramesAndLeaveTheClampedValue) {
         }
         EXPECT_EQ(frames, c.frames);
         // The gauge shows the value at its end (none for an empty panel).
-        const DisplayNode* gauge =
-            modelLayer.NodeFromId(hud->panels[2].nodes[BattleHud::NodeGauge]);
+        const DisplayNode* gauge = modelLayer.NodeFromId(hud->Panel(2).nodes[BattleHud::NodeGauge]);
         ASSERT_NE(gauge, nullptr);
         const float expected =
             c.maximum > 0 ? BattleHud::GaugeWidth * static_cast<float>(c.value) / c.maximum : 0;
@@ -182,7 +181,7 @@ TEST(BattlePresentationTables, SpeechLinesByMotion) {
     for (const auto& c : cases) {
         std::set<int> seen;
         for (int n = 0; n < 60; ++n)
-            seen.insert(BattleScene::SpeechLineOf(c.motion, 3, c.fell, c.bit, c.stage, c.position));
+            seen.insert(BattleSpeech::LineOf(c.motion, 3, c.fell, c.bit, c.stage, c.position));
         EXPECT_EQ(seen, c.lines) << "motion " << c.motion;
     }
 }
@@ -207,7 +206,7 @@ TEST(BattlePresentationTables, IndicatorsAndPhaseWords) {
 
 // ---- the demo battles on the game object ----
 
-class BattleHudSceneTest : public ::testing::Test {
+class BattleHudSceneTest : public DemoGameTest {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -231,42 +230,23 @@ class BattleHudSceneTest : public ::testing::Test {
         return p;
     }
 
-    virtual host::gpu::Device* Device() { return &recorder_; }
+    // The headless GL window's caption where the scene draws through the real device.
+    virtual const char* GlCaption() const { return nullptr; }
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
-        host::TakeRecordedBoxes();
-        StartDrawingLayer(Device());
-        savedArchive_ = archiveManager;
-        savedSound_ = soundManager;
-        ASSERT_EQ(OpenArchives(archive_, data_->Folder()), 0);
-        archiveManager = &archive_;
-        soundManager = &sound_;
-        game_ = std::make_unique<GameHarness>();
-        const std::string data = data_->Folder() + "/DATA";
-        const std::string link = host::WorkingFolder() + "/DATA";
-        ASSERT_EQ(symlink(data.c_str(), link.c_str()), 0);
-        host::TakeRecordedBoxes();
-        gameState.StartUp();
+        DemoGameOptions options;
+        options.glCaption = GlCaption();
+        ASSERT_NO_FATAL_FAILURE(StartDemoGame(data_->Folder(), options));
     }
     void TearDown() override {
-        game_.reset();
         animationManager.StopAll();
         animationManager.SetPortraitCall(nullptr);
-        StopDrawingLayer();
-        archiveManager = savedArchive_;
-        soundManager = savedSound_;
-        archive_.Close();
-        for (const auto& box : host::TakeRecordedBoxes())
-            ADD_FAILURE() << box.caption << ": " << box.text;
+        DemoGameTest::TearDown();
     }
 
     bool StepUntilScene(std::int16_t scene, int limit = 4000) {
-        for (int n = 0; n < limit; ++n) {
-            if (gameState.CurrentScene() == scene && gameState.PendingScene() == -1) return true;
-            game_->Step();
-        }
-        return false;
+        return DemoGameTest::StepUntilScene(scene, limit);
     }
     static BattleScene* Battle() {
         for (int id = 0; id < TaskScheduler::Capacity; ++id)
@@ -274,20 +254,14 @@ class BattleHudSceneTest : public ::testing::Test {
         return nullptr;
     }
     static BattleHud* Hud(const BattleScene* b) {
-        return taskScheduler.Data<BattleHud>(b->hudTask);
+        return taskScheduler.Data<BattleHud>(b->Displays().HudTask());
     }
     static BattleOverlay* Overlay(const BattleScene* b) {
-        return taskScheduler.Data<BattleOverlay>(b->overlayTask);
+        return taskScheduler.Data<BattleOverlay>(b->Displays().OverlayTask());
     }
     void RequestMapBattle() { RequestDemoSquadBattle(); }
 
     static inline std::unique_ptr<TestData> data_;
-    host::gpu::RecordingDevice recorder_;
-    ArchiveManager archive_;
-    soundtest::RecordingSoundManager sound_;
-    ArchiveManager* savedArchive_ = nullptr;
-    SoundManager* savedSound_ = nullptr;
-    std::unique_ptr<GameHarness> game_;
 };
 
 TEST_F(BattleHudSceneTest, StoryBattleMovesTheHudAndShowsBannersAndSpeech) {
@@ -300,26 +274,26 @@ TEST_F(BattleHudSceneTest, StoryBattleMovesTheHudAndShowsBannersAndSpeech) {
     ASSERT_NE(hud, nullptr);
     ASSERT_NE(Overlay(b), nullptr);
     // Panels in panel order: units 2, 1, 0, 3, 4, 5; the demo fills slots 0 and 1 of each side.
-    EXPECT_EQ(hud->characters[0], 0);
-    EXPECT_EQ(hud->characters[1], 13);
-    EXPECT_EQ(hud->characters[2], 3);
-    EXPECT_EQ(hud->characters[3], 42);
-    EXPECT_EQ(hud->characters[4], 52);
-    EXPECT_EQ(hud->maxima[3], 100);
-    EXPECT_EQ(hud->eventBattle, 1);
+    EXPECT_EQ(hud->Character(0), 0);
+    EXPECT_EQ(hud->Character(1), 13);
+    EXPECT_EQ(hud->Character(2), 3);
+    EXPECT_EQ(hud->Character(3), 42);
+    EXPECT_EQ(hud->Character(4), 52);
+    EXPECT_EQ(hud->Maximum(3), 100);
+    EXPECT_EQ(hud->EventBattle(), 1);
     std::int32_t start[6];
-    for (int p = 0; p < 6; ++p) start[p] = hud->values[p];
+    for (int p = 0; p < 6; ++p) start[p] = hud->Value(p);
 
     bool changed = false, plate = false, numbers = false;
     for (int n = 0; n < 6000 && Battle() == b; ++n) {
         game_->Step();
         if (Battle() != b) break;
-        for (int p = 0; p < 6; ++p) changed = changed || hud->values[p] != start[p];
-        plate = plate || Overlay(b)->plates[0].visible || Overlay(b)->plates[1].visible;
-        auto* num = taskScheduler.ProcOf(b->numbersTask) == BattleNumbersTaskProc
-                        ? taskScheduler.Data<BattleNumbersTask>(b->numbersTask)
+        for (int p = 0; p < 6; ++p) changed = changed || hud->Value(p) != start[p];
+        plate = plate || Overlay(b)->Plate(0).visible || Overlay(b)->Plate(1).visible;
+        auto* num = taskScheduler.ProcOf(b->Displays().NumbersTask()) == BattleNumbersTaskProc
+                        ? taskScheduler.Data<BattleNumbersTask>(b->Displays().NumbersTask())
                         : nullptr;
-        numbers = numbers || (num && num->count > 0);
+        numbers = numbers || (num && num->Count() > 0);
     }
     EXPECT_TRUE(changed) << "hits move the HUD's values";
     EXPECT_TRUE(plate) << "a skill's plate slides in";
@@ -337,21 +311,21 @@ TEST_F(BattleHudSceneTest, SceneSevenHoldsTheOverlayAlone) {
     EXPECT_EQ(o->ShowIconLabel(2, 100, 200, 1), -1) << "the clear flag makes no caption";
     // Twenty-two floating labels: the 22nd takes the first element again.
     for (int n = 0; n < 21; ++n) o->ShowFloatingLabel(0, 3, 100, 200);
-    EXPECT_EQ(o->floatCursor, 0);
+    EXPECT_EQ(o->FloatCursor(), 0);
     // A side-0 plate arrives at x 0 after four frames and stays; plate 0 shows nothing.
     ASSERT_GE(o->ShowSkillPlate(5, 0, 0, 0), 0);
     game_->Steps(4);
-    EXPECT_EQ(o->plates[0].x, 0);
-    EXPECT_TRUE(o->plates[0].visible);
+    EXPECT_EQ(o->Plate(0).x, 0);
+    EXPECT_TRUE(o->Plate(0).visible);
     game_->Steps(10);
-    EXPECT_TRUE(o->plates[0].visible);
+    EXPECT_TRUE(o->Plate(0).visible);
     o->ShowSkillPlate(0, 1, 0, 0);
     game_->Steps(5);
-    EXPECT_FALSE(o->plates[1].visible);
+    EXPECT_FALSE(o->Plate(1).visible);
 
     // A banner that breaks up holds 10 frames, then its halves spin 60 degrees a frame.
     ASSERT_GE(o->ShowBanner(320, 240, 1), 0);
-    const DisplayNode* half = modelLayer.NodeFromId(o->banners[0].Id());
+    const DisplayNode* half = modelLayer.NodeFromId(o->Banner(0).Id());
     ASSERT_NE(half, nullptr);
     int frames = 0;
     while (half->rotZ == 0 && frames < 100) {
@@ -368,26 +342,9 @@ TEST_F(BattleHudSceneTest, SceneSevenHoldsTheOverlayAlone) {
 // A battle frame drawn by the GL device and read back: the HUD panels, a number and a banner.
 class BattleHudGlTest : public BattleHudSceneTest {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(window_.Create("battle hud", 640, 480, false, true));
-        driver_ = host::gpu::CreateGlDriver();
-        host::gpu::PresentParameters p;
-        gl_ = driver_->CreateDevice(&window_, p, false);
-        ASSERT_NE(gl_, nullptr);
-        BattleHudSceneTest::SetUp();
-    }
-    void TearDown() override {
-        BattleHudSceneTest::TearDown();
-        gl_.reset();
-        window_.Destroy();
-    }
-    host::gpu::Device* Device() override { return gl_.get(); }
+    const char* GlCaption() const override { return "battle hud"; }
     std::vector<std::uint32_t> Render(const std::string& png) {
-        modelLayer.RenderFrame();
-        std::vector<std::uint32_t> frame(640 * 480, 0);
-        renderDevice->ReadBackBuffer(frame.data());
-        WriteFramePng(TestPicturePath(png + ".png"), 640, 480, frame.data());
-        return frame;
+        return RenderFrame(png + ".png", false);
     }
     static int Differing(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b,
                          int x1, int y1, int x2, int y2) {
@@ -397,10 +354,6 @@ class BattleHudGlTest : public BattleHudSceneTest {
                 if ((a[y * 640 + x] & 0xFFFFFF) != (b[y * 640 + x] & 0xFFFFFF)) ++n;
         return n;
     }
-
-    host::Window window_;
-    std::unique_ptr<host::gpu::Driver> driver_;
-    std::unique_ptr<host::gpu::Device> gl_;
 };
 
 TEST_F(BattleHudGlTest, BattleFrameShowsPanelsNumberAndSkillBanner) {
@@ -415,13 +368,14 @@ TEST_F(BattleHudGlTest, BattleFrameShowsPanelsNumberAndSkillBanner) {
     bool ready = false;
     for (int n = 0; n < 8000 && Battle() == b && !ready; ++n) {
         game_->Step();
-        const BattleAction* a = b->currentAction >= 0 && b->currentAction < b->rules.actionCount
-                                    ? &b->rules.Action(b->currentAction)
-                                    : nullptr;
-        const bool plate = (o->plates[0].visible && o->plates[0].x == 0) ||
-                           (o->plates[1].visible && o->plates[1].x == 640 - 128);
+        const BattleAction* a =
+            b->CurrentAction() >= 0 && b->CurrentAction() < b->Rules().actionCount
+                ? &b->Rules().Action(b->CurrentAction())
+                : nullptr;
+        const bool plate = (o->Plate(0).visible && o->Plate(0).x == 0) ||
+                           (o->Plate(1).visible && o->Plate(1).x == 640 - 128);
         ready = plate && a && a->power != 0 && a->hitCount > 0 &&
-                b->playbackState == BattleScene::StateHits && b->hitCounter > 0;
+                b->State() == BattleScene::StateHits && b->HitCounter() > 0;
     }
     game_->Steps(4);
     ASSERT_TRUE(ready) << "no frame with a plate and a number";
@@ -430,13 +384,13 @@ TEST_F(BattleHudGlTest, BattleFrameShowsPanelsNumberAndSkillBanner) {
     BattleHud* hud = Hud(b);
     ASSERT_NE(hud, nullptr);
     for (int p = 0; p < 6; ++p) {
-        if (hud->values[p] <= 0) continue;
+        if (hud->Value(p) <= 0) continue;
         const std::uint32_t px = shown[22 * 640 + static_cast<int>(BattleHud::PanelX(p)) + 8];
         EXPECT_GT((px >> 8) & 0xFF, 0x90u) << "panel " << p << " gauge " << std::hex << px;
     }
     // Hiding the plates and the numbers' labels changes their parts of the frame.
-    const int side = o->plates[0].visible && o->plates[0].x == 0 ? 0 : 1;
-    modelLayer.Hide(o->plates[side].id);
+    const int side = o->Plate(0).visible && o->Plate(0).x == 0 ? 0 : 1;
+    modelLayer.Hide(o->Plate(side).id);
     const auto hidden = Render("battle-hud-no-plate");
     const int x0 = side == 0 ? 0 : 512;
     EXPECT_GT(Differing(shown, hidden, x0, 88, x0 + 128, 108), 500) << "the skill plate";

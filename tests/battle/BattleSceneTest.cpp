@@ -24,15 +24,12 @@
 #include "game/GameState.h"
 #include "host/os/File.h"
 #include "host/os/MessageBox.h"
-#include "support/GameHarness.h"
-#include "support/ProcessState.h"
+#include "support/DemoGame.h"
 #include "support/TestData.h"
 
 namespace {
 
-constexpr std::uint8_t KeyL = 38;
-
-class BattleSceneTest : public ::testing::Test {
+class BattleSceneTest : public DemoGameTest {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -42,35 +39,14 @@ class BattleSceneTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
-        host::TakeRecordedBoxes();
-        StartDrawingLayer(&recorder_);
-        savedArchive_ = archiveManager;
-        savedSound_ = soundManager;
-        ASSERT_EQ(OpenArchives(archive_, data_->Folder()), 0);
-        archiveManager = &archive_;
-        soundManager = &sound_;
-        game_ = std::make_unique<GameHarness>();
-        // The game's own folder gets the demo data, and the game object starts again on it
-        // (the first start found no record tables there).
-        const std::string data = data_->Folder() + "/DATA";
-        const std::string link = host::WorkingFolder() + "/DATA";
-        ASSERT_EQ(symlink(data.c_str(), link.c_str()), 0);
-        host::TakeRecordedBoxes();
-        gameState.StartUp();
+        ASSERT_NO_FATAL_FAILURE(StartDemoGame(data_->Folder()));
     }
     void TearDown() override {
-        game_.reset();
         animationManager.StopAll();
         animationManager.SetPortraitCall(nullptr);
-        StopDrawingLayer();
-        archiveManager = savedArchive_;
-        soundManager = savedSound_;
-        archive_.Close();
-        for (const auto& box : host::TakeRecordedBoxes())
-            ADD_FAILURE() << box.caption << ": " << box.text;
+        DemoGameTest::TearDown();
     }
 
-    // Steps until the game object runs `scene`; false when it did not within `limit` frames.
     // Steps until `scene` is asked for, before the next scene takes the hand-over values up.
     bool StepUntilRequested(std::int16_t scene, int limit) {
         for (int n = 0; n < limit; ++n) {
@@ -80,11 +56,7 @@ class BattleSceneTest : public ::testing::Test {
         return false;
     }
     bool StepUntilScene(std::int16_t scene, int limit = 4000) {
-        for (int n = 0; n < limit; ++n) {
-            if (gameState.CurrentScene() == scene && gameState.PendingScene() == -1) return true;
-            game_->Step();
-        }
-        return false;
+        return DemoGameTest::StepUntilScene(scene, limit);
     }
     static BattleScene* Battle() {
         for (int id = 0; id < TaskScheduler::Capacity; ++id)
@@ -93,12 +65,6 @@ class BattleSceneTest : public ::testing::Test {
     }
 
     static inline std::unique_ptr<TestData> data_;
-    host::gpu::RecordingDevice recorder_;
-    ArchiveManager archive_;
-    soundtest::RecordingSoundManager sound_;
-    ArchiveManager* savedArchive_ = nullptr;
-    SoundManager* savedSound_ = nullptr;
-    std::unique_ptr<GameHarness> game_;
 };
 
 TEST_F(BattleSceneTest, StoryEventBattlePlaysBackAndReturnsToTheStory) {
@@ -108,19 +74,19 @@ TEST_F(BattleSceneTest, StoryEventBattlePlaysBackAndReturnsToTheStory) {
     ASSERT_TRUE(StepUntilScene(SceneBattle));
     BattleScene* b = Battle();
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->rules.eventBattle, 1);
-    EXPECT_EQ(b->rules.stage, 3);
-    ASSERT_GT(b->rules.actionCount, 3);
-    const std::int32_t closing = b->rules.actionCount - 1;
+    EXPECT_EQ(b->Rules().eventBattle, 1);
+    EXPECT_EQ(b->Rules().stage, 3);
+    ASSERT_GT(b->Rules().actionCount, 3);
+    const std::int32_t closing = b->Rules().actionCount - 1;
     // Played back one action after another, each with its scripts on the channels.
     std::int32_t highest = -1;
     bool hit = false;
     for (int n = 0; n < 6000 && gameState.CurrentScene() == SceneBattle; ++n) {
         game_->Step();
         if (Battle() == nullptr) break;
-        EXPECT_GE(b->currentAction, highest);
-        highest = b->currentAction;
-        if (b->playbackState == BattleScene::StateHits && b->hitCounter > 0) hit = true;
+        EXPECT_GE(b->CurrentAction(), highest);
+        highest = b->CurrentAction();
+        if (b->State() == BattleScene::StateHits && b->HitCounter() > 0) hit = true;
     }
     EXPECT_TRUE(hit) << "the acting scripts' effect events time the hits";
     EXPECT_EQ(highest, closing) << "every action was shown, up to the closing one";
@@ -148,10 +114,10 @@ TEST_F(MapBattleSceneTest, MapBattleReturnsToTheMapWithHitPointsAndUsesWrittenBa
     ASSERT_TRUE(StepUntilScene(SceneBattle));
     BattleScene* b = Battle();
     ASSERT_NE(b, nullptr);
-    EXPECT_EQ(b->rules.eventBattle, 0);
-    for (int u = 0; u < 6; ++u) EXPECT_NE(b->rules.unitCharacter[u], 0) << u;
+    EXPECT_EQ(b->Rules().eventBattle, 0);
+    for (int u = 0; u < 6; ++u) EXPECT_NE(b->Rules().unitCharacter[u], 0) << u;
     std::int32_t hp[6];
-    for (int u = 0; u < 6; ++u) hp[u] = b->rules.hp[u];
+    for (int u = 0; u < 6; ++u) hp[u] = b->Rules().hp[u];
     const std::int16_t usesAfter = gameState.SelectedSkillValue(33, 0);
     ASSERT_TRUE(StepUntilRequested(SceneStrategyMap, 20000));
     const BattleRequest& q = *gameState.GetBattleRequest();
@@ -171,9 +137,9 @@ TEST_F(MapBattleSceneTest, KeyLEndsTheBattleAtOnceWithTheWholeComputedResult) {
     BattleScene* b = Battle();
     ASSERT_NE(b, nullptr);
     game_->Steps(40);  // into the playback
-    ASSERT_NE(b->playbackState, BattleScene::StateDone);
-    const std::int32_t enemyHp = b->rules.hp[3];
-    const bool enemyFell = b->rules.down[3] != 0;
+    ASSERT_NE(b->State(), BattleScene::StateDone);
+    const std::int32_t enemyHp = b->Rules().hp[3];
+    const bool enemyFell = b->Rules().down[3] != 0;
     game_->HoldKey(KeyL, true);
     game_->Step();
     game_->HoldKey(KeyL, false);
@@ -217,35 +183,37 @@ class DemoBattlesTest : public BattleSceneTest {
             ADD_FAILURE() << "no battle";
             return log;
         }
-        for (int n = 0; n < b->rules.actionCount; ++n) log.actions.push_back(b->rules.Action(n));
-        log.eventBattle = b->rules.eventBattle;
+        for (int n = 0; n < b->Rules().actionCount; ++n)
+            log.actions.push_back(b->Rules().Action(n));
+        log.eventBattle = b->Rules().eventBattle;
         for (std::int16_t side = 0; side < 2; ++side)
-            log.bossSide[side] = b->rules.IsBossSide(side);
-        for (int u = 0; u < 6; ++u) log.maxHp[u] = b->rules.maxHp[u];
+            log.bossSide[side] = b->Rules().IsBossSide(side);
+        for (int u = 0; u < 6; ++u) log.maxHp[u] = b->Rules().maxHp[u];
         std::set<std::int16_t> live;
         BattleNumbersTask::NumberRequest seenNumbers[BattleNumbersTask::Capacity];
         for (int n = 0; n < 40000 && Battle() == b; ++n) {
             game_->Step();
             if (Battle() != b) break;
-            if (log.shown.empty() || log.shown.back() != b->currentAction)
-                log.shown.push_back(b->currentAction);
+            if (log.shown.empty() || log.shown.back() != b->CurrentAction())
+                log.shown.push_back(b->CurrentAction());
             std::set<std::int16_t> now;
             for (int id = 0; id < TaskScheduler::Capacity; ++id) {
                 if (taskScheduler.ProcOf(id) != OverlayElementTaskProc) continue;
                 now.insert(static_cast<std::int16_t>(id));
                 if (live.count(static_cast<std::int16_t>(id))) continue;
                 const OverlayElement* e = taskScheduler.Data<OverlayElement>(id);
-                if (e) log.captions.push_back({*e, b->currentAction});
+                if (e) log.captions.push_back({*e, b->CurrentAction()});
             }
             live = now;
-            const auto* numbers = taskScheduler.ProcOf(b->numbersTask) == BattleNumbersTaskProc
-                                      ? taskScheduler.Data<BattleNumbersTask>(b->numbersTask)
-                                      : nullptr;
+            const auto* numbers =
+                taskScheduler.ProcOf(b->Displays().NumbersTask()) == BattleNumbersTaskProc
+                    ? taskScheduler.Data<BattleNumbersTask>(b->Displays().NumbersTask())
+                    : nullptr;
             // The task shows a number in the frame it was asked for and may empty its queue
             // then: a request is seen as a changed entry.
             if (numbers) {
                 for (int k = 0; k < BattleNumbersTask::Capacity; ++k) {
-                    const auto& r = numbers->requests[k];
+                    const auto& r = numbers->Entry(k);
                     auto& was = seenNumbers[k];
                     if (r.value != was.value || r.x != was.x || r.red != was.red ||
                         r.green != was.green || r.blue != was.blue)
@@ -512,7 +480,7 @@ class BattleEndTest : public BattleSceneTest {
         if (!b) return false;
         for (int side = 0; side < 2; ++side) {
             int down = 0;
-            for (int slot = 0; slot < 3; ++slot) down += b->rules.down[side * 3 + slot] != 0;
+            for (int slot = 0; slot < 3; ++slot) down += b->Rules().down[side * 3 + slot] != 0;
             if (down == 3) return false;
         }
         return true;
@@ -540,7 +508,7 @@ TEST_F(BattleEndTest, KeyKWinsOnlyWithTheVictorySwitchAndLeavesTheArmyAsItCame) 
     game_->HoldKey(KeyK, false);
     game_->Steps(3);
     EXPECT_EQ(Battle(), b) << "the battle goes on";
-    EXPECT_EQ(b->victoryKey, 0);
+    EXPECT_FALSE(b->WonByKey());
 
     VictorySwitch();
     const std::int32_t armyHp = gameState.CharacterRecord(7)->hp;
@@ -645,6 +613,56 @@ TEST_F(BattleEndTest, AListedSeriesTakesItsNextPairUntilItIsDone) {
     RequestBattle({3, 7, 5}, 12);
     ASSERT_TRUE(EndWith(KeyK, SceneStrategyMap));
     EXPECT_EQ(gameState.ForcedBattle(), 0) << "the series is done";
+}
+
+TEST_F(BattleEndTest, EachBeatenSquadPaysItsOwnRewardOnce) {
+    VictorySwitch();
+    const std::int32_t worth6 = gameState.EnemySquadReward(6);
+    const std::int32_t worth11 = gameState.EnemySquadReward(11);
+    const std::int32_t worth12 = gameState.EnemySquadReward(12);
+    // A reward paid for the squad that steps up next would show as a different sum.
+    ASSERT_NE(worth11, worth12);
+    ASSERT_NE(worth6, worth12);
+    std::int32_t expected = gameState.ManaReserve();
+
+    // A map battle pays at its end; the map taking up the result adds nothing.
+    RequestBattle({3, 7, 5}, 6);
+    ASSERT_TRUE(EndWith(KeyK, SceneStrategyMap));
+    expected += worth6;
+    EXPECT_EQ(gameState.ManaReserve(), expected);
+    ASSERT_TRUE(StepUntilScene(SceneStrategyMap));
+    EXPECT_EQ(gameState.ManaReserve(), expected);
+
+    {
+        SCOPED_TRACE("a forced battle whose beaten squad calls the next");
+        gameState.SetForcedBattle(1);
+        gameState.SetMapBackdropOff(1);
+        const std::int16_t next = gameState.CreateEnemySquad(12);
+        gameState.SetSquadNode(next, 21);
+        RequestBattle({3, 7, 5}, 11);
+        ASSERT_TRUE(EndWith(KeyK, SceneStrategyMap));
+        ASSERT_EQ(gameState.GetBattleRequest()->enemySquad, next);
+        ASSERT_TRUE(StepUntilScene(SceneStrategyMap));
+        expected += worth11;
+        EXPECT_EQ(gameState.ManaReserve(), expected);
+    }
+    {
+        SCOPED_TRACE("a listed series moving on to its next pair");
+        const std::int16_t second = gameState.CreateEnemySquad(12);
+        BattleSeries* s = gameState.GetBattleSeries();
+        s->listed = 1;
+        s->count = 2;
+        s->nextIndex = 1;
+        s->playerSquads[1] = 1;
+        s->enemyDefinitions[1] = 12;
+        gameState.SetForcedBattle(1);
+        RequestBattle({3, 7, 5}, 6);
+        ASSERT_TRUE(EndWith(KeyK, SceneStrategyMap));
+        ASSERT_EQ(gameState.GetBattleRequest()->enemySquad, second);
+        ASSERT_TRUE(StepUntilScene(SceneStrategyMap));
+        expected += worth6;
+        EXPECT_EQ(gameState.ManaReserve(), expected);
+    }
 }
 
 TEST_F(BattleEndTest, TheTwentyFirstRoundOfAForcedBattleIsLost) {

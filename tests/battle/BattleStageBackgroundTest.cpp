@@ -74,7 +74,7 @@ class StageBackgroundTest : public ::testing::Test {
     void Frames(int n = 1) {
         for (int i = 0; i < n; ++i) taskScheduler.RunFrame();
     }
-    std::int16_t Node(int slot) const { return background_->nodes[slot]; }
+    std::int16_t Node(int slot) const { return background_->Node(slot); }
     DisplayNode* NodeOf(int slot) { return modelLayer.NodeFromId(Node(slot)); }
     // The archive picture a node shows.
     static int PictureOf(std::int16_t node) {
@@ -138,9 +138,9 @@ TEST_F(StageBackgroundTest, EachStageBuildsItsLayersIntoTheTreeItsModeAsks) {
         StopDrawingLayer();
         StartDrawingLayer(Device());
         BattleStageBackground& b = Start(c.stage);
-        EXPECT_EQ(b.stage, c.stage);
-        EXPECT_EQ(b.brightness, 255);
-        EXPECT_EQ(b.positionChanged, 1) << "so the first update writes the coordinates";
+        EXPECT_EQ(b.Stage(), c.stage);
+        EXPECT_EQ(b.Brightness(), 255);
+        EXPECT_EQ(b.PositionChanged(), 1) << "so the first update writes the coordinates";
         EXPECT_EQ(PictureOf(Node(0)), c.strip);
         EXPECT_EQ(PictureOf(Node(1)), c.strip);
         EXPECT_EQ(PictureOf(Node(2)), c.far0);
@@ -150,8 +150,8 @@ TEST_F(StageBackgroundTest, EachStageBuildsItsLayersIntoTheTreeItsModeAsks) {
         for (int i = 0; i < 4; ++i) {
             if (i < static_cast<int>(c.props.size())) {
                 EXPECT_EQ(PictureOf(Node(5 + i)), c.props[i]);
-                EXPECT_EQ(b.propPositions[i].x, c.positions[i].x);
-                EXPECT_EQ(b.propPositions[i].z, c.positions[i].z);
+                EXPECT_EQ(b.Prop(i).x, c.positions[i].x);
+                EXPECT_EQ(b.Prop(i).z, c.positions[i].z);
                 EXPECT_EQ(NodeOf(5 + i)->blendMode, 2);
             } else {
                 EXPECT_EQ(Node(5 + i), -1) << "prop " << i;
@@ -193,7 +193,7 @@ TEST_F(StageBackgroundTest, EachStageBuildsItsLayersIntoTheTreeItsModeAsks) {
         EXPECT_EQ(NodeOf(2)->posY, -124);
         EXPECT_EQ(NodeOf(2)->rotX, 90);
         EXPECT_EQ(NodeOf(9)->posZ, 258);
-        EXPECT_EQ(b.frameCounter, 1u);
+        EXPECT_EQ(b.FrameCounter(), 1u);
     }
 }
 
@@ -229,8 +229,8 @@ TEST_F(StageBackgroundTest, ScrollingMovesTheStripsAtTheirRatesAndWrapsAroundOne
     BattleStageBackground& b = Start(0);
     b.SetScrollSpeed(10, 0);
     Frames();
-    EXPECT_NEAR(b.strips[0].u, 0.01f, 1e-6);
-    EXPECT_NEAR(b.strips[1].u, 0.008f, 1e-6);
+    EXPECT_NEAR(b.Strip(0).u, 0.01f, 1e-6);
+    EXPECT_NEAR(b.Strip(1).u, 0.008f, 1e-6);
     std::vector<Uv> s0 = UvsOf(Node(0)), s1 = UvsOf(Node(1)), far = UvsOf(Node(4));
     EXPECT_NEAR(s0[0].u, 0.02f, 1e-5);
     EXPECT_NEAR(s0[2].u, 2.02f, 1e-5);
@@ -246,22 +246,23 @@ TEST_F(StageBackgroundTest, ScrollingMovesTheStripsAtTheirRatesAndWrapsAroundOne
 
     // Past one texture width the positions come back by one.
     b.SetScrollPosition(995, 0);
-    EXPECT_NEAR(b.strips[1].u, 0.796f, 1e-6);
+    EXPECT_NEAR(b.Strip(1).u, 0.796f, 1e-6);
     Frames();
-    EXPECT_NEAR(b.strips[0].u, 0.005f, 1e-5);
-    EXPECT_NEAR(b.strips[1].u, 0.804f, 1e-5);
+    EXPECT_NEAR(b.Strip(0).u, 0.005f, 1e-5);
+    EXPECT_NEAR(b.Strip(1).u, 0.804f, 1e-5);
     EXPECT_NEAR(UvsOf(Node(0))[0].u, 0.01f, 1e-4);
 
     // Scrolling the other way wraps too, so the props stay on the stage.
     b.SetScrollSpeed(-30, -10);
     Frames(10);
-    for (const auto& s : b.strips) {
+    for (int i = 0; i < 2; ++i) {
+        const auto& s = b.Strip(i);
         EXPECT_GE(s.u, 0.0f);
         EXPECT_LE(s.u, 1.0f);
         EXPECT_GE(s.v, 0.0f);
     }
-    EXPECT_NEAR(b.strips[0].u, 0.705f, 1e-4);
-    EXPECT_NEAR(b.strips[0].v, 0.9f, 1e-4);
+    EXPECT_NEAR(b.Strip(0).u, 0.705f, 1e-4);
+    EXPECT_NEAR(b.Strip(0).v, 0.9f, 1e-4);
     EXPECT_GE(NodeOf(5)->posX, -960.0f);
     EXPECT_LE(NodeOf(5)->posX, 960.0f);
 }
@@ -270,14 +271,14 @@ TEST_F(StageBackgroundTest, AccelerationAddsToTheSpeedEveryFrame) {
     BattleStageBackground& b = Start(1);
     b.SetScrollAcceleration(2, 0);
     Frames(3);
-    EXPECT_NEAR(b.speedX, 0.006f, 1e-6);
-    EXPECT_NEAR(b.strips[0].u, 0.002f + 0.004f + 0.006f, 1e-6);
+    EXPECT_NEAR(b.SpeedX(), 0.006f, 1e-6);
+    EXPECT_NEAR(b.Strip(0).u, 0.002f + 0.004f + 0.006f, 1e-6);
     // A speed grown past a width a frame still keeps the positions within one.
     b.SetScrollAcceleration(1000, 1000);
     Frames(5);
-    EXPECT_LE(b.strips[0].u, 1.0f);
-    EXPECT_LE(b.strips[0].v, 1.0f);
-    EXPECT_LE(b.strips[1].u, 1.0f);
+    EXPECT_LE(b.Strip(0).u, 1.0f);
+    EXPECT_LE(b.Strip(0).v, 1.0f);
+    EXPECT_LE(b.Strip(1).u, 1.0f);
 }
 
 TEST_F(StageBackgroundTest, StillSceneryIsNotRewrittenAfterTheFirstFrame) {
@@ -291,31 +292,31 @@ TEST_F(StageBackgroundTest, StillSceneryIsNotRewrittenAfterTheFirstFrame) {
     b.SetScrollPosition(500, 250);
     Frames(2);
     EXPECT_EQ(VertexLocks(), 5) << "a new position is written once";
-    EXPECT_NEAR(b.strips[1].u, 0.4f, 1e-6);
-    EXPECT_NEAR(b.strips[1].v, 0.2f, 1e-6);
+    EXPECT_NEAR(b.Strip(1).u, 0.4f, 1e-6);
+    EXPECT_NEAR(b.Strip(1).v, 0.2f, 1e-6);
     EXPECT_NEAR(NodeOf(5)->posX, -960.0f, 1e-3) << "exactly -960 does not wrap";
 }
 
 TEST_F(StageBackgroundTest, FadeInFromBlackWithStep16ReachesFullOnItsSixteenthFrame) {
     BattleStageBackground& b = Start(0);
     b.FadeOut(255, 500);
-    EXPECT_EQ(b.fading, 1);
+    EXPECT_EQ(b.Fading(), 1);
     // The fade nodes now modulate by their colour: strips, sky, far layers and both props.
     for (int slot : {0, 1, 2, 3, 4, 5, 6, 9}) EXPECT_EQ(NodeOf(slot)->colorOp, 3) << slot;
     Frames(2);
-    EXPECT_EQ(b.brightness, 0);
-    EXPECT_EQ(b.fading, 0);
+    EXPECT_EQ(b.Brightness(), 0);
+    EXPECT_EQ(b.Fading(), 0);
     EXPECT_EQ(NodeOf(6)->red, 0);
     EXPECT_EQ(FadeTasks(), 0);
 
     b.FadeIn(16, 500);
     Frames(15);
-    EXPECT_EQ(b.fading, 1);
+    EXPECT_EQ(b.Fading(), 1);
     EXPECT_EQ(NodeOf(9)->green, 240);
-    EXPECT_EQ(b.brightness, 0) << "stored only when the fade ends";
+    EXPECT_EQ(b.Brightness(), 0) << "stored only when the fade ends";
     Frames();
-    EXPECT_EQ(b.fading, 0);
-    EXPECT_EQ(b.brightness, 255);
+    EXPECT_EQ(b.Fading(), 0);
+    EXPECT_EQ(b.Brightness(), 255);
     EXPECT_EQ(FadeTasks(), 0);
     for (int slot : {0, 1, 2, 3, 4, 5, 6, 9}) {
         EXPECT_EQ(NodeOf(slot)->colorOp, 1) << slot;
@@ -329,8 +330,8 @@ TEST_F(StageBackgroundTest, AFadeStopsAtItsFrameLimit) {
     Frames(2);
     b.FadeIn(8, 16);
     Frames(16);
-    EXPECT_EQ(b.fading, 0);
-    EXPECT_EQ(b.brightness, 128);
+    EXPECT_EQ(b.Fading(), 0);
+    EXPECT_EQ(b.Brightness(), 128);
     EXPECT_EQ(NodeOf(0)->red, 128);
     EXPECT_EQ(NodeOf(5)->red, 128) << "the stage's one prop";
     EXPECT_EQ(NodeOf(0)->colorOp, 3) << "still modulated";
@@ -339,26 +340,26 @@ TEST_F(StageBackgroundTest, AFadeStopsAtItsFrameLimit) {
     b.FadeOut(16, 500);
     Frames(8);
     EXPECT_EQ(NodeOf(0)->red, 0);
-    EXPECT_EQ(b.fading, 1);
+    EXPECT_EQ(b.Fading(), 1);
     Frames();
-    EXPECT_EQ(b.fading, 0);
-    EXPECT_EQ(b.brightness, 0);
+    EXPECT_EQ(b.Fading(), 0);
+    EXPECT_EQ(b.Brightness(), 0);
     // A fade-out that passes 0 leaves the stage black, not at its last step.
     b.FadeIn(255, 1);
     Frames();
     b.FadeOut(100, 500);
     Frames(3);
-    EXPECT_EQ(b.brightness, 0);
+    EXPECT_EQ(b.Brightness(), 0);
     EXPECT_EQ(NodeOf(9)->green, 0);
     // A script's step against the direction stops at the end instead of wrapping the colour.
     b.FadeIn(-100, 5);
     Frames(5);
-    EXPECT_EQ(b.fading, 0);
-    EXPECT_EQ(b.brightness, 0);
+    EXPECT_EQ(b.Fading(), 0);
+    EXPECT_EQ(b.Brightness(), 0);
     EXPECT_EQ(NodeOf(9)->green, 0);
     b.FadeOut(-100, 5);
     Frames(5);
-    EXPECT_EQ(b.brightness, 255);
+    EXPECT_EQ(b.Brightness(), 255);
     EXPECT_EQ(NodeOf(0)->red, 255);
 }
 
@@ -370,15 +371,15 @@ TEST_F(StageBackgroundTest, AFadeThatFindsTheFlagClearedKeepsItsBrightnessAndEnd
     b.FadeIn(32, 500);
     Frames(8);  // the second fade reaches 255 on its 8th frame, the first stands at 64
     EXPECT_EQ(FadeTasks(), 1);
-    EXPECT_EQ(b.fading, 0);
+    EXPECT_EQ(b.Fading(), 0);
     Frames();
     EXPECT_EQ(FadeTasks(), 0);
-    EXPECT_EQ(b.brightness, 64);
+    EXPECT_EQ(b.Brightness(), 64);
 }
 
 TEST_F(StageBackgroundTest, AFadeWhoseBackgroundIsGoneEndsQuietly) {
     BattleStageBackground& b = Start(0);
-    const std::int16_t task = b.taskId;
+    const std::int16_t task = b.TaskId();
     b.FadeIn(8, 500);
     taskScheduler.RemoveAt(task);
     Frames();
@@ -402,15 +403,15 @@ TEST_F(StageBackgroundTest, AStageOutsideTheTablesBuildsNothingAndItsControlsDoN
         EXPECT_EQ(BattleStageBackground::Scenery(stage), nullptr);
         taskScheduler.RemoveAll();
         BattleStageBackground& b = Start(stage);
-        for (std::int16_t node : b.nodes) EXPECT_EQ(node, -1);
+        for (int n = 0; n < BattleStageBackground::NodeCount; ++n) EXPECT_EQ(b.Node(n), -1);
         EXPECT_EQ(b.Setup(stage), -1);
         b.SetScrollSpeed(10, 10);
         b.Hide();
         b.Show();
         b.FadeOut(16, 500);
         Frames(20);
-        EXPECT_EQ(b.brightness, 0);
-        EXPECT_EQ(b.frameCounter, 20u);
+        EXPECT_EQ(b.Brightness(), 0);
+        EXPECT_EQ(b.FrameCounter(), 20u);
     }
     EXPECT_EQ(modelLayer.NodeFromId(0)->used, 0) << "no node was made";
     EXPECT_EQ(BattleStageBackground::FromTask(-1), nullptr);

@@ -22,35 +22,19 @@
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
 #include "scenario/MessageWindowTask.h"
-#include "support/GameHarness.h"
+#include "support/DemoGame.h"
 #include "support/Process.h"
 #include "support/ProcessState.h"
 
 namespace {
 
-class EndingPlayTest : public ::testing::Test {
+class EndingPlayTest : public DemoGameTest {
   protected:
     void SetUp() override {
-        host::RecordMessageBoxes(true);
-        // The ending counts the game as cleared; later tests find the count as it was.
-        savedCommon_ = gameState.CommonBlock();
-        ASSERT_EQ(OpenArchives(archives_, BuildFolder()), 0) << "the demo data set the build made";
-        archiveManager = &archives_;
-        renderDevice = &device_;
-        soundManager = &sound_;
-        game_ = std::make_unique<GameHarness>();
         // The record tables are not needed here; the harness's folder has none.
-        host::TakeRecordedBoxes();
-    }
-    void TearDown() override {
-        game_.reset();
-        gameState.SetCommonBlock(savedCommon_);
-        gameState.ClearFlags();
-        soundManager = nullptr;
-        renderDevice = nullptr;
-        archiveManager = nullptr;
-        archives_.Close();
-        host::TakeRecordedBoxes();
+        DemoGameOptions options;
+        options.startOnData = false;
+        ASSERT_NO_FATAL_FAILURE(StartDemoGame(BuildDataFolder(), options));
     }
     // Steps until the scene is entered, at most `limit` steps of `ms`.
     bool StepUntilScene(std::int16_t scene, int limit, std::uint32_t ms = 16) {
@@ -62,12 +46,6 @@ class EndingPlayTest : public ::testing::Test {
             std::count_if(sound_.calls.begin(), sound_.calls.end(),
                           [&what](const std::string& c) { return c.rfind(what, 0) == 0; }));
     }
-
-    SaveCommonBlock savedCommon_;
-    ArchiveManager archives_;
-    host::gpu::RecordingDevice device_;
-    soundtest::RecordingSoundManager sound_;
-    std::unique_ptr<GameHarness> game_;
 };
 
 TEST_F(EndingPlayTest, TheStorysLastChoiceShowsTheEndingWhichReturnsToTheStoryAndTheTitle) {
@@ -78,15 +56,15 @@ TEST_F(EndingPlayTest, TheStorysLastChoiceShowsTheEndingWhichReturnsToTheStoryAn
     ASSERT_TRUE(StepUntilScene(SceneAdv, 40));
     auto* story = taskScheduler.Data<AdvScene>(0);
     for (int i = 0; i < 600; ++i) {
-        if (story->interpreter.State() == AdvChoice &&
+        if (story->Interpreter().State() == AdvChoice &&
             messageWindow.Task()->choiceState == ChoiceInputting)
             break;
-        if (story->interpreter.State() == AdvClickWait)
+        if (story->Interpreter().State() == AdvClickWait)
             game_->Click(320, 240);
         else
             game_->Step();
     }
-    ASSERT_EQ(story->interpreter.State(), AdvChoice);
+    ASSERT_EQ(story->Interpreter().State(), AdvChoice);
     // The pointer on the second row lights it; a click picks it.
     const MessageWindowTask& choice = *messageWindow.Task();
     const int x = choice.choiceX + 100, y = choice.rowY[1] + 10;
@@ -116,7 +94,7 @@ TEST_F(EndingPlayTest, TheStorysLastChoiceShowsTheEndingWhichReturnsToTheStoryAn
     // The closing line, then the title.
     story = taskScheduler.Data<AdvScene>(0);
     for (int i = 0; i < 600 && gameState.PendingScene() == -1; ++i) {
-        if (story->interpreter.State() == AdvClickWait)
+        if (story->Interpreter().State() == AdvClickWait)
             game_->Click(320, 240);
         else
             game_->Step();

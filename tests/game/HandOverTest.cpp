@@ -29,7 +29,7 @@ TEST_F(HandOverTest, BattleRequestTakesTheStageOfTheAttackedNode) {
     EXPECT_EQ(r->enemySquad, -1);
     r->playerWiped = 1;
     game().ClearBattleRequest();
-    game().SetBattleRequest(12, 1, 99, 0);
+    game().SetBattleRequest(12, 1, 0);
     EXPECT_EQ(r->stage, 4);  // the player attacks: at the enemy's node
     EXPECT_EQ(r->playerNode, 10);
     EXPECT_EQ(r->enemyNode, 20);
@@ -38,7 +38,7 @@ TEST_F(HandOverTest, BattleRequestTakesTheStageOfTheAttackedNode) {
 
     r->playerWiped = 1;
     r->ended = 1;
-    game().SetBattleRequest(12, 1, 0, 1);
+    game().SetBattleRequest(12, 1, 1);
     EXPECT_EQ(r->stage, 3);  // the enemy attacks: at the player's node
     EXPECT_EQ(r->enemyAttacks, 1);
     EXPECT_EQ(r->playerWiped, 1);  // kept

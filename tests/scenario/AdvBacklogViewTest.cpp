@@ -3,12 +3,6 @@
 
 #include "AdvSceneFixture.h"
 
-namespace {
-
-constexpr int VkRightButton = 0x02;
-
-}  // namespace
-
 class AdvBacklogViewTest : public AdvSceneTest {
   protected:
     // A scene waiting on the last of `lines` messages, with the earlier ones in the backlog.
@@ -26,8 +20,7 @@ class AdvBacklogViewTest : public AdvSceneTest {
         return s;
     }
     void Open() {
-        scene->OpenBacklogView();
-        scene->backlogOpen = 1;
+        scene->Backlog().Open();
         Frames(16);
     }
     // One wheel message of n notches away from the user (older entries).
@@ -50,11 +43,11 @@ class AdvBacklogViewTest : public AdvSceneTest {
 TEST_F(AdvBacklogViewTest, OpeningSlidesThePanelInAndTheWindowOut) {
     AdvScene& s = StartWithLines(3);
     Open();
-    EXPECT_EQ(s.backlogPanelY, 0);
-    EXPECT_EQ(s.interpreter.windowShown, 0);
-    EXPECT_EQ(s.interpreter.windowSliding, 0);
+    EXPECT_EQ(s.Backlog().PanelY(), 0);
+    EXPECT_EQ(s.Interpreter().windowShown, 0);
+    EXPECT_EQ(s.Interpreter().windowSliding, 0);
     EXPECT_NE(messageWindow.IsBacklogOpen(), 0);
-    EXPECT_EQ(s.selectedRow, -1);
+    EXPECT_EQ(s.Backlog().SelectedRow(), -1);
 }
 
 TEST_F(AdvBacklogViewTest, TheWheelScrollsAndTheThumbFollows) {
@@ -64,61 +57,62 @@ TEST_F(AdvBacklogViewTest, TheWheelScrollsAndTheThumbFollows) {
     ASSERT_GT(count, 6);
     const int range = count - 6;
     const int height = 386 - range;
-    EXPECT_EQ(s.thumbHeight, height);
-    EXPECT_EQ(s.thumbTop, 433 - height) << "the newest page puts the thumb at the bottom";
+    EXPECT_EQ(s.Backlog().ThumbHeight(), height);
+    EXPECT_EQ(s.Backlog().ThumbTop(), 433 - height)
+        << "the newest page puts the thumb at the bottom";
     WheelOlder(2);
     ASSERT_EQ(Scroll(), 2);
-    EXPECT_EQ(s.thumbTop,
+    EXPECT_EQ(s.Backlog().ThumbTop(),
               static_cast<int>(std::trunc((386.0f - height) * (1.0f - 2.0f / range) + 47)));
     WheelOlder(100);
     EXPECT_EQ(Scroll(), range);
-    EXPECT_EQ(s.thumbTop, 47) << "the oldest page puts the thumb at the top";
+    EXPECT_EQ(s.Backlog().ThumbTop(), 47) << "the oldest page puts the thumb at the top";
     // The three parts: caps of 6 around a middle that takes the rest.
-    EXPECT_EQ(Node(s.thumbNodes[0]).posY, 47);
-    EXPECT_EQ(Node(s.thumbNodes[1]).posY, 53);
-    EXPECT_EQ(Node(s.thumbNodes[1]).height, height - 12);
-    EXPECT_EQ(Node(s.thumbNodes[2]).posY, 47 + height - 6);
-    EXPECT_EQ(Node(s.thumbNodes[2]).posX, 621);
+    EXPECT_EQ(Node(s.Backlog().ThumbNode(0)).posY, 47);
+    EXPECT_EQ(Node(s.Backlog().ThumbNode(1)).posY, 53);
+    EXPECT_EQ(Node(s.Backlog().ThumbNode(1)).height, height - 12);
+    EXPECT_EQ(Node(s.Backlog().ThumbNode(2)).posY, 47 + height - 6);
+    EXPECT_EQ(Node(s.Backlog().ThumbNode(2)).posX, 621);
     WheelOlder(-100);
     EXPECT_EQ(Scroll(), 0);
-    EXPECT_EQ(s.thumbTop, 433 - height);
+    EXPECT_EQ(s.Backlog().ThumbTop(), 433 - height);
     EXPECT_EQ(State(), AdvClickWait) << "scrolling does not advance";
 }
 
 TEST_F(AdvBacklogViewTest, AFewEntriesFillTheTrackAndDoNotScroll) {
     AdvScene& s = StartWithLines(3);
     Open();
-    EXPECT_EQ(s.thumbHeight, 386);
-    EXPECT_EQ(s.thumbTop, 47);
+    EXPECT_EQ(s.Backlog().ThumbHeight(), 386);
+    EXPECT_EQ(s.Backlog().ThumbTop(), 47);
     WheelOlder(2);
     EXPECT_EQ(Scroll(), 0);
-    EXPECT_EQ(s.thumbTop, 47);
+    EXPECT_EQ(s.Backlog().ThumbTop(), 47);
     // A thumb as long as the track stands for scroll 0 (no division by zero).
-    s.UpdateScrollFromThumb();
+    s.Backlog().UpdateScrollFromThumb();
     EXPECT_EQ(Scroll(), 0);
     // Dragging a thumb that fills the track moves nothing.
     pointerX = 628;
     pointerY = 200;
     host::HoldTestKey(VkLeftButton, true);
     Frame();
-    ASSERT_EQ(s.dragging, 1);
+    ASSERT_TRUE(s.Backlog().Dragging());
     pointerY = 300;
     Frame();
-    EXPECT_EQ(s.thumbTop, 47);
+    EXPECT_EQ(s.Backlog().ThumbTop(), 47);
     EXPECT_EQ(Scroll(), 0);
     host::HoldTestKey(VkLeftButton, false);
     Frame();
-    EXPECT_EQ(s.dragging, 0);
+    EXPECT_FALSE(s.Backlog().Dragging());
 }
 
 TEST_F(AdvBacklogViewTest, ThumbPlacementKeepsItOnTheTrack) {
     AdvScene& s = StartWithLines(1);
-    s.SetThumbHeight(5);
-    EXPECT_EQ(s.thumbHeight, 12) << "two caps at least";
+    s.Backlog().SetThumbHeight(5);
+    EXPECT_EQ(s.Backlog().ThumbHeight(), 12) << "two caps at least";
     const struct { int top, expected; } cases[] = {{10, 47}, {200, 200}, {430, 421}};
     for (const auto& c : cases) {
-        s.SetThumbTop(static_cast<std::int16_t>(c.top));
-        EXPECT_EQ(s.thumbTop, c.expected) << c.top;
+        s.Backlog().SetThumbTop(static_cast<std::int16_t>(c.top));
+        EXPECT_EQ(s.Backlog().ThumbTop(), c.expected) << c.top;
     }
 }
 
@@ -126,40 +120,40 @@ TEST_F(AdvBacklogViewTest, RightClickClosesAndReturnsToTheMessage) {
     AdvScene& s = StartWithLines(3);
     Open();
     Tap(VkRightButton);
-    EXPECT_EQ(s.backlogOpen, 0);
+    EXPECT_FALSE(s.Backlog().IsOpen());
     Frames(16);
-    EXPECT_EQ(s.backlogPanelY, -512);
-    EXPECT_EQ(s.interpreter.windowShown, 1);
-    EXPECT_EQ(s.interpreter.windowSliding, 0);
+    EXPECT_EQ(s.Backlog().PanelY(), -512);
+    EXPECT_EQ(s.Interpreter().windowShown, 1);
+    EXPECT_EQ(s.Interpreter().windowSliding, 0);
     EXPECT_EQ(messageWindow.IsBacklogOpen(), 0);
-    EXPECT_EQ(Node(s.backlogFrameNodes[0]).visible, 0) << "the panel is put away";
-    EXPECT_EQ(Node(s.thumbNodes[0]).visible, 0);
+    EXPECT_EQ(Node(s.Backlog().FrameNode(0)).visible, 0) << "the panel is put away";
+    EXPECT_EQ(Node(s.Backlog().ThumbNode(0)).visible, 0);
     EXPECT_EQ(State(), AdvClickWait) << "closing does not advance";
-    EXPECT_EQ(s.systemMenuOpen, 0) << "the right click is the view's, not the menu's";
+    EXPECT_FALSE(s.SystemMenu().IsOpen()) << "the right click is the view's, not the menu's";
 }
 
 TEST_F(AdvBacklogViewTest, DraggingTheThumbScrollsAndOffTheTrackPutsItBack) {
     AdvScene& s = StartWithLines(12);
     Open();
-    const int grabbed = s.thumbTop;  // the newest page: at the bottom
+    const int grabbed = s.Backlog().ThumbTop();  // the newest page: at the bottom
     ASSERT_EQ(grabbed, 53);
     pointerX = 628;
     pointerY = grabbed + 10;
     host::HoldTestKey(VkLeftButton, true);
     Frame();
-    ASSERT_EQ(s.dragging, 1);
+    ASSERT_TRUE(s.Backlog().Dragging());
     pointerY = 47 + 10;  // the thumb to the top of the track: the oldest page
     Frame();
-    EXPECT_EQ(s.thumbTop, 47);
+    EXPECT_EQ(s.Backlog().ThumbTop(), 47);
     EXPECT_EQ(Scroll(), 6);
     pointerY = 20;  // above the track
     Frame();
-    EXPECT_EQ(s.thumbTop, grabbed);
+    EXPECT_EQ(s.Backlog().ThumbTop(), grabbed);
     EXPECT_EQ(Scroll(), 0);
     host::HoldTestKey(VkLeftButton, false);
     Frame();
-    EXPECT_EQ(s.dragging, 0);
-    EXPECT_EQ(s.backlogOpen, 1);
+    EXPECT_FALSE(s.Backlog().Dragging());
+    EXPECT_TRUE(s.Backlog().IsOpen());
 }
 
 TEST_F(AdvBacklogViewTest, TheViewsButtonsScrollAndClose) {
@@ -178,9 +172,9 @@ TEST_F(AdvBacklogViewTest, TheViewsButtonsScrollAndClose) {
     pointerX = 560;
     pointerY = 460;
     Tap(VkLeftButton);
-    EXPECT_EQ(s.backlogOpen, 0);
+    EXPECT_FALSE(s.Backlog().IsOpen());
     Frames(16);
-    EXPECT_EQ(s.interpreter.windowShown, 1);
+    EXPECT_EQ(s.Interpreter().windowShown, 1);
     EXPECT_EQ(State(), AdvClickWait) << "the close button does not advance";
 }
 
@@ -203,40 +197,40 @@ TEST_F(AdvBacklogViewTest, ClickingVoicedRowsSelectsGlidesAndReplays) {
     pointerX = 100;
     pointerY = 74 * 0 + 40;
     Tap(VkLeftButton);
-    EXPECT_EQ(s.selectedRow, -1) << "a row without a voice does nothing";
+    EXPECT_EQ(s.Backlog().SelectedRow(), -1) << "a row without a voice does nothing";
     pointerY = 74 * 1 + 40;
     Tap(VkLeftButton);
-    EXPECT_EQ(s.selectedRow, 1);
-    EXPECT_EQ(s.selectedEntry, messageWindow.BacklogRowEntry(1));
+    EXPECT_EQ(s.Backlog().SelectedRow(), 1);
+    EXPECT_EQ(s.Backlog().SelectedEntry(), messageWindow.BacklogRowEntry(1));
     // The highlight's fill sits 4 pixels inside its 592 x 74 box at (16, 74 r + 6).
-    const DisplayNode& fill = Node(s.rowHighlightNodes[0]);
+    const DisplayNode& fill = Node(s.Backlog().RowHighlightNode(0));
     EXPECT_EQ(fill.visible, 1);
     EXPECT_EQ(fill.posX, 16 + 4);
     EXPECT_EQ(fill.posY, 74 + 6 + 4);
     pointerY = 74 * 2 + 40;
     Tap(VkLeftButton);
-    EXPECT_EQ(s.rowState, 1) << "a second row glides";
+    EXPECT_EQ(s.Backlog().RowState(), 1) << "a second row glides";
     Frames(8);
-    EXPECT_FLOAT_EQ(Node(s.rowHighlightNodes[0]).posY, 74 + 6 + 4 + 74 / 2.0f);
+    EXPECT_FLOAT_EQ(Node(s.Backlog().RowHighlightNode(0)).posY, 74 + 6 + 4 + 74 / 2.0f);
     Frames(7);
-    EXPECT_EQ(s.rowState, 1);
+    EXPECT_EQ(s.Backlog().RowState(), 1);
     Frame();
-    EXPECT_EQ(s.rowState, 2) << "16 frames";
-    EXPECT_EQ(s.selectedRow, 2);
-    EXPECT_FLOAT_EQ(s.rowHighlightY, 74 * 2 + 6);
+    EXPECT_EQ(s.Backlog().RowState(), 2) << "16 frames";
+    EXPECT_EQ(s.Backlog().SelectedRow(), 2);
+    EXPECT_FLOAT_EQ(s.Backlog().RowHighlightY(), 74 * 2 + 6);
     static std::int16_t played = -1;
     uiServices.playVoice = [](std::int16_t voice, std::int16_t) { played = voice; };
     Tap(VkLeftButton);
     EXPECT_EQ(played, 41) << "the selected row replays its voice";
     // Scrolled out of the view, the highlight goes; back in, it returns to its entry.
-    const std::int16_t entry = s.selectedEntry;
-    s.SelectBacklogRow(7);
-    EXPECT_EQ(s.selectedRow, -1);
-    EXPECT_EQ(Node(s.rowHighlightNodes[0]).visible, 0);
-    s.selectedEntry = entry;
-    s.RefreshBacklogSelection();
-    EXPECT_EQ(s.selectedRow, 2);
-    EXPECT_EQ(Node(s.rowHighlightNodes[0]).visible, 1);
+    const std::int16_t entry = s.Backlog().SelectedEntry();
+    s.Backlog().SelectRow(7);
+    EXPECT_EQ(s.Backlog().SelectedRow(), -1);
+    EXPECT_EQ(Node(s.Backlog().RowHighlightNode(0)).visible, 0);
+    EXPECT_EQ(s.Backlog().SelectedEntry(), entry) << "the entry stays selected";
+    s.Backlog().RefreshSelection();
+    EXPECT_EQ(s.Backlog().SelectedRow(), 2);
+    EXPECT_EQ(Node(s.Backlog().RowHighlightNode(0)).visible, 1);
 }
 
 TEST_F(AdvBacklogViewTest, HoverImagesLightUnderThePointer) {
@@ -245,20 +239,20 @@ TEST_F(AdvBacklogViewTest, HoverImagesLightUnderThePointer) {
     const struct {
         int x, y;
         std::int16_t lit;
-    } cases[] = {{560, 460, AdvScene::CloseHover},
-                 {628, 22, AdvScene::Older5Hover},
-                 {628, 38, AdvScene::Older1Hover},
-                 {628, 453, AdvScene::Newer5Hover},
-                 {628, 438, AdvScene::Newer1Hover},
-                 {100, 460, AdvScene::PlayHover},
+    } cases[] = {{560, 460, AdvBacklogView::CloseHover},
+                 {628, 22, AdvBacklogView::Older5Hover},
+                 {628, 38, AdvBacklogView::Older1Hover},
+                 {628, 453, AdvBacklogView::Newer5Hover},
+                 {628, 438, AdvBacklogView::Newer1Hover},
+                 {100, 460, AdvBacklogView::PlayHover},
                  {30, 460, -1},  // stop: only while a voice plays
                  {300, 200, -1}};
     for (const auto& c : cases) {
         pointerX = c.x;
         pointerY = c.y;
         Frame();
-        for (std::int16_t image : AdvScene::BacklogHoverOrder)
-            EXPECT_EQ(Node(s.backlogButtons[image]).visible, image == c.lit ? 1 : 0)
+        for (std::int16_t image : AdvBacklogView::HoverOrder)
+            EXPECT_EQ(Node(s.Backlog().Button(image)).visible, image == c.lit ? 1 : 0)
                 << c.x << "," << c.y << " image " << image;
     }
     EXPECT_EQ(Scroll(), 0) << "hovering clicks nothing";

@@ -20,17 +20,17 @@ class AdvEffectsTest : public AdvSceneTest {
         std::map<int, TestData::Solid> pictures{
             {WaitCursorPicture, {32, 32, 0xFFFFFF00u}},
             {ChoiceBoxPicture, {64, 48, 0xC08080FFu}},
-            {23647, {256, 256, 0xFF404080u}},
+            {SaveLoadScreen::SheetPicture, {256, 256, 0xFF404080u}},
             {ConfirmDialog::MessagePicture(7), {256, 64, FxWhite}},
             {PanelManager::FramePicture, {128, 128, 0xFF808080u}},
             {PanelManager::BackgroundPicture, {32, 32, 0xFF202040u}},
-            {AdvScene::BackgroundPicture(0), {1024, 1024, FxRed}},
-            {AdvScene::BackgroundPicture(1), {1024, 1024, FxGreen}},
-            {3687 + 5, {1024, 1024, FxBlue}},
-            {AdvScene::NamePlatePicture(2), {256, 64, FxWhite}},
-            {AdvScene::ExpressionPicture(2, 1), {512, 512, FxYellow}},
-            {AdvScene::TwoPictureHalf(2, 0, 0), {512, 512, FxCyan}},
-            {AdvScene::TwoPictureHalf(2, 0, 1), {512, 512, FxMagenta}},
+            {AdvBackground::BackgroundPicture(0), {1024, 1024, FxRed}},
+            {AdvBackground::BackgroundPicture(1), {1024, 1024, FxGreen}},
+            {AdvBackground::EventPicture(5), {1024, 1024, FxBlue}},
+            {AdvPortraits::NamePlatePicture(2), {256, 64, FxWhite}},
+            {AdvPortraits::ExpressionPicture(2, 1), {512, 512, FxYellow}},
+            {AdvPortraits::TwoPictureHalf(2, 0, 0), {512, 512, FxCyan}},
+            {AdvPortraits::TwoPictureHalf(2, 0, 1), {512, 512, FxMagenta}},
             {169, {64, 64, FxWhite}},
             {117, {128, 64, FxYellow}},
             {122, {128, 64, FxCyan}},
@@ -42,34 +42,33 @@ class AdvEffectsTest : public AdvSceneTest {
         archive.scripts[1] = ScriptBytes().Rec(0).Line(Sjis("あ"), 1).Rec(33).bytes;
         AdvScene& s = Start(1);
         Frame();  // the script is loaded
-        s.started = 1;
-        s.ended = 1;
+        AdvSceneTestPeer::Hold(s);
         // Made by the scene's start once wired there; each is made only once.
-        s.CreateClockTriangles();
-        s.CreateColorOverlay(0);
-        s.CreateColorOverlay(1);
-        s.CreateStatusPopup();
+        s.Transitions().CreateClockTriangles();
+        s.Overlays().Create(0);
+        s.Overlays().Create(1);
+        s.Overlays().CreateStatusPopup();
         return s;
     }
 
     // An opcode that starts a timed effect: wait for it and count it when it started.
     void Timed(bool started) {
         ASSERT_TRUE(started);
-        scene->interpreter.BeginTimedEffect();
+        scene->Interpreter().BeginTimedEffect();
     }
     // The script's side of the end report: no longer held, no effect counted.
     void ExpectReported() {
-        EXPECT_EQ(scene->interpreter.timedWait, 0);
-        EXPECT_EQ(scene->interpreter.EffectCount(), 0);
+        EXPECT_EQ(scene->Interpreter().timedWait, 0);
+        EXPECT_EQ(scene->Interpreter().EffectCount(), 0);
     }
     void ExpectRunning() {
-        EXPECT_EQ(scene->interpreter.timedWait, 1);
-        EXPECT_EQ(scene->interpreter.EffectCount(), 1);
+        EXPECT_EQ(scene->Interpreter().timedWait, 1);
+        EXPECT_EQ(scene->Interpreter().EffectCount(), 1);
     }
     // Tasks alive now, the scene's own included.
     static int Tasks() { return taskScheduler.NodeCount(); }
 
-    PortraitSlot& Slot(int i) { return scene->saveBlock.portraitSlots[i]; }
+    const PortraitSlot& Slot(int i) { return scene->SaveBlock().portraitSlots[i]; }
     static int Alpha(std::int16_t node) { return modelLayer.GetAlpha(node); }
     static std::array<float, 2> Position(std::int16_t node) {
         float p[3];

@@ -7,7 +7,6 @@
 
 namespace {
 
-constexpr int VkMiddleButton = 0x04;
 // The bar's buttons on the shown frame: auto, skip, log.
 constexpr int BarY = 385;
 constexpr int AutoX = 530, SkipX = 565, LogX = 600;
@@ -37,7 +36,7 @@ class AdvInputTest : public AdvSceneTest {
         WaitForClick();
         return s;
     }
-    std::int16_t Message() const { return scene->interpreter.textBlockCounter; }
+    std::int16_t Message() const { return scene->Interpreter().textBlockCounter; }
     // A click that advances to the next message's click wait.
     void ClickOn() {
         const std::int16_t from = Message();
@@ -70,26 +69,26 @@ TEST_F(AdvInputTest, AClickWhileTypingShowsTheMessageWholeAndTheNextOneAdvances)
     Tap(VkLeftButton);
     Frames(2);
     EXPECT_EQ(State(), AdvEnding);
-    EXPECT_EQ(s.ended, 0);
+    EXPECT_FALSE(s.Ended());
 }
 
 TEST_F(AdvInputTest, MiddleClickHidesTheWindowAndAnyClickBringsItBackWithoutAdvancing) {
     AdvScene& s = StartMessages(2);
-    const std::int16_t fill = s.messageFrameNodes[0];
+    const std::int16_t fill = s.MessageFrame().Node(0);
     EXPECT_EQ(Node(fill).posY, 396);
     Tap(VkMiddleButton);
     EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SePick});
     Frames(14);
-    EXPECT_EQ(s.interpreter.windowShown, 0);
-    EXPECT_EQ(s.messageFrameY, 512);
+    EXPECT_EQ(s.Interpreter().windowShown, 0);
+    EXPECT_EQ(s.MessageFrame().Y(), 512);
     EXPECT_EQ(Node(fill).posY, 396 + 120) << "the frame's nodes go with it";
 
     for (int vk : {VkLeftButton, VkEnter}) {
         Tap(vk);
-        EXPECT_EQ(s.interpreter.windowSliding, 1) << vk;
+        EXPECT_EQ(s.Interpreter().windowSliding, 1) << vk;
         Tap(VkLeftButton);  // during the slide: ignored
         Frames(13);
-        EXPECT_EQ(s.interpreter.windowShown, 1) << vk;
+        EXPECT_EQ(s.Interpreter().windowShown, 1) << vk;
         EXPECT_EQ(Node(fill).posY, 396);
         EXPECT_EQ(Message(), 1) << "bringing the window back does not advance";
         EXPECT_EQ(State(), AdvClickWait);
@@ -112,40 +111,41 @@ TEST_F(AdvInputTest, TheFrameIsBuiltAtItsPlacesAndFollowsItsShake) {
         {14, 589, 378, 33, 15, true}, {17, 589, 378, 33, 15, false},
     };
     for (const auto& p : pieces) {
-        const DisplayNode& n = Node(s.messageFrameNodes[p.node]);
+        const DisplayNode& n = Node(s.MessageFrame().Node(p.node));
         EXPECT_EQ(n.posX - n.originX, p.x) << p.node;
         EXPECT_EQ(n.posY - n.originY, p.y) << p.node;
         EXPECT_EQ(n.width, p.w) << p.node;
         EXPECT_EQ(n.height, p.h) << p.node;
-        EXPECT_EQ(Visible(s.messageFrameNodes[p.node]), p.visible) << p.node;
+        EXPECT_EQ(Visible(s.MessageFrame().Node(p.node)), p.visible) << p.node;
     }
-    const DisplayNode& fill = Node(s.messageFrameNodes[0]);
+    const DisplayNode& fill = Node(s.MessageFrame().Node(0));
     EXPECT_EQ(fill.colorOp, 2);
     EXPECT_EQ(fill.blendMode, 2);
-    s.SetMessageFrameShake(3, -2);
-    EXPECT_EQ(Node(s.messageFrameNodes[0]).posX, 7);
-    EXPECT_EQ(Node(s.messageFrameNodes[0]).posY, 394);
-    EXPECT_EQ(s.messageFrameY, 392) << "the shake is not part of the stored position";
+    s.MessageFrame().SetShake(3, -2);
+    EXPECT_EQ(Node(s.MessageFrame().Node(0)).posX, 7);
+    EXPECT_EQ(Node(s.MessageFrame().Node(0)).posY, 394);
+    EXPECT_EQ(s.MessageFrame().Y(), 392) << "the shake is not part of the stored position";
 }
 
 TEST_F(AdvInputTest, TheBarsHoverLightsOneButtonAndSoundsOnlyWhenItChanges) {
     AdvScene& s = StartMessages(1);
     sound.TakeEffects();
-    const std::int16_t* hovers = &s.messageFrameNodes[15];
+    // The bar's hover images follow its three buttons.
+    const auto hovers = [&s](int b) { return s.MessageFrame().Node(15 + b); };
     PointAt(AutoX, BarY);
     Frames(2);
-    EXPECT_EQ(s.hoveredButton, AdvScene::BarAuto);
-    EXPECT_TRUE(Visible(hovers[0]));
+    EXPECT_EQ(s.MessageFrame().HoveredButton(), AdvMessageFrame::BarAuto);
+    EXPECT_TRUE(Visible(hovers(0)));
     EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SeCursor}) << "once, on coming onto it";
     PointAt(SkipX, BarY);
     Frame();
-    EXPECT_FALSE(Visible(hovers[0]));
-    EXPECT_TRUE(Visible(hovers[1]));
+    EXPECT_FALSE(Visible(hovers(0)));
+    EXPECT_TRUE(Visible(hovers(1)));
     EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SeCursor});
     PointAt(300, 200);
     Frame();
-    EXPECT_EQ(s.hoveredButton, -1);
-    EXPECT_FALSE(Visible(hovers[1]));
+    EXPECT_EQ(s.MessageFrame().HoveredButton(), -1);
+    EXPECT_FALSE(Visible(hovers(1)));
     EXPECT_TRUE(sound.TakeEffects().empty()) << "leaving is silent";
     EXPECT_EQ(State(), AdvClickWait);
 }
@@ -155,7 +155,7 @@ TEST_F(AdvInputTest, AutoModeAdvancesThirtyFramesIntoEachClickWaitAndALeftPressS
     PointAt(AutoX, BarY);
     Frame();
     Tap(VkLeftButton);
-    ASSERT_EQ(s.interpreter.autoMode, 1);
+    ASSERT_EQ(s.Interpreter().autoMode, 1);
     EXPECT_EQ(Message(), 1) << "the click went to the button";
     EXPECT_EQ(sound.TakeEffects(), (std::vector<int>{SeCursor, SePick}));
     PointAt(300, 200);
@@ -180,7 +180,7 @@ TEST_F(AdvInputTest, AutoModeAdvancesThirtyFramesIntoEachClickWaitAndALeftPressS
     host::HoldTestKey(VkLeftButton, true);
     Frame();
     host::HoldTestKey(VkLeftButton, false);
-    EXPECT_EQ(s.interpreter.autoMode, 0);
+    EXPECT_EQ(s.Interpreter().autoMode, 0);
     EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SeCancel});
     Frame();
     const std::int16_t stopped = Message();
@@ -195,7 +195,7 @@ TEST_F(AdvInputTest, SkipIsRefusedOnAnUnreadScriptAndRunsThroughARead) {
         Frame();
         sound.TakeEffects();
         Tap(VkLeftButton);
-        EXPECT_EQ(s.interpreter.readSkip, 0);
+        EXPECT_EQ(s.Interpreter().readSkip, 0);
         EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SeUnavailable});
         EXPECT_EQ(Message(), 1);
         EndRun();
@@ -207,7 +207,7 @@ TEST_F(AdvInputTest, SkipIsRefusedOnAnUnreadScriptAndRunsThroughARead) {
     Frame();
     sound.TakeEffects();
     Tap(VkLeftButton);
-    ASSERT_EQ(s.interpreter.readSkip, 1);
+    ASSERT_EQ(s.Interpreter().readSkip, 1);
     EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SePick});
     PointAt(300, 200);
     Frames(12);
@@ -216,7 +216,7 @@ TEST_F(AdvInputTest, SkipIsRefusedOnAnUnreadScriptAndRunsThroughARead) {
     host::HoldTestKey(VkEnter, true);
     Frame();
     host::HoldTestKey(VkEnter, false);
-    EXPECT_EQ(s.interpreter.readSkip, 0);
+    EXPECT_EQ(s.Interpreter().readSkip, 0);
     gameState.SetSkipFlag(0);  // as the game's frame step does once the read-skip is off
     Frames(200);
     const std::int16_t stopped = Message();
@@ -233,15 +233,15 @@ TEST_F(AdvInputTest, TheLogButtonOpensTheBacklogPanel) {
     Frame();
     sound.TakeEffects();
     Tap(VkLeftButton);
-    EXPECT_EQ(s.backlogOpen, 1);
+    EXPECT_TRUE(s.Backlog().IsOpen());
     EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SeOpen});
     Frames(16);
-    EXPECT_EQ(s.backlogPanelY, 0);
-    const DisplayNode& background = Node(s.backlogFrameNodes[0]);
+    EXPECT_EQ(s.Backlog().PanelY(), 0);
+    const DisplayNode& background = Node(s.Backlog().FrameNode(0));
     EXPECT_EQ(background.visible, 1);
     EXPECT_EQ(background.posY, 4);
-    EXPECT_TRUE(Visible(s.backlogButtons[AdvScene::CloseImage]));
-    EXPECT_FALSE(Visible(s.backlogButtons[AdvScene::CloseHover]));
+    EXPECT_TRUE(Visible(s.Backlog().Button(AdvBacklogView::CloseImage)));
+    EXPECT_FALSE(Visible(s.Backlog().Button(AdvBacklogView::CloseHover)));
     EXPECT_EQ(Message(), 2) << "the log button does not advance";
 }
 
@@ -257,8 +257,8 @@ class AdvDemoStoryTest : public AdvInputTest {
     // The first choice takes row 0, later ones `laterRow`.
     int PlayWithButton(int buttonX, int laterRow = 0, int limit = 6000) {
         int clicks = 0, choices = 0;
-        for (int frames = 0; !scene->ended && frames < limit; ++frames) {
-            const AdvInterpreter& in = scene->interpreter;
+        for (int frames = 0; !scene->Ended() && frames < limit; ++frames) {
+            const AdvInterpreter& in = scene->Interpreter();
             // The game's frame step keeps the skip flag only while the read-skip runs.
             if (!in.readSkip) gameState.SetSkipFlag(0);
             if (ClickWait() && !in.autoMode && !in.readSkip) {
@@ -282,7 +282,7 @@ TEST_F(AdvDemoStoryTest, AutoModeReadsTheStoryWithoutClicksApartFromTheChoice) {
     AdvScene& s = Start(2);
     // Once at the start, and once after the choice, whose Enter stops auto mode.
     EXPECT_EQ(PlayWithButton(AutoX), 2);
-    EXPECT_EQ(s.ended, 1);
+    EXPECT_TRUE(s.Ended());
     EXPECT_EQ(gameState.TestFlag(100), 1);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
 }
@@ -295,18 +295,18 @@ TEST_F(AdvDemoStoryTest, TheReadSkipRunsThroughTheStoryOnceItWasRead) {
     PointAt(SkipX, BarY);
     Frame();
     Tap(VkLeftButton);
-    ASSERT_EQ(s.interpreter.readSkip, 1);
+    ASSERT_EQ(s.Interpreter().readSkip, 1);
     PointAt(300, 200);
     // Up to the choice without a click wait; the choice ends the skip.
     for (int frames = 0; State() != AdvChoiceOpening && frames < 600; ++frames) {
-        ASSERT_EQ(s.interpreter.readSkip, 1) << frames;
-        ASSERT_FALSE(ClickWait() && s.interpreter.readSkip == 0) << frames;
+        ASSERT_EQ(s.Interpreter().readSkip, 1) << frames;
+        ASSERT_FALSE(ClickWait() && s.Interpreter().readSkip == 0) << frames;
         Frame();
     }
     ASSERT_EQ(State(), AdvChoiceOpening);
-    EXPECT_EQ(s.interpreter.readSkip, 0);
+    EXPECT_EQ(s.Interpreter().readSkip, 0);
     EXPECT_EQ(PlayWithButton(SkipX, GoOnRow), 2) << "after each choice, one click starts it again";
-    EXPECT_EQ(s.ended, 1);
+    EXPECT_TRUE(s.Ended());
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
 }
 

@@ -47,7 +47,7 @@ class AdvSoundTest : public AdvSceneTest {
 
 TEST_F(AdvSoundTest, OpcodesPlayThroughTheGameObjectAndRecordWhatALoadRestarts) {
     AdvScene& s = StartStill();
-    const AdvSaveBlock& b = s.saveBlock;
+    const AdvSaveBlock& b = s.SaveBlock();
 
     Run(21, {1});  // PLAY_BGM
     EXPECT_EQ(sound.Take(),
@@ -65,7 +65,7 @@ TEST_F(AdvSoundTest, OpcodesPlayThroughTheGameObjectAndRecordWhatALoadRestarts) 
 
     Run(72, {7});  // PLAY_VOICE
     EXPECT_EQ(sound.Take(), (Calls{"OpenVoice 7 -1", "SetVoiceVolume 0 255"}));
-    EXPECT_EQ(s.interpreter.pendingVoice, 7);
+    EXPECT_EQ(s.Interpreter().pendingVoice, 7);
     Run(73, {});  // STOP_VOICE
     EXPECT_EQ(sound.Take(), (Calls{"StopVoice 0"}));
 
@@ -73,14 +73,14 @@ TEST_F(AdvSoundTest, OpcodesPlayThroughTheGameObjectAndRecordWhatALoadRestarts) 
     Run(94, {1, 2});  // MAP_BRIGHTNESS: the map's, not the story's
     EXPECT_TRUE(sound.Take().empty());
     // None of them holds the script.
-    EXPECT_EQ(s.interpreter.State(), AdvRun);
+    EXPECT_EQ(s.Interpreter().State(), AdvRun);
 }
 
 TEST_F(AdvSoundTest, LoopedEffectsKeepTenEntriesAndStopOnlyWhatWasRecorded) {
     AdvScene& s = StartStill();
     for (int n = 0; n < 10; ++n) Run(70, {10 + n});
     sound.Take();
-    for (int n = 0; n < 10; ++n) EXPECT_EQ(s.saveBlock.loopedSe[n], 10 + n);
+    for (int n = 0; n < 10; ++n) EXPECT_EQ(s.SaveBlock().loopedSe[n], 10 + n);
 
     Run(70, {30});  // an eleventh: neither recorded nor played
     EXPECT_TRUE(sound.Take().empty());
@@ -89,17 +89,17 @@ TEST_F(AdvSoundTest, LoopedEffectsKeepTenEntriesAndStopOnlyWhatWasRecorded) {
     EXPECT_TRUE(sound.Take().empty());
     Run(71, {13});
     EXPECT_EQ(sound.Take(), (Calls{"StopSe 3"}));
-    EXPECT_EQ(s.saveBlock.loopedSe[3], -1);
+    EXPECT_EQ(s.SaveBlock().loopedSe[3], -1);
 
     Run(70, {30});  // the freed entry takes it, and it loops
     Calls calls = sound.Take();
     ASSERT_FALSE(calls.empty());
     EXPECT_EQ(calls.back(), "PlaySe 10 0");
-    EXPECT_EQ(s.saveBlock.loopedSe[3], 30);
+    EXPECT_EQ(s.SaveBlock().loopedSe[3], 30);
 
     Run(71, {-1});  // -1 marks free entries: it names no effect
     EXPECT_TRUE(sound.Take().empty());
-    EXPECT_EQ(s.saveBlock.loopedSe[3], 30);
+    EXPECT_EQ(s.SaveBlock().loopedSe[3], 30);
 }
 
 // What the skips hold back: Ctrl's skip mode the one-shot sounds, the read-text skip the music
@@ -110,7 +110,7 @@ TEST_F(AdvSoundTest, SkipsHoldBackTheirSoundsButKeepTheRecords) {
     Run(22, {5});
     Run(72, {9});
     EXPECT_TRUE(sound.Take().empty());
-    EXPECT_EQ(s.interpreter.pendingVoice, 9);  // the next message still carries it
+    EXPECT_EQ(s.Interpreter().pendingVoice, 9);  // the next message still carries it
     Run(21, {2});
     EXPECT_FALSE(sound.Take().empty());
     gameState.SetSkipFlag(0);
@@ -119,11 +119,11 @@ TEST_F(AdvSoundTest, SkipsHoldBackTheirSoundsButKeepTheRecords) {
     Run(21, {4});
     Run(70, {12});
     EXPECT_TRUE(sound.Take().empty());
-    EXPECT_EQ(s.saveBlock.bgm, 4);
-    EXPECT_EQ(s.saveBlock.loopedSe[0], 12);
+    EXPECT_EQ(s.SaveBlock().bgm, 4);
+    EXPECT_EQ(s.SaveBlock().loopedSe[0], 12);
     Run(71, {12});
     EXPECT_TRUE(sound.Take().empty());
-    EXPECT_EQ(s.saveBlock.loopedSe[0], -1);
+    EXPECT_EQ(s.SaveBlock().loopedSe[0], -1);
     Run(22, {5});  // a one-shot effect is not the read skip's
     EXPECT_FALSE(sound.Take().empty());
     gameState.SetReadSkip(0);
@@ -131,7 +131,7 @@ TEST_F(AdvSoundTest, SkipsHoldBackTheirSoundsButKeepTheRecords) {
 
 TEST_F(AdvSoundTest, WaitsEndAfterTheirFramesOrAtAClick) {
     AdvScene& s = StartStill();
-    AdvInterpreter& in = s.interpreter;
+    AdvInterpreter& in = s.Interpreter();
     struct Case {
         int frames;
         int endsAfter;
@@ -159,7 +159,7 @@ TEST_F(AdvSoundTest, WaitsEndAfterTheirFramesOrAtAClick) {
 
 TEST_F(AdvSoundTest, WaitForEffectsHoldsOnlyWhileEffectsRun) {
     AdvScene& s = StartStill();
-    AdvInterpreter& in = s.interpreter;
+    AdvInterpreter& in = s.Interpreter();
     in.SetState(AdvRun);
     Run(34, {});
     EXPECT_EQ(in.State(), AdvRun);
@@ -228,11 +228,11 @@ TEST_F(AdvSoundTest, HandOverOpcodesSetTheNextSceneAndItsValues) {
         SCOPED_TRACE(c.name);
         gameState.SetScreenEntry(-9);
         AdvScene& s = StartStill();
-        s.interpreter.SetState(AdvRun);
+        s.Interpreter().SetState(AdvRun);
         Run(c.opcode, c.operands);
-        EXPECT_EQ(s.nextScene, c.nextScene);
+        EXPECT_EQ(s.NextScene(), c.nextScene);
         // The script runs on: the scene changes at its end.
-        EXPECT_EQ(s.interpreter.State(), AdvRun);
+        EXPECT_EQ(s.Interpreter().State(), AdvRun);
         c.expect();
         EndRun();
         NewRun();
@@ -249,12 +249,12 @@ TEST_F(AdvSoundTest, AReplayedEndingRecordsNoClear) {
     for (int replay = 0; replay < 3; ++replay) {
         AdvScene& s = StartStill();
         gameState.SetReplayMode(1);  // as the scene replay starts it
-        s.interpreter.SetState(AdvRun);
+        s.Interpreter().SetState(AdvRun);
         Run(125, {17});
-        EXPECT_EQ(s.nextScene, 13) << "the ending is still shown";
+        EXPECT_EQ(s.NextScene(), 13) << "the ending is still shown";
         EXPECT_EQ(gameState.EndingNumber(), 17);
         Run(107, {});  // SAVE_PROMPT: no save is offered either
-        EXPECT_EQ(s.interpreter.State(), AdvRun);
+        EXPECT_EQ(s.Interpreter().State(), AdvRun);
         EXPECT_EQ(confirmDialog.State(), ConfirmDialog::StateIdle);
         EndRun();
         NewRun();
@@ -269,12 +269,12 @@ TEST_F(AdvSoundTest, AReplayedEndingRecordsNoClear) {
 
 TEST_F(AdvSoundTest, EndReplayEndsOnlyAReplayedScene) {
     AdvScene& s = StartStill();
-    s.interpreter.SetState(AdvRun);
+    s.Interpreter().SetState(AdvRun);
     Run(92, {});
-    EXPECT_EQ(s.interpreter.State(), AdvRun);
+    EXPECT_EQ(s.Interpreter().State(), AdvRun);
     gameState.SetReplayMode(1);
     Run(92, {});
-    EXPECT_EQ(s.interpreter.State(), AdvEnding);
+    EXPECT_EQ(s.Interpreter().State(), AdvEnding);
 }
 
 // A whole script: the music and a voice start, a wait holds the script, and after the end the
@@ -297,10 +297,10 @@ TEST_F(AdvSoundTest, AScriptHandsOverToTheTitleAtItsEnd) {
     EXPECT_EQ(State(), AdvTimedWait);
     Frames(4);
     EXPECT_EQ(State(), AdvTimedWait);
-    EXPECT_FALSE(s.ended);
+    EXPECT_FALSE(s.Ended());
     Frames(3);
-    EXPECT_TRUE(s.ended);
-    EXPECT_EQ(s.nextScene, 6);
+    EXPECT_TRUE(s.Ended());
+    EXPECT_EQ(s.NextScene(), 6);
     EXPECT_EQ(gameState.TestFlag(200), 1);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
 }

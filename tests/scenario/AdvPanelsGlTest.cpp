@@ -8,18 +8,17 @@
 #include "host/gpu/Driver.h"
 #include "host/gpu/GlDriver.h"
 #include "host/window/Window.h"
+#include "scenario/ScenarioNumbers.h"
 #include "support/PngWriter.h"
 #include "support/Process.h"
 
 namespace {
 
-constexpr int VkRightButton = 0x02;
-
 class AdvPanelsGl : public AdvSceneTest {
   protected:
     static void SetUpTestSuite() {
-        SetUpData(false, {{AdvScene::InterfaceSheetPicture, devkit::AdvInterfaceSheet()},
-                          {AdvScene::FrameSheetPicture, devkit::AdvFrameSheet()}});
+        SetUpData(false, {{AdvMessageFrame::InterfaceSheetPicture, devkit::AdvInterfaceSheet()},
+                          {FrameSheetPicture, devkit::AdvFrameSheet()}});
     }
     void SetUp() override {
         ASSERT_TRUE(window_.Create("story scene panels", 640, 480, false, true));
@@ -82,7 +81,7 @@ TEST_F(AdvPanelsGl, FrameBacklogAndMenuAppearOnScreen) {
 
     Tap(VkLeftButton);
     Frames(16);
-    ASSERT_EQ(s.backlogOpen, 1);
+    ASSERT_TRUE(s.Backlog().IsOpen());
     pointerX = 560;
     pointerY = 460;
     Frame();
@@ -93,12 +92,12 @@ TEST_F(AdvPanelsGl, FrameBacklogAndMenuAppearOnScreen) {
 
     Tap(VkRightButton);
     Frames(17);
-    ASSERT_EQ(s.backlogOpen, 0);
+    ASSERT_FALSE(s.Backlog().IsOpen());
     pointerX = 100;
     pointerY = 50;
     Tap(VkRightButton);
     Frames(17);
-    ASSERT_EQ(s.systemMenuOpen, 1);
+    ASSERT_TRUE(s.SystemMenu().IsOpen());
     Render("adv-menu");
     EXPECT_GT(Bright(113, 72, 213, 100, 0x80), 100) << "the first entry's label";
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());

@@ -49,7 +49,22 @@
 #include "ui/SaveLoadScreen.h"
 #include "ui/UiServices.h"
 
-inline constexpr int VkEnter = 0x0D, VkDown = 0x28, VkLeftButton = 0x01;
+using host::VkDown;
+using host::VkEnter;
+using host::VkLeftButton;
+using host::VkMiddleButton;
+using host::VkRightButton;
+using host::VkUp;
+
+// Holds a started scene still: its fade-in counts as over and its own steps (script and input)
+// no longer run, while the tasks under it go on. Tests then run opcodes by hand.
+class AdvSceneTestPeer {
+  public:
+    static void Hold(AdvScene& scene) {
+        scene.started_ = 1;
+        scene.ended_ = 1;
+    }
+};
 
 inline std::string Sjis(const char* utf8) {
     std::string out;
@@ -76,13 +91,13 @@ class AdvSceneTest : public ::testing::Test {
         if (presentation) {
             // Background 1, event picture 0, character 2's name plate and expressions (the
             // first smaller than a portrait), and its two-picture halves.
-            pictures[AdvScene::BackgroundPicture(1)] = {1024, 1024, 0xFFFF0000u};
-            pictures[3687] = {1024, 1024, 0xFF0000FFu};
-            pictures[AdvScene::NamePlatePicture(2)] = {256, 64, 0xFFFFFFFFu};
-            pictures[AdvScene::ExpressionPicture(2, 0)] = {400, 480, 0xFF00FF00u};
-            pictures[AdvScene::ExpressionPicture(2, 1)] = {512, 512, 0xFFFFFF00u};
-            pictures[AdvScene::TwoPictureHalf(2, 0, 0)] = {512, 512, 0xFF00FFFFu};
-            pictures[AdvScene::TwoPictureHalf(2, 0, 1)] = {512, 512, 0xFFFF00FFu};
+            pictures[AdvBackground::BackgroundPicture(1)] = {1024, 1024, 0xFFFF0000u};
+            pictures[AdvBackground::EventPicture(0)] = {1024, 1024, 0xFF0000FFu};
+            pictures[AdvPortraits::NamePlatePicture(2)] = {256, 64, 0xFFFFFFFFu};
+            pictures[AdvPortraits::ExpressionPicture(2, 0)] = {400, 480, 0xFF00FF00u};
+            pictures[AdvPortraits::ExpressionPicture(2, 1)] = {512, 512, 0xFFFFFF00u};
+            pictures[AdvPortraits::TwoPictureHalf(2, 0, 0)] = {512, 512, 0xFF00FFFFu};
+            pictures[AdvPortraits::TwoPictureHalf(2, 0, 1)] = {512, 512, 0xFFFF00FFu};
         }
         data_ = std::make_unique<TestData>(pictures, encoded);
     }
@@ -179,10 +194,9 @@ class AdvSceneTest : public ::testing::Test {
         archive.scripts[1] = std::move(script);
         AdvScene& s = Start(1);
         Frame();
-        s.started = 1;
-        s.ended = 1;
+        AdvSceneTestPeer::Hold(s);
         host::TakeRecordedBoxes();
-        s.interpreter.SetState(AdvRun);
+        s.Interpreter().SetState(AdvRun);
         return s;
     }
     void RunOpcode(int opcode, std::initializer_list<int> operands) {
@@ -190,7 +204,7 @@ class AdvSceneTest : public ::testing::Test {
         std::array<std::int16_t, MaxOperandCount> op{};
         int i = 0;
         for (int v : operands) op[i++] = static_cast<std::int16_t>(v);
-        AdvOpcodeHandlers[opcode](scene->interpreter, op.data());
+        AdvOpcodeHandlers[opcode](scene->Interpreter(), op.data());
     }
 
     void Tap(int vk) {
@@ -199,8 +213,10 @@ class AdvSceneTest : public ::testing::Test {
         host::HoldTestKey(vk, false);
         Frame();
     }
-    std::int16_t State() const { return scene->interpreter.State(); }
-    bool ClickWait() const { return State() == AdvClickWait && !scene->interpreter.windowSliding; }
+    std::int16_t State() const { return scene->Interpreter().State(); }
+    bool ClickWait() const {
+        return State() == AdvClickWait && !scene->Interpreter().windowSliding;
+    }
     // Steps until the scene waits for a click with its window at rest.
     void WaitForClick() {
         for (int i = 0; i < 300 && !ClickWait(); ++i) Frame();
@@ -265,7 +281,7 @@ class AdvSceneTest : public ::testing::Test {
     int PlayToEnd(int row, int laterRow = -1, int limit = 4000) {
         int frames = 0;
         int choices = 0;
-        while (!scene->ended && frames < limit) {
+        while (!scene->Ended() && frames < limit) {
             if (ClickWait()) {
                 Tap(frames % 2 ? VkEnter : VkLeftButton);
                 frames += 2;

@@ -6,18 +6,18 @@ TEST_F(AdvSceneTest, FirstMessageSlidesTheWindowInThenTypesAndWaitsForAClick) {
         ScriptBytes().Rec(0).Line(Sjis("一行目"), 3).Line(Sjis("二行目"), 1).Rec(33).bytes;
     AdvScene& s = Start(1);
     Frame();  // frame 1: the script is loaded, the frame parked below the screen
-    EXPECT_EQ(s.interpreter.scriptNumber, 1);
-    EXPECT_EQ(s.interpreter.windowShown, 0);
-    EXPECT_EQ(s.messageFrameY, 512);
+    EXPECT_EQ(s.Interpreter().scriptNumber, 1);
+    EXPECT_EQ(s.Interpreter().windowShown, 0);
+    EXPECT_EQ(s.MessageFrame().Y(), 512);
     Frames(31);  // the fade-in: nothing runs
     EXPECT_EQ(State(), AdvRun);
     Frame();  // frame 33: the message, and the frame starts to slide in
     EXPECT_EQ(State(), AdvWindowReturn);
-    EXPECT_EQ(s.interpreter.windowSliding, 1);
-    EXPECT_EQ(s.interpreter.textBlockCounter, 1);
+    EXPECT_EQ(s.Interpreter().windowSliding, 1);
+    EXPECT_EQ(s.Interpreter().textBlockCounter, 1);
     Frames(15);  // the slide ends in the frame it started plus 14; the message then shows
-    EXPECT_EQ(s.interpreter.windowShown, 1);
-    EXPECT_EQ(s.messageFrameY, 392);
+    EXPECT_EQ(s.Interpreter().windowShown, 1);
+    EXPECT_EQ(s.MessageFrame().Y(), 392);
     EXPECT_EQ(State(), AdvTyping);
     // The first line stops: the window waits for a click before the second line.
     for (int i = 0; i < 200 && State() != AdvClickWait; ++i) Frame();
@@ -35,7 +35,7 @@ TEST_F(AdvSceneTest, FirstMessageSlidesTheWindowInThenTypesAndWaitsForAClick) {
     Frames(2);  // the wait ends, then END_SCRIPT runs
     EXPECT_EQ(State(), AdvEnding);
     Frame();
-    EXPECT_EQ(s.ended, 1);
+    EXPECT_TRUE(s.Ended());
     EXPECT_EQ(gameState.ScriptRead(1), 1);
     ASSERT_EQ(gameState.GetBacklog()->Count(), 1);
     EXPECT_EQ(BacklogLine(0, 0), Sjis("一行目"));
@@ -58,11 +58,11 @@ TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
         LoadDemoScripts();
         Start(2);
         PlayToEnd(c.row, GoOnRow);  // at the village, on with the story
-        EXPECT_EQ(scene->ended, 1);
+        EXPECT_TRUE(scene->Ended());
         EXPECT_EQ(choicesAnswered, 2);
-        EXPECT_EQ(scene->interpreter.choiceResult, GoOnRow + 1);
+        EXPECT_EQ(scene->Interpreter().choiceResult, GoOnRow + 1);
         EXPECT_EQ(gameState.TestFlag(100), c.flag100);
-        EXPECT_EQ(scene->nextScene, SceneBattle);  // the village's event battle follows
+        EXPECT_EQ(scene->NextScene(), SceneBattle);  // the village's event battle follows
         const Backlog& log = *gameState.GetBacklog();
         ASSERT_GE(log.Count(), 3);
         const MessageRecord& last = log.Entry(log.Count() - 1);
@@ -89,8 +89,8 @@ TEST_F(AdvSceneTest, AfterTheVillageBattleTheDemoStoryGoesOnToTheMapOrToTheEndin
         LoadDemoScripts();
         Start(c.script);
         PlayToEnd(c.row);
-        EXPECT_EQ(scene->ended, 1);
-        EXPECT_EQ(scene->nextScene, c.nextScene);
+        EXPECT_TRUE(scene->Ended());
+        EXPECT_EQ(scene->NextScene(), c.nextScene);
         // The ending hands over to the script that closes the story on the title.
         if (c.nextScene == SceneEnding) {
             EXPECT_EQ(gameState.EndingNumber(), 13);
@@ -121,7 +121,7 @@ TEST_F(AdvSceneTest, BrokenScriptsAreReportedAsBrokenDataAndEndTheScene) {
         const auto boxes = host::TakeRecordedBoxes();
         ASSERT_EQ(boxes.size(), 1u);
         EXPECT_EQ(boxes[0].caption, "ゲームの終了確認");
-        EXPECT_EQ(s.ended, 1);
+        EXPECT_TRUE(s.Ended());
         // The quit is confirmed and no other scene is asked for.
         EXPECT_EQ(gameState.GetQuitDialog().State(), QuitDialog::Confirmed);
         EXPECT_EQ(gameState.FadeState(), 0);
@@ -138,11 +138,11 @@ TEST_F(AdvSceneTest, DroppedMessageIsCountedButNotShownAndTheScriptRunsOn) {
     Frames(33);
     // All in the first running frame: the block is consumed, the flag set, the script ended.
     EXPECT_EQ(State(), AdvEnding);
-    EXPECT_EQ(s.interpreter.textBlockCounter, 1);
+    EXPECT_EQ(s.Interpreter().textBlockCounter, 1);
     EXPECT_EQ(gameState.TestFlag(7), 1);
     EXPECT_EQ(messageWindow.PendingLines(), 0);
     Frames(2);
-    EXPECT_EQ(s.ended, 1);
+    EXPECT_TRUE(s.Ended());
     EXPECT_EQ(gameState.GetBacklog()->Count(), 0);
 }
 
@@ -153,20 +153,20 @@ TEST_F(AdvSceneTest, WindowOpcodeSlidesOnlyWhenItChangesSomething) {
     AdvScene& s = Start(1);
     Frames(33);
     EXPECT_EQ(State(), AdvTimedWait);
-    EXPECT_EQ(s.interpreter.EffectCount(), 1);
+    EXPECT_EQ(s.Interpreter().EffectCount(), 1);
     Frames(14);
-    EXPECT_EQ(s.interpreter.windowShown, 1);
-    EXPECT_EQ(s.interpreter.EffectCount(), 0);
+    EXPECT_EQ(s.Interpreter().windowShown, 1);
+    EXPECT_EQ(s.Interpreter().EffectCount(), 0);
     EXPECT_EQ(State(), AdvTimedWait);
     Frames(2);
     EXPECT_EQ(State(), AdvEnding);
     Frame();
-    EXPECT_EQ(s.ended, 1);
+    EXPECT_TRUE(s.Ended());
 }
 
 TEST_F(AdvSceneTest, FlagOpcodesBranchAsTheListsSay) {
     AdvScene& s = Start(1);
-    AdvInterpreter& in = s.interpreter;
+    AdvInterpreter& in = s.Interpreter();
     auto jumpTarget = [&](auto handler, std::vector<std::int16_t> ops) {
         in.SetState(AdvRun);
         in.requestedScript = -99;
@@ -233,7 +233,7 @@ TEST_F(AdvSceneTest, JumpAndEndMarkScriptsReadAndFlagEightIsClearedAtTheEnd) {
     EXPECT_EQ(gameState.ScriptRead(1), 1);
     EXPECT_EQ(gameState.ScriptRead(2), 0);
     Frames(3);
-    EXPECT_EQ(s.ended, 1);
+    EXPECT_TRUE(s.Ended());
     EXPECT_EQ(gameState.ScriptRead(2), 1);
     EXPECT_EQ(gameState.TestFlag(8), 0);
 }
@@ -246,12 +246,12 @@ TEST_F(AdvSceneTest, SavePromptAsksAndOpensTheSaveScreenOnlyOnYes) {
         archive.scripts[1] = ScriptBytes().Rec(107).Rec(33).bytes;
         AdvScene& s = Start(1);
         // The scene's tasks in their order: scene, message window, save screen, dialog.
-        ASSERT_NE(s.saveScreen, nullptr);
-        EXPECT_EQ(s.saveScreen->TaskId(), 2);
+        ASSERT_NE(s.SaveScreen(), nullptr);
+        EXPECT_EQ(s.SaveScreen()->TaskId(), 2);
         EXPECT_EQ(confirmDialog.TaskId(), 3);
         Frames(33);
         EXPECT_EQ(State(), AdvSavePrompt);
-        EXPECT_EQ(s.interpreter.textBlockCounter, 1);
+        EXPECT_EQ(s.Interpreter().textBlockCounter, 1);
         EXPECT_EQ(confirmDialog.State(), ConfirmDialog::StateOpening);
         Frames(20);
         EXPECT_EQ(State(), AdvSavePrompt);
@@ -260,22 +260,22 @@ TEST_F(AdvSceneTest, SavePromptAsksAndOpensTheSaveScreenOnlyOnYes) {
             Tap(VkEnter);
             for (int i = 0; i < 60 && State() != AdvSaveScreen; ++i) Frame();
             ASSERT_EQ(State(), AdvSaveScreen);
-            EXPECT_EQ(s.saveScreen->Mode(), SaveLoadScreen::ModeSave);
-            EXPECT_EQ(gameState.RegisteredAdvSaveBlock(), &s.saveBlock);
+            EXPECT_EQ(s.SaveScreen()->Mode(), SaveLoadScreen::ModeSave);
+            EXPECT_EQ(gameState.RegisteredAdvSaveBlock(), &s.SaveBlock());
             EXPECT_EQ(gameState.SaveOrigin(), 1);
             // The block carries the resume point: the prompt's own block.
-            EXPECT_EQ(s.saveBlock.scriptNumber, 1);
-            EXPECT_EQ(s.saveBlock.textBlockCounter, 1);
+            EXPECT_EQ(s.SaveBlock().scriptNumber, 1);
+            EXPECT_EQ(s.SaveBlock().textBlockCounter, 1);
             Frames(30);
             EXPECT_EQ(State(), AdvSaveScreen);  // the script waits for the screen
-            EXPECT_EQ(s.saveScreen->IsActive(), 1);
+            EXPECT_EQ(s.SaveScreen()->IsActive(), 1);
             gameState.SetAdvSaveBlock(nullptr);
             continue;  // (leaving the screen is the screen's own business)
         }
         Tap(0x02);  // a right click answers no
-        for (int i = 0; i < 60 && !s.ended; ++i) Frame();
-        EXPECT_EQ(s.ended, 1);
-        EXPECT_EQ(s.saveScreen->IsActive(), 0);
+        for (int i = 0; i < 60 && !s.Ended(); ++i) Frame();
+        EXPECT_TRUE(s.Ended());
+        EXPECT_EQ(s.SaveScreen()->IsActive(), 0);
         EXPECT_EQ(gameState.RegisteredAdvSaveBlock(), nullptr);
     }
 }

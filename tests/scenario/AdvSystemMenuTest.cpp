@@ -3,12 +3,6 @@
 
 #include "AdvSceneFixture.h"
 
-namespace {
-
-constexpr int VkRightButton = 0x02, VkUp = 0x26;
-
-}  // namespace
-
 class AdvSystemMenuTest : public AdvSceneTest {
   protected:
     // A scene waiting for a click on its first message.
@@ -26,12 +20,13 @@ class AdvSystemMenuTest : public AdvSceneTest {
         Frames(17);
     }
     void MenuPosition(std::int32_t& x, std::int32_t& y) {
-        panelManager.GetPanelPosition(scene->systemMenu, x, y);
+        panelManager.GetPanelPosition(scene->SystemMenu().Panel(), x, y);
     }
     // The pointer onto entry k's row.
     void PointAt(int k) {
         float x = 0, y = 0;
-        panelManager.GetImageScreenPosition(scene->systemMenu, scene->menuHover[k], x, y);
+        panelManager.GetImageScreenPosition(scene->SystemMenu().Panel(),
+                                            scene->SystemMenu().HoverImage(k), x, y);
         pointerX = static_cast<std::int32_t>(x) + 5;
         pointerY = static_cast<std::int32_t>(y) + 5;
     }
@@ -42,23 +37,27 @@ TEST_F(AdvSystemMenuTest, RightClickOpensTheMenuInsideTheScreenAndRightClickClos
     const struct { int x, y, menuX, menuY; } cases[] = {{600, 400, 511, 183}, {100, 50, 100, 50}};
     for (const auto& c : cases) {
         OpenMenuAt(c.x, c.y);
-        ASSERT_EQ(s.systemMenuOpen, 1);
-        EXPECT_EQ(s.interpreter.windowSliding, 0) << "the opening animation ended";
+        ASSERT_TRUE(s.SystemMenu().IsOpen());
+        EXPECT_EQ(s.Interpreter().windowSliding, 0) << "the opening animation ended";
         std::int32_t x = 0, y = 0;
         MenuPosition(x, y);
         EXPECT_EQ(x, c.menuX);
         EXPECT_EQ(y, c.menuY);
         float w = 0, h = 0;
-        panelManager.GetPanelSize(s.systemMenu, w, h);
+        panelManager.GetPanelSize(s.SystemMenu().Panel(), w, h);
         EXPECT_EQ(w, 128);
         EXPECT_EQ(h, 296);
-        for (int k = 0; k < AdvScene::SystemMenuEntryCount; ++k) {
-            EXPECT_EQ(panelManager.IsImageShown(s.systemMenu, s.menuBackground[k]), 1) << k;
-            EXPECT_EQ(panelManager.IsImageShown(s.systemMenu, s.menuLabel[k]), 1) << k;
+        for (int k = 0; k < AdvSystemMenu::EntryCount; ++k) {
+            EXPECT_EQ(
+                panelManager.IsImageShown(s.SystemMenu().Panel(), s.SystemMenu().RowBackground(k)),
+                1)
+                << k;
+            EXPECT_EQ(panelManager.IsImageShown(s.SystemMenu().Panel(), s.SystemMenu().Label(k)), 1)
+                << k;
         }
         Tap(VkRightButton);
         Frame();
-        EXPECT_EQ(s.systemMenuOpen, 0);
+        EXPECT_FALSE(s.SystemMenu().IsOpen());
         EXPECT_EQ(State(), AdvClickWait) << "closing the menu does not advance";
     }
 }
@@ -69,19 +68,19 @@ TEST_F(AdvSystemMenuTest, DownAndUpMoveThePointerOntoTheEntries) {
     pointerX = pointerY = 0;  // nothing hovered
     Tap(VkDown);
     float x = 0, y = 0;
-    panelManager.GetImageScreenPosition(s.systemMenu, s.menuHover[0], x, y);
+    panelManager.GetImageScreenPosition(s.SystemMenu().Panel(), s.SystemMenu().HoverImage(0), x, y);
     EXPECT_EQ(pointerX, static_cast<std::int32_t>(std::trunc(x)));
     EXPECT_EQ(pointerY, static_cast<std::int32_t>(std::trunc(y)));
     Frame();
-    EXPECT_EQ(s.hoveredEntry, 0);
-    EXPECT_NE(panelManager.IsImageShown(s.systemMenu, s.menuHover[0]), 0);
+    EXPECT_EQ(s.SystemMenu().HoveredEntry(), 0);
+    EXPECT_NE(panelManager.IsImageShown(s.SystemMenu().Panel(), s.SystemMenu().HoverImage(0)), 0);
     Tap(VkDown);
     Frame();
-    EXPECT_EQ(s.hoveredEntry, 1);
-    EXPECT_EQ(panelManager.IsImageShown(s.systemMenu, s.menuHover[0]), 0);
+    EXPECT_EQ(s.SystemMenu().HoveredEntry(), 1);
+    EXPECT_EQ(panelManager.IsImageShown(s.SystemMenu().Panel(), s.SystemMenu().HoverImage(0)), 0);
     Tap(VkUp);
     Frame();
-    EXPECT_EQ(s.hoveredEntry, 0);
+    EXPECT_EQ(s.SystemMenu().HoveredEntry(), 0);
 }
 
 TEST_F(AdvSystemMenuTest, EntriesActAndCloseTheMenu) {
@@ -92,10 +91,10 @@ TEST_F(AdvSystemMenuTest, EntriesActAndCloseTheMenu) {
         PointAt(1);
         Frame();
         Tap(VkLeftButton);
-        EXPECT_EQ(s.systemMenuOpen, 0);
-        EXPECT_EQ(s.saveScreenMode, 1);
-        EXPECT_EQ(gameState.RegisteredAdvSaveBlock(), &s.saveBlock);
-        EXPECT_EQ(s.saveScreen->State(), SaveLoadScreen::StateList);
+        EXPECT_FALSE(s.SystemMenu().IsOpen());
+        EXPECT_EQ(s.SystemMenu().SaveScreenMode(), 1);
+        EXPECT_EQ(gameState.RegisteredAdvSaveBlock(), &s.SaveBlock());
+        EXPECT_EQ(s.SaveScreen()->State(), SaveLoadScreen::StateList);
         gameState.SetAdvSaveBlock(nullptr);
     }
     EndRun();
@@ -108,8 +107,8 @@ TEST_F(AdvSystemMenuTest, EntriesActAndCloseTheMenu) {
         Frame();
         Tap(VkEnter);
         Frames(16);
-        EXPECT_EQ(s.systemMenuOpen, 0);
-        EXPECT_EQ(s.interpreter.windowShown, 0);
+        EXPECT_FALSE(s.SystemMenu().IsOpen());
+        EXPECT_EQ(s.Interpreter().windowShown, 0);
         EXPECT_EQ(State(), AdvClickWait) << "the entry's Enter does not advance";
     }
     EndRun();
@@ -121,8 +120,8 @@ TEST_F(AdvSystemMenuTest, EntriesActAndCloseTheMenu) {
         PointAt(5);
         Frame();
         Tap(VkLeftButton);
-        EXPECT_EQ(s.systemMenuOpen, 0);
-        EXPECT_EQ(s.titleConfirmOpen, 1);
+        EXPECT_FALSE(s.SystemMenu().IsOpen());
+        EXPECT_TRUE(s.SystemMenu().TitleConfirmOpen());
         EXPECT_NE(confirmDialog.State(), ConfirmDialog::StateIdle);
     }
     EndRun();
@@ -134,7 +133,7 @@ TEST_F(AdvSystemMenuTest, EntriesActAndCloseTheMenu) {
         PointAt(7);
         Frame();
         Tap(VkLeftButton);
-        EXPECT_EQ(s.systemMenuOpen, 0);
+        EXPECT_FALSE(s.SystemMenu().IsOpen());
         EXPECT_EQ(State(), AdvClickWait);
     }
 }
@@ -146,10 +145,11 @@ TEST_F(AdvSystemMenuTest, InReplayModeSaveAndLoadNeitherHighlightNorReact) {
     for (int k : {1, 2}) {
         PointAt(k);
         Frame();
-        EXPECT_EQ(panelManager.IsImageShown(s.systemMenu, s.menuHover[k]), 0);
+        EXPECT_EQ(panelManager.IsImageShown(s.SystemMenu().Panel(), s.SystemMenu().HoverImage(k)),
+                  0);
         Tap(VkLeftButton);
-        EXPECT_EQ(s.systemMenuOpen, 1);
-        EXPECT_EQ(s.saveScreenMode, 0);
+        EXPECT_TRUE(s.SystemMenu().IsOpen());
+        EXPECT_EQ(s.SystemMenu().SaveScreenMode(), 0);
     }
     gameState.SetReplayMode(0);
 }

@@ -42,7 +42,7 @@ class StrategyHooksTest : public GameDataTest {
         std::array<std::int16_t, MaxOperandCount> op{};
         int i = 0;
         for (int v : operands) op[i++] = static_cast<std::int16_t>(v);
-        AdvOpcodeHandlers[opcode](scene_->interpreter, op.data());
+        AdvOpcodeHandlers[opcode](scene_->Interpreter(), op.data());
     }
 
     static void PlaceNode(std::int16_t node, std::int16_t x, std::int16_t y) {
@@ -126,17 +126,17 @@ TEST_F(StrategyHooksTest, EachSetterHookChangesItsValue) {
         Run(c.opcode, c.operands);
         c.expect();
     }
-    EXPECT_EQ(scene_->nextScene, -1) << "no setter hands the scene over";
+    EXPECT_EQ(scene_->NextScene(), -1) << "no setter hands the scene over";
 }
 
 TEST_F(StrategyHooksTest, EventBattlesMarkTheBattleAndHandOverToIt) {
     Run(91, {7});
     EXPECT_EQ(gameState.IsEventBattle(), 1);
     EXPECT_EQ(gameState.EventBattleNumber(), 7);
-    EXPECT_EQ(scene_->nextScene, 0);
+    EXPECT_EQ(scene_->NextScene(), 0);
 
     gameState.ClearEventBattle();
-    scene_->nextScene = -1;
+    scene_->SetNextScene(-1);
     Run(112, {5, 999, -3, 42});
     const EventBattleRecord* record = gameState.GetEventBattleRecord(0);
     EXPECT_EQ(record->bgm, 5);
@@ -144,7 +144,7 @@ TEST_F(StrategyHooksTest, EventBattlesMarkTheBattleAndHandOverToIt) {
     EXPECT_EQ(record->nextScript, 42);
     EXPECT_EQ(gameState.IsEventBattle(), 1);
     EXPECT_EQ(gameState.EventBattleNumber(), 0);
-    EXPECT_EQ(scene_->nextScene, 0);
+    EXPECT_EQ(scene_->NextScene(), 0);
 }
 
 TEST_F(StrategyHooksTest, SetEventUnitWritesTheUnitWordsInTheirOwnOrder) {
@@ -210,10 +210,10 @@ TEST_F(StrategyHooksTest, SquadHooksMoveMembersAndSquads) {
 
 TEST_F(StrategyHooksTest, StageByChoiceTakesThePickedRowAndNothingBeforeAChoice) {
     gameState.SetStageNumber(2);
-    scene_->interpreter.choiceResult = 0;
+    scene_->Interpreter().choiceResult = 0;
     Run(98, {10, 20, 30, 40});
     EXPECT_EQ(gameState.StageNumber(), 1);
-    scene_->interpreter.choiceResult = 3;
+    scene_->Interpreter().choiceResult = 3;
     Run(98, {10, 20, 30, 40});
     EXPECT_EQ(gameState.StageNumber(), 29);
 }
@@ -252,7 +252,7 @@ TEST_F(StrategyHooksTest, MapBattleStraightToTheBattleAsAnEventBattle) {
     EXPECT_EQ(gameState.IsEventBattle(), 1);
     EXPECT_EQ(gameState.EventBattleNumber(), -1);
     EXPECT_EQ(gameState.AdvScript(), 77);
-    EXPECT_EQ(scene_->nextScene, 0);
+    EXPECT_EQ(scene_->NextScene(), 0);
     EXPECT_EQ(gameState.ResumeBattleSetup(), 0);
     EXPECT_EQ(gameState.IsMapBackdropOff(), 0);
 }
@@ -277,7 +277,7 @@ TEST_F(StrategyHooksTest, MapBattleBackToTheMapWithTheSetUpPending) {
     EXPECT_EQ(View(), (std::array<std::int32_t, 2>{0, 0})) << "the player's node 0";
     EXPECT_EQ(gameState.IsEventBattle(), 0);
     EXPECT_EQ(gameState.AdvScript(), 11);
-    EXPECT_EQ(scene_->nextScene, -1);
+    EXPECT_EQ(scene_->NextScene(), -1);
     EXPECT_EQ(gameState.ResumeBattleSetup(), 1);
     EXPECT_EQ(gameState.IsMapBackdropOff(), 1) << "the player's node is 0";
 

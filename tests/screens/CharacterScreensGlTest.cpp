@@ -27,19 +27,12 @@
 #include "screens/SkillSetupScreen.h"
 #include "screens/SquadFormationScreen.h"
 #include "support/DrawingLayer.h"
+#include "support/FindTask.h"
 #include "support/GameHarness.h"
 #include "support/PngWriter.h"
 #include "support/Process.h"
 
 namespace {
-
-template <class T>
-T* FindTask(TaskProc proc) {
-    for (int id = 0; id < TaskScheduler::Capacity; ++id)
-        if (taskScheduler.InUse(id) && taskScheduler.ProcOf(id) == proc)
-            return taskScheduler.Data<T>(id);
-    return nullptr;
-}
 
 class CharacterScreensGlTest : public DemoGameGl {
   protected:

@@ -10,6 +10,7 @@
 #include "game/InterfaceSound.h"
 #include "game/OrderQueues.h"
 #include "host/gpu/GpuTypes.h"
+#include "screens/MenuScreens.h"
 #include "support/Process.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/UiServices.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr std::int16_t Outpost = 14, HomeFort = 1;  // owned in a new game
-constexpr std::int16_t SeRemoved = 241;
 
 class FacilityScreensTest : public MapSceneFixture {
   protected:
@@ -46,7 +46,7 @@ class FacilityScreensTest : public MapSceneFixture {
         ASSERT_TRUE(FindPointer(Under::Nothing, x, y));
         game().Click(x, y);
         game().Steps(7);
-        ASSERT_EQ(menu->CurrentState(), 1);
+        ASSERT_EQ(menu->State(), MenuState::PopupMenus);
         ASSERT_EQ(menu->GetMenuMode(), MapCommandMenu::MenuMain);
     }
     void ClickImage(std::int16_t panel, std::int16_t image) {
@@ -59,10 +59,10 @@ class FacilityScreensTest : public MapSceneFixture {
     // Item i of popup menu m, then a sub-menu's item when given.
     void PickItems(std::int16_t m, std::int16_t item, std::int16_t sub = -1,
                    std::int16_t subItem = -1) {
-        ClickImage(menu->menus[m].panel, menu->menus[m].backImages[item]);
+        ClickImage(menu->Popup(m).panel, menu->Popup(m).backImages[item]);
         if (sub < 0) return;
         game().Steps(2);
-        ClickImage(menu->menus[sub].panel, menu->menus[sub].backImages[subItem]);
+        ClickImage(menu->Popup(sub).panel, menu->Popup(sub).backImages[subItem]);
     }
     // A click on visible row r of the list.
     void PickRow(int r) {
@@ -72,7 +72,7 @@ class FacilityScreensTest : public MapSceneFixture {
     // The list row of an entry id of the current list.
     int RowOf(const std::int16_t* ids, std::int16_t count, std::int16_t id) const {
         for (int i = 0; i < count; ++i)
-            if (ids[i] == id) return i - menu->list.top;
+            if (ids[i] == id) return i - menu->Context().list.top;
         return -1;
     }
     // Answers the yes / no dialog with yes and waits until it has closed.
@@ -81,8 +81,8 @@ class FacilityScreensTest : public MapSceneFixture {
             game().Step();
         ASSERT_EQ(confirmDialog.State(), ConfirmDialog::StateInput);
         ClickImage(confirmDialog.PanelId(), confirmDialog.ButtonImage(0));
-        for (int i = 0; i < 60 && menu->confirmPending; ++i) game().Step();
-        ASSERT_EQ(menu->confirmPending, 0);
+        for (int i = 0; i < 60 && menu->ConfirmPending(); ++i) game().Step();
+        ASSERT_EQ(menu->ConfirmPending(), 0);
     }
     bool Played(const std::vector<int>& effects, int se) const {
         return std::find(effects.begin(), effects.end(), se) != effects.end();
@@ -91,9 +91,10 @@ class FacilityScreensTest : public MapSceneFixture {
     void OpenBaseList(bool demolish, std::int16_t base) {
         OpenMainMenu();
         PickItems(MapCommandMenu::MenuMain, 0, MapCommandMenu::MenuFacilities, demolish ? 1 : 0);
-        ASSERT_EQ(menu->CurrentState(), 5);
+        ASSERT_EQ(menu->State(), MenuState::Bases);
         game().Steps(2);
-        const int row = RowOf(menu->baseIds, menu->baseCount, base);
+        const int row =
+            RowOf(menu->ListIds(MenuState::Bases).data(), menu->ListCount(MenuState::Bases), base);
         ASSERT_GE(row, 0);
         PickRow(row);
     }
@@ -119,37 +120,40 @@ TEST_F(FacilityScreensTest, ABuildOrderGoesFromTheBaseListToTheQueue) {
         gameState.CancelConstruction(Outpost);
         gameState.AddMana(c.mana - gameState.Mana());
         OpenBaseList(false, Outpost);
-        ASSERT_EQ(menu->CurrentState(), 3) << "the crews follow the base";
-        EXPECT_EQ(menu->selectedBase, Outpost - 1);
+        ASSERT_EQ(menu->State(), MenuState::BuildCrews) << "the crews follow the base";
+        EXPECT_EQ(menu->Context().selectedBase, Outpost - 1);
         game().Steps(2);
-        PickRow(RowOf(menu->crewIds, menu->crewCount, 2));
-        ASSERT_EQ(menu->CurrentState(), 2) << "the kinds follow the crew";
-        EXPECT_EQ(menu->selectedCrew, 1);
+        PickRow(RowOf(menu->ListIds(MenuState::BuildCrews).data(),
+                      menu->ListCount(MenuState::BuildCrews), 2));
+        ASSERT_EQ(menu->State(), MenuState::FacilityKinds) << "the kinds follow the crew";
+        EXPECT_EQ(menu->Context().selectedCrew, 1);
         game().Steps(2);
-        PickRow(RowOf(menu->kindIds, menu->kindCount, c.kind));
+        PickRow(RowOf(menu->ListIds(MenuState::FacilityKinds).data(),
+                      menu->ListCount(MenuState::FacilityKinds), c.kind));
         if (!c.placed) {
             // The kind row is grey and cannot be decided: the list stays.
-            EXPECT_EQ(menu->CurrentState(), 2);
+            EXPECT_EQ(menu->State(), MenuState::FacilityKinds);
             EXPECT_TRUE(Played(sound.TakeEffects(), SeUnavailable));
             EXPECT_FALSE(gameState.BaseHasOrder(Outpost));
             menu->Close();
             game().Step();
             continue;
         }
-        ASSERT_EQ(menu->CurrentState(), 6) << "the level chooser over the kinds";
+        ASSERT_EQ(menu->State(), MenuState::LevelPanel) << "the level chooser over the kinds";
         game().Steps(2);
-        for (int i = 0; i < c.raises; ++i) ClickImage(menu->levelPanel, menu->levelArrows[0]);
+        for (int i = 0; i < c.raises; ++i)
+            ClickImage(menu->Screens().level.Panel(), menu->Screens().level.Arrow(0));
         const std::int16_t level = c.level;
-        EXPECT_EQ(menu->currentLevel, level);
-        const std::int16_t duration = menu->ConstructionDuration(c.kind, 1, level);
+        EXPECT_EQ(menu->Screens().level.Level(), level);
+        const std::int16_t duration = FacilityRules::ConstructionDuration(c.kind, 1, level);
         const std::int32_t cost = FacilityLevelOf(c.kind, level)->cost;
         sound.TakeEffects();
-        ClickImage(menu->levelPanel, menu->decideButton);
-        EXPECT_EQ(menu->confirmPending, 1);
+        ClickImage(menu->Screens().level.Panel(), menu->Screens().level.DecideButton());
+        EXPECT_EQ(menu->ConfirmPending(), 1);
         AnswerYes();
         const std::vector<int> played = sound.TakeEffects();
         EXPECT_TRUE(Played(played, SeDone));
-        EXPECT_EQ(menu->CurrentState(), 0) << "the menu closes";
+        EXPECT_EQ(menu->State(), MenuState::Closed) << "the menu closes";
         ASSERT_EQ(gameState.BaseHasOrder(Outpost), 1);
         const ConstructionOrder* order =
             gameState.ConstructionOrderAt(gameState.BaseOrderIndex(Outpost));
@@ -168,12 +172,15 @@ TEST_F(FacilityScreensTest, ABuildOrderGoesFromTheBaseListToTheQueue) {
         PickItems(MapCommandMenu::MenuMain, 0, MapCommandMenu::MenuFacilities, 0);
         game().Steps(2);
         game().SetPointer(
-            100, 101 + ScrollList::RowStep * RowOf(menu->baseIds, menu->baseCount, Outpost) + 12);
+            100, 101 +
+                     ScrollList::RowStep * RowOf(menu->ListIds(MenuState::Bases).data(),
+                                                 menu->ListCount(MenuState::Bases), Outpost) +
+                     12);
         game().Steps(2);
         const std::int16_t facilities = gameState.FacilityCount(Outpost);
-        EXPECT_EQ(menu->facilityRowCount, facilities + 1);
-        EXPECT_EQ(menu->facilityRows[facilities].underConstruction, 1);
-        EXPECT_EQ(menu->canAct[4], 0);
+        EXPECT_EQ(menu->Screens().rows.Count(), facilities + 1);
+        EXPECT_EQ(menu->Screens().rows.Row(facilities).underConstruction, 1);
+        EXPECT_EQ(menu->Context().canAct[4], 0);
         menu->Close();
         game().Step();
     }
@@ -183,7 +190,7 @@ TEST_F(FacilityScreensTest, ABuildOrderGoesFromTheBaseListToTheQueue) {
 TEST_F(FacilityScreensTest, ACrewsShortfallAddsFourTurnsAPoint) {
     // Demo crew 2: A 3, B 4, C 5. Requirement 1 is met by B, 2 by A, 3 by C.
     std::int16_t a = 0, b = 0, c = 0;
-    menu->CrewAbilities(2, a, b, c);
+    FacilityRules::CrewAbilities(2, a, b, c);
     ASSERT_EQ(a, 3);
     ASSERT_EQ(b, 4);
     ASSERT_EQ(c, 5);
@@ -198,9 +205,9 @@ TEST_F(FacilityScreensTest, ACrewsShortfallAddsFourTurnsAPoint) {
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(testing::Message() << "kind " << k.kind << " level " << k.level);
-        EXPECT_EQ(menu->ConstructionDuration(k.kind, 1, k.level), k.turns);
-        if (k.kind <= MapCommandMenu::KindCount) {
-            EXPECT_EQ(menu->HighestBuildableLevel(k.kind, b, a, c) - 1, k.highest);
+        EXPECT_EQ(FacilityRules::ConstructionDuration(k.kind, 1, k.level), k.turns);
+        if (k.kind <= FacilityRules::KindCount) {
+            EXPECT_EQ(FacilityRules::HighestBuildableLevel(k.kind, b, a, c) - 1, k.highest);
         }
     }
 }
@@ -224,22 +231,22 @@ TEST_F(FacilityScreensTest, TheDemolishListRemovesAnActiveFacilityWithItsRefund)
             FacilityLevelOf(kind, gameState.FacilityLevel(c.base, slot))->cost;
         const std::int32_t reserve = gameState.ManaReserve();
         OpenBaseList(true, c.base);
-        ASSERT_EQ(menu->CurrentState(), 8);
+        ASSERT_EQ(menu->State(), MenuState::DemolishList);
         game().Steps(2);
         // The detail tells the refund that the removal pays.
         PickRow(0);
-        EXPECT_EQ(panelManager.LabelAt(menu->detailLabels[12])->visible, 1);
+        EXPECT_EQ(panelManager.LabelAt(menu->Screens().detail.Label(12))->visible, 1);
         if (!c.removed) {
             EXPECT_TRUE(Played(sound.TakeEffects(), SeUnavailable));
-            EXPECT_EQ(menu->confirmPending, 0);
+            EXPECT_EQ(menu->ConfirmPending(), 0);
             EXPECT_EQ(gameState.FacilityCount(c.base), before);
             menu->Close();
             game().Step();
             continue;
         }
         AnswerYes();
-        EXPECT_TRUE(Played(sound.TakeEffects(), SeRemoved));
-        EXPECT_EQ(menu->CurrentState(), 0);
+        EXPECT_TRUE(Played(sound.TakeEffects(), SeDemolished));
+        EXPECT_EQ(menu->State(), MenuState::Closed);
         EXPECT_EQ(gameState.FacilityKind(c.base, slot), 0);
         EXPECT_EQ(gameState.FacilityCount(c.base), before - 1);
         EXPECT_EQ(gameState.ManaReserve(), reserve + refund);
@@ -250,48 +257,52 @@ TEST_F(FacilityScreensTest, TheInformationMenusScreensRefuseEveryOrder) {
     // Through the information menu: the crews, the kinds with the level chooser, the overview.
     OpenMainMenu();
     PickItems(MapCommandMenu::MenuMain, 4, MapCommandMenu::MenuInformation, 3);
-    ASSERT_EQ(menu->CurrentState(), 3);
+    ASSERT_EQ(menu->State(), MenuState::BuildCrews);
     game().Steps(2);
     PickRow(0);
-    EXPECT_EQ(menu->CurrentState(), 3) << "no crew is picked";
+    EXPECT_EQ(menu->State(), MenuState::BuildCrews) << "no crew is picked";
     game().Steps(6);
     game().Click(600, 20, 1);
-    ASSERT_EQ(menu->CurrentState(), 1) << "a cancel goes straight back to the menus";
+    ASSERT_EQ(menu->State(), MenuState::PopupMenus) << "a cancel goes straight back to the menus";
     menu->Close();
     game().Steps(2);
 
     OpenMainMenu();
     PickItems(MapCommandMenu::MenuMain, 4, MapCommandMenu::MenuInformation, 2);
-    ASSERT_EQ(menu->CurrentState(), 2);
-    EXPECT_EQ(menu->kindCount, 9) << "kinds 1..9 without a kind 11 facility";
+    ASSERT_EQ(menu->State(), MenuState::FacilityKinds);
+    EXPECT_EQ(menu->ListCount(MenuState::FacilityKinds), 9)
+        << "kinds 1..9 without a kind 11 facility";
     game().Steps(2);
     PickRow(0);
-    ASSERT_EQ(menu->CurrentState(), 6) << "every kind row is open for reading";
-    EXPECT_EQ(panelManager.IsImageShown(menu->levelPanel, menu->decideButton), 0);
+    ASSERT_EQ(menu->State(), MenuState::LevelPanel) << "every kind row is open for reading";
+    EXPECT_EQ(panelManager.IsImageShown(menu->Screens().level.Panel(),
+                                        menu->Screens().level.DecideButton()),
+              0);
     game().Steps(2);
     // The level rises to the kind's own highest level, not capped by the kind 3 facilities.
-    for (int i = 0; i < 12; ++i) ClickImage(menu->levelPanel, menu->levelArrows[0]);
-    EXPECT_EQ(menu->currentLevel, MapCommandMenu::FacilityMaxLevel[1]);
-    ClickImage(menu->levelPanel, menu->levelCancelButton);
-    EXPECT_EQ(menu->CurrentState(), 2);
+    for (int i = 0; i < 12; ++i)
+        ClickImage(menu->Screens().level.Panel(), menu->Screens().level.Arrow(0));
+    EXPECT_EQ(menu->Screens().level.Level(), FacilityRules::MaxLevel[1]);
+    ClickImage(menu->Screens().level.Panel(), menu->Screens().level.CancelButton());
+    EXPECT_EQ(menu->State(), MenuState::FacilityKinds);
     EXPECT_EQ(gameState.BaseHasOrder(Outpost), 0);
-    EXPECT_EQ(menu->confirmPending, 0);
+    EXPECT_EQ(menu->ConfirmPending(), 0);
     // The description button opens the highlighted kind's page over the list; its close
     // button returns.
     game().Steps(2);
     PickRow(2);  // no pick follows: the level chooser opens again
-    ASSERT_EQ(menu->CurrentState(), 6);
-    ClickImage(menu->levelPanel, menu->levelCancelButton);
+    ASSERT_EQ(menu->State(), MenuState::LevelPanel);
+    ClickImage(menu->Screens().level.Panel(), menu->Screens().level.CancelButton());
     game().SetPointer(100, 101 + ScrollList::RowStep * 2 + 12);
     game().Steps(2);
-    ClickImage(menu->detailPanel, menu->describeButton);
-    ASSERT_EQ(menu->CurrentState(), 13);
-    EXPECT_EQ(menu->selectedKind, menu->kindIds[2] - 1);
-    EXPECT_TRUE(Shown(menu->pagePanel));
-    EXPECT_TRUE(Shown(menu->detailPanel)) << "drawn over the kinds";
-    ClickImage(menu->pagePanel, menu->pageClose);
-    EXPECT_EQ(menu->CurrentState(), 2);
-    EXPECT_FALSE(Shown(menu->pagePanel));
+    ClickImage(menu->Context().detailPanel, menu->Screens().detail.DescribeButton());
+    ASSERT_EQ(menu->State(), MenuState::FacilityPage);
+    EXPECT_EQ(menu->Context().selectedKind, menu->ListIds(MenuState::FacilityKinds)[2] - 1);
+    EXPECT_TRUE(Shown(menu->Screens().page.Panel()));
+    EXPECT_TRUE(Shown(menu->Context().detailPanel)) << "drawn over the kinds";
+    ClickImage(menu->Screens().page.Panel(), menu->Screens().page.CloseButton());
+    EXPECT_EQ(menu->State(), MenuState::FacilityKinds);
+    EXPECT_FALSE(Shown(menu->Screens().page.Panel()));
     menu->Close();
     game().Step();
 }
@@ -312,13 +323,16 @@ TEST_F(FacilityScreensTest, TheOverviewScrollsOnlyPastElevenBases) {
                 gameState.GainBase(b, 1);
                 ++gained;
             }
-        menu->overviewTop = 0;
         OpenMainMenu();
         PickItems(MapCommandMenu::MenuMain, 4, MapCommandMenu::MenuInformation, 0);
-        ASSERT_EQ(menu->CurrentState(), 15);
-        EXPECT_EQ(menu->baseCount, 3 + c.extraBases);
-        for (int i = 0; i < c.clicks; ++i) ClickImage(menu->overviewPanel, menu->overviewArrows[1]);
-        EXPECT_EQ(menu->overviewTop, c.top);
+        ASSERT_EQ(menu->State(), MenuState::BaseOverview);
+        const BaseOverviewScreen& overview = menu->Screens().overview;
+        EXPECT_EQ(overview.BaseCount(), 3 + c.extraBases);
+        for (int i = 0; i < c.clicks; ++i) ClickImage(overview.Panel(), overview.Arrow(1));
+        EXPECT_EQ(overview.Top(), c.top);
+        // The top stays where it was left; the up arrow brings it back.
+        for (int i = 0; i < c.clicks; ++i) ClickImage(overview.Panel(), overview.Arrow(0));
+        EXPECT_EQ(overview.Top(), 0);
         menu->Close();
         game().Step();
     }
@@ -333,31 +347,14 @@ namespace {
 class FacilityScreensGlTest : public FacilityScreensTest {
   protected:
     bool UsesGl() const override { return true; }
-    // No picture folder of the test's own: the working folder stays the build folder.
+    // The demo data set next to the program: no data folder of the suite's own.
     static void SetUpTestSuite() {}
     void SetUp() override {
-        host::RecordMessageBoxes(true);
-        std::string build = BuildFolder();
-        if (build.empty() || build[0] != '/') build = host::WorkingFolder() + "/" + build;
-        savedArchive_ = archiveManager;
-        ASSERT_EQ(archive_.Open(build.c_str()), 0) << "the demo data set next to the program";
-        archiveManager = &archive_;
-        ASSERT_TRUE(window_.Create("facility screens", 640, 480, false, true));
-        driver_ = host::gpu::CreateGlDriver();
-        host::gpu::PresentParameters parameters;
-        gl_ = driver_->CreateDevice(&window_, parameters, false);
-        ASSERT_NE(gl_, nullptr);
-        StartDrawingLayer(gl_.get());
-        gameState.ChooseTextureFormat(32);
-        pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
-        soundManager = &sound;
-        harness_ = std::make_unique<GameHarness>();
-        const std::string data = build + "/DATA";
-        const std::string link = host::WorkingFolder() + "/DATA";
-        ASSERT_EQ(symlink(data.c_str(), link.c_str()), 0);
-        gameState.StartUp();
-        gameState.ChooseTextureFormat(32);
-        gameState.NewGame();
+        DemoGameOptions options;
+        options.glCaption = "facility screens";
+        options.textures32 = true;
+        options.newGame = true;
+        ASSERT_NO_FATAL_FAILURE(StartDemoGame(BuildDataFolder(), options));
         StartStrategyMapScene();
         map = StrategyMap::FromTask(0);
         ASSERT_NE(map, nullptr);
@@ -378,15 +375,16 @@ class FacilityScreensGlTest : public FacilityScreensTest {
 
 TEST_F(FacilityScreensGlTest, TheBuildScreensDrawTheirPanels) {
     OpenBaseList(false, Outpost);
-    ASSERT_EQ(menu->CurrentState(), 3);
+    ASSERT_EQ(menu->State(), MenuState::BuildCrews);
     game().Steps(2);
     Render("facility-crews");
-    PickRow(RowOf(menu->crewIds, menu->crewCount, 1));
-    ASSERT_EQ(menu->CurrentState(), 2);
+    PickRow(RowOf(menu->ListIds(MenuState::BuildCrews).data(),
+                  menu->ListCount(MenuState::BuildCrews), 1));
+    ASSERT_EQ(menu->State(), MenuState::FacilityKinds);
     game().Steps(2);
     Render("facility-kinds");
     PickRow(0);
-    ASSERT_EQ(menu->CurrentState(), 6);
+    ASSERT_EQ(menu->State(), MenuState::LevelPanel);
     game().Steps(2);
     Render("facility-level");
     menu->Close();
@@ -410,14 +408,15 @@ TEST_F(FacilityScreensGlTest, TheLastBasesNamesAreDrawnWhole) {
     for (std::int16_t b = 33; b <= 36; ++b) gameState.GainBase(b, 1);
     OpenMainMenu();
     PickItems(MapCommandMenu::MenuMain, 0, MapCommandMenu::MenuFacilities, 0);
-    ASSERT_EQ(menu->CurrentState(), 5);
+    ASSERT_EQ(menu->State(), MenuState::Bases);
     game().SetPointer(600, 60);  // off the list, which keeps the highlight where it was
     game().Steps(2);
     const std::vector<std::uint32_t> frame = Render("facility-last-bases");
     // Ink past the name column's 76th pixel: base 35's short name has none, base 36's long
     // one runs on to its cell's 142nd.
     const auto inkBeyond = [&](std::int16_t base, int from, int to) {
-        const int row = RowOf(menu->baseIds, menu->baseCount, base);
+        const int row =
+            RowOf(menu->ListIds(MenuState::Bases).data(), menu->ListCount(MenuState::Bases), base);
         EXPECT_GE(row, 1);
         const int top = 101 + ScrollList::RowStep * row;
         int n = 0;

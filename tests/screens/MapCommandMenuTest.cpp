@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "devkit/lib/DemoRecordTables.h"
+#include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
@@ -16,6 +17,7 @@
 #include "host/gpu/RecordingDriver.h"
 #include "host/os/MessageBox.h"
 #include "screens/MapCommandMenu.h"
+#include "screens/MenuScreens.h"
 #include "screens/StrategyMapScene.h"
 #include "strategy/StrategyMap.h"
 #include "strategy/StrategyMapTestPeer.h"
@@ -26,7 +28,6 @@
 
 namespace {
 
-constexpr std::uint8_t KeyEscape = 1;
 constexpr std::int16_t SquadNode = 40;  // a castle in the middle of the demo map
 
 class MapCommandMenuTest : public ::testing::Test {
@@ -87,6 +88,7 @@ class MapCommandMenuTest : public ::testing::Test {
         renderDevice = nullptr;
     }
     void RightClick() { game.Click(600, 20, 1); }
+    void Go(MenuState s) { menu->ChangeState(s, MapCommandMenu::Leaving::RunLeave, false); }
     // Clicks on the map until the menu opens there.
     void OpenAt(int x, int y) {
         game.Click(x, y);
@@ -117,7 +119,7 @@ class MapCommandMenuTest : public ::testing::Test {
             }
     }
     bool MenuShown(std::int16_t m) const {
-        const Panel* panel = panelManager.PanelAt(menu->menus[m].panel);
+        const Panel* panel = panelManager.PanelAt(menu->Popup(m).panel);
         return panel != nullptr && panel->visible != 0;
     }
 
@@ -169,19 +171,19 @@ TEST_F(MapCommandMenuTest, AClickOpensTheMenuThatFitsWhatLiesUnderThePointer) {
         game.SetPointer(x, y);
         game.Steps(3);  // the map's hover reads the pointer
         OpenAt(x, y);
-        EXPECT_EQ(menu->CurrentState(), 1);
+        EXPECT_EQ(menu->State(), MenuState::PopupMenus);
         EXPECT_EQ(map->IsMenuOpen(), 1);
         EXPECT_EQ(menu->GetMenuMode(), c.menuMode);
         EXPECT_TRUE(MenuShown(c.menuMode));
         std::int32_t px = 0, py = 0;
-        panelManager.GetPanelPosition(menu->menus[c.menuMode].panel, px, py);
+        panelManager.GetPanelPosition(menu->Popup(c.menuMode).panel, px, py);
         EXPECT_EQ(px, x) << "placed at the click";
         const std::vector<int> played = sound.TakeEffects();
         EXPECT_NE(std::find(played.begin(), played.end(), SeOpen), played.end());
         game.Steps(6);
         RightClick();
         game.Step();
-        EXPECT_EQ(menu->CurrentState(), 0);
+        EXPECT_EQ(menu->State(), MenuState::Closed);
         EXPECT_FALSE(MenuShown(c.menuMode));
         EXPECT_EQ(map->IsMenuOpen(), 0) << "the map takes its input back";
     }
@@ -189,55 +191,141 @@ TEST_F(MapCommandMenuTest, AClickOpensTheMenuThatFitsWhatLiesUnderThePointer) {
 
 TEST_F(MapCommandMenuTest, ARightClickInTheFirstSixFramesDoesNothing) {
     OpenAt(200, 150);
-    ASSERT_EQ(menu->CurrentState(), 1);
+    ASSERT_EQ(menu->State(), MenuState::PopupMenus);
     game.HoldKey(KeyEscape, true);
     game.Step();
     game.HoldKey(KeyEscape, false);
     game.Step();  // Escape counts as a right click when it comes up
-    EXPECT_EQ(menu->CurrentState(), 1) << "inside the guard";
+    EXPECT_EQ(menu->State(), MenuState::PopupMenus) << "inside the guard";
     // A sub-screen state keeps the same guard.
-    menu->ChangeState(5, 0, 0);
+    Go(MenuState::Bases);
     game.Steps(3);
     RightClick();
-    EXPECT_EQ(menu->CurrentState(), 5);
+    EXPECT_EQ(menu->State(), MenuState::Bases);
     game.Steps(4);
     RightClick();
-    EXPECT_EQ(menu->CurrentState(), 1);
+    EXPECT_EQ(menu->State(), MenuState::PopupMenus);
 }
 
 TEST_F(MapCommandMenuTest, CancelsWalkBackAlongTheParentTable) {
+    using M = MapCommandMenu;
+    using S = MenuState;
     struct Case {
-        std::int16_t state, menuMode, transferStep, locationPanel;
-        std::int16_t back;
+        S state;
+        std::int16_t menuMode, transferStep, locationPanel;
+        S back;
     };
     const Case cases[] = {
-        {2, 2, 0, 0, 3},   {3, 2, 0, 0, 5},  {3, 6, 0, 1, 1},   {4, 3, 0, 0, 7},   {5, 2, 0, 0, 1},
-        {6, 2, 0, 0, 2},   {7, 3, 0, 0, 1},  {8, 8, 0, 0, 5},   {8, 6, 0, 1, 1},   {9, 3, 0, 0, 1},
-        {10, 0, 0, 0, 11}, {10, 6, 0, 1, 1}, {11, 0, 1, 0, 1},  {11, 0, 2, 0, 10}, {13, 2, 0, 0, 2},
-        {15, 4, 0, 0, 1},  {16, 4, 0, 0, 1}, {3, 4, 0, 0, 1},   {7, 4, 0, 0, 1},   {6, 4, 0, 0, 2},
-        {13, 4, 0, 0, 2},  {11, 4, 1, 0, 1}, {14, 0, 0, 0, 14},
+        {S::FacilityKinds, M::MenuFacilities, 0, 0, S::BuildCrews},
+        {S::BuildCrews, M::MenuFacilities, 0, 0, S::Bases},
+        {S::BuildCrews, M::MenuBase, 0, 1, S::PopupMenus},
+        {S::TrainingCourses, M::MenuUnits, 0, 0, S::UnitList},
+        {S::Bases, M::MenuFacilities, 0, 0, S::PopupMenus},
+        {S::LevelPanel, M::MenuFacilities, 0, 0, S::FacilityKinds},
+        {S::UnitList, M::MenuUnits, 0, 0, S::PopupMenus},
+        {S::DemolishList, M::MenuDemolish, 0, 0, S::Bases},
+        {S::DemolishList, M::MenuBase, 0, 1, S::PopupMenus},
+        {S::ReleaseList, M::MenuUnits, 0, 0, S::PopupMenus},
+        {S::SquadsAtBase, M::MenuMain, 0, 0, S::TransferBases},
+        {S::SquadsAtBase, M::MenuBase, 0, 1, S::PopupMenus},
+        {S::TransferBases, M::MenuMain, 1, 0, S::PopupMenus},
+        {S::TransferBases, M::MenuMain, 2, 0, S::SquadsAtBase},
+        {S::FacilityPage, M::MenuFacilities, 0, 0, S::FacilityKinds},
+        {S::BaseOverview, M::MenuInformation, 0, 0, S::PopupMenus},
+        {S::ReplayList, M::MenuInformation, 0, 0, S::PopupMenus},
+        {S::BuildCrews, M::MenuInformation, 0, 0, S::PopupMenus},
+        {S::UnitList, M::MenuInformation, 0, 0, S::PopupMenus},
+        {S::LevelPanel, M::MenuInformation, 0, 0, S::FacilityKinds},
+        {S::FacilityPage, M::MenuInformation, 0, 0, S::FacilityKinds},
+        {S::TransferBases, M::MenuInformation, 1, 0, S::PopupMenus},
+        {S::SaveLoadWait, M::MenuMain, 0, 0, S::SaveLoadWait},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << "state " << c.state << " mode " << c.menuMode);
+        SCOPED_TRACE(testing::Message()
+                     << "state " << StateIndex(c.state) << " mode " << c.menuMode);
         OpenAt(200, 150);  // the map hands its input to the menu
         StrategyMapTestPeer(map).LocationPanelShown() = c.locationPanel;
-        menu->menuMode = c.menuMode;
-        menu->transferStep = c.transferStep;
-        menu->sourceBase = 4;
-        menu->ChangeState(c.state, 0, 0);
+        // The menu mode and the transfer step come the way the player's items bring them.
+        if (c.menuMode == M::MenuFacilities || c.menuMode == M::MenuDemolish)
+            menu->RunMenuItem(M::MenuMain, 0);
+        else if (c.menuMode == M::MenuUnits)
+            menu->RunMenuItem(M::MenuMain, 1);
+        else if (c.menuMode == M::MenuInformation)
+            menu->RunMenuItem(M::MenuMain, 4);
+        if (c.menuMode == M::MenuDemolish) menu->RunMenuItem(M::MenuFacilities, 1);
+        if (c.menuMode == M::MenuBase) {
+            // Build, demolish and transfer of the base's menu open the crews, the demolish
+            // list and the squads at the base.
+            menu->RunMenuItem(M::MenuBase, c.state == S::BuildCrews     ? 0
+                                           : c.state == S::DemolishList ? 1
+                                                                        : 2);
+        } else if (c.transferStep != 0) {
+            menu->RunMenuItem(M::MenuMain, 2);  // the transfer's sources: step 1
+            if (c.transferStep == 2) {
+                // A squad picked at the source leads to the targets: step 2.
+                Go(S::SquadsAtBase);
+                menu->Confirm();
+            }
+        } else {
+            Go(c.state);
+        }
+        ASSERT_EQ(menu->State(), c.state);
+        ASSERT_EQ(menu->GetMenuMode(), c.menuMode);
+        if (c.transferStep != 0) {
+            ASSERT_EQ(menu->Context().transferStep, c.transferStep);
+        }
+        const std::int16_t source = menu->Context().sourceBase;
         game.Steps(6);
         sound.Take();
         RightClick();
         game.Step();
-        EXPECT_EQ(menu->CurrentState(), c.back);
-        if (c.state == 11 && c.transferStep == 2) {
-            EXPECT_EQ(menu->selectedBase, 4);
+        EXPECT_EQ(menu->State(), c.back);
+        if (c.state == S::TransferBases && c.transferStep == 2) {
+            EXPECT_EQ(menu->Context().selectedBase, source) << "back to the source's squads";
         }
-        if (c.state == 10 && c.locationPanel == 0) {
-            EXPECT_EQ(menu->transferStep, 1);
+        if (c.state == S::SquadsAtBase && c.locationPanel == 0) {
+            EXPECT_EQ(menu->Context().transferStep, 1);
         }
         menu->Close();
         game.Step();
+    }
+}
+
+TEST_F(MapCommandMenuTest, EveryScreenShowsItsPanelsAndTakesThemAlongWhenTheMenuCloses) {
+    using S = MenuState;
+    const MenuScreens& screens = menu->Screens();
+    const MenuContext& ctx = menu->Context();
+    const auto shown = [](std::int16_t panel) {
+        const Panel* p = panelManager.PanelAt(panel);
+        return p != nullptr && p->visible != 0;
+    };
+    // Each state's own panel: the list for the list screens, else the panel drawn alone.
+    struct Case {
+        S state;
+        std::int16_t panel;
+    };
+    const Case cases[] = {
+        {S::FacilityKinds, ctx.list.panel},      {S::BuildCrews, ctx.list.panel},
+        {S::TrainingCourses, ctx.list.panel},    {S::Bases, ctx.list.panel},
+        {S::LevelPanel, screens.level.Panel()},  {S::UnitList, ctx.list.panel},
+        {S::DemolishList, ctx.list.panel},       {S::ReleaseList, ctx.list.panel},
+        {S::SquadsAtBase, ctx.list.panel},       {S::TransferBases, ctx.list.panel},
+        {S::FacilityPage, screens.page.Panel()}, {S::BaseOverview, screens.overview.Panel()},
+        {S::ReplayList, ctx.list.panel},
+    };
+    const std::int16_t everyPanel[] = {
+        ctx.list.panel,  ctx.captionPanel,      ctx.upperPanel,       ctx.lowerPanel,
+        ctx.detailPanel, screens.level.Panel(), screens.page.Panel(), screens.overview.Panel()};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "state " << StateIndex(c.state));
+        OpenAt(200, 150);
+        Go(c.state);
+        game.Steps(3);
+        ASSERT_EQ(menu->State(), c.state);
+        EXPECT_TRUE(shown(c.panel));
+        menu->Close();
+        game.Step();
+        for (std::int16_t panel : everyPanel) EXPECT_FALSE(shown(panel)) << "panel " << panel;
     }
 }
 
@@ -254,46 +342,46 @@ struct TestList {
 };
 
 TEST_F(MapCommandMenuTest, ASavedScrollComesBackOnCancelAndOpenTopMenuForgetsIt) {
-    TestList entries(menu->list);
+    TestList entries(menu->Context().list);
     OpenAt(400, 150);
-    menu->ChangeState(5, 0, 0);
+    Go(MenuState::Bases);
     // The pointer on row 4 of the list highlights it.
     game.SetPointer(ScrollList::WarpX, ScrollList::WarpY + 4 * ScrollList::RowStep);
     game.Step();
     menu->UpdateList(entries.images, entries.ids, 20);
     menu->UpdateList(entries.images, entries.ids, 20);
-    const std::int16_t top = menu->list.top, cursor = menu->list.cursor;
+    const std::int16_t top = menu->Context().list.top, cursor = menu->Context().list.cursor;
     EXPECT_EQ(cursor, 4);
-    EXPECT_EQ(menu->hoveredIndex, 4);
+    EXPECT_EQ(menu->Context().hoveredIndex, 4);
     // Into a child state and back by a cancel: the parent's scroll returns (checked in the
     // frame of the cancel, before the base list's own update takes the restore).
-    menu->ChangeState(3, 0, 0);
+    Go(MenuState::BuildCrews);
     game.Steps(6);
     RightClick();
-    ASSERT_EQ(menu->CurrentState(), 5);
-    EXPECT_EQ(menu->list.top, top);
-    EXPECT_EQ(menu->list.cursor, cursor);
-    EXPECT_EQ(menu->list.restorePending, 1);
+    ASSERT_EQ(menu->State(), MenuState::Bases);
+    EXPECT_EQ(menu->Context().list.top, top);
+    EXPECT_EQ(menu->Context().list.cursor, cursor);
+    EXPECT_EQ(menu->Context().list.restorePending, 1);
     // The popup menus opened anew forget every saved scroll.
     menu->OpenTopMenu();
-    menu->ChangeState(5, 0, 0);
-    EXPECT_EQ(menu->list.top, 0);
-    EXPECT_EQ(menu->list.restorePending, 0);
+    Go(MenuState::Bases);
+    EXPECT_EQ(menu->Context().list.top, 0);
+    EXPECT_EQ(menu->Context().list.restorePending, 0);
 }
 
 TEST_F(MapCommandMenuTest, AnEmptyListHighlightsAndPicksNothing) {
-    TestList entries(menu->list);
+    TestList entries(menu->Context().list);
     OpenAt(400, 150);
     // State 12 has no screen of its own whose list would run beside this one.
-    menu->ChangeState(12, 0, 0);
+    Go(MenuState::Unused);
     game.HoldKey(28, true);
     game.Step();
     game.HoldKey(28, false);
     // Enter comes up in this frame: with entries it would pick the first.
     game.Step();
     EXPECT_EQ(menu->UpdateList(entries.images, entries.ids, 0), -1);
-    EXPECT_EQ(menu->list.cursor, -1);
-    EXPECT_EQ(menu->hoveredIndex, -1);
+    EXPECT_EQ(menu->Context().list.cursor, -1);
+    EXPECT_EQ(menu->Context().hoveredIndex, -1);
 }
 
 TEST_F(MapCommandMenuTest, TheSystemMenusSaveOpensTheSaveScreenAndComesBack) {
@@ -303,15 +391,15 @@ TEST_F(MapCommandMenuTest, TheSystemMenusSaveOpensTheSaveScreenAndComesBack) {
     menu->RunMenuItem(MapCommandMenu::MenuMain, 6);
     ASSERT_EQ(menu->GetMenuMode(), MapCommandMenu::MenuSystem);
     menu->RunMenuItem(MapCommandMenu::MenuSystem, 0);
-    EXPECT_EQ(menu->CurrentState(), 14);
-    EXPECT_EQ(menu->saveLoadWaiting, 1);
+    EXPECT_EQ(menu->State(), MenuState::SaveLoadWait);
+    EXPECT_EQ(menu->SaveLoadWaiting(), 1);
     ASSERT_NE(map->SaveScreen(), nullptr);
     EXPECT_NE(map->SaveScreen()->State(), SaveLoadScreen::StateClosed);
-    for (int i = 0; i < 400 && menu->CurrentState() != 0; ++i) {
+    for (int i = 0; i < 400 && menu->State() != MenuState::Closed; ++i) {
         if (i % 20 == 10) RightClick();
         game.Step();
     }
-    EXPECT_EQ(menu->CurrentState(), 0) << "the save screen closed and the menu with it";
+    EXPECT_EQ(menu->State(), MenuState::Closed) << "the save screen closed and the menu with it";
 }
 
 }  // namespace

@@ -7,15 +7,16 @@
 #include <vector>
 
 #include "MapSceneFixture.h"
+#include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "game/InterfaceSound.h"
+#include "screens/MenuScreens.h"
 #include "strategy/StrategyMapTestPeer.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/UiServices.h"
 
 namespace {
 
-constexpr std::uint8_t KeyUp = 200, KeyDown = 208;
 constexpr std::int16_t HomeBase = 1, HillFort = 16;  // owned in the demo's first stage
 constexpr std::int16_t Crossing = 29;                // a base with facilities in the first view
 constexpr std::int16_t TransferIn = 10, TransferOut = 11;
@@ -39,7 +40,7 @@ class MapMenuRulesTest : public MapSceneFixture {
         game().Steps(2);
     }
     void Item(M::Menu m, std::int16_t item) {
-        ClickImage(menu->menus[m].panel, menu->menus[m].backImages[item]);
+        ClickImage(menu->Popup(m).panel, menu->Popup(m).backImages[item]);
         game().Steps(2);
     }
     // A click on visible row r of the list.
@@ -82,7 +83,7 @@ class MapMenuRulesTest : public MapSceneFixture {
         if (HasFatalFailure()) return;
         OpenHere();
     }
-    bool MenuShown(M::Menu m) const { return Shown(menu->menus[m].panel); }
+    bool MenuShown(M::Menu m) const { return Shown(menu->Popup(m).panel); }
     // Both transfer facilities among the player's bases, and the first squad at the source.
     void ReadyTransfer() {
         gameState.AddFacility(HillFort, TransferOut, 1);
@@ -92,7 +93,7 @@ class MapMenuRulesTest : public MapSceneFixture {
     }
     int RowOf(const std::int16_t* ids, std::int16_t count, std::int16_t id) const {
         for (int i = 0; i < count; ++i)
-            if (ids[i] == id) return i - menu->list.top;
+            if (ids[i] == id) return i - menu->Context().list.top;
         return -1;
     }
     void Answer(bool yes) {
@@ -126,16 +127,16 @@ TEST_F(MapMenuRulesTest, TheMenusStandClearOfTheScreensRightAndBottomEdges) {
         ASSERT_EQ(map->HoveredSquad(), -1);
         OpenHere();
         std::int32_t x = 0, y = 0;
-        panelManager.GetPanelPosition(menu->menus[M::MenuMain].panel, x, y);
+        panelManager.GetPanelPosition(menu->Popup(M::MenuMain).panel, x, y);
         EXPECT_EQ(x, c.mainX);
         EXPECT_EQ(y, c.mainY);
         Item(M::MenuMain, 0);
         ASSERT_TRUE(MenuShown(M::MenuFacilities));
-        panelManager.GetPanelPosition(menu->menus[M::MenuFacilities].panel, x, y);
+        panelManager.GetPanelPosition(menu->Popup(M::MenuFacilities).panel, x, y);
         EXPECT_EQ(x, c.subX);
         EXPECT_EQ(y, c.subY);
         // The system menu is taller: it is lowered no further than its own height allows.
-        panelManager.GetPanelPosition(menu->menus[M::MenuSystem].panel, x, y);
+        panelManager.GetPanelPosition(menu->Popup(M::MenuSystem).panel, x, y);
         EXPECT_EQ(x, c.subX);
         EXPECT_EQ(y, c.systemY);
         RightClick();
@@ -190,7 +191,7 @@ TEST_F(MapMenuRulesTest, TheCommandLimitRefusesItsItemsWhichNeitherLightNorAct) 
         }
         if (HasFatalFailure()) return;
         ASSERT_EQ(menu->GetMenuMode(), m);
-        const PopupMenu& popup = menu->menus[m];
+        const PopupMenu& popup = menu->Popup(m);
         PointAtImage(popup.panel, popup.backImages[c.item]);
         EXPECT_EQ(popup.hovered, c.refused ? -1 : c.item) << "the hover look";
         ClickImage(popup.panel, popup.backImages[c.item]);
@@ -251,7 +252,7 @@ TEST_F(MapMenuRulesTest, UpAndDownMoveThePointerFromItemToItem) {
             OpenHere();
         }
         if (HasFatalFailure()) return;
-        const PopupMenu& popup = menu->menus[c.onBase ? M::MenuBase : M::MenuMain];
+        const PopupMenu& popup = menu->Popup(c.onBase ? M::MenuBase : M::MenuMain);
         for (std::size_t k = 0; k < c.keys.size(); ++k) {
             key(c.keys[k]);
             EXPECT_EQ(popup.hovered, c.hovered[k]) << "key " << k;
@@ -272,10 +273,10 @@ TEST_F(MapMenuRulesTest, AForcedBattleOpensTheBattleMenuEvenOnABaseWithoutSaveOr
     Item(M::MenuBattle, 2);
     ASSERT_EQ(menu->GetMenuMode(), M::MenuSystem);
     for (std::int16_t item : {0, 1}) {
-        const PopupMenu& system = menu->menus[M::MenuSystem];
+        const PopupMenu& system = menu->Popup(M::MenuSystem);
         ClickImage(system.panel, system.backImages[item]);
         EXPECT_EQ(menu->CurrentState(), 1) << "item " << item << " stays refused";
-        EXPECT_EQ(menu->saveLoadWaiting, 0);
+        EXPECT_EQ(menu->SaveLoadWaiting(), 0);
     }
     // A right click leaves the system menu for the battle menu, not the main one.
     RightClick();
@@ -299,10 +300,10 @@ TEST_F(MapMenuRulesTest, TheReturnToTitleQuestionLeavesTheMapOnlyOnYes) {
         }
         Item(M::MenuMain, 6);
         Item(M::MenuSystem, 5);
-        EXPECT_EQ(menu->popupDialog, 2);
+        EXPECT_EQ(menu->PopupDialog(), 2);
         Answer(yes);
         game().Steps(2);
-        EXPECT_EQ(menu->popupDialog, 0);
+        EXPECT_EQ(menu->PopupDialog(), 0);
         EXPECT_EQ(menu->CurrentState(), yes ? 0 : 1);
         EXPECT_EQ(gameState.PendingScene(), yes ? SceneTitle : -1);
     }
@@ -312,7 +313,7 @@ TEST_F(MapMenuRulesTest, ARightClickWithAMemberPickedCancelsThePickWhereverThePo
     OpenOn(Under::Squad);
     ASSERT_EQ(menu->GetMenuMode(), M::MenuSquad);
     const BattleSetupSide& side = menu->Setup().Side(0);
-    const PopupMenu& squadMenu = menu->menus[M::MenuSquad];
+    const PopupMenu& squadMenu = menu->Popup(M::MenuSquad);
     struct Case {
         const char* what;
         bool overItem;
@@ -344,7 +345,7 @@ TEST_F(MapMenuRulesTest, ARightClickWithAMemberPickedCancelsThePickWhereverThePo
 namespace {
 
 TEST_F(MapMenuRulesTest, EachItemOpensItsListWithArrowsSetByThatListsOwnCount) {
-    for (std::int16_t c = 1; c <= M::RosterSize; ++c) gameState.JoinArmy(c);
+    for (std::int16_t c = 1; c <= TrainingRules::RosterSize; ++c) gameState.JoinArmy(c);
     for (std::int16_t n : {1, 2}) gameState.UnlockTrainingCourse(n);
     ReadyTransfer();
     gameState.GainBase(Crossing, 1);
@@ -353,112 +354,100 @@ TEST_F(MapMenuRulesTest, EachItemOpensItsListWithArrowsSetByThatListsOwnCount) {
         bool onBase;
         std::vector<std::pair<M::Menu, std::int16_t>> items;
         // A row picked after the items: the entry id in the list that the items opened.
-        std::int16_t M::*pickCount;
-        const std::int16_t* pickIds;
+        MenuState pickList;
         std::int16_t pickId;
         std::int16_t state, menuMode;
-        std::int16_t M::*count;
+        MenuState list;
     };
     const Case cases[] = {
         {"facility kinds",
          false,
          {{M::MenuMain, 4}, {M::MenuInformation, 2}},
-         nullptr,
-         nullptr,
+         MenuState::Closed,
          0,
          2,
          M::MenuInformation,
-         &M::kindCount},
+         MenuState::FacilityKinds},
         {"build crews",
          false,
          {{M::MenuMain, 4}, {M::MenuInformation, 3}},
-         nullptr,
-         nullptr,
+         MenuState::Closed,
          0,
          3,
          M::MenuInformation,
-         &M::crewCount},
+         MenuState::BuildCrews},
         {"training courses",
          false,
          {{M::MenuMain, 4}, {M::MenuInformation, 4}},
-         nullptr,
-         nullptr,
+         MenuState::Closed,
          0,
          4,
          M::MenuInformation,
-         &M::courseCount},
+         MenuState::TrainingCourses},
         {"replays",
          false,
          {{M::MenuMain, 4}, {M::MenuInformation, 6}},
-         nullptr,
-         nullptr,
+         MenuState::Closed,
          0,
          16,
          M::MenuInformation,
-         &M::replayCount},
+         MenuState::ReplayList},
         {"bases to build in",
          false,
          {{M::MenuMain, 0}, {M::MenuFacilities, 0}},
-         nullptr,
-         nullptr,
+         MenuState::Closed,
          0,
          5,
          M::MenuFacilities,
-         &M::baseCount},
+         MenuState::Bases},
         {"facilities to demolish",
          false,
          {{M::MenuMain, 0}, {M::MenuFacilities, 1}},
-         &M::baseCount,
-         menu->baseIds,
+         MenuState::Bases,
          HomeBase,
          8,
          M::MenuDemolish,
-         &M::slotCount},
+         MenuState::DemolishList},
         {"units to train",
          false,
          {{M::MenuMain, 1}, {M::MenuUnits, 0}},
-         nullptr,
-         nullptr,
+         MenuState::Closed,
          0,
          7,
          M::MenuUnits,
-         &M::unitCount},
+         MenuState::UnitList},
         {"units to release",
          false,
          {{M::MenuMain, 1}, {M::MenuUnits, 1}},
-         nullptr,
-         nullptr,
+         MenuState::Closed,
          0,
          9,
          M::MenuUnits,
-         &M::releaseCount},
+         MenuState::ReleaseList},
         {"transfer sources",
          false,
          {{M::MenuMain, 2}},
-         nullptr,
-         nullptr,
+         MenuState::Closed,
          0,
          11,
          M::MenuMain,
-         &M::transferBaseCount},
+         MenuState::TransferBases},
         {"squads at the source",
          false,
          {{M::MenuMain, 2}},
-         &M::transferBaseCount,
-         menu->transferBaseIds,
+         MenuState::TransferBases,
          HillFort - 1,
          10,
          M::MenuMain,
-         &M::squadCount},
+         MenuState::SquadsAtBase},
         {"the base's facilities",
          true,
          {{M::MenuBase, 1}},
-         nullptr,
-         nullptr,
+         MenuState::Closed,
          0,
          8,
          M::MenuBase,
-         &M::slotCount},
+         MenuState::DemolishList},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -469,8 +458,8 @@ TEST_F(MapMenuRulesTest, EachItemOpensItsListWithArrowsSetByThatListsOwnCount) {
         Item(M::MenuMain, 4);
         Item(M::MenuInformation, 1);
         ASSERT_EQ(menu->CurrentState(), 7);
-        ASSERT_GE(menu->unitCount, 11);
-        ASSERT_EQ(menu->list.arrowLook[1], 2);
+        ASSERT_GE(menu->ListCount(MenuState::UnitList), 11);
+        ASSERT_EQ(menu->Context().list.arrowLook[1], 2);
         RightClick();
         RightClick();
         ASSERT_EQ(menu->CurrentState(), 0);
@@ -481,17 +470,18 @@ TEST_F(MapMenuRulesTest, EachItemOpensItsListWithArrowsSetByThatListsOwnCount) {
             OpenHere();
         if (HasFatalFailure()) return;
         for (const auto& [m, item] : c.items) Item(m, item);
-        if (c.pickIds) {
-            const int row = RowOf(c.pickIds, menu->*c.pickCount, c.pickId);
+        if (c.pickList != MenuState::Closed) {
+            const auto ids = menu->ListIds(c.pickList);
+            const int row = RowOf(ids.data(), static_cast<std::int16_t>(ids.size()), c.pickId);
             ASSERT_GE(row, 0);
             Row(row);
         }
         EXPECT_EQ(menu->CurrentState(), c.state);
         EXPECT_EQ(menu->GetMenuMode(), c.menuMode);
-        const std::int16_t count = menu->*c.count;
+        const std::int16_t count = menu->ListCount(c.list);
         EXPECT_GT(count, 0);
         for (int arrow = 0; arrow < 2; ++arrow)
-            EXPECT_EQ(menu->list.arrowLook[arrow], count < 11 ? 1 : 2)
+            EXPECT_EQ(menu->Context().list.arrowLook[arrow], count < 11 ? 1 : 2)
                 << count << " entries, arrow " << arrow;
         menu->Close();
         game().Steps(2);
@@ -513,7 +503,7 @@ TEST_F(MapMenuRulesTest, TheTransferBaseListShowsTheHoveredBaseAsTheBaseListDoes
     ASSERT_EQ(menu->CurrentState(), 11);
     EXPECT_EQ(menu->Location().IconCount(), 0);
     std::int32_t px = 0, py = 0;
-    panelManager.GetPanelPosition(menu->upperPanel, px, py);
+    panelManager.GetPanelPosition(menu->Context().upperPanel, px, py);
     EXPECT_EQ(px, 309);
     EXPECT_EQ(py, 61);
     // Where the map's icon stood nothing answers the pointer.
@@ -524,21 +514,23 @@ TEST_F(MapMenuRulesTest, TheTransferBaseListShowsTheHoveredBaseAsTheBaseListDoes
     // The hovered base's facility rows fill the lower panel.
     for (std::int16_t base : {HomeBase, HillFort}) {
         SCOPED_TRACE(testing::Message() << "base " << base);
-        const int row = RowOf(menu->transferBaseIds, menu->transferBaseCount,
-                              static_cast<std::int16_t>(base - 1));
+        const int row =
+            RowOf(menu->ListIds(MenuState::TransferBases).data(),
+                  menu->ListCount(MenuState::TransferBases), static_cast<std::int16_t>(base - 1));
         ASSERT_GE(row, 0);
         game().SetPointer(ScrollList::WarpX, ScrollList::WarpY + ScrollList::RowStep * row);
         game().Steps(2);
-        EXPECT_TRUE(Shown(menu->lowerPanel));
-        EXPECT_EQ(menu->facilityRowCount, gameState.FacilityCount(base));
+        EXPECT_TRUE(Shown(menu->Context().lowerPanel));
+        EXPECT_EQ(menu->Screens().rows.Count(), gameState.FacilityCount(base));
         int cells = 0;
-        for (std::int16_t cell : menu->capacityCells)
-            cells += panelManager.IsImageShown(menu->lowerPanel, cell) ? 1 : 0;
+        for (std::int16_t cell : menu->Screens().rows.CapacityCells())
+            cells += panelManager.IsImageShown(menu->Context().lowerPanel, cell) ? 1 : 0;
         EXPECT_EQ(cells, gameState.BaseCapacity(base));
     }
 
     // The source picked, the squad panel stands in the wider frame beside the list.
-    Row(RowOf(menu->transferBaseIds, menu->transferBaseCount, HillFort - 1));
+    Row(RowOf(menu->ListIds(MenuState::TransferBases).data(),
+              menu->ListCount(MenuState::TransferBases), HillFort - 1));
     ASSERT_EQ(menu->CurrentState(), 10);
     const BattleSetupSide& side = menu->Setup().Side(0);
     ASSERT_TRUE(Shown(side.panel));
@@ -551,7 +543,7 @@ TEST_F(MapMenuRulesTest, TheTransferBaseListShowsTheHoveredBaseAsTheBaseListDoes
     EXPECT_EQ(panelManager.LabelAt(side.rows[0].level)->x, 160 + 28);
     EXPECT_EQ(panelManager.LabelAt(side.rows[0].maxUses)->x, 254 + 28);
     EXPECT_TRUE(panelManager.IsImageShown(side.panel, side.rows[0].nameImage));
-    EXPECT_FALSE(Shown(menu->lowerPanel));
+    EXPECT_FALSE(Shown(menu->Context().lowerPanel));
 }
 
 TEST_F(MapMenuRulesTest, ASquadStandingInTheSourceBaseUndeployedCanBeTransferred) {
@@ -575,16 +567,19 @@ TEST_F(MapMenuRulesTest, ASquadStandingInTheSourceBaseUndeployedCanBeTransferred
     game().Steps(2);
     OpenHere();
     Item(M::MenuMain, 2);
-    Row(RowOf(menu->transferBaseIds, menu->transferBaseCount, HillFort - 1));
+    Row(RowOf(menu->ListIds(MenuState::TransferBases).data(),
+              menu->ListCount(MenuState::TransferBases), HillFort - 1));
     ASSERT_EQ(menu->CurrentState(), 10);
-    ASSERT_EQ(std::vector<std::int16_t>(menu->squadIds, menu->squadIds + menu->squadCount),
+    ASSERT_EQ(std::vector<std::int16_t>(menu->ListIds(MenuState::SquadsAtBase).data(),
+                                        menu->ListIds(MenuState::SquadsAtBase).data() +
+                                            menu->ListCount(MenuState::SquadsAtBase)),
               (std::vector<std::int16_t>{0, 1}));
-    EXPECT_EQ(menu->list.rowEnabled[1], 1);
-    EXPECT_EQ(menu->list.markKind[1], 0);
+    EXPECT_EQ(menu->Context().list.rowEnabled[1], 1);
+    EXPECT_EQ(menu->Context().list.markKind[1], 0);
     Row(1);
     EXPECT_EQ(menu->CurrentState(), 11);
-    EXPECT_EQ(menu->transferStep, 2);
-    EXPECT_EQ(menu->transferSquad, 1);
+    EXPECT_EQ(menu->Context().transferStep, 2);
+    EXPECT_EQ(menu->Context().transferSquad, 1);
 }
 
 TEST_F(MapMenuRulesTest, TheLastBasesShowTheirWholeNames) {
@@ -601,15 +596,19 @@ TEST_F(MapMenuRulesTest, TheLastBasesShowTheirWholeNames) {
     } cases[] = {{HomeBase, 90}, {33, 90}, {35, 90}, {36, 142}};
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "base " << c.base);
-        const PanelImage& image = ImageOf(menu->list.panel, menu->baseImages[c.base]);
+        const PanelImage& image =
+            ImageOf(menu->Context().list.panel, menu->Screens().bases.NameImage(c.base));
         EXPECT_EQ(image.width, c.width);
-        EXPECT_EQ(image.slot, c.base <= 22 ? menu->listImageSlot : menu->listSheetSlots[0]);
+        EXPECT_EQ(image.slot,
+                  c.base <= 22 ? menu->Context().listImageSlot : menu->Context().listSheetSlots[0]);
         // The location panel beside the list names the hovered base as wide.
-        const int row = RowOf(menu->baseIds, menu->baseCount, c.base);
+        const int row = RowOf(menu->ListIds(MenuState::Bases).data(),
+                              menu->ListCount(MenuState::Bases), c.base);
         ASSERT_GE(row, 0);
         game().SetPointer(ScrollList::WarpX, ScrollList::WarpY + ScrollList::RowStep * row);
         game().Steps(2);
-        EXPECT_EQ(ImageOf(menu->upperPanel, menu->Location().BaseNameImage()).width, c.width);
+        EXPECT_EQ(ImageOf(menu->Context().upperPanel, menu->Location().BaseNameImage()).width,
+                  c.width);
     }
 }
 

@@ -86,9 +86,9 @@ TEST_F(MapMenusGlTest, TheMainMenuStandsOverTheMapAtTheClickWithItsItemLit) {
     ASSERT_GT(x, 0) << "open ground in view";
     game_->Click(x, y);
     StepDrawn(8);
-    ASSERT_EQ(menu_->CurrentState(), 1);
+    ASSERT_EQ(menu_->State(), MenuState::PopupMenus);
     ASSERT_EQ(menu_->GetMenuMode(), MapCommandMenu::MenuMain);
-    const PopupMenu& m = menu_->menus[MapCommandMenu::MenuMain];
+    const PopupMenu& m = menu_->Popup(MapCommandMenu::MenuMain);
     // The pointer on the second item lights it.
     float ix = 0, iy = 0, w = 0, h = 0;
     panelManager.GetImageScreenPosition(m.panel, m.backImages[1], ix, iy);

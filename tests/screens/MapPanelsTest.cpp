@@ -137,7 +137,7 @@ TEST_F(MapPanelsTest, TheLocationPanelShowsABaseWithItsFacilitiesAndABareLocatio
     ASSERT_TRUE(FindPointer(Under::Base, x, y));
     const std::int16_t base = gameState.BaseAtNode(map->HoveredLocation());
     ASSERT_GT(base, 0);
-    EXPECT_TRUE(Shown(menu->upperPanel));
+    EXPECT_TRUE(Shown(menu->Context().upperPanel));
     EXPECT_EQ(menu->Location().Layout(), 1);
     EXPECT_EQ(menu->Location().Height(), 220);
     std::int32_t px = 0, py = 0;
@@ -152,18 +152,18 @@ TEST_F(MapPanelsTest, TheLocationPanelShowsABaseWithItsFacilitiesAndABareLocatio
     menu->Location().FillLocationPanel(map->HoveredLocation(), -1);
     EXPECT_EQ(menu->Location().IconCount(), LocationPanel::IconSlots);
     for (int i = 0; i < LocationPanel::IconSlots; ++i)
-        EXPECT_TRUE(ImageShown(menu->upperPanel, menu->Location().IconImage(i)));
+        EXPECT_TRUE(ImageShown(menu->Context().upperPanel, menu->Location().IconImage(i)));
 
     ASSERT_TRUE(FindPointer(Under::Location, x, y));
     EXPECT_EQ(menu->Location().Layout(), 0);
     EXPECT_EQ(menu->Location().Height(), 124);
-    EXPECT_FALSE(ImageShown(menu->upperPanel, menu->Location().OwnerImage()));
-    EXPECT_FALSE(ImageShown(menu->upperPanel, menu->Location().IconImage(0)));
+    EXPECT_FALSE(ImageShown(menu->Context().upperPanel, menu->Location().OwnerImage()));
+    EXPECT_FALSE(ImageShown(menu->Context().upperPanel, menu->Location().IconImage(0)));
     menu->Location().LocationPanelPosition(px, py);
     EXPECT_EQ(py, y >= 240 ? 16 : 480 - 124);
 
     ASSERT_TRUE(FindPointer(Under::Nothing, x, y));
-    EXPECT_FALSE(Shown(menu->upperPanel));
+    EXPECT_FALSE(Shown(menu->Context().upperPanel));
     EXPECT_EQ(map->IsLocationPanelShown(), 0);
 }
 
@@ -173,19 +173,19 @@ TEST_F(MapPanelsTest, TheMainMenuShowsTheStatusPanelAndTheSquadButtons) {
     game().Click(x, y);
     game().Step();
     ASSERT_EQ(menu->GetMenuMode(), MapCommandMenu::MenuMain);
-    EXPECT_TRUE(Shown(menu->statusPanel));
+    EXPECT_TRUE(Shown(menu->StatusPanel()));
     EXPECT_TRUE(Shown(menu->Squad().ButtonPanel()));
     std::int32_t px = 0, py = 0;
-    panelManager.GetPanelPosition(menu->statusPanel, px, py);
+    panelManager.GetPanelPosition(menu->StatusPanel(), px, py);
     EXPECT_EQ(px, x >= 320 ? 0 : 500);
-    const DigitLabel* mana = panelManager.LabelAt(menu->statusLabels[2]);
+    const DigitLabel* mana = panelManager.LabelAt(menu->StatusLabel(2));
     ASSERT_NE(mana, nullptr);
     EXPECT_TRUE(mana->visible);
     // The play time as hours and minutes.
     const std::int32_t minutes = gameState.PlayTimeMinutes();
     char text[16];
     std::snprintf(text, sizeof text, "%d:%02d", minutes / 60, minutes % 60);
-    EXPECT_EQ(panelManager.LabelAt(menu->statusLabels[7])->count,
+    EXPECT_EQ(panelManager.LabelAt(menu->StatusLabel(7))->count,
               static_cast<std::int16_t>(std::strlen(text)));
 
     // Squad 0's button moves the view to it; squad 3 is not on the map and does not answer.
@@ -202,7 +202,7 @@ TEST_F(MapPanelsTest, TheMainMenuShowsTheStatusPanelAndTheSquadButtons) {
     game().Steps(6);
     game().Click(600, 20, 1);
     game().Step();
-    EXPECT_FALSE(Shown(menu->statusPanel));
+    EXPECT_FALSE(Shown(menu->StatusPanel()));
     EXPECT_FALSE(Shown(menu->Squad().ButtonPanel()));
 }
 

@@ -25,14 +25,11 @@
 #include "screens/MapCommandMenu.h"
 #include "screens/StrategyMapScene.h"
 #include "strategy/StrategyMap.h"
-#include "support/DrawingLayer.h"
-#include "support/GameHarness.h"
-#include "support/PngWriter.h"
-#include "support/Process.h"
+#include "support/DemoGame.h"
 #include "support/TestData.h"
 #include "ui/PanelManager.h"
 
-class MapSceneFixture : public ::testing::Test {
+class MapSceneFixture : public DemoGameTest {
   protected:
     // A node without a base in the map's first view.
     static constexpr std::int16_t FirstViewNode = 42;
@@ -62,26 +59,9 @@ class MapSceneFixture : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
-        savedArchive_ = archiveManager;
-        ASSERT_EQ(archive_.Open(data_->Folder().c_str()), 0);
-        archiveManager = &archive_;
-        if (UsesGl()) {
-            ASSERT_TRUE(window_.Create("map panels", 640, 480, false, true));
-            driver_ = host::gpu::CreateGlDriver();
-            host::gpu::PresentParameters parameters;
-            gl_ = driver_->CreateDevice(&window_, parameters, false);
-            ASSERT_NE(gl_, nullptr);
-            StartDrawingLayer(gl_.get());
-        } else {
-            StartDrawingLayer(&recorder_);
-        }
-        soundManager = &sound;
-        harness_ = std::make_unique<GameHarness>();
-        // The game's own folder gets the demo data, and the game object starts again on it.
-        const std::string data = data_->Folder() + "/DATA";
-        const std::string link = host::WorkingFolder() + "/DATA";
-        ASSERT_EQ(symlink(data.c_str(), link.c_str()), 0);
-        gameState.StartUp();
+        DemoGameOptions options;
+        options.glCaption = UsesGl() ? "map panels" : nullptr;
+        ASSERT_NO_FATAL_FAILURE(StartDemoGame(data_->Folder(), options));
         gameState.FreeAllSe();
         gameState.ClearEventQueue();
         gameState.ClearFlags();
@@ -101,28 +81,11 @@ class MapSceneFixture : public ::testing::Test {
         sound.TakeEffects();
         host::TakeRecordedBoxes();
     }
-    void TearDown() override {
-        gameState.FreeAllSe();
-        gameState.ClearEventQueue();
-        harness_.reset();
-        StopDrawingLayer();
-        gl_.reset();
-        if (UsesGl()) window_.Destroy();
-        soundManager = nullptr;
-        archiveManager = savedArchive_;
-        archive_.Close();
-        host::TakeRecordedBoxes();
-    }
-    GameHarness& game() { return *harness_; }
     // A real GL device in a headless window in place of the recording one, for read-backs.
     virtual bool UsesGl() const { return false; }
     // Draws a frame and writes it as <name>.png in the test's picture folder.
     std::vector<std::uint32_t> Render(const char* name) {
-        modelLayer.RenderFrame();
-        std::vector<std::uint32_t> frame(640 * 480, 0);
-        renderDevice->ReadBackBuffer(frame.data());
-        WriteFramePng(TestPicturePath(std::string(name) + ".png"), 640, 480, frame.data());
-        return frame;
+        return RenderFrame(std::string(name) + ".png", false);
     }
 
     enum class Under { Nothing, Squad, Base, Location };
@@ -206,14 +169,7 @@ class MapSceneFixture : public ::testing::Test {
     }
 
     static inline std::unique_ptr<TestData> data_;
-    ArchiveManager archive_;
-    host::gpu::RecordingDevice recorder_;
-    host::Window window_;
-    std::unique_ptr<host::gpu::Driver> driver_;
-    std::unique_ptr<host::gpu::Device> gl_;
-    ArchiveManager* savedArchive_ = nullptr;
-    soundtest::RecordingSoundManager sound;
-    std::unique_ptr<GameHarness> harness_;
+    soundtest::RecordingSoundManager& sound = sound_;
     StrategyMap* map = nullptr;
     MapCommandMenu* menu = nullptr;
 };

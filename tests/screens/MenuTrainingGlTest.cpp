@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -64,7 +65,7 @@ class MenuTrainingGlTest : public DemoGameGl {
                 if (map_->HoveredSquad() != -1 || map_->HoveredLocation() != 0) continue;
                 game_->Click(x, y);
                 game_->Step();
-                ASSERT_EQ(menu_->CurrentState(), 1);
+                ASSERT_EQ(menu_->State(), MenuState::PopupMenus);
                 return;
             }
         FAIL() << "no empty ground in view";
@@ -103,9 +104,19 @@ TEST_F(MenuTrainingGlTest, EachScreenShowsItsRowsAndItsDetail) {
     OpenMenus();
     menu_->RunMenuItem(MapCommandMenu::MenuMain, 1);
     menu_->RunMenuItem(MapCommandMenu::MenuUnits, 0);
-    game_->Step();
-    menu_->selectedUnit = 14;
-    menu_->ChangeState(4, 0, 0);
+    game_->Steps(2);
+    // The reserve (character 15) picked from the unit list leads to the courses.
+    const auto ids = menu_->ListIds(MenuState::UnitList);
+    const auto at = std::find(ids.begin(), ids.end(), 14);
+    ASSERT_NE(at, ids.end());
+    const int row = static_cast<int>(at - ids.begin()) - menu_->Context().list.top;
+    ASSERT_LT(row, ScrollList::Rows);
+    game_->SetPointer(100, 101 + ScrollList::RowStep * row + 12);
+    game_->Steps(2);
+    game_->Click(100, 101 + ScrollList::RowStep * row + 12);
+    game_->Steps(2);
+    ASSERT_EQ(menu_->State(), MenuState::TrainingCourses);
+    ASSERT_EQ(menu_->Context().selectedUnit, 14);
     game_->Steps(3);
     std::vector<std::uint32_t> frame = Render("course-list.png");
     EXPECT_GT(Bright(frame, 51, 101, 245, 160, true), 40);
@@ -115,7 +126,7 @@ TEST_F(MenuTrainingGlTest, EachScreenShowsItsRowsAndItsDetail) {
     OpenMenus();
     menu_->RunMenuItem(MapCommandMenu::MenuMain, 2);
     game_->Steps(3);
-    ASSERT_EQ(menu_->CurrentState(), 11);
+    ASSERT_EQ(menu_->State(), MenuState::TransferBases);
     frame = Render("transfer-bases.png");
     EXPECT_GT(Bright(frame, 51, 101, 245, 160, true), 40);
 }

@@ -8,6 +8,7 @@
 #include "MapSceneFixture.h"
 #include "game/InterfaceSound.h"
 #include "game/OrderQueues.h"
+#include "screens/MenuScreens.h"
 #include "strategy/StrategyMapTestPeer.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/UiServices.h"
@@ -18,7 +19,6 @@ constexpr std::int16_t Reserve = 15;   // a unit of the army in no squad
 constexpr std::int16_t Reserve2 = 16;  // another, put in a squad by the cases that need it
 constexpr std::int16_t HomeBase = 1, HillFort = 16;
 constexpr std::int16_t TransferIn = 10, TransferOut = 11, TrainingGround = 2;
-constexpr std::int16_t SeUnitReleased = 253;
 
 class MenuTrainingTest : public MapSceneFixture {
   protected:
@@ -44,7 +44,7 @@ class MenuTrainingTest : public MapSceneFixture {
         ASSERT_EQ(menu->CurrentState(), 1);
     }
     void PickItem(MapCommandMenu::Menu m, std::int16_t item) {
-        ClickImage(menu->menus[m].panel, menu->menus[m].backImages[item]);
+        ClickImage(menu->Popup(m).panel, menu->Popup(m).backImages[item]);
         game().Steps(2);
     }
     // A click on visible row r of the list.
@@ -58,7 +58,7 @@ class MenuTrainingTest : public MapSceneFixture {
             game().Step();
         ASSERT_EQ(confirmDialog.State(), ConfirmDialog::StateInput);
         ClickImage(confirmDialog.PanelId(), confirmDialog.ButtonImage(yes ? 0 : 2));
-        for (int i = 0; i < 40 && menu->confirmPending; ++i) game().Step();
+        for (int i = 0; i < 40 && menu->ConfirmPending(); ++i) game().Step();
     }
     bool Played(const std::vector<int>& sounds, int se) {
         return std::find(sounds.begin(), sounds.end(), se) != sounds.end();
@@ -95,7 +95,8 @@ TEST_F(MenuTrainingTest, ATrainingOrderMarksTheSquadActedAndQueuesTheCourse) {
         PickItem(MapCommandMenu::MenuMain, 1);
         PickItem(MapCommandMenu::MenuUnits, 0);
         ASSERT_EQ(menu->CurrentState(), 7);
-        const std::vector<std::int16_t> ids = Ids(menu->unitIds, menu->unitCount);
+        const std::vector<std::int16_t> ids =
+            Ids(menu->ListIds(MenuState::UnitList).data(), menu->ListCount(MenuState::UnitList));
         const auto at = std::find(ids.begin(), ids.end(), c.character - 1);
         ASSERT_NE(at, ids.end());
         const std::int32_t mana = gameState.Mana();
@@ -112,7 +113,7 @@ TEST_F(MenuTrainingTest, ATrainingOrderMarksTheSquadActedAndQueuesTheCourse) {
         ASSERT_EQ(menu->CurrentState(), 4);
         game().Steps(2);
         PickRow(0);
-        ASSERT_EQ(menu->confirmPending, 1);
+        ASSERT_EQ(menu->ConfirmPending(), 1);
         sound.TakeEffects();
         Answer(true);
         EXPECT_EQ(menu->CurrentState(), 0);
@@ -143,7 +144,7 @@ TEST_F(MenuTrainingTest, ACourseMeasuresACharacterByTheCapOfItsType) {
         SCOPED_TRACE(testing::Message() << "type " << c.type << " level " << c.level);
         r->type = c.type;
         r->level = c.level;
-        EXPECT_EQ(menu->CourseAllows(0, Reserve), c.allowed);
+        EXPECT_EQ(TrainingRules::CourseAllows(0, Reserve), c.allowed);
     }
 }
 
@@ -154,16 +155,17 @@ TEST_F(MenuTrainingTest, AReleaseIsConfirmedAndDismissesTheUnit) {
     PickItem(MapCommandMenu::MenuMain, 1);
     PickItem(MapCommandMenu::MenuUnits, 1);
     ASSERT_EQ(menu->CurrentState(), 9);
-    EXPECT_EQ(Ids(menu->releaseIds, menu->releaseCount),
-              (std::vector<std::int16_t>{Reserve - 1, Reserve2 - 1}));
+    EXPECT_EQ(
+        Ids(menu->ListIds(MenuState::ReleaseList).data(), menu->ListCount(MenuState::ReleaseList)),
+        (std::vector<std::int16_t>{Reserve - 1, Reserve2 - 1}));
     // A unit in a squad cannot go: the pick sounds and nothing follows.
     sound.TakeEffects();
     PickRow(1);
     EXPECT_TRUE(Played(sound.TakeEffects(), SePick));
-    EXPECT_EQ(menu->confirmPending, 0);
+    EXPECT_EQ(menu->ConfirmPending(), 0);
     // A "no" leaves the screen as it was.
     PickRow(0);
-    ASSERT_EQ(menu->confirmPending, 1);
+    ASSERT_EQ(menu->ConfirmPending(), 1);
     Answer(false);
     EXPECT_EQ(menu->CurrentState(), 9);
     EXPECT_EQ(gameState.CharacterInPlay(Reserve), Reserve);
@@ -176,7 +178,7 @@ TEST_F(MenuTrainingTest, AReleaseIsConfirmedAndDismissesTheUnit) {
     sound.TakeEffects();
     Answer(true);
     EXPECT_EQ(menu->CurrentState(), 0);
-    EXPECT_TRUE(Played(sound.TakeEffects(), SeUnitReleased));
+    EXPECT_TRUE(Played(sound.TakeEffects(), SeReleased));
     EXPECT_EQ(gameState.CharacterInPlay(Reserve), 0);
     EXPECT_GE(gameState.ManaReserve(), reserve + worth);
     EXPECT_EQ(gameState.DismissedUnitCount(), dismissed + 1);
@@ -189,24 +191,28 @@ TEST_F(MenuTrainingTest, ATransferTakesSourceSquadAndTargetAndWarpsTheSquad) {
     OpenMenu();
     PickItem(MapCommandMenu::MenuMain, 2);
     ASSERT_EQ(menu->CurrentState(), 11);
-    EXPECT_EQ(menu->transferStep, 1);
+    EXPECT_EQ(menu->Context().transferStep, 1);
     // Step 1: the owned bases with a transfer facility; only the one with a squad is enabled.
-    ASSERT_EQ(Ids(menu->transferBaseIds, menu->transferBaseCount),
+    ASSERT_EQ(Ids(menu->ListIds(MenuState::TransferBases).data(),
+                  menu->ListCount(MenuState::TransferBases)),
               (std::vector<std::int16_t>{HomeBase - 1, HillFort - 1}));
-    EXPECT_EQ(menu->list.rowEnabled[0], 0);
+    EXPECT_EQ(menu->Context().list.rowEnabled[0], 0);
     sound.TakeEffects();
     PickRow(0);
     EXPECT_EQ(menu->CurrentState(), 11) << "no squad stands at the home castle";
     PickRow(1);
     ASSERT_EQ(menu->CurrentState(), 10);
-    EXPECT_EQ(menu->sourceBase, HillFort - 1);
-    EXPECT_EQ(Ids(menu->squadIds, menu->squadCount), std::vector<std::int16_t>{0});
+    EXPECT_EQ(menu->Context().sourceBase, HillFort - 1);
+    EXPECT_EQ(Ids(menu->ListIds(MenuState::SquadsAtBase).data(),
+                  menu->ListCount(MenuState::SquadsAtBase)),
+              std::vector<std::int16_t>{0});
     game().Steps(2);
     PickRow(0);
     ASSERT_EQ(menu->CurrentState(), 11);
-    EXPECT_EQ(menu->transferStep, 2);
+    EXPECT_EQ(menu->Context().transferStep, 2);
     // Step 2: a kind-11 source sends to the kind-10 bases.
-    ASSERT_EQ(Ids(menu->transferBaseIds, menu->transferBaseCount),
+    ASSERT_EQ(Ids(menu->ListIds(MenuState::TransferBases).data(),
+                  menu->ListCount(MenuState::TransferBases)),
               std::vector<std::int16_t>{HomeBase - 1});
     game().Steps(2);
     PickRow(0);
@@ -240,7 +246,9 @@ TEST_F(MenuTrainingTest, TheReplayListPlaysTheChosenScriptThenTheTurn) {
         PickItem(MapCommandMenu::MenuMain, 4);
         PickItem(MapCommandMenu::MenuInformation, 6);
         ASSERT_EQ(menu->CurrentState(), 16);
-        EXPECT_EQ(Ids(menu->replayIds, menu->replayCount), c.listed);
+        EXPECT_EQ(Ids(menu->ListIds(MenuState::ReplayList).data(),
+                      menu->ListCount(MenuState::ReplayList)),
+                  c.listed);
         map->ClearEventQueue();
         PickRow(c.row);
         EXPECT_EQ(menu->CurrentState(), 0);
@@ -263,13 +271,15 @@ TEST_F(MenuTrainingTest, TheInformationMenusScreensOnlyShow) {
     PickItem(MapCommandMenu::MenuMain, 4);
     PickItem(MapCommandMenu::MenuInformation, 1);
     ASSERT_EQ(menu->CurrentState(), 7);
-    const std::vector<std::int16_t> ids = Ids(menu->unitIds, menu->unitCount);
+    const std::vector<std::int16_t> ids =
+        Ids(menu->ListIds(MenuState::UnitList).data(), menu->ListCount(MenuState::UnitList));
     const auto at = std::find(ids.begin(), ids.end(), Reserve - 1);
     ASSERT_NE(at, ids.end());
     PickRow(static_cast<int>(at - ids.begin()));
     EXPECT_EQ(menu->CurrentState(), 7) << "no course list";
     // The detail shows no next-level values there.
-    for (std::int16_t d : menu->unitDetail.next) EXPECT_EQ(panelManager.LabelAt(d)->visible, 0);
+    for (std::int16_t d : menu->Screens().training.NextLabels())
+        EXPECT_EQ(panelManager.LabelAt(d)->visible, 0);
     game().Steps(6);
     game().Click(600, 20, 1);
     game().Step();
@@ -279,10 +289,10 @@ TEST_F(MenuTrainingTest, TheInformationMenusScreensOnlyShow) {
     PickItem(MapCommandMenu::MenuMain, 4);
     PickItem(MapCommandMenu::MenuInformation, 4);
     ASSERT_EQ(menu->CurrentState(), 4);
-    ASSERT_GT(menu->courseCount, 0);
-    EXPECT_EQ(menu->list.rowEnabled[0], 1);
+    ASSERT_GT(menu->ListCount(MenuState::TrainingCourses), 0);
+    EXPECT_EQ(menu->Context().list.rowEnabled[0], 1);
     PickRow(0);
-    EXPECT_EQ(menu->confirmPending, 0);
+    EXPECT_EQ(menu->ConfirmPending(), 0);
     EXPECT_EQ(menu->CurrentState(), 4);
     EXPECT_EQ(gameState.IsInTraining(Reserve), 0);
 }

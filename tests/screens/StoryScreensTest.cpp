@@ -20,8 +20,8 @@
 #include "scenario/MessageWindowTask.h"
 #include "screens/CharacterStatusScreen.h"
 #include "screens/SquadFormationScreen.h"
-#include "support/DrawingLayer.h"
-#include "support/GameHarness.h"
+#include "support/DemoGame.h"
+#include "support/FindTask.h"
 #include "support/TestData.h"
 
 namespace {
@@ -29,15 +29,7 @@ namespace {
 // The village's choice and the script the screens come back to.
 constexpr std::int16_t VillageScript = 20;
 
-template <class T>
-T* FindTask(TaskProc proc) {
-    for (int id = 0; id < TaskScheduler::Capacity; ++id)
-        if (taskScheduler.InUse(id) && taskScheduler.ProcOf(id) == proc)
-            return taskScheduler.Data<T>(id);
-    return nullptr;
-}
-
-class StoryScreensTest : public ::testing::Test {
+class StoryScreensTest : public DemoGameTest {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -47,30 +39,9 @@ class StoryScreensTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
-        host::TakeRecordedBoxes();
-        StartDrawingLayer(&recorder_);
-        savedArchive_ = archiveManager;
-        savedSound_ = soundManager;
-        ASSERT_EQ(archive_.Open(data_->Folder().c_str()), 0);
-        archiveManager = &archive_;
-        soundManager = &sound_;
-        game_ = std::make_unique<GameHarness>();
-        // The game's own folder gets the demo data, and the game object starts again on it.
-        const std::string data = data_->Folder() + "/DATA";
-        const std::string link = host::WorkingFolder() + "/DATA";
-        ASSERT_EQ(symlink(data.c_str(), link.c_str()), 0);
-        host::TakeRecordedBoxes();
-        gameState.StartUp();
-        gameState.NewGame();
-    }
-    void TearDown() override {
-        game_.reset();
-        StopDrawingLayer();
-        archiveManager = savedArchive_;
-        soundManager = savedSound_;
-        archive_.Close();
-        for (const auto& box : host::TakeRecordedBoxes())
-            ADD_FAILURE() << box.caption << ": " << box.text;
+        DemoGameOptions options;
+        options.newGame = true;
+        ASSERT_NO_FATAL_FAILURE(StartDemoGame(data_->Folder(), options));
     }
 
     void Tap(std::uint8_t key) {
@@ -84,10 +55,10 @@ class StoryScreensTest : public ::testing::Test {
     bool PlayToChoice(int limit = 3000) {
         for (int n = 0; n < limit; ++n) {
             AdvScene* s = Story();
-            if (s && s->interpreter.State() == AdvChoice &&
+            if (s && s->Interpreter().State() == AdvChoice &&
                 messageWindow.Task()->choiceState == ChoiceInputting)
                 return true;
-            if (s && s->interpreter.State() == AdvClickWait && !s->interpreter.windowSliding)
+            if (s && s->Interpreter().State() == AdvClickWait && !s->Interpreter().windowSliding)
                 Tap(KeyEnter);
             else
                 game_->Step();
@@ -102,21 +73,8 @@ class StoryScreensTest : public ::testing::Test {
         game_->Steps(20);  // the box glides to the pointed row
         game_->Click(x, y);
     }
-    bool StepUntilScene(std::int16_t scene, int limit = 600) {
-        for (int n = 0; n < limit; ++n) {
-            if (gameState.CurrentScene() == scene && gameState.PendingScene() == -1) return true;
-            game_->Step();
-        }
-        return false;
-    }
 
     static inline std::unique_ptr<TestData> data_;
-    host::gpu::RecordingDevice recorder_;
-    ArchiveManager archive_;
-    soundtest::RecordingSoundManager sound_;
-    ArchiveManager* savedArchive_ = nullptr;
-    SoundManager* savedSound_ = nullptr;
-    std::unique_ptr<GameHarness> game_;
 };
 
 TEST_F(StoryScreensTest, EachScreenOfTheVillageChoiceOpensAndGivesBackTheStory) {
@@ -160,7 +118,7 @@ TEST_F(StoryScreensTest, EachScreenOfTheVillageChoiceOpensAndGivesBackTheStory) 
     for (int n = 0; n < 3000 && !battle; ++n) {
         battle = gameState.CurrentScene() == SceneBattle;
         AdvScene* s = Story();
-        if (s && s->interpreter.State() == AdvClickWait && !s->interpreter.windowSliding)
+        if (s && s->Interpreter().State() == AdvClickWait && !s->Interpreter().windowSliding)
             Tap(KeyEnter);
         else
             game_->Step();

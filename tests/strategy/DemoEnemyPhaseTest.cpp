@@ -30,9 +30,7 @@
 #include "host/window/Window.h"
 #include "screens/MapCommandMenu.h"
 #include "strategy/StrategyMap.h"
-#include "support/DrawingLayer.h"
-#include "support/GameHarness.h"
-#include "support/PngWriter.h"
+#include "support/DemoGame.h"
 #include "support/TestData.h"
 #include "ui/PanelManager.h"
 
@@ -44,7 +42,7 @@ constexpr std::int16_t Members[] = {3, 7, 5};
 // The L key ends a battle at once with its computed result.
 constexpr std::uint8_t KeyEndBattle = 38;
 
-class DemoEnemyPhaseTest : public ::testing::Test {
+class DemoEnemyPhaseTest : public DemoGameTest {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -56,27 +54,12 @@ class DemoEnemyPhaseTest : public ::testing::Test {
     static void TearDownTestSuite() { data_.reset(); }
 
     void SetUp() override {
-        // A new game rewrites the whole character table: the next tests get it back as it was.
-        savedCharacters_ = std::make_unique<CharacterTable>(gameState.Characters());
         ASSERT_TRUE(data_->Ok()) << data_->Error();
-        savedArchive_ = archiveManager;
-        ASSERT_EQ(archive_.Open(data_->Folder().c_str()), 0);
-        archiveManager = &archive_;
-        ASSERT_TRUE(window_.Create("demo enemy", 640, 480, false, true));
-        driver_ = host::gpu::CreateGlDriver();
-        host::gpu::PresentParameters parameters;
-        gl_ = driver_->CreateDevice(&window_, parameters, false);
-        ASSERT_NE(gl_, nullptr);
-        StartDrawingLayer(gl_.get());
-        soundManager = &sound_;
-        game_ = std::make_unique<GameHarness>();
-        // The game's own folder gets the demo data, and the game object starts again on it.
-        const std::string data = data_->Folder() + "/DATA";
-        const std::string link = host::WorkingFolder() + "/DATA";
-        ASSERT_EQ(symlink(data.c_str(), link.c_str()), 0);
-        gameState.StartUp();
-        // A new game and the squad lines of the demo story's end.
-        gameState.NewGame();
+        DemoGameOptions options;
+        options.glCaption = "demo enemy";
+        options.newGame = true;
+        ASSERT_NO_FATAL_FAILURE(StartDemoGame(data_->Folder(), options));
+        // The squad lines of the demo story's end.
         for (std::int16_t c : Members) gameState.AddCharacterToSquad(c, -1);
         gameState.SetSquadNode(0, Castle);
         std::int32_t castle[2];
@@ -85,23 +68,6 @@ class DemoEnemyPhaseTest : public ::testing::Test {
                                      static_cast<std::int16_t>(castle[1]));
         host::TakeRecordedBoxes();
         gameState.RequestScene(SceneStrategyMap, 0);
-    }
-    void TearDown() override {
-        gameState.SetSkipFlag(0);
-        gameState.FreeAllSe();
-        gameState.ClearEventQueue();
-        game_.reset();
-        gameState.ResetSquads();
-        gameState.ClearFlags();
-        gameState.ClearBattleRequest();
-        gameState.Characters() = *savedCharacters_;
-        StopDrawingLayer();
-        gl_.reset();
-        window_.Destroy();
-        soundManager = nullptr;
-        archiveManager = savedArchive_;
-        archive_.Close();
-        host::TakeRecordedBoxes();
     }
 
     static StrategyMap* Map() {
@@ -164,12 +130,7 @@ class DemoEnemyPhaseTest : public ::testing::Test {
             enemies_.push_back(s);
         }
     }
-    void Render(const char* png) {
-        modelLayer.RenderFrame();
-        std::vector<std::uint32_t> frame(640 * 480, 0);
-        renderDevice->ReadBackBuffer(frame.data());
-        WriteFramePng(std::string("/tmp/zerithl-") + png + ".png", 640, 480, frame.data());
-    }
+    void Render(const char* png) { RenderFrame(std::string(png) + ".png", false); }
     // A step with a frame drawn, so that the pointer is read through the view now shown.
     void StepDrawn(int n = 1) {
         for (int i = 0; i < n; ++i) {
@@ -216,14 +177,6 @@ class DemoEnemyPhaseTest : public ::testing::Test {
     }
 
     static inline std::unique_ptr<TestData> data_;
-    std::unique_ptr<CharacterTable> savedCharacters_;
-    ArchiveManager archive_;
-    ArchiveManager* savedArchive_ = nullptr;
-    host::Window window_;
-    std::unique_ptr<host::gpu::Driver> driver_;
-    std::unique_ptr<host::gpu::Device> gl_;
-    soundtest::RecordingSoundManager sound_;
-    std::unique_ptr<GameHarness> game_;
     StrategyMap* map_ = nullptr;
     std::vector<std::int16_t> enemies_;
 };
@@ -322,11 +275,11 @@ TEST_F(DemoEnemyPhaseTest, TheGuardStrikesTheBattleIsFoughtAndTheMapGoesOn) {
     }
     ASSERT_NE(battle, nullptr) << "the battle scene starts";
     for (std::int16_t slot = 0; slot < 3; ++slot) {
-        EXPECT_EQ(battle->rules.unitCharacter[slot], gameState.SquadMember(0, slot));
-        EXPECT_EQ(battle->rules.unitCharacter[3 + slot], gameState.SquadMember(guard, slot));
+        EXPECT_EQ(battle->Rules().unitCharacter[slot], gameState.SquadMember(0, slot));
+        EXPECT_EQ(battle->Rules().unitCharacter[3 + slot], gameState.SquadMember(guard, slot));
     }
     std::int32_t hp[3];
-    for (int u = 0; u < 3; ++u) hp[u] = battle->rules.hp[u];
+    for (int u = 0; u < 3; ++u) hp[u] = battle->Rules().hp[u];
 
     // Ended at once by the L key; the map comes back with the hit points written back.
     Step(40);

@@ -17,13 +17,11 @@
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/MessageBox.h"
 #include "strategy/StrategyMap.h"
-#include "support/DrawingLayer.h"
-#include "support/Process.h"
-#include "support/ProcessState.h"
+#include "support/DemoGame.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
 
-class DemoStageFixture : public ::testing::Test {
+class DemoStageFixture : public DemoGameTest {
   protected:
     static constexpr std::int16_t Members[] = {3, 7, 5};
 
@@ -36,11 +34,10 @@ class DemoStageFixture : public ::testing::Test {
     explicit DemoStageFixture(std::int16_t node) : startNode_(node) {}
 
     void SetUp() override {
-        host::RecordMessageBoxes(true);
-        ASSERT_EQ(OpenArchives(archives_, BuildFolder()), 0) << "the demo data set";
-        archiveManager = &archives_;
         pictureCache.SetGameFormat(host::gpu::FormatA8R8G8B8);
-        StartDrawingLayer(&device_);
+        DemoGameOptions options;
+        options.harness = false;
+        ASSERT_NO_FATAL_FAILURE(StartDemoGame(BuildDataFolder(), options));
         ResetGame();
         gameState.BuildBases();
         for (std::int16_t slot = 0; slot < 3; ++slot) {
@@ -51,15 +48,8 @@ class DemoStageFixture : public ::testing::Test {
         gameState.SetSquadDeployed(0, 1);
     }
     void TearDown() override {
-        taskScheduler.RemoveAll();
         confirmDialog.Reset();
-        StopDrawingLayer();
-        for (std::int16_t c : Members) gameState.LeaveArmy(c);
-        ResetGame();
-        gameState.EnterScene(19);
-        archiveManager = nullptr;
-        archives_.Close();
-        host::TakeRecordedBoxes();
+        DemoGameTest::TearDown();
     }
     static void ResetGame() {
         ResetMapPlay();
@@ -93,8 +83,6 @@ class DemoStageFixture : public ::testing::Test {
         return out;
     }
 
-    ArchiveManager archives_;
-    host::gpu::RecordingDevice device_;
     StrategyMap* map_ = nullptr;
 
   private:

@@ -19,8 +19,7 @@
 #include "host/os/File.h"
 #include "host/os/MessageBox.h"
 #include "strategy/StrategyMap.h"
-#include "support/DrawingLayer.h"
-#include "support/GameHarness.h"
+#include "support/DemoGame.h"
 #include "support/TestData.h"
 
 namespace {
@@ -36,7 +35,7 @@ StrategyMap* Map() {
     return nullptr;
 }
 
-class GameOverTest : public ::testing::Test {
+class GameOverTest : public DemoGameTest {
   protected:
     static void SetUpTestSuite() {
         host::RecordMessageBoxes(true);
@@ -46,51 +45,12 @@ class GameOverTest : public ::testing::Test {
 
     void SetUp() override {
         ASSERT_TRUE(data_->Ok()) << data_->Error();
-        host::TakeRecordedBoxes();
-        StartDrawingLayer(&recorder_);
-        savedArchive_ = archiveManager;
-        savedSound_ = soundManager;
-        ASSERT_EQ(archive_.Open(data_->Folder().c_str()), 0);
-        archiveManager = &archive_;
-        soundManager = &sound_;
-        game_ = std::make_unique<GameHarness>();
-        const std::string data = data_->Folder() + "/DATA";
-        const std::string link = host::WorkingFolder() + "/DATA";
-        ASSERT_EQ(symlink(data.c_str(), link.c_str()), 0);
-        host::TakeRecordedBoxes();
-        gameState.StartUp();
-        gameState.NewGame();
-    }
-    void TearDown() override {
-        game_.reset();
-        // The game data this test played with, back to an empty game for the tests after it.
-        gameState.ResetSquads();
-        gameState.ClearEventQueue();
-        gameState.ClearFlags();
-        gameState.ClearBattleRequest();
-        gameState.SetMapViewMode(0);
-        gameState.EnterScene(SceneNone);
-        StopDrawingLayer();
-        archiveManager = savedArchive_;
-        soundManager = savedSound_;
-        archive_.Close();
-        host::TakeRecordedBoxes();
-    }
-    bool StepUntilScene(std::int16_t scene, int limit = 600) {
-        for (int n = 0; n < limit; ++n) {
-            if (gameState.CurrentScene() == scene && gameState.PendingScene() == -1) return true;
-            game_->Step();
-        }
-        return false;
+        DemoGameOptions options;
+        options.newGame = true;
+        ASSERT_NO_FATAL_FAILURE(StartDemoGame(data_->Folder(), options));
     }
 
     static inline std::unique_ptr<TestData> data_;
-    host::gpu::RecordingDevice recorder_;
-    ArchiveManager archive_;
-    soundtest::RecordingSoundManager sound_;
-    ArchiveManager* savedArchive_ = nullptr;
-    SoundManager* savedSound_ = nullptr;
-    std::unique_ptr<GameHarness> game_;
 };
 
 TEST_F(GameOverTest, LosingTheLastSquadShowsTheGameOverPictureAndLeadsToTheTitle) {
@@ -106,7 +66,7 @@ TEST_F(GameOverTest, LosingTheLastSquadShowsTheGameOverPictureAndLeadsToTheTitle
     ASSERT_GE(enemy, MapSquad::PlayerCount);
     gameState.SetSquadNode(enemy, EnemyFortNode);
     gameState.SetSquadDeployed(enemy, 1);
-    gameState.SetBattleRequest(enemy, 0, 0, 1);
+    gameState.SetBattleRequest(enemy, 0, 1);
     BattleRequest* r = gameState.GetBattleRequest();
     r->playerNode = HomeNode;
     r->enemyNode = EnemyFortNode;

@@ -82,7 +82,7 @@ TEST_F(MapShortcutKeysTest, EachKeyDoesWhatTheTableSays) {
         {"R alone stays", KeyR, false, [] {}, [] { return gameState.PendingScene() < 0; }},
         {"S opens the save screen", KeyS, false, [] {},
          [&] {
-             return menu->CurrentState() == 14 && menu->saveLoadWaiting == 1 &&
+             return menu->CurrentState() == 14 && menu->SaveLoadWaiting() == 1 &&
                     map->IsMenuOpen() == 1 &&
                     map->SaveScreen()->State() == SaveLoadScreen::StateList &&
                     map->SaveScreen()->Mode() == SaveLoadScreen::ModeSave;
@@ -191,8 +191,8 @@ TEST_F(MapShortcutKeysTest, ClicksOpenTheMenuBesideWhatWasClicked) {
             EXPECT_FLOAT_EQ(scale[0], 1.25f);
         }
         if (c.under == Under::Squad && 320 < px && px < x + 140) ax = px - 140;
-        EXPECT_EQ(menu->menuX, ax);
-        EXPECT_EQ(menu->menuY, ay);
+        EXPECT_EQ(menu->MenuX(), ax);
+        EXPECT_EQ(menu->MenuY(), ay);
         if (c.under == Under::Nothing) {
             EXPECT_EQ(map->IsLocationPanelShown(), 0);
             EXPECT_EQ(map->IsSquadPanelShown(), 0);

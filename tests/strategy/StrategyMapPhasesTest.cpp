@@ -170,7 +170,6 @@ TEST_F(StrategyMapPhasesTest, AWonAttackTakesTheEnemyNodeAndItsBase) {
     BattleRequest& r = FoughtBattle(0);
     r.enemyWiped = 1;
     const std::int32_t mana = gameState.ManaReserve();
-    const std::int32_t reward = gameState.EnemySquadReward(2);
     const std::int32_t defeated = gameState.StageEnemySquadsDefeated();
     NewMap();
 
@@ -180,7 +179,7 @@ TEST_F(StrategyMapPhasesTest, AWonAttackTakesTheEnemyNodeAndItsBase) {
     EXPECT_EQ(map_->Squad(0).node, EnemyNode);
     EXPECT_EQ(gameState.ActiveSquad(), 0);
     EXPECT_EQ(gameState.IsBaseOwned(EnemyBase), 1);
-    EXPECT_EQ(gameState.ManaReserve(), mana + reward);
+    EXPECT_EQ(gameState.ManaReserve(), mana) << "the battle has paid the reward, the map adds none";
     // Class 2 shared by three: 6 each.
     for (std::int16_t c : {3, 7, 5}) EXPECT_EQ(gameState.CharacterCondition(c), 56) << c;
     // The base-taken banner first, each member's gain in a popup, then the rules look at the
@@ -192,7 +191,7 @@ TEST_F(StrategyMapPhasesTest, AWonAttackTakesTheEnemyNodeAndItsBase) {
                                            {MAP_MODE_EVALUATE_RULES, -1}}));
     EXPECT_EQ(map_->ArrivalMark(EnemyBase), 1);
     EXPECT_EQ(map_->LastBattle().enemySquad, 6);
-    EXPECT_EQ(map_->LastBattle().enemyWiped, 0) << "the reward is paid once";
+    EXPECT_EQ(map_->LastBattle().enemyWiped, 0) << "the win is counted once";
     EXPECT_EQ(gameState.GetBattleRequest()->playerSquad, -1);
 }
 

@@ -331,7 +331,7 @@ TEST_F(StrategyMapViewTest, SquadsOnOneNodeStandInARowAndTheAttackerStaysPut) {
     // A pending battle in which squad 11 attacked squad 0: the attacker keeps its place.
     StrategyMapTestPeer(map_).Squad(11).x = 612;
     StrategyMapTestPeer(map_).Squad(11).node = 7;
-    gameState.SetBattleRequest(11, 0, 0, 1);
+    gameState.SetBattleRequest(11, 0, 1);
     gameState.SetBattlePending(1);
     map_->RefreshSquadMarkers();
     EXPECT_EQ(map_->Squad(11).x, 612);

@@ -1,4 +1,6 @@
 // The story scene's four portraits and sixteen name plates.
+#include "scenario/AdvPortraits.h"
+
 #include <algorithm>
 #include <new>
 
@@ -11,17 +13,22 @@
 #include "host/gpu/GpuTypes.h"
 #include "scenario/AdvScene.h"
 #include "scenario/MessageWindow.h"
+#include "scenario/ScenarioNumbers.h"
 
 namespace {
 
-constexpr int PortraitSide = 512;
 constexpr int PlateTextureSide = 256;
 constexpr int PlateWidth = 256, PlateHeight = 64;
-constexpr std::int16_t PlateRestX = 0, PlateRestY = 366;
 constexpr std::int16_t PlateSlideStartX = -208;
 constexpr std::int16_t PlateSlideFrames = 13;
-// The lift value at which a portrait stands on its own position.
-constexpr std::int16_t NeutralHeight = 160;
+
+// The plates' slide-in: 13 frames from x -208 to 0.
+struct NamePlateSlideTask {
+    AdvScene* owner;
+    std::int16_t frame;
+    std::int16_t x;
+};
+void NamePlateSlideTaskProc();
 
 // A character's expression pictures: `count` expressions; the first pictures are listed and the
 // rest follow the last listed one `step` apart.
@@ -78,7 +85,7 @@ constexpr ExpressionTable Two14{2, 1, 1, {5835}};
 constexpr ExpressionTable Two15{1, 1, 1, {5873}};
 
 // The expression tables by character number 0..58; none where a character has no pictures.
-constexpr const ExpressionTable* SingleTables[AdvScene::CharacterTableCount] = {
+constexpr const ExpressionTable* SingleTables[AdvPortraits::CharacterTableCount] = {
     nullptr,   &AllBlank, &Single2,  &Single3,  &Single4,  &Single5,  &Single6,  &Single7,
     &Single8,  &Single9,  &Single10, &Single11, &Single12, &Single13, &Single14, &Single15,
     &Single16, &Single17, &Single18, &Single19, &Single20, &Single21, &Single22, &Single23,
@@ -88,7 +95,7 @@ constexpr const ExpressionTable* SingleTables[AdvScene::CharacterTableCount] = {
     nullptr,   nullptr,   nullptr,   nullptr,   nullptr,   &Single53, nullptr,   &Single15,
     &Single13, &Single16, &Single4,
 };
-constexpr const ExpressionTable* TwoPictureTables[AdvScene::CharacterTableCount] = {
+constexpr const ExpressionTable* TwoPictureTables[AdvPortraits::CharacterTableCount] = {
     nullptr, nullptr, &Two2,   nullptr, &Two4,   &Two5,   nullptr, nullptr, &Two8,   nullptr,
     nullptr, nullptr, nullptr, nullptr, &Two14,  &Two15,  nullptr, nullptr, nullptr, nullptr,
     nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr,
@@ -119,20 +126,20 @@ constexpr PlateRun PlateRuns[] = {
 
 }  // namespace
 
-std::int16_t AdvScene::ExpressionPicture(std::int16_t character, std::int16_t expression) {
+std::int16_t AdvPortraits::ExpressionPicture(std::int16_t character, std::int16_t expression) {
     if (character < 0 || character >= CharacterTableCount) return -1;
     const ExpressionTable* t = SingleTables[character];
     return t ? TableEntry(t, expression, t->count) : std::int16_t{-1};
 }
 
-std::int16_t AdvScene::TwoPictureHalf(std::int16_t character, std::int16_t expression,
-                                      std::int16_t half) {
+std::int16_t AdvPortraits::TwoPictureHalf(std::int16_t character, std::int16_t expression,
+                                          std::int16_t half) {
     if (character < 0 || character >= CharacterTableCount || half < 0 || half > 1) return -1;
     const ExpressionTable* t = TwoPictureTables[character];
     return t ? TableEntry(t, 2 * expression + half, 2 * t->count) : std::int16_t{-1};
 }
 
-std::int16_t AdvScene::NamePlatePicture(std::int16_t character) {
+std::int16_t AdvPortraits::NamePlatePicture(std::int16_t character) {
     for (const PlateRun& run : PlateRuns) {
         if (character >= run.first && character <= run.last)
             return static_cast<std::int16_t>(run.picture + run.step * (character - run.first));
@@ -140,8 +147,8 @@ std::int16_t AdvScene::NamePlatePicture(std::int16_t character) {
     return -1;
 }
 
-void AdvScene::CreatePortraits() {
-    PortraitSlot* slots = saveBlock.portraitSlots;
+void AdvPortraits::CreatePortraits() {
+    PortraitSlot* slots = block_.portraitSlots;
     auto newNode = [](std::int16_t texture, float originX) {
         const std::int16_t vb = meshManager.NewRectQuad(0, 0, PortraitSide - 1, PortraitSide - 1);
         const std::int16_t node = modelLayer.NewQuad(IndexBufferPool::QuadId, vb, texture);
@@ -187,10 +194,10 @@ void AdvScene::CreatePortraits() {
     TintPortraits(255, 255, 255);
 }
 
-void AdvScene::CreateNamePlates() {
+void AdvPortraits::CreateNamePlates() {
     for (int t = 0; t < 4; ++t) {
-        plateTextures[t] = pictureCache.CreateBlank(PlateTextureSide, PlateTextureSide, -1);
-        plateVideoTextures[t] = pictureCache.MakeVramCopy(plateTextures[t]);
+        plateTextures_[t] = pictureCache.CreateBlank(PlateTextureSide, PlateTextureSide, -1);
+        plateVideoTextures_[t] = pictureCache.MakeVramCopy(plateTextures_[t]);
     }
     for (std::int16_t s = 0; s < AdvSaveBlock::PortraitSlotCount; ++s) {
         const int row = s % 4;
@@ -204,37 +211,37 @@ void AdvScene::CreateNamePlates() {
             meshManager.Unlock(vb);
         }
         const std::int16_t node =
-            modelLayer.NewQuad(IndexBufferPool::QuadId, vb, plateVideoTextures[s / 4]);
+            modelLayer.NewQuad(IndexBufferPool::QuadId, vb, plateVideoTextures_[s / 4]);
         modelLayer.SetSize(node, PlateWidth, PlateHeight);
         modelLayer.SetAutoQuad(node, 1);
         modelLayer.SetBlendMode(node, host::gpu::BlendAlpha);
         modelLayer.SetOrigin(node, 0, 0);
         modelLayer.Hide(node);
         modelLayer.SetPosition(node, PlateRestX, PlateRestY, 0);
-        saveBlock.portraitSlots[s].plateNode = node;
+        block_.portraitSlots[s].plateNode = node;
     }
 }
 
-void AdvScene::SetPortraitCharacter(std::int16_t slot, std::int16_t character) {
-    PortraitSlot& p = saveBlock.portraitSlots[slot];
+void AdvPortraits::SetPortraitCharacter(std::int16_t slot, std::int16_t character) {
+    PortraitSlot& p = block_.portraitSlots[slot];
     p.character = character;
     p.height = NeutralHeight;
     LoadNamePlate(slot, character);
 }
 
-void AdvScene::LoadNamePlate(std::int16_t slot, std::int16_t character) {
+void AdvPortraits::LoadNamePlate(std::int16_t slot, std::int16_t character) {
     if (gameState.ReadSkip() || character == -1) return;
     const std::int16_t picture = pictureCache.LoadPicture(NamePlatePicture(character), -1);
     if (picture < 0) return;
     const host::gpu::Rect band{0, 0, PlateWidth - 1, PlateHeight - 1};
     const int y = PlateHeight * (slot % 4);
-    pictureCache.CopyRect(plateTextures[slot / 4], 0, y, picture, band);
-    pictureCache.CopyRect(plateVideoTextures[slot / 4], 0, y, picture, band);
+    pictureCache.CopyRect(plateTextures_[slot / 4], 0, y, picture, band);
+    pictureCache.CopyRect(plateVideoTextures_[slot / 4], 0, y, picture, band);
     pictureCache.Release(picture);
 }
 
-std::int16_t AdvScene::LoadPortraitPicture(std::int16_t picture, std::int16_t oldPicture,
-                                           std::int16_t texture) {
+std::int16_t AdvPortraits::LoadPortraitPicture(std::int16_t picture, std::int16_t oldPicture,
+                                               std::int16_t texture) {
     if (oldPicture != -1) pictureCache.Release(oldPicture);
     std::int16_t loaded = pictureCache.LoadPicture(picture, -1);
     if (loaded < 0) return -1;
@@ -253,8 +260,8 @@ std::int16_t AdvScene::LoadPortraitPicture(std::int16_t picture, std::int16_t ol
     return loaded;
 }
 
-void AdvScene::SetPortraitExpression(std::int16_t slot, std::int16_t expression) {
-    PortraitSlot& p = saveBlock.portraitSlots[slot];
+void AdvPortraits::SetPortraitExpression(std::int16_t slot, std::int16_t expression) {
+    PortraitSlot& p = block_.portraitSlots[slot];
     if (p.character == -1) return;
     p.expression = expression;
     if (gameState.ReadSkip()) return;
@@ -272,14 +279,14 @@ void AdvScene::SetPortraitExpression(std::int16_t slot, std::int16_t expression)
     }
 }
 
-void AdvScene::ApplyPortraitNodes(std::int16_t slot) {
-    PortraitSlot& p = saveBlock.portraitSlots[slot];
+void AdvPortraits::ApplyPortraitNodes(std::int16_t slot) {
+    PortraitSlot& p = block_.portraitSlots[slot];
     ShowPortrait(slot, p.shown ? 1 : 0);
     SetPortraitAlpha(slot, static_cast<std::uint8_t>(p.alpha));
 }
 
-void AdvScene::ShowPortrait(std::int16_t slot, std::int16_t on) {
-    PortraitSlot& p = saveBlock.portraitSlots[slot];
+void AdvPortraits::ShowPortrait(std::int16_t slot, std::int16_t on) {
+    PortraitSlot& p = block_.portraitSlots[slot];
     p.shown = on;
     if (on) {
         modelLayer.Show(p.mainNode);
@@ -297,8 +304,8 @@ void AdvScene::ShowPortrait(std::int16_t slot, std::int16_t on) {
     }
 }
 
-void AdvScene::SetPortraitAlpha(std::int16_t slot, std::uint8_t alpha) {
-    PortraitSlot& p = saveBlock.portraitSlots[slot];
+void AdvPortraits::SetPortraitAlpha(std::int16_t slot, std::uint8_t alpha) {
+    PortraitSlot& p = block_.portraitSlots[slot];
     modelLayer.SetAlpha(p.mainNode, alpha);
     if (p.secondHalf == 1) modelLayer.SetAlpha(p.secondNode, alpha);
     if (p.ghost == 1) {
@@ -308,118 +315,118 @@ void AdvScene::SetPortraitAlpha(std::int16_t slot, std::uint8_t alpha) {
     p.alpha = alpha;
 }
 
-void AdvScene::SetSecondHalf(std::int16_t slot, std::int16_t on, std::int16_t partner) {
-    PortraitSlot& p = saveBlock.portraitSlots[slot];
+void AdvPortraits::SetSecondHalf(std::int16_t slot, std::int16_t on, std::int16_t partner) {
+    PortraitSlot& p = block_.portraitSlots[slot];
     if (partner == -1) partner = static_cast<std::int16_t>(slot + 2);
     const bool wasShown = p.shown != 0;
     if (wasShown) ShowPortrait(slot, 0);
     p.secondHalf = on;
     if (on == 1 && partner >= 0 && partner < PortraitCount) {
-        const PortraitSlot& q = saveBlock.portraitSlots[partner];
+        const PortraitSlot& q = block_.portraitSlots[partner];
         p.secondTexture = q.texture;
         p.secondPicture = q.picture;
         modelLayer.SetTexture(p.secondNode, p.secondTexture);
         modelLayer.SetTexture(p.secondGhostNode, p.secondTexture);
     }
     if (wasShown) ShowPortrait(slot, 1);
-    MoveCamera(0, 0);
+    scene_.Background().MoveCamera(0, 0);
 }
 
-void AdvScene::SetPortraitGhost(std::int16_t slot, std::int16_t on) {
-    saveBlock.portraitSlots[slot].ghost = on;
-    if (saveBlock.portraitSlots[slot].shown) ApplyPortraitNodes(slot);
+void AdvPortraits::SetPortraitGhost(std::int16_t slot, std::int16_t on) {
+    block_.portraitSlots[slot].ghost = on;
+    if (block_.portraitSlots[slot].shown) ApplyPortraitNodes(slot);
 }
 
-void AdvScene::SetPortraitGhostOffset(std::int16_t slot, std::int16_t dx, std::int16_t dy) {
-    saveBlock.portraitSlots[slot].ghostDx = dx;
-    saveBlock.portraitSlots[slot].ghostDy = dy;
-    MoveCamera(0, 0);
+void AdvPortraits::SetPortraitGhostOffset(std::int16_t slot, std::int16_t dx, std::int16_t dy) {
+    block_.portraitSlots[slot].ghostDx = dx;
+    block_.portraitSlots[slot].ghostDy = dy;
+    scene_.Background().MoveCamera(0, 0);
 }
 
-void AdvScene::SetPortraitPosition(std::int16_t slot, std::int16_t x, std::int16_t y) {
-    saveBlock.portraitSlots[slot].x = ClampedSum(x, saveBlock.sceneOffsetX);
-    saveBlock.portraitSlots[slot].y = ClampedSum(y, saveBlock.sceneOffsetY);
-    MoveCamera(0, 0);
+void AdvPortraits::SetPortraitPosition(std::int16_t slot, std::int16_t x, std::int16_t y) {
+    block_.portraitSlots[slot].x = ClampedSum(x, block_.sceneOffsetX);
+    block_.portraitSlots[slot].y = ClampedSum(y, block_.sceneOffsetY);
+    scene_.Background().MoveCamera(0, 0);
 }
 
-void AdvScene::MovePortraitBy(std::int16_t slot, std::int16_t dx, std::int16_t dy) {
-    PortraitSlot& p = saveBlock.portraitSlots[slot];
+void AdvPortraits::MovePortraitBy(std::int16_t slot, std::int16_t dx, std::int16_t dy) {
+    PortraitSlot& p = block_.portraitSlots[slot];
     p.x = ClampedSum(p.x, dx);
     p.y = ClampedSum(p.y, dy);
-    MoveCamera(0, 0);
+    scene_.Background().MoveCamera(0, 0);
 }
 
-void AdvScene::PlacePortraitInDepth(std::int16_t slot, std::int16_t sx, std::int16_t sy) {
-    PortraitSlot& p = saveBlock.portraitSlots[slot];
-    p.x = static_cast<std::int32_t>(sx / (p.depth * 0.5f + 2.0f) + saveBlock.cameraX);
-    p.y = static_cast<std::int32_t>(sy / (p.depth * 0.3f + 1.5f) + saveBlock.cameraY);
-    MoveCamera(0, 0);
+void AdvPortraits::PlacePortraitInDepth(std::int16_t slot, std::int16_t sx, std::int16_t sy) {
+    PortraitSlot& p = block_.portraitSlots[slot];
+    p.x = static_cast<std::int32_t>(sx / (p.depth * 0.5f + 2.0f) + block_.cameraX);
+    p.y = static_cast<std::int32_t>(sy / (p.depth * 0.3f + 1.5f) + block_.cameraY);
+    scene_.Background().MoveCamera(0, 0);
 }
 
-void AdvScene::SetPortraitDepth(std::int16_t slot, std::int16_t depth) {
-    PortraitSlot& p = saveBlock.portraitSlots[slot];
+void AdvPortraits::SetPortraitDepth(std::int16_t slot, std::int16_t depth) {
+    PortraitSlot& p = block_.portraitSlots[slot];
     const bool wasShown = p.shown != 0;
     if (wasShown) ShowPortrait(slot, 0);
     p.depth = depth;
     if (wasShown) ShowPortrait(slot, 1);
 }
 
-void AdvScene::SetPortraitHeight(std::int16_t slot, std::int16_t height) {
-    saveBlock.portraitSlots[slot].height = height;
+void AdvPortraits::SetPortraitHeight(std::int16_t slot, std::int16_t height) {
+    block_.portraitSlots[slot].height = height;
 }
 
-void AdvScene::SetPortraitOrigin(std::int16_t slot, float x, float y) {
-    PortraitSlot& p = saveBlock.portraitSlots[slot];
+void AdvPortraits::SetPortraitOrigin(std::int16_t slot, float x, float y) {
+    PortraitSlot& p = block_.portraitSlots[slot];
     p.originX = x;
     p.originY = y;
     modelLayer.SetOrigin(p.mainNode, x, y);
     modelLayer.SetOrigin(p.ghostNode, x, y);
     modelLayer.SetOrigin(p.secondNode, x - PortraitSide, y);
     modelLayer.SetOrigin(p.secondGhostNode, x - PortraitSide, y);
-    MoveCamera(0, 0);
+    scene_.Background().MoveCamera(0, 0);
 }
 
-void AdvScene::SetPortraitScale(std::int16_t slot, float sx, float sy) {
-    PortraitSlot& p = saveBlock.portraitSlots[slot];
+void AdvPortraits::SetPortraitScale(std::int16_t slot, float sx, float sy) {
+    PortraitSlot& p = block_.portraitSlots[slot];
     p.scaleX = sx;
     p.scaleY = sy;
     modelLayer.SetScale(p.mainNode, sx, sy, 1);
     modelLayer.SetScale(p.secondNode, sx, sy, 1);
 }
 
-void AdvScene::AddPortraitScale(std::int16_t slot, float dsx, float dsy) {
-    const PortraitSlot& p = saveBlock.portraitSlots[slot];
+void AdvPortraits::AddPortraitScale(std::int16_t slot, float dsx, float dsy) {
+    const PortraitSlot& p = block_.portraitSlots[slot];
     SetPortraitScale(slot, p.scaleX + dsx, p.scaleY + dsy);
 }
 
-void AdvScene::SetPortraitRotation(std::int16_t slot, float degrees) {
-    PortraitSlot& p = saveBlock.portraitSlots[slot];
+void AdvPortraits::SetPortraitRotation(std::int16_t slot, float degrees) {
+    PortraitSlot& p = block_.portraitSlots[slot];
     p.rotation = degrees;
     modelLayer.SetRotation(p.mainNode, 0, 0, degrees);
     modelLayer.SetRotation(p.secondNode, 0, 0, degrees);
 }
 
-void AdvScene::AddPortraitRotation(std::int16_t slot, float degrees) {
-    SetPortraitRotation(slot, saveBlock.portraitSlots[slot].rotation + degrees);
+void AdvPortraits::AddPortraitRotation(std::int16_t slot, float degrees) {
+    SetPortraitRotation(slot, block_.portraitSlots[slot].rotation + degrees);
 }
 
-void AdvScene::SetPortraitFilter(std::int16_t slot, std::int16_t mode) {
-    PortraitSlot& p = saveBlock.portraitSlots[slot];
+void AdvPortraits::SetPortraitFilter(std::int16_t slot, std::int16_t mode) {
+    PortraitSlot& p = block_.portraitSlots[slot];
     p.filter = mode;
     modelLayer.SetFilter(p.mainNode, mode);
     modelLayer.SetFilter(p.secondNode, mode);
 }
 
-void AdvScene::SetPortraitBlend(std::int16_t slot, std::int16_t mode) {
-    PortraitSlot& p = saveBlock.portraitSlots[slot];
+void AdvPortraits::SetPortraitBlend(std::int16_t slot, std::int16_t mode) {
+    PortraitSlot& p = block_.portraitSlots[slot];
     p.blend = mode;
     modelLayer.SetBlendMode(p.mainNode, mode);
     modelLayer.SetBlendMode(p.secondNode, mode);
 }
 
-void AdvScene::TintPortraits(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+void AdvPortraits::TintPortraits(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     for (int i = 0; i < PortraitCount; ++i) {
-        PortraitSlot& p = saveBlock.portraitSlots[i];
+        PortraitSlot& p = block_.portraitSlots[i];
         p.tint[0] = r;
         p.tint[1] = g;
         p.tint[2] = b;
@@ -428,19 +435,19 @@ void AdvScene::TintPortraits(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     }
 }
 
-void AdvScene::PlacePortrait(std::int16_t slot) {
-    const PortraitSlot& p = saveBlock.portraitSlots[slot];
+void AdvPortraits::PlacePortrait(std::int16_t slot) {
+    const PortraitSlot& p = block_.portraitSlots[slot];
     const int lift = (p.height - NeutralHeight) * 512 / 160;
     const float x =
-        (static_cast<float>(p.x) - saveBlock.cameraX) * (p.depth * 0.5f + 2.0f) + p.originX;
-    const float y = (static_cast<float>(p.y) - saveBlock.cameraY - static_cast<float>(lift)) *
+        (static_cast<float>(p.x) - block_.cameraX) * (p.depth * 0.5f + 2.0f) + p.originX;
+    const float y = (static_cast<float>(p.y) - block_.cameraY - static_cast<float>(lift)) *
                         (p.depth * 0.3f + 1.5f) +
                     p.originY;
     PlacePortraitOnScreen(slot, x, y);
 }
 
-void AdvScene::PlacePortraitOnScreen(std::int16_t slot, float x, float y) {
-    PortraitSlot& p = saveBlock.portraitSlots[slot];
+void AdvPortraits::PlacePortraitOnScreen(std::int16_t slot, float x, float y) {
+    PortraitSlot& p = block_.portraitSlots[slot];
     if (p.ghost == 1) {
         const float hx = static_cast<float>(p.ghostDx) / 2, hy = static_cast<float>(p.ghostDy) / 2;
         modelLayer.SetPosition(p.mainNode, x - hx, y - hy, 0);
@@ -455,31 +462,30 @@ void AdvScene::PlacePortraitOnScreen(std::int16_t slot, float x, float y) {
     p.screenY = y;
 }
 
-void AdvScene::SelectSpeaker(std::int16_t slot) {
-    for (const PortraitSlot& p : saveBlock.portraitSlots) modelLayer.Hide(p.plateNode);
-    speakerSlot = slot;
+void AdvPortraits::SelectSpeaker(std::int16_t slot) {
+    for (const PortraitSlot& p : block_.portraitSlots) modelLayer.Hide(p.plateNode);
+    speakerSlot_ = slot;
 }
 
-void AdvScene::ShowNamePlate() {
-    for (PortraitSlot& p : saveBlock.portraitSlots) {
+void AdvPortraits::ShowNamePlate() {
+    for (PortraitSlot& p : block_.portraitSlots) {
         modelLayer.Hide(p.plateNode);
         p.plateShown = 0;
     }
-    if (speakerSlot < 0 || speakerSlot >= AdvSaveBlock::PortraitSlotCount) return;
-    PortraitSlot& speaker = saveBlock.portraitSlots[speakerSlot];
+    if (speakerSlot_ < 0 || speakerSlot_ >= AdvSaveBlock::PortraitSlotCount) return;
+    PortraitSlot& speaker = block_.portraitSlots[speakerSlot_];
     modelLayer.Show(speaker.plateNode);
-    const bool slide =
-        (gameState.SkipFlag() == 0 && messageWindow.InstantText() == 0) || interpreter.windowParked;
+    const bool slide = (gameState.SkipFlag() == 0 && messageWindow.InstantText() == 0) ||
+                       scene_.Interpreter().windowParked;
     if (slide) {
         // A new slide replaces one that still runs.
-        if (namePlateSlideRunning && namePlateSlideTask >= 0)
-            taskScheduler.RemoveAt(namePlateSlideTask);
-        namePlateSlideRunning = 0;
+        if (plateSlideRunning_ && plateSlideTask_ >= 0) taskScheduler.RemoveAt(plateSlideTask_);
+        plateSlideRunning_ = 0;
         PlaceNamePlates(PlateSlideStartX, PlateRestY);
-        namePlateSlideTask = taskScheduler.CreateTask<NamePlateSlideTask>(
-            NamePlateSlideTaskProc, NamePlateSlideTask{this, 0, PlateSlideStartX});
-        if (namePlateSlideTask >= 0) {
-            namePlateSlideRunning = 1;
+        plateSlideTask_ = taskScheduler.CreateTask<NamePlateSlideTask>(
+            NamePlateSlideTaskProc, NamePlateSlideTask{&scene_, 0, PlateSlideStartX});
+        if (plateSlideTask_ >= 0) {
+            plateSlideRunning_ = 1;
         } else {
             PlaceNamePlates(PlateRestX, PlateRestY);
         }
@@ -487,30 +493,32 @@ void AdvScene::ShowNamePlate() {
         PlaceNamePlates(PlateRestX, PlateRestY);
     }
     speaker.plateShown = 1;
-    namePlateShown = 1;
+    namePlateShown_ = 1;
 }
 
-void AdvScene::HideNamePlates() {
-    for (PortraitSlot& p : saveBlock.portraitSlots) {
+void AdvPortraits::HideNamePlates() {
+    for (PortraitSlot& p : block_.portraitSlots) {
         modelLayer.Hide(p.plateNode);
         p.plateShown = 0;
     }
-    namePlateShown = 0;
+    namePlateShown_ = 0;
 }
 
-void AdvScene::PlaceNamePlates(std::int16_t x, std::int16_t y) {
-    for (const PortraitSlot& p : saveBlock.portraitSlots)
-        modelLayer.SetPosition(p.plateNode, static_cast<float>(x + plateShakeX),
-                               static_cast<float>(y + plateShakeY), 0);
-    namePlateX = x;
-    namePlateY = y;
+void AdvPortraits::PlaceNamePlates(std::int16_t x, std::int16_t y) {
+    for (const PortraitSlot& p : block_.portraitSlots)
+        modelLayer.SetPosition(p.plateNode, static_cast<float>(x + plateShakeX_),
+                               static_cast<float>(y + plateShakeY_), 0);
+    namePlateX_ = x;
+    namePlateY_ = y;
 }
 
-void AdvScene::SetNamePlateShake(std::int16_t dx, std::int16_t dy) {
-    plateShakeX = dx;
-    plateShakeY = dy;
-    PlaceNamePlates(namePlateX, namePlateY);
+void AdvPortraits::SetNamePlateShake(std::int16_t dx, std::int16_t dy) {
+    plateShakeX_ = dx;
+    plateShakeY_ = dy;
+    PlaceNamePlates(namePlateX_, namePlateY_);
 }
+
+namespace {
 
 void NamePlateSlideTaskProc() {
     auto* slide = taskScheduler.CurrentData<NamePlateSlideTask>();
@@ -519,11 +527,30 @@ void NamePlateSlideTaskProc() {
     const std::int16_t n = ++slide->frame;
     slide->x = static_cast<std::int16_t>(slide->x + 30 - 2 * n);
     if (n < PlateSlideFrames) {
-        scene.PlaceNamePlates(slide->x, PlateRestY);
+        scene.Portraits().PlaceNamePlates(slide->x, AdvPortraits::PlateRestY);
         return;
     }
-    scene.PlaceNamePlates(PlateRestX, PlateRestY);
-    scene.namePlateSlideRunning = 0;
-    scene.namePlateSlideTask = -1;
+    scene.Portraits().EndPlateSlide();
     taskScheduler.KillCurrent();
+}
+
+}  // namespace
+
+void AdvPortraits::EndPlateSlide() {
+    PlaceNamePlates(PlateRestX, PlateRestY);
+    plateSlideRunning_ = 0;
+    plateSlideTask_ = -1;
+}
+
+const PortraitSlot& AdvPortraits::Slot(std::int16_t slot) const {
+    return block_.portraitSlots[slot];
+}
+
+void AdvPortraits::RecordAlpha(std::int16_t slot, std::int16_t alpha) {
+    block_.portraitSlots[slot].alpha = alpha;
+}
+
+void AdvPortraits::RecordScale(std::int16_t slot, float sx, float sy) {
+    block_.portraitSlots[slot].scaleX = sx;
+    block_.portraitSlots[slot].scaleY = sy;
 }
