@@ -11,7 +11,7 @@
 #include "screens/MapCommandMenu.h"
 #include "screens/MenuScreens.h"
 #include "screens/PanelParts.h"
-#include "strategy/StrategyMap.h"
+#include "strategy/MapOrders.h"
 #include "ui/PanelManager.h"
 
 namespace {
