@@ -221,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     map->RequestMode(MAP_MODE_EVALUATE_RULES);
     // The lead-in is skipped (as when a battle set-up is taken up again): the frames then run
     // the evaluation mode and the events the rules queued, not only the map's fade-in.
-    map->leadIn = StrategyMap::LeadInFrames + 1;
+    map->SkipLeadIn();
     for (int frame = 0; frame < 8 && taskScheduler.InUse(id); ++frame) taskScheduler.RunFrame();
     if (!RestoreScene()) {
         // Everything left goes, and the scene is built as at the start.

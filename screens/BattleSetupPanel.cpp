@@ -13,7 +13,7 @@
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapPanelContext.h"
 #include "screens/PanelParts.h"
-#include "strategy/StrategyMap.h"
+#include "strategy/MapOrders.h"
 #include "ui/PanelManager.h"
 
 namespace {
@@ -455,7 +455,7 @@ std::int16_t BattleSetupPanel::UpdateBattleSetupSwap() {
                 const std::int16_t b = side.rows[row].character;
                 gameState.AssignToSquad(side.squad, pickedRow, b);
                 gameState.AssignToSquad(side.squad, row, a);
-                if (StrategyMap* map = context.Map()) map->ReloadSquadMembers(side.squad);
+                if (MapOrders* map = context.Map()) map->ReloadSquadMembers(side.squad);
                 pickActive = 0;
                 pickedRow = pickSide = -1;
                 FillBattleSetup(sides[0].squad, sides[1].squad, sideSwap);

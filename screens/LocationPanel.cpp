@@ -15,6 +15,7 @@
 #include "screens/MapPanelContext.h"
 #include "screens/MenuFacilitySheet.h"
 #include "screens/PanelParts.h"
+#include "strategy/MapNodeView.h"
 #include "ui/PanelManager.h"
 
 namespace {
@@ -32,8 +33,6 @@ constexpr float AttributeAt[6][2] = {{134, 92},  {266, 92},  {134, 118},
 constexpr float OwnerPlates[12][3] = {{0, 131, 54},  {54, 131, 72}, {126, 131, 64}, {0, 151, 88},
                                       {88, 151, 80}, {0, 171, 78},  {78, 171, 80},  {158, 171, 42},
                                       {0, 191, 54},  {54, 191, 68}, {122, 191, 70}, {200, 171, 54}};
-// The first words of a MapNode's six attribute values.
-constexpr int NodeAttributeWord = 16;
 // The last base's name cell is the long one.
 constexpr std::int16_t LongNameBase = 36;
 
@@ -108,8 +107,8 @@ void LocationPanel::FillLocationPanel(std::int16_t node, std::int16_t mode) {
     std::int32_t values[6] = {};
     if (base) {
         gameState.BaseAttributes(b, values);
-    } else if (const MapNode* record = gameState.Tables().Node(node)) {
-        for (int i = 0; i < 6; ++i) values[i] = record->words[NodeAttributeWord + i];
+    } else if (const MapNodeView record = MapNodeView::At(node); record.Exists()) {
+        for (int i = 0; i < MapNodeView::AttributeCount; ++i) values[i] = record.Attribute(i);
     }
     for (int i = 0; i < 3; ++i) {
         panelManager.SetImagePosition(p, bars[i], BarAt[i][0], BarAt[i][1] + yo);

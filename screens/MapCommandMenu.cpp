@@ -12,7 +12,7 @@
 #include "host/gpu/GpuTypes.h"
 #include "screens/MenuScreens.h"
 #include "screens/PanelParts.h"
-#include "strategy/StrategyMap.h"
+#include "strategy/MapOrders.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
 #include "ui/SaveLoadScreen.h"
@@ -43,7 +43,7 @@ MapCommandMenu* MapCommandMenu::FromTask(std::int16_t taskId) {
     return taskScheduler.Data<MapCommandMenu>(taskId);
 }
 
-std::int16_t MapCommandMenu::CreateTask(StrategyMap* map) {
+std::int16_t MapCommandMenu::CreateTask(MapOrders* map) {
     const std::int16_t task = taskScheduler.CreateTask<MapCommandMenu>(MapCommandMenuTaskProc);
     if (task < 0) return -1;
     taskScheduler.Data<MapCommandMenu>(task)->Init(map);
@@ -54,7 +54,7 @@ void MapCommandMenuTaskProc() {
     if (auto* menu = taskScheduler.CurrentData<MapCommandMenu>()) menu->Update();
 }
 
-void MapCommandMenu::Init(StrategyMap* map) {
+void MapCommandMenu::Init(MapOrders* map) {
     thirdItemsShown = gameState.OwnedBasesHaveKinds10And11();
     ctx.list.restorePending = ctx.list.refreshPending = 0;
     ctx.hoveredIndex = -1;
@@ -141,7 +141,14 @@ void MapCommandMenu::ChangeState(MenuState newState, Leaving leaving, bool reset
         list.restorePending = 0;
     }
     list.refreshPending = 1;
+    const bool wasClosed = menuState == MenuState::Closed;
     menuState = newState;
+    if (strategyMap != nullptr && wasClosed != (newState == MenuState::Closed)) {
+        if (newState == MenuState::Closed)
+            strategyMap->MenuClosed();
+        else
+            strategyMap->MenuOpened();
+    }
     list.ClearRowMarks();
     list.EnableAllRows();
     ctx.hoveredIndex = -1;
@@ -296,8 +303,8 @@ void MapCommandMenu::PollConfirm() {
 }
 
 void MapCommandMenu::WaitForSaveLoad() {
-    if (strategyMap == nullptr || strategyMap->saveScreen == nullptr ||
-        strategyMap->saveScreen->State() == SaveLoadScreen::StateClosed) {
+    if (strategyMap == nullptr || strategyMap->SaveScreen() == nullptr ||
+        strategyMap->SaveScreen()->State() == SaveLoadScreen::StateClosed) {
         saveLoadWaiting = 0;
         Close();
     }
@@ -306,7 +313,7 @@ void MapCommandMenu::WaitForSaveLoad() {
 void MapCommandMenu::StartSaveLoad(bool save) {
     ChangeState(MenuState::SaveLoadWait, Leaving::RunLeave, false);
     saveLoadWaiting = 1;
-    SaveLoadScreen* screen = strategyMap ? strategyMap->saveScreen : nullptr;
+    SaveLoadScreen* screen = strategyMap ? strategyMap->SaveScreen() : nullptr;
     if (save) {
         if (strategyMap) strategyMap->SaveEventQueue();
         gameState.SetSaveOrigin(0);

@@ -8,7 +8,7 @@
 #include "screens/MenuScreen.h"
 #include "strategy/MapCommandLayer.h"
 
-class StrategyMap;
+class MapOrders;
 struct MenuScreens;
 
 // One of the eight popup menus: a framed column of items of the menu picture.
@@ -58,11 +58,11 @@ class MapCommandMenu final : public MapCommandLayer, public MapPanelContext {
     // The menu behind a task id, or none when the id holds no menu task.
     static MapCommandMenu* FromTask(std::int16_t taskId);
     // Makes the menu's task with its object, initialised for the map; the task id, -1 none.
-    static std::int16_t CreateTask(StrategyMap* map);
+    static std::int16_t CreateTask(MapOrders* map);
 
-    void Init(StrategyMap* map);
+    void Init(MapOrders* map);
     void Update();
-    std::int16_t CurrentState() const override { return static_cast<std::int16_t>(menuState); }
+    std::int16_t CurrentState() const { return static_cast<std::int16_t>(menuState); }
     MenuState State() const { return menuState; }
     void OpenTopMenu() override;
     void PlaceMenus(std::int32_t x, std::int32_t y) override;
@@ -144,7 +144,7 @@ class MapCommandMenu final : public MapCommandLayer, public MapPanelContext {
     void LoadSharedPictures(int set) override;
     std::int16_t SharedPicture(int set, int i) const override;
     std::int16_t Portrait(int index) override;
-    StrategyMap* Map() const override { return strategyMap; }
+    MapOrders* Map() const override { return strategyMap; }
     bool MenuClosed() const override;
     void LocationOpened() override;
     void LocationShown(std::int16_t node, std::int16_t base) override;
@@ -209,7 +209,7 @@ class MapCommandMenu final : public MapCommandLayer, public MapPanelContext {
     std::int16_t confirmPending = 0;
     std::int16_t saveLoadWaiting = 0;
     std::int16_t popupDialog = 0;
-    StrategyMap* strategyMap = nullptr;
+    MapOrders* strategyMap = nullptr;
     // States whose missing screen has been reported once.
     std::int16_t reportedMissing[StateCount] = {};
 

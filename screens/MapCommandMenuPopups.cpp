@@ -11,7 +11,7 @@
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/MenuScreens.h"
-#include "strategy/StrategyMap.h"
+#include "strategy/MapOrders.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/PanelManager.h"
 #include "ui/UiServices.h"
@@ -192,7 +192,7 @@ void MapCommandMenu::SetMenuItemEnabled(std::int16_t m, std::int16_t item, std::
 bool MapCommandMenu::HasDeployedSquadAt(std::int16_t base) const {
     if (strategyMap == nullptr) return false;
     for (std::int16_t s = 0; s < MapSquad::PlayerCount; ++s) {
-        const MapSquad& squad = strategyMap->squads[s];
+        const MapSquad& squad = strategyMap->Squad(s);
         if (squad.exists && squad.deployed && gameState.BaseAtNode(squad.node) == base && base > 0)
             return true;
     }
@@ -233,8 +233,8 @@ void MapCommandMenu::EnterPopupMenus() {
     popupDialog = 0;
     for (PopupMenu& menu : menus) menu.hovered = menu.keyIndex = -1;
     if (strategyMap) {
-        hoveredLocation = strategyMap->hoveredLocation;
-        hoveredSquad = strategyMap->hoveredSquad;
+        hoveredLocation = strategyMap->HoveredLocation();
+        hoveredSquad = strategyMap->HoveredSquad();
     }
     const bool locationPanel = strategyMap && strategyMap->IsLocationPanelShown();
     const std::int16_t base = locationPanel ? gameState.BaseAtNode(hoveredLocation) : -1;
@@ -435,7 +435,7 @@ void MapCommandMenu::RunMenuItem(std::int16_t m, std::int16_t item) {
 namespace {
 
 // Leaves the map for the squad formation screen, with the squads and the queue stored.
-void LeaveForSquadFormation(StrategyMap* map) {
+void LeaveForSquadFormation(MapOrders* map) {
     if (map == nullptr) return;
     map->StoreSquads();
     gameState.SetScreenEntry(EntryFormation);

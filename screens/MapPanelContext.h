@@ -1,7 +1,7 @@
 #pragma once
 #include <cstdint>
 
-class StrategyMap;
+class MapOrders;
 
 // What the map's panels use of the command menu they stand in: the work panels and textures
 // they draw on, the menu's shared picture sets, and the hand-over values the menu acts on
@@ -21,7 +21,7 @@ class MapPanelContext {
     virtual std::int16_t SharedPicture(int set, int i) const = 0;
     // Character index's portrait (0-based), the name sheets composed first; -1 none.
     virtual std::int16_t Portrait(int index) = 0;
-    virtual StrategyMap* Map() const = 0;
+    virtual MapOrders* Map() const = 0;
     // Whether no menu screen is up (the panels stand over the map alone).
     virtual bool MenuClosed() const = 0;
     // The location panel opened: no base chosen yet.

@@ -6,7 +6,7 @@
 #include "game/GameState.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/MenuScreens.h"
-#include "strategy/StrategyMap.h"
+#include "strategy/MapOrders.h"
 
 void MapPanels::OpenLocationPanel() {
     location.OpenLocationPanel();
@@ -115,7 +115,7 @@ void MapCommandMenu::FillBaseLocation(std::int16_t node) {
 
 bool MapCommandMenu::CanTransferSquad(std::int16_t squad) const {
     if (strategyMap == nullptr || squad < 0 || squad >= MapSquad::PlayerCount) return false;
-    const MapSquad& s = strategyMap->squads[squad];
+    const MapSquad& s = strategyMap->Squad(squad);
     if (!s.exists || gameState.SquadActed(squad)) return false;
     const std::int16_t base = gameState.BaseAtNode(s.node);
     return base > 0 && gameState.HasKind10Or11Facility(base);

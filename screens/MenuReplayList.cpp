@@ -5,7 +5,7 @@
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/MenuScreens.h"
-#include "strategy/StrategyMap.h"
+#include "strategy/MapOrders.h"
 #include "ui/PanelManager.h"
 
 namespace {
@@ -72,7 +72,7 @@ void ReplayListScreen::Update() {
 }
 
 void ReplayListScreen::StartReplay(std::int16_t entry) const {
-    StrategyMap* strategyMap = menu.Map();
+    MapOrders* strategyMap = menu.Map();
     if (strategyMap == nullptr || entry < 0 || entry >= Entries) return;
     strategyMap->SetReplay(1);
     std::int16_t script = MapReplayTable[entry];

@@ -12,7 +12,7 @@
 #include "screens/MenuScreens.h"
 #include "screens/PanelParts.h"
 #include "screens/StatsPanel.h"
-#include "strategy/StrategyMap.h"
+#include "strategy/MapOrders.h"
 #include "ui/PanelManager.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "screens/MapCommandMenu.h"
 #include "screens/MenuScreens.h"
 #include "screens/ScreenNumbers.h"
-#include "strategy/StrategyMap.h"
+#include "strategy/MapOrders.h"
 #include "ui/PanelManager.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "host/gpu/GpuTypes.h"
 #include "screens/BattleSetupPanel.h"
 #include "screens/MapPanelContext.h"
-#include "strategy/StrategyMap.h"
+#include "strategy/MapOrders.h"
 #include "ui/PanelManager.h"
 
 namespace {
@@ -162,7 +162,7 @@ std::int16_t SquadPanel::UpdateSquadPanelCommands() {
     BattleSetupSide& side = setup.sides[0];
     const std::int16_t p = side.panel;
     const std::int16_t squad = context.HoveredSquad();
-    StrategyMap* map = context.Map();
+    MapOrders* map = context.Map();
     panelManager.ShowImage(p, setup.squadPageGlow, 0);
     std::int16_t row = setup.SetupRowUnderPointer(0);
     if (setup.pickActive == 0) {
@@ -307,12 +307,12 @@ std::int16_t SquadPanel::UpdateSquadButtons() {
     std::int16_t result = -1;
     std::int32_t mx = 0, my = 0;
     gameState.GetMousePosition(mx, my);
-    const StrategyMap* map = context.Map();
+    const MapOrders* map = context.Map();
     for (std::int16_t b = 0; b < 4; ++b) {
         const SquadButton& button = buttons[b];
         panelManager.ShowImage(buttonPanel, button.backGlow, 0);
         panelManager.ShowImage(buttonPanel, button.cornerGlow, 0);
-        const bool exists = map && map->squads[b].exists != 0;
+        const bool exists = map && map->Squad(b).exists != 0;
         if (exists && panelManager.HitTest(buttonPanel, button.back, static_cast<std::int16_t>(mx),
                                            static_cast<std::int16_t>(my))) {
             result = b;

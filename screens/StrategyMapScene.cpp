@@ -13,20 +13,20 @@ void StartStrategyMapScene() {
     if (mapTask < 0) return;
     auto* map = taskScheduler.Data<StrategyMap>(mapTask);
     map->Init();
-    map->runnerTask =
-        MapScriptRunner::CreateTask(mapTask, map->portraitNodes[0], map->portraitNodes[1]);
+    map->SetRunnerTask(
+        MapScriptRunner::CreateTask(mapTask, map->PortraitNode(0), map->PortraitNode(1)));
     map->BuildResultScreen();
     map->BuildPictureNode();
     messageWindow.Create(32, 400, 576, 3);
-    map->PlaceMessageFrame(map->savedFrameX, map->savedFrameY);
+    map->PlaceMessageFrame(map->SavedFrameX(), map->SavedFrameY());
     messageWindow.SetSpeed(0);
     MapCommandMenu* menu = MapCommandMenu::FromTask(MapCommandMenu::CreateTask(map));
-    map->commandMenu = menu;
+    map->SetCommandMenu(menu);
     map->SetPanelHost(menu ? &menu->Panels() : nullptr);
     map->SetSetupHost(menu ? &menu->Setup() : nullptr);
     map->SetInfoPopupHost(menu ? &menu->Info() : nullptr);
     // The frame and its text wait below the screen until a map script slides them in.
     map->PlaceMessageFrame(0, 512);
-    map->saveScreen = SaveLoadScreen::CreateTask(-1);
+    map->SetSaveScreen(SaveLoadScreen::CreateTask(-1));
     confirmDialog.Start();
 }

@@ -1,13 +1,12 @@
 #pragma once
 #include <cstdint>
 
-// What the strategy map asks of the command menu that the map scene sets beside it: the menu's
-// state, polled every frame (the map leaves its input to the menu while it is not 0), and the
-// opening of the popup menus at a click. The map command menu implements it; the scene start
-// hands it to the map.
+// What the strategy map asks of the command menu that the map scene sets beside it: the
+// opening of the popup menus at a click and of the save and load screens. The menu answers
+// through the map's orders when it opens and closes. The map command menu implements it; the
+// scene start hands it to the map.
 class MapCommandLayer {
   public:
-    virtual std::int16_t CurrentState() const = 0;
     // The popup menus' anchor, the click point as the map adjusted it.
     virtual void PlaceMenus(std::int32_t x, std::int32_t y) = 0;
     virtual void OpenTopMenu() = 0;

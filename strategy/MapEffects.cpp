@@ -85,7 +85,7 @@ bool MapEffect::Init(StrategyMap* owner, std::int16_t k, float px, float py) {
     modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
     modelLayer.SetBillboard(node, k == KindGround ? 0 : 1);
     modelLayer.SetBackground(node, 0);
-    if (map) modelLayer.Attach(map->mapView.markerLayer, node);
+    if (map) modelLayer.Attach(map->View().markerLayer, node);
     if (k == KindPillar) modelLayer.SetAlpha(node, PillarAlpha);
     return true;
 }

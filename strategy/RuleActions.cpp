@@ -88,7 +88,7 @@ void RunScript(StrategyMap& map, std::int32_t a, std::int32_t b) {
 }
 
 void StageCleared(StrategyMap& map, std::int32_t a, std::int32_t) {
-    map.leaveFlag = 1;
+    map.SetLeaveFlag();
     map.InsertEvent(MAP_MODE_CLEARED, I16(a));
 }
 
@@ -104,20 +104,20 @@ void Battle(StrategyMap& map, std::int32_t a, std::int32_t b) {
     // Without both sides on the node there is no battle (and no squad to put back).
     if (player < 0 || enemy < 0) return;
     gameState.SetBattleRequest(enemy, player, 1);
-    map.SetSquadsNode(player, map.previousNode);
+    map.SetSquadsNode(player, map.PreviousNode());
     map.InsertEvent(MAP_MODE_BATTLE_SETUP);
 }
 
 void SquadFormation(StrategyMap& map, std::int32_t, std::int32_t) {
-    map.leaveFlag = 1;
+    map.SetLeaveFlag();
     map.InsertEvent(MAP_MODE_LEAVE, SceneSquadFormation);
 }
 void SkillSetup(StrategyMap& map, std::int32_t a, std::int32_t) {
-    map.leaveFlag = 1;
+    map.SetLeaveFlag();
     map.InsertEvent(MAP_MODE_LEAVE, SceneSkills, -1, I16(a), EntryFromMap);
 }
 void CharacterStatus(StrategyMap& map, std::int32_t a, std::int32_t) {
-    map.leaveFlag = 1;
+    map.SetLeaveFlag();
     map.InsertEvent(MAP_MODE_LEAVE, SceneStatus, -1, I16(a), EntryFromStory);
 }
 
@@ -195,14 +195,14 @@ void BattleMusic(StrategyMap&, std::int32_t a, std::int32_t b) {
     gameState.SetBattleBgm(I16(a), I16(b));
 }
 void GameOver(StrategyMap& map, std::int32_t, std::int32_t) {
-    map.leaveFlag = 1;
+    map.SetLeaveFlag();
     map.InsertEvent(MAP_MODE_PICTURE, GameOverPicture);
 }
 // The ending hands over to a story script when it ends, and the story's own way to it records
 // the clear; a rule does both too. The script is the rule's a when it names one, else the one
 // the story named already, else the first script, as a fresh game names it: never none.
 void Ending(StrategyMap& map, std::int32_t a, std::int32_t) {
-    map.leaveFlag = 1;
+    map.SetLeaveFlag();
     if (a > 0)
         gameState.SetEndingNumber(I16(a));
     else if (gameState.EndingNumber() < 0)
@@ -262,7 +262,7 @@ void MoveActiveSquad(StrategyMap& map, std::int32_t a, std::int32_t) {
     map.SetSquadsNode(active, I16(a));
 }
 void HiddenEnemy(StrategyMap& map, std::int32_t a, std::int32_t b) {
-    map.leaveFlag = 1;
+    map.SetLeaveFlag();
     map.PlaceEnemySquad(I16(a), I16(b), 0);
 }
 void SetCounter(StrategyMap&, std::int32_t a, std::int32_t b) {
@@ -289,7 +289,7 @@ void SavePrompt(StrategyMap& map, std::int32_t, std::int32_t) {
     map.InsertEvent(MAP_MODE_SAVE_PROMPT);
 }
 void BannerSwitch(StrategyMap& map, std::int32_t a, std::int32_t) {
-    map.bannerSwitch = I16(a);
+    map.SetBannerSwitch(I16(a));
 }
 void SquadActed(StrategyMap& map, std::int32_t a, std::int32_t b) {
     map.InsertEvent(MAP_MODE_SQUAD_VALUE, I16(a), I16(b));
@@ -297,14 +297,13 @@ void SquadActed(StrategyMap& map, std::int32_t a, std::int32_t b) {
 void TableOn(StrategyMap& map, std::int32_t a, std::int32_t) {
     const std::int32_t t = a - TableSwitchBase;
     if (t < 1 || t >= rules::TableCount) return;
-    if (map.ruleTables[t] == nullptr) map.ruleTables[t] = rules::Table(t);
-    map.ruleCounts[t] = map.LoadRuleTable(I16(t + rules::ExtraEntryOffset), map.ruleTables[t]);
+    map.SwitchRuleTable(static_cast<std::int16_t>(t), true);
     gameState.SetRuleTableEnabled(I16(t), 1);
 }
 void TableOff(StrategyMap& map, std::int32_t a, std::int32_t) {
     const std::int32_t t = a - TableSwitchBase;
     if (t < 1 || t >= rules::TableCount) return;
-    map.ruleCounts[t] = 0;
+    map.SwitchRuleTable(static_cast<std::int16_t>(t), false);
     gameState.SetRuleTableEnabled(I16(t), 0);
 }
 void LockCharacterSlot(StrategyMap&, std::int32_t a, std::int32_t b) {

@@ -166,8 +166,8 @@ std::int32_t CharactersMeet(StrategyMap& map, std::int32_t a, std::int32_t b) {
 
 // The last battle wiped out a squad; side -1 either side attacking.
 std::int32_t LastBattleWiped(StrategyMap& map, std::int32_t a, std::int32_t b, std::int16_t side) {
-    const BattleRequest& last = map.lastBattle;
-    if (map.squadWiped == 0) return 0;
+    const BattleRequest& last = map.LastBattle();
+    if (map.SquadWiped() == 0) return 0;
     if (side != -1 && last.enemyAttacks != side) return 0;
     const std::int16_t playerSquad = a == PlayerSide ? -1 : SquadOf(a);
     if (a != PlayerSide && (!gameState.CharacterInPlay(I16(a)) || playerSquad == -1)) return 0;

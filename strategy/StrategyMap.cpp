@@ -44,19 +44,19 @@ void ModeUnknown(StrategyMap& map) {
 
 void ModeRunScript(StrategyMap& map) {
     if (map.ModeFrame() == 0) {
-        for (std::int16_t node : map.frameNodes) modelLayer.Show(node);
-        map.currentScript = map.params[0];
+        map.ShowMessageFrameNodes(true);
+        map.SetCurrentScript(map.ModeParam(0));
         map.PlaceMessageFrame(0, 512);
-        if (MapScriptRunner* runner = MapScriptRunner::FromTask(map.runnerTask))
-            runner->Start(map.params[0], map.params[1]);
+        if (MapScriptRunner* runner = MapScriptRunner::FromTask(map.RunnerTask()))
+            runner->Start(map.ModeParam(0), map.ModeParam(1));
         return;
     }
-    MapScriptRunner* runner = MapScriptRunner::FromTask(map.runnerTask);
+    MapScriptRunner* runner = MapScriptRunner::FromTask(map.RunnerTask());
     // Without a runner nothing would ever report the end: the script counts as played.
     if (runner != nullptr && !runner->TakeDone()) return;
     gameState.PlayBgm(gameState.MapBgm(), 0, 0);
-    for (std::int16_t node : map.frameNodes) modelLayer.Hide(node);
-    if (map.params[1] & 1)
+    map.ShowMessageFrameNodes(false);
+    if (map.ModeParam(1) & 1)
         map.RunNextEvent();
     else
         map.RequestMode(MAP_MODE_BRIGHTNESS, 1, 12);
@@ -68,14 +68,14 @@ void ModeEndMap(StrategyMap& map) {
 
 void ModeLeave(StrategyMap& map) {
     if (map.ModeFrame() != 0) return;
-    const std::int16_t scene = map.params[0];
-    map.LeaveMap(scene, map.params[1]);
+    const std::int16_t scene = map.ModeParam(0);
+    map.LeaveMap(scene, map.ModeParam(1));
     gameState.SetReturnScene(SceneStrategyMap);
     gameState.SetScreenEntry(0);
     if (scene == SceneSkillSetup || scene == SceneCharacterStatus) {
-        gameState.SetScreenEntry(map.params[3]);
+        gameState.SetScreenEntry(map.ModeParam(3));
         gameState.SetReturnScene(SceneStrategyMap);
-        gameState.SetFocusCharacter(map.params[2]);
+        gameState.SetFocusCharacter(map.ModeParam(2));
     }
     if (scene == SceneBattle || scene == SceneAdv || scene == SceneTitle)
         gameState.RequestSeRelease();
@@ -83,7 +83,7 @@ void ModeLeave(StrategyMap& map) {
 
 void ModeBrightness(StrategyMap& map) {
     // The brightness task runs the next event when it ends.
-    if (map.ModeFrame() == 0 && !map.StartBrightness(map.params[0], map.params[1], 1))
+    if (map.ModeFrame() == 0 && !map.StartBrightness(map.ModeParam(0), map.ModeParam(1), 1))
         map.RunNextEvent();
 }
 
@@ -250,7 +250,7 @@ void StrategyMap::Init() {
     LayoutSquadMarkers();
     RefreshSquadMarkers();
     // A battle set-up taken up again skips the lead-in (and the music's restart).
-    if (gameState.ResumeBattleSetup() == 1) leadIn = LeadInFrames + 1;
+    if (gameState.ResumeBattleSetup() == 1) SkipLeadIn();
     gameState.SetResumeBattleSetup(0);
     if (gameState.TestFlag(FlagStageLost)) {
         const std::int16_t reason = gameState.DefeatReason();
@@ -303,7 +303,7 @@ void StrategyMap::RequestModeFromEvent(std::int16_t m, const std::int16_t p[5]) 
     for (int i = 0; i < 5; ++i) params[i] = p[i];
     pending = 1;
     modeFrame = -1;
-    events.inserted = 0;
+    events.StartInsertions();
 }
 
 void StrategyMap::LeaveMap(std::int16_t scene, std::int16_t) {

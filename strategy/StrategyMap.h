@@ -6,7 +6,10 @@
 #include "strategy/EventRules.h"
 #include "strategy/MapBattleSetupHost.h"
 #include "strategy/MapCommandLayer.h"
+#include "strategy/MapEventQueue.h"
 #include "strategy/MapInfoPopupHost.h"
+#include "strategy/MapMode.h"
+#include "strategy/MapOrders.h"
 #include "strategy/MapPanelHost.h"
 #include "strategy/MapSquad.h"
 #include "strategy/MapView.h"
@@ -14,57 +17,12 @@
 
 class SaveLoadScreen;
 
-// The strategy map's states. A mode's handler runs once a frame with a frame counter that
-// starts at 0; the mode ends by requesting another, directly or through the next queued event.
-enum MapMode : std::int16_t {
-    MAP_MODE_NONE = 0,
-    MAP_MODE_RUN_SCRIPT = 1,
-    MAP_MODE_TURN = 2,
-    MAP_MODE_PHASE_BANNER = 3,
-    MAP_MODE_END_MAP = 4,
-    MAP_MODE_LEAVE = 5,
-    MAP_MODE_HIGHLIGHT_NODE = 6,
-    MAP_MODE_SQUAD_MARKER = 7,
-    MAP_MODE_SQUAD_APPEARS = 8,
-    MAP_MODE_SQUAD_LEAVES = 9,
-    MAP_MODE_BATTLE_SETUP = 10,
-    MAP_MODE_INFO_POPUP = 11,
-    MAP_MODE_EVALUATE_RULES = 12,
-    MAP_MODE_CHOICE = 13,
-    MAP_MODE_PICTURE = 14,
-    MAP_MODE_CLEARED = 15,
-    MAP_MODE_RESULT = 16,
-    MAP_MODE_BRIGHTNESS = 17,
-    MAP_MODE_FLASH_SQUADS = 18,
-    MAP_MODE_CAMERA = 19,
-    MAP_MODE_SWITCH_STAGE = 20,
-    MAP_MODE_SAVE_PROMPT = 21,
-    MAP_MODE_EFFECT = 22,
-    MAP_MODE_SQUAD_VALUE = 23,
-    MAP_MODE_BATTLE_REQUEST = 24,
-    MAP_MODE_REST = 25,
-};
-constexpr int MapModeCount = 26;
-
-using EventQueueEntry = GameState::EventQueueEntry;
-
-// The map's queue of map modes: appended to, or inserted in front of what waits, in the order
-// of insertion. Kept in the game object across scene changes.
-struct EventQueue {
-    static constexpr int Capacity = GameState::EventQueueLength;
-    EventQueueEntry entries[Capacity];
-    std::int16_t count = 0;
-    std::int16_t readPosition = 0;
-    // Entries inserted since the last mode request that have not run yet.
-    std::int16_t inserted = 0;
-};
-
 // The strategy map: the data block of the map scene's main task. It owns the map's state
 // machine (the current mode with its parameters and frame counter, the mode request and the
 // event queue) and the part of the map that the map script runner works with: the message
 // frame, the map's tint and its brightness task, the replay flag, the camera focus and the
 // map's current map script.
-class StrategyMap final : public MapScriptHost {
+class StrategyMap final : public MapScriptHost, public MapOrders {
   public:
     static constexpr int MessageFrameNodeCount = 9;
     // The modes do not run until the lead-in counter has passed this.
@@ -82,30 +40,30 @@ class StrategyMap final : public MapScriptHost {
     // A request replaces any earlier one of the same frame; the new mode's handler first runs in
     // the next frame with frame counter 0.
     void RequestMode(std::int16_t mode, std::int16_t p1 = -1, std::int16_t p2 = -1,
-                     std::int16_t p3 = -1, std::int16_t p4 = -1);
+                     std::int16_t p3 = -1, std::int16_t p4 = -1) override;
     void RequestModeFromEvent(std::int16_t mode, const std::int16_t params[5]);
     std::int16_t PreviousMode() const { return previousMode; }
     std::int16_t CurrentMode() const { return mode; }
     std::int32_t ModeFrame() const { return modeFrame; }
     // Stores the squads and the waiting events, then requests the scene. The second argument
     // is not used.
-    void LeaveMap(std::int16_t scene, std::int16_t unused);
+    void LeaveMap(std::int16_t scene, std::int16_t unused) override;
 
     // ---- event queue ----
     // A turn after a turn is not appended twice. A full queue drops the new entry.
     void PushEvent(std::int16_t type, std::int16_t p1 = -1, std::int16_t p2 = -1,
-                   std::int16_t p3 = -1, std::int16_t p4 = -1);
+                   std::int16_t p3 = -1, std::int16_t p4 = -1) override;
     void InsertEvent(std::int16_t type, std::int16_t p1 = -1, std::int16_t p2 = -1,
                      std::int16_t p3 = -1, std::int16_t p4 = -1, std::int16_t p5 = -1);
     void InsertEventRecord(std::int16_t type, const std::int16_t params[5]);
     // The entry at the read position becomes the mode request; an empty queue requests nothing.
-    void RunNextEvent();
+    void RunNextEvent() override;
     // The type at the read position, -1 for an empty queue.
     std::int16_t PeekNextEventType() const;
     // The first entry of that type from the read position on, -1 none.
     std::int16_t FindEvent(std::int16_t type) const;
-    void ClearEventQueue();
-    void SaveEventQueue();
+    void ClearEventQueue() override;
+    void SaveEventQueue() override;
     void RestoreEventQueue();
 
     // Moves the message frame's nodes to (x, y) and the message text to (x + 32, y + 8).
@@ -141,7 +99,7 @@ class StrategyMap final : public MapScriptHost {
 
     // ---- whole-view services (StrategyMapProjection.cpp, StrategyMapFrame.cpp) ----
     // Flips between the tilted and the flat view over 40 frames; ignored while a toggle runs.
-    void ToggleView();
+    void ToggleView() override;
     void StepViewToggle();
     // The screen point of a node's origin, by the matrices of the last frame drawn.
     void ProjectToScreen(std::int16_t node, std::int32_t out[2]) const;
@@ -149,7 +107,7 @@ class StrategyMap final : public MapScriptHost {
     // False (and zeros) when the node has no plane or the view has no inverse.
     bool ScreenToMap(std::int16_t node, std::int16_t sx, std::int16_t sy, float out[3]) const;
     void UpdateCursorMapPoint();
-    void CursorMapPoint(float out[2]) const;
+    void CursorMapPoint(float out[2]) const override;
     // Nine hidden nodes at the saved frame corner, shown while a map script runs.
     void BuildMessageFrame();
     // Two hidden 512 x 512 quads for the map script runner's portraits.
@@ -172,42 +130,8 @@ class StrategyMap final : public MapScriptHost {
     // Map mode 22: p1 the effect set, p2 the node.
     void EffectStep();
 
-    std::int16_t frameNodes[MessageFrameNodeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
-    float frameX = 0, frameY = 0;
-    std::int16_t messageFrameShown = 0;
-    std::int16_t portraitNodes[2] = {-1, -1};
-    // The map point under the mouse.
-    float cursorMapX = 0, cursorMapY = 0;
-    std::int16_t toggleActive = 0;
-    std::int16_t toggleFrame = 0;
-    std::int16_t replay = 0;
-    // The map script now loaded by the runner; marked read when it ends.
-    std::int16_t currentScript = 0;
-    // The task of the map's script runner, -1 none.
-    std::int16_t runnerTask = -1;
-    std::uint8_t tint[3] = {255, 255, 255};
-
-    // Mode state: the current mode, its five parameters, the pending request, the mode before
-    // it and the frame counter of the current mode.
-    std::int16_t mode = MAP_MODE_NONE;
-    std::int16_t params[5] = {-1, -1, -1, -1, -1};
-    std::int16_t pending = 0;
-    std::int16_t previousMode = MAP_MODE_NONE;
-    std::int32_t modeFrame = 0;
-    std::int16_t leadIn = 0;
-    EventQueue events;
-    // 0 the player's phase, 1 the enemy's.
-    std::int16_t phase = 0;
-    // While 1, ending a phase queues the phase banner.
-    std::int16_t bannerSwitch = 1;
-    std::int32_t characterQueueStarted = 0;
-    std::int16_t squadWiped = 0;
-    std::int16_t menuOpen = 0;
-    std::int16_t bothButtons = 0;
-    // The frame corner the message frame returns to.
-    std::int16_t savedFrameX = 0, savedFrameY = 392;
-    // The map's save / load screen (its task's data block), or none.
-    SaveLoadScreen* saveScreen = nullptr;
+    SaveLoadScreen* SaveScreen() const override { return saveScreen; }
+    void SetSaveScreen(SaveLoadScreen* screen) { saveScreen = screen; }
 
     // ---- the map's view (StrategyMapView.cpp) ----
     // Map coordinates are pixels of the whole map picture, x right, y down.
@@ -235,7 +159,7 @@ class StrategyMap final : public MapScriptHost {
     void SetCameraPoint(float x, float y, std::int16_t animate);
     void MoveCameraPoint(float dx, float dy, std::int16_t animate);
     void CameraPoint(std::int32_t out[2]) const;
-    void FocusSquad(std::int16_t squad);
+    void FocusSquad(std::int16_t squad) override;
     void BackdropPage(std::int16_t out[2]) const;
     // Refills the 16 tile slots from the page's tiles and repositions the markers.
     void SetBackdropPage(std::int16_t column, std::int16_t row);
@@ -245,7 +169,7 @@ class StrategyMap final : public MapScriptHost {
     void SnapMarkerToNode(std::int16_t squad);
     void PlaceMarkerAtNode(std::int16_t squad);
     void MoveSquadToNode(std::int16_t squad, std::int16_t node);
-    void MarkSquadActed(std::int16_t squad);
+    void MarkSquadActed(std::int16_t squad) override;
     void UnmarkSquadActed(std::int16_t squad);
     void SetMarkerActed(std::int16_t squad, std::int16_t flag);
     void DriftClouds();
@@ -254,7 +178,7 @@ class StrategyMap final : public MapScriptHost {
     // The phase start (once per phase, guarded by the game's phase-start mark) and its end.
     void BeginPhase();
     void EndPhase();
-    void EndPhaseByPlayer();
+    void EndPhaseByPlayer() override;
     void RecoverSquadsAtBases();
     // Half the maximum hit points back and every skill slot's uses full.
     void RecoverAtBase(std::int16_t squad);
@@ -262,13 +186,11 @@ class StrategyMap final : public MapScriptHost {
     void QueueRosterChangeCharacters();
     // The working squads from the game's, with a finished battle applied; takes the next mode.
     void LoadSquads();
-    void StoreSquads();
-    void ReloadSquadMembers(std::int16_t squad);
+    void StoreSquads() override;
+    void ReloadSquadMembers(std::int16_t squad) override;
     // A squad has ended a move on a node holding base b (0 none): capture or loss.
     void ReachLocation(std::int16_t base, std::int16_t squad);
     static std::int16_t CaptureConditionGain(std::int16_t baseClass);
-    // The battle just applied, kept for the first rule evaluation after it.
-    BattleRequest lastBattle{};
 
     // ---- the map click and the command menu (StrategyMapClick.cpp) ----
     // Each frame of the player's phase while no move is in progress: while the menu is open it
@@ -277,7 +199,9 @@ class StrategyMap final : public MapScriptHost {
     // The map's keys and the both-buttons gesture; 1 when one acted this frame.
     std::int16_t HandleShortcutKeys();
     // The command menu of the scene, set by the scene start; none outside the scene.
-    MapCommandLayer* commandMenu = nullptr;
+    void SetCommandMenu(MapCommandLayer* menu) { commandMenu = menu; }
+    void MenuOpened() override { commandMenuOpen = 1; }
+    void MenuClosed() override { commandMenuOpen = 0; }
 
     // ---- banners, pictures and prompts (StrategyMapBanners.cpp, StrategyMapPrompts.cpp) ----
     // The banner quads of kinds 0..5 and the two phase banners, hidden; built by Init.
@@ -292,25 +216,13 @@ class StrategyMap final : public MapScriptHost {
     void SavePromptStep();
     void RestPromptStep();
     static constexpr int BannerKindCount = 7;
-    std::int16_t bannerTexture = -1;
-    // The banner picture pair now in the banner texture, -1 none.
-    std::int16_t bannerPair = -1;
-    std::int16_t bannerNodes[6] = {-1, -1, -1, -1, -1, -1};
-    std::int16_t phaseBannerNodes[2] = {-1, -1};
-    std::int16_t bannerKind = 0;
-    std::int16_t pictureNode = -1;
 
     // ---- the info popup (StrategyMapInfoPopup.cpp) ----
     // Map mode 11.
     void InfoPopupStep();
     void ClearPopupRecords();
     void SetInfoPopupHost(MapInfoPopupHost* host) { infoPopupHost = host; }
-    // The command menu's info popup; none outside the scene.
-    MapInfoPopupHost* infoPopupHost = nullptr;
     static constexpr int PopupRecordCount = 64;
-    std::int16_t popupCount = 0;
-    std::int16_t popupRecords[PopupRecordCount][5] = {};
-    std::int16_t popupRecordCounter = 0;
 
     // ---- the battle set-up (StrategyMapPanels.cpp) ----
     void SetSetupHost(MapBattleSetupHost* host) { setupHost = host; }
@@ -319,8 +231,6 @@ class StrategyMap final : public MapScriptHost {
     void BattleSetupStep();
     // Whether the mode has its handler in this program.
     static bool ModeHasHandler(std::int16_t mode);
-    // The command menu's battle set-up; none outside the scene.
-    MapBattleSetupHost* setupHost = nullptr;
     // ---- event rules (StrategyMapRules.cpp, RuleConditions.cpp, RuleActions.cpp) ----
     // Table 0 from the stage's archive entry, the extra tables that are switched on from theirs.
     void LoadRuleTables();
@@ -348,17 +258,6 @@ class StrategyMap final : public MapScriptHost {
     // The node of a squad (-1: of every existing player squad) on the map and in the game; a
     // squad that does not exist is left alone.
     void SetSquadsNode(std::int16_t squad, std::int16_t node);
-    MapEventRule* ruleTables[rules::TableCount] = {};
-    std::int16_t ruleCounts[rules::TableCount] = {};
-    // Set by the actions that lead away from the map for the evaluation that runs them.
-    std::int16_t leaveFlag = 0;
-    std::int16_t leaveFlag2 = 0;
-
-    // 0 the map tilted, 1 flat.
-    std::int16_t viewMode = 0;
-    MapSquad squads[MapSquad::Count];
-    MapView mapView;
-    StageResultScreen result;
 
     // ---- turns and orders (StrategyMapTurn.cpp, StrategyMapMarkers.cpp) ----
     // The handler of the turn: the phase start at its first frame, then the player's input or
@@ -376,23 +275,27 @@ class StrategyMap final : public MapScriptHost {
     // (x, y) relative to the page origin: node 1..249 or 0.
     std::int16_t NodeAtPoint(std::int16_t x, std::int16_t y) const;
     // (x, y) page coordinates with y upwards: squad 0..59 or -1.
-    std::int16_t SquadAtPoint(float x, float y) const;
+    std::int16_t SquadAtPoint(float x, float y) const override;
     // A node linked to the squad's node under the point (relative to the page origin); 0 none.
     std::int16_t TargetAtPoint(std::int16_t squad, float x, float y) const;
-    std::int32_t IsLocationPanelShown() const { return locationPanelShown; }
-    std::int32_t IsSquadPanelShown() const { return squadPanelShown; }
-    void HideLocationHighlight();
+    std::int32_t IsLocationPanelShown() const override { return locationPanelShown; }
+    std::int32_t IsSquadPanelShown() const override { return squadPanelShown; }
+    void HideLocationHighlight() override;
+    std::int16_t HoveredSquad() const override { return hoveredSquad; }
+    std::int16_t HoveredLocation() const override { return hoveredLocation; }
     // The location and squad panels hidden, and the map knows them so.
     void HidePanels();
     void HideOrderDisplays();
     // Selects a player squad for an order: the camera comes closer, the pointer spins over it
     // and the linked places light up until a target is clicked or the order is dropped.
-    void StartPlayerMove(std::int16_t squad);
+    void StartPlayerMove(std::int16_t squad) override;
     void MoveOrderStep(std::int16_t x, std::int16_t y);
     void SetPendingMove(std::int16_t squad, std::int16_t node, std::int16_t kind);
     // The warp of a squad from one transfer base to another (bases counted from 1).
-    void RequestTransfer(std::int16_t squad, std::int16_t sourceBase1, std::int16_t targetBase1);
+    void RequestTransfer(std::int16_t squad, std::int16_t sourceBase1,
+                         std::int16_t targetBase1) override;
     std::int16_t SquadExists(std::int16_t squad) const;
+    const MapSquad& Squad(std::int16_t squad) const override;
     // The panels of the command menu that hover and orders show; none until a menu links them.
     void SetPanelHost(class MapPanelHost* host) { panelHost = host; }
 
@@ -467,6 +370,155 @@ class StrategyMap final : public MapScriptHost {
     void QueueInfoPopup(std::int16_t type, std::int16_t a, std::int16_t b, std::int16_t c,
                         std::int16_t d);
 
+    // ---- read-only views of the map's state ----
+    // Parameter i (0..4) of the current mode; -1 outside.
+    std::int16_t ModeParam(int i) const { return i >= 0 && i < 5 ? params[i] : -1; }
+    std::int16_t PendingRequest() const { return pending; }
+    std::int16_t LeadIn() const { return leadIn; }
+    // The modes run from the next frame on, without the fade-in.
+    void SkipLeadIn() { leadIn = LeadInFrames + 1; }
+    const MapEventQueue& Events() const { return events; }
+    // 0 the player's phase, 1 the enemy's.
+    std::int16_t Phase() const { return phase; }
+    std::int16_t RunnerTask() const { return runnerTask; }
+    std::int16_t PortraitNode(int i) const { return i >= 0 && i < 2 ? portraitNodes[i] : -1; }
+    std::int16_t SavedFrameX() const { return savedFrameX; }
+    std::int16_t SavedFrameY() const { return savedFrameY; }
+    const MapView& View() const { return mapView; }
+    const StageResultScreen& Result() const { return result; }
+    // 0 the map tilted, 1 flat.
+    std::int16_t ViewMode() const { return viewMode; }
+    std::int16_t IsViewToggling() const { return toggleActive; }
+    std::uint8_t Tint(int channel) const { return channel >= 0 && channel < 3 ? tint[channel] : 0; }
+    std::int16_t FrameNode(int i) const {
+        return i >= 0 && i < MessageFrameNodeCount ? frameNodes[i] : -1;
+    }
+    MapCommandLayer* CommandMenu() const { return commandMenu; }
+    // 1 while the command menu has the player's input.
+    std::int16_t IsMenuOpen() const { return menuOpen; }
+    // Banners and pictures.
+    std::int16_t BannerNode(int kind) const {
+        return kind >= 0 && kind < 6 ? bannerNodes[kind] : -1;
+    }
+    std::int16_t PhaseBannerNode(int side) const {
+        return side >= 0 && side < 2 ? phaseBannerNodes[side] : -1;
+    }
+    std::int16_t BannerPair() const { return bannerPair; }
+    std::int16_t BannerSwitch() const { return bannerSwitch; }
+    std::int16_t PictureNode() const { return pictureNode; }
+    std::int16_t PopupCount() const { return popupCount; }
+    std::int32_t CharacterQueueStarted() const { return characterQueueStarted; }
+    // Rules.
+    std::int16_t RuleCount(int t) const {
+        return t >= 0 && t < rules::TableCount ? ruleCounts[t] : 0;
+    }
+    std::int16_t LeaveFlag() const { return leaveFlag; }
+    // Orders and moves.
+    std::int16_t MoveMode() const { return moveMode; }
+    std::int16_t SelectedSquad() const { return selectedSquad; }
+    std::int16_t MovePending() const { return movePending; }
+    // 0 walk, 1 warp.
+    std::int16_t MoveKind() const { return moveKind; }
+    std::int16_t MovingSquad() const { return movingSquad; }
+    std::int16_t BattleFlag() const { return battleFlag; }
+    // The road walk: its segment count and its points (segments + 1 of them).
+    std::int16_t RoadSegments() const { return roadSegments; }
+    const std::int32_t (&RoadPoints() const)[10][2] { return roadPoints; }
+    std::int16_t EdgeArrow() const { return edgeArrow; }
+    std::int16_t EdgeArrowTexture(int i) const {
+        return i >= 0 && i < 8 ? edgeArrowTextures[i] : -1;
+    }
+    // The squad pointer.
+    std::int16_t IsPointerActive() const { return pointerActive; }
+    std::int16_t PointerSquad() const { return pointerSquad; }
+    std::int16_t PointerHold() const { return pointerHold; }
+    std::int16_t PointerStartMode() const { return pointerStartMode; }
+    // The enemy's moves.
+    std::int16_t EnemyMoves() const { return enemyMoves; }
+    std::int16_t EnemyStepNode() const { return enemyStepNode; }
+
+    // ---- what the rules and the mode handlers change ----
+    void ShowMessageFrameNodes(bool shown);
+    // An action of this evaluation leads away from the map.
+    void SetLeaveFlag() { leaveFlag = 1; }
+    void SetBannerSwitch(std::int16_t flag) { bannerSwitch = flag; }
+    // Extra table t (1..15) loaded from its archive entry, or emptied.
+    void SwitchRuleTable(std::int16_t t, bool on);
+    std::int16_t PreviousNode() const { return previousNode; }
+    const BattleRequest& LastBattle() const { return lastBattle; }
+    std::int16_t SquadWiped() const { return squadWiped; }
+
+  private:
+    // The squad's node on the map and in the game object at once (squad 0..59).
+    void WriteSquadNode(std::int16_t squad, std::int16_t node);
+
+    // Tests set up states that no short path of play reaches.
+    friend class StrategyMapTestPeer;
+
+    std::int16_t frameNodes[MessageFrameNodeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+    float frameX = 0, frameY = 0;
+    std::int16_t messageFrameShown = 0;
+    std::int16_t portraitNodes[2] = {-1, -1};
+    // The map point under the mouse.
+    float cursorMapX = 0, cursorMapY = 0;
+    std::int16_t toggleActive = 0;
+    std::int16_t toggleFrame = 0;
+    std::int16_t replay = 0;
+    // The map script now loaded by the runner; marked read when it ends.
+    std::int16_t currentScript = 0;
+    // The task of the map's script runner, -1 none.
+    std::int16_t runnerTask = -1;
+    std::uint8_t tint[3] = {255, 255, 255};
+    // Mode state: the current mode, its five parameters, the pending request, the mode before
+    // it and the frame counter of the current mode.
+    std::int16_t mode = MAP_MODE_NONE;
+    std::int16_t params[5] = {-1, -1, -1, -1, -1};
+    std::int16_t pending = 0;
+    std::int16_t previousMode = MAP_MODE_NONE;
+    std::int32_t modeFrame = 0;
+    std::int16_t leadIn = 0;
+    MapEventQueue events;
+    // 0 the player's phase, 1 the enemy's.
+    std::int16_t phase = 0;
+    // While 1, ending a phase queues the phase banner.
+    std::int16_t bannerSwitch = 1;
+    std::int32_t characterQueueStarted = 0;
+    std::int16_t squadWiped = 0;
+    std::int16_t menuOpen = 0;
+    std::int16_t bothButtons = 0;
+    // The frame corner the message frame returns to.
+    std::int16_t savedFrameX = 0, savedFrameY = 392;
+    // The map's save / load screen (its task's data block), or none.
+    SaveLoadScreen* saveScreen = nullptr;
+    // The battle just applied, kept for the first rule evaluation after it.
+    BattleRequest lastBattle{};
+    MapCommandLayer* commandMenu = nullptr;
+    // What the menu last told: 1 from its opening to its closing.
+    std::int16_t commandMenuOpen = 0;
+    std::int16_t bannerTexture = -1;
+    // The banner picture pair now in the banner texture, -1 none.
+    std::int16_t bannerPair = -1;
+    std::int16_t bannerNodes[6] = {-1, -1, -1, -1, -1, -1};
+    std::int16_t phaseBannerNodes[2] = {-1, -1};
+    std::int16_t bannerKind = 0;
+    std::int16_t pictureNode = -1;
+    // The command menu's info popup; none outside the scene.
+    MapInfoPopupHost* infoPopupHost = nullptr;
+    std::int16_t popupCount = 0;
+    std::int16_t popupRecords[PopupRecordCount][5] = {};
+    std::int16_t popupRecordCounter = 0;
+    // The command menu's battle set-up; none outside the scene.
+    MapBattleSetupHost* setupHost = nullptr;
+    MapEventRule* ruleTables[rules::TableCount] = {};
+    std::int16_t ruleCounts[rules::TableCount] = {};
+    // Set by the actions that lead away from the map for the evaluation that runs them.
+    std::int16_t leaveFlag = 0;
+    std::int16_t leaveFlag2 = 0;
+    // 0 the map tilted, 1 flat.
+    std::int16_t viewMode = 0;
+    MapSquad squads[MapSquad::Count];
+    MapView mapView;
+    StageResultScreen result;
     // Pending move: kind 0 walk, 1 warp.
     std::int16_t movePending = 0;
     std::int16_t moveKind = 0;

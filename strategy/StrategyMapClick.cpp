@@ -56,7 +56,7 @@ void StrategyMap::HideLocationHighlight() {
 
 void StrategyMap::HandleMapClick() {
     if (menuOpen != 0 || toggleActive != 0) {
-        if (commandMenu == nullptr || commandMenu->CurrentState() == 0) {
+        if (commandMenu == nullptr || commandMenuOpen == 0) {
             menuOpen = 0;
             hoveredLocation = 0;
         }

@@ -5,6 +5,7 @@
 
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
+#include "strategy/MapNodeView.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
@@ -17,8 +18,7 @@ enum Behaviour : std::int16_t {
     AdvanceOnly = 4,
 };
 constexpr std::int16_t LinkSlots = 5;
-constexpr int LinkWord = 6;       // the node record's link i is word 6 + i
-constexpr int ThirdLinkWord = 8;  // a node with a third link is a junction
+constexpr int ThirdLink = 2;  // a node with a third link is a junction
 constexpr std::int32_t WalkFrames = 54;
 constexpr std::int16_t SeWalk = 251;
 constexpr std::int16_t PlayerSide = 0;
@@ -32,12 +32,11 @@ bool IsSquad(std::int16_t squad) {
 // Link slot i of a node, 0 for none or a node outside the table.
 std::int16_t LinkSlot(std::int16_t node, int i) {
     if (node <= 0 || node >= MapNodeCount) return 0;
-    const MapNode* record = gameState.Tables().Node(node);
-    return record ? record->words[LinkWord + i] : 0;
+    return MapNodeView::At(node).Link(i);
 }
 
 bool IsJunction(std::int16_t node) {
-    return LinkSlot(node, ThirdLinkWord - LinkWord) != 0;
+    return LinkSlot(node, ThirdLink) != 0;
 }
 
 // The search: a pool of candidate paths, each walked through corridor nodes until it reaches

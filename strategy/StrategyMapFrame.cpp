@@ -104,6 +104,15 @@ void StrategyMap::PlaceMessageFrame(std::int16_t x, std::int16_t y) {
     frameY = y;
 }
 
+void StrategyMap::ShowMessageFrameNodes(bool shown) {
+    for (std::int16_t node : frameNodes) {
+        if (shown)
+            modelLayer.Show(node);
+        else
+            modelLayer.Hide(node);
+    }
+}
+
 void StrategyMap::MessageFramePosition(float& x, float& y) const {
     x = frameX;
     y = frameY;
@@ -137,7 +146,7 @@ void MapBrightnessTaskProc() {
     taskScheduler.KillCurrent();
     if (runNext == 1) {
         map->RunNextEvent();
-    } else if (MapScriptRunner* runner = MapScriptRunner::FromTask(map->runnerTask)) {
+    } else if (MapScriptRunner* runner = MapScriptRunner::FromTask(map->RunnerTask())) {
         runner->ClearWait();
     }
 }

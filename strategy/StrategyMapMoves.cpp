@@ -7,6 +7,7 @@
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
+#include "strategy/MapNodeView.h"
 #include "strategy/MapPanelHost.h"
 #include "strategy/RoadTable.h"
 #include "strategy/StrategyMap.h"
@@ -19,7 +20,6 @@ constexpr std::int16_t WarpVoice = 44;
 constexpr float ArrivalZoom = 200;
 constexpr std::int16_t ArrivalZoomFrames = 32;
 constexpr float StretchX = 1.25f;
-constexpr int LinkWordRoad = 11;  // the node record's road of link i is word 11 + i
 // Where the squad's node goes when it leaves the map.
 constexpr std::int16_t LeftMapNode = 9;
 
@@ -41,8 +41,7 @@ bool StrategyMap::BeginRoadWalk(std::int16_t squad, std::int16_t to) {
         if (links[i] == to) link = i;
     roadSegments = 0;
     if (link < 0) return false;
-    const MapNode* record = gameState.Tables().Node(s.node);
-    const std::int32_t road = record ? record->words[LinkWordRoad + link] : 0;
+    const std::int32_t road = MapNodeView::At(s.node).Road(link);
     const bool backwards = s.node > to;
     std::int32_t here[2], there[2];
     NodePosition(s.node, here);
@@ -269,8 +268,7 @@ std::int16_t StrategyMap::PlaceEnemySquad(std::int16_t definition, std::int16_t 
     if (e < MapSquad::PlayerCount || e >= MapSquad::Count) return -1;
     MapSquad& s = squads[e];
     for (std::int16_t k = 0; k < 3; ++k) s.members[k] = gameState.SquadMember(e, k);
-    s.node = node;
-    gameState.SetSquadNode(e, node);
+    WriteSquadNode(e, node);
     s.exists = 1;
     s.deployed = shown;
     gameState.SetSquadDeployed(e, shown);
@@ -294,8 +292,7 @@ void StrategyMap::SquadAppearsStep() {
                         s.members[k] = gameState.SquadMember(actingSquad, k);
                         if (s.members[k] > 0) gameState.JoinArmy(s.members[k]);
                     }
-                    s.node = params[2];
-                    gameState.SetSquadNode(actingSquad, params[2]);
+                    WriteSquadNode(actingSquad, params[2]);
                     s.exists = 1;
                     s.deployed = 1;
                     gameState.SetSquadDeployed(actingSquad, 1);

@@ -164,8 +164,7 @@ void StrategyMap::DrawBestCharacter(std::int16_t sheet, std::int16_t character) 
 
 namespace {
 
-void ShowStatistic(StrategyMap& map, int k) {
-    StageResultScreen& r = map.result;
+void ShowStatistic(StrategyMap& map, StageResultScreen& r, int k) {
     switch (k) {
         case 0:
             map.ShowResultNumber(r.shortDigits[0], StageResultScreen::ShortDigits,
@@ -186,13 +185,12 @@ void ShowStatistic(StrategyMap& map, int k) {
     }
 }
 
-void ShowStamp(StrategyMap& map) {
-    const std::int16_t rank = std::clamp<std::int16_t>(map.result.rank, 0, 4);
-    modelLayer.Show(map.result.sheetSprites[FirstStamp + rank]);
+void ShowStamp(const StageResultScreen& r) {
+    const std::int16_t rank = std::clamp<std::int16_t>(r.rank, 0, 4);
+    modelLayer.Show(r.sheetSprites[FirstStamp + rank]);
 }
 
-void ShowFace(StrategyMap& map) {
-    StageResultScreen& r = map.result;
+void ShowFace(StrategyMap& map, StageResultScreen& r) {
     modelLayer.Show(r.sheetSprites[0]);
     map.ShowResultNumber(r.shortDigits[3], StageResultScreen::ShortDigits, BestCharacterGain);
     modelLayer.Show(r.sheetSprites[9]);
@@ -203,8 +201,7 @@ std::int32_t RewardValue(const StageRankEntry& e, int k) {
 }
 
 // Reward k: its bonus granted once, its label and value shown when it has one.
-void ShowReward(StrategyMap& map, int k, bool sound) {
-    StageResultScreen& r = map.result;
+void ShowReward(StrategyMap& map, StageResultScreen& r, int k, bool sound) {
     const std::int32_t v = RewardValue(r.entry, k);
     if (k == 0 && v != -1 && !r.reserveAdded) {
         gameState.AddManaReserve(v);
@@ -220,10 +217,9 @@ void ShowReward(StrategyMap& map, int k, bool sound) {
     if (sound) gameState.PlaySe(SeCount);
 }
 
-void StartResult(StrategyMap& map) {
-    StageResultScreen& r = map.result;
+void StartResult(StrategyMap& map, StageResultScreen& r) {
     gameState.ForceRender();
-    MapScriptRunner* runner = MapScriptRunner::FromTask(map.runnerTask);
+    MapScriptRunner* runner = MapScriptRunner::FromTask(map.RunnerTask());
     const std::int16_t sheet = runner ? runner->PortraitTexture(0) : -1;
     map.AttachResultTexture(sheet);
     const std::int16_t source = pictureCache.GetRestoreSource(sheet);
@@ -251,15 +247,13 @@ void StartResult(StrategyMap& map) {
     for (int i = 1; i <= 8; ++i) modelLayer.Show(r.sheetSprites[i]);
 }
 
-void StartRewards(StrategyMap& map) {
-    StageResultScreen& r = map.result;
+void StartRewards(StrategyMap& map, StageResultScreen& r) {
     for (std::int16_t node : r.sheetSprites) modelLayer.Hide(node);
     modelLayer.Show(r.sheetSprites[1]);
     for (std::int16_t row = 0; row <= FirstLongRow; ++row) map.ShowResultRow(row, false);
 }
 
-void StartFadeBack(StrategyMap& map) {
-    StageResultScreen& r = map.result;
+void StartFadeBack(StrategyMap& map, StageResultScreen& r) {
     for (std::int16_t node : r.rewardLabels) modelLayer.Hide(node);
     for (std::int16_t row = FirstLongRow + 1; row < FirstLongRow + StageResultScreen::LongRows;
          ++row)
@@ -275,27 +269,27 @@ void StrategyMap::ResultStep() {
         const std::uint8_t v = Shade(255 - 8 * f);
         TintMap(v, v, v);
     }
-    if (f == 0) StartResult(*this);
+    if (f == 0) StartResult(*this, result);
     if (f <= FaceFrame && gameState.IsButtonClicked(LeftButton)) {
         // Everything of the first phase at once; the wait for the next click follows.
         for (int k = 0; k < 4; ++k)
-            if (f <= StatisticFrames[k]) ShowStatistic(*this, k);
-        if (f <= StampFrame) ShowStamp(*this);
-        if (f <= FaceFrame) ShowFace(*this);
+            if (f <= StatisticFrames[k]) ShowStatistic(*this, result, k);
+        if (f <= StampFrame) ShowStamp(result);
+        if (f <= FaceFrame) ShowFace(*this, result);
         modeFrame = StatisticsHold - 1;
         return;
     }
     for (int k = 0; k < 4; ++k)
         if (f == StatisticFrames[k]) {
-            ShowStatistic(*this, k);
+            ShowStatistic(*this, result, k);
             gameState.PlaySe(SeCount);
         }
     if (f == StampFrame) {
-        ShowStamp(*this);
+        ShowStamp(result);
         gameState.PlaySe(SeCount);
     }
     if (f == FaceFrame) {
-        ShowFace(*this);
+        ShowFace(*this, result);
         gameState.PlaySe(SeCount);
     }
     if (f == StatisticsHold) {
@@ -307,17 +301,17 @@ void StrategyMap::ResultStep() {
         f = modeFrame = RewardsStart;
     }
     if (f == RewardsStart) {
-        StartRewards(*this);
+        StartRewards(*this, result);
         return;
     }
     if (f > RewardsStart && f < RewardsHold - 1 && gameState.IsButtonClicked(LeftButton)) {
         for (int k = 0; k < 4; ++k)
-            if (f <= FirstRewardFrame + RewardSpacing * k) ShowReward(*this, k, false);
+            if (f <= FirstRewardFrame + RewardSpacing * k) ShowReward(*this, result, k, false);
         modeFrame = RewardsHold - 1;
         return;
     }
     for (int k = 0; k < 4; ++k)
-        if (f == FirstRewardFrame + RewardSpacing * k) ShowReward(*this, k, true);
+        if (f == FirstRewardFrame + RewardSpacing * k) ShowReward(*this, result, k, true);
     if (f == RewardsHold) {
         if (!gameState.IsButtonClicked(LeftButton)) {
             modeFrame = f - 1;
@@ -326,7 +320,7 @@ void StrategyMap::ResultStep() {
         gameState.PlaySe(SePick);
         f = modeFrame = FadeStart;
     }
-    if (f == FadeStart) StartFadeBack(*this);
+    if (f == FadeStart) StartFadeBack(*this, result);
     if (f >= FadeStart && f < EndFrame) {
         const std::uint8_t v = Shade(119 + 8 * (f - FadeStart));
         TintMap(v, v, v);

@@ -71,6 +71,17 @@ void StrategyMap::LoadRuleTables() {
     }
 }
 
+void StrategyMap::SwitchRuleTable(std::int16_t t, bool on) {
+    if (t < 1 || t >= rules::TableCount) return;
+    if (!on) {
+        ruleCounts[t] = 0;
+        return;
+    }
+    if (ruleTables[t] == nullptr) ruleTables[t] = rules::Table(t);
+    ruleCounts[t] =
+        LoadRuleTable(static_cast<std::int16_t>(t + rules::ExtraEntryOffset), ruleTables[t]);
+}
+
 std::int16_t StrategyMap::LoadRuleTable(std::int16_t entry, MapEventRule* table) {
     if (archiveManager == nullptr || table == nullptr || entry < 0) return 0;
     ArchiveBuffer buffer;
@@ -181,11 +192,15 @@ std::int16_t StrategyMap::CharacterNode(std::int16_t c) {
     return squads[squad].node;
 }
 
+void StrategyMap::WriteSquadNode(std::int16_t squad, std::int16_t node) {
+    squads[squad].node = node;
+    gameState.SetSquadNode(squad, node);
+}
+
 void StrategyMap::SetSquadsNode(std::int16_t squad, std::int16_t node) {
     auto place = [this, node](std::int16_t n) {
         if (squads[n].exists == 0) return;
-        squads[n].node = node;
-        gameState.SetSquadNode(n, node);
+        WriteSquadNode(n, node);
         PlaceMarkerAtNode(n);
     };
     if (squad == -1) {

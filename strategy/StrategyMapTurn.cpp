@@ -461,6 +461,11 @@ std::int16_t StrategyMap::SquadExists(std::int16_t squad) const {
     return IsSquad(squad) ? squads[squad].exists : 0;
 }
 
+const MapSquad& StrategyMap::Squad(std::int16_t squad) const {
+    static const MapSquad none{};
+    return IsSquad(squad) ? squads[squad] : none;
+}
+
 // ---- camera, acted flag and battle request modes ----
 
 void StrategyMap::CameraStep() {

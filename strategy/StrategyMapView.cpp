@@ -10,6 +10,7 @@
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
 #include "host/gpu/GpuTypes.h"
+#include "strategy/MapNodeView.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
@@ -37,8 +38,6 @@ constexpr std::int32_t MarkerSpacing = 16;
 constexpr int ActedGrey = 128;
 constexpr std::uint8_t White = 255;
 constexpr int NodeTypeLimit = 12;  // node types 0..11 in the node table
-constexpr int MapNodeTypeWord = 1, MapNodeLinkWord = 6;
-constexpr int LinkCount = 5;
 
 // Width and height in map pixels of the icon of each node type 0..11; a node's hit box.
 constexpr std::int16_t NodeIconSize[NodeTypeLimit][2] = {
@@ -60,10 +59,6 @@ constexpr NodeIcon NodeIconMesh[MapView::NodeTypeCount] = {
 
 bool IsSquad(std::int16_t squad) {
     return squad >= 0 && squad < MapSquad::Count;
-}
-
-const MapNode* NodeRecord(std::int16_t node) {
-    return gameState.Tables().Node(node);
 }
 
 // A world quad from (x1, yBottom) to (x2, yTop) showing the texture part u1..u2, v1 (top) ..
@@ -101,15 +96,14 @@ void StrategyMap::NodePosition(std::int16_t node, std::int32_t out[2]) const {
 }
 
 std::int16_t StrategyMap::NodeType(std::int16_t node) const {
-    const MapNode* record = NodeRecord(node);
-    return record ? record->words[MapNodeTypeWord] : 0;
+    return MapNodeView::At(node).Type();
 }
 
 std::int16_t StrategyMap::NodeLinks(std::int16_t node, std::int16_t out[5]) const {
-    const MapNode* record = NodeRecord(node);
+    const MapNodeView record = MapNodeView::At(node);
     std::int16_t count = 0;
-    while (record && count < LinkCount && record->words[MapNodeLinkWord + count] != 0) {
-        out[count] = record->words[MapNodeLinkWord + count];
+    while (count < MapNodeView::LinkCount && record.Link(count) != 0) {
+        out[count] = record.Link(count);
         ++count;
     }
     return count;
@@ -117,7 +111,7 @@ std::int16_t StrategyMap::NodeLinks(std::int16_t node, std::int16_t out[5]) cons
 
 std::int16_t StrategyMap::LinkedNodeAtPoint(std::int16_t node, std::int32_t x,
                                             std::int32_t y) const {
-    std::int16_t links[LinkCount];
+    std::int16_t links[MapNodeView::LinkCount];
     const std::int16_t count = NodeLinks(node, links);
     for (std::int16_t i = 0; i < count; ++i) {
         const std::int16_t type = NodeType(links[i]);

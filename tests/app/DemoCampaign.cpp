@@ -164,9 +164,9 @@ std::string DemoCampaign::Where() const {
         out << "; story script " << s->Interpreter().scriptNumber << " in state "
             << s->Interpreter().State();
     if (const StrategyMap* m = Map())
-        out << "; map mode " << m->mode << " (pending " << m->pending << ", frame " << m->modeFrame
-            << "), phase " << m->phase << ", script " << m->currentScript << "; squad 0 at node "
-            << gameState.SquadNode(0);
+        out << "; map mode " << m->CurrentMode() << " (pending " << m->PendingRequest()
+            << ", frame " << m->ModeFrame() << "), phase " << m->Phase() << ", script "
+            << m->CurrentScript() << "; squad 0 at node " << gameState.SquadNode(0);
     if (const BattleScene* b = FindTask<BattleScene>(BattleSceneTaskProc))
         out << "; battle playback " << b->State() << ", queue built " << b->QueueBuilt()
             << ", frame " << b->FrameCounter();
@@ -264,8 +264,8 @@ bool DemoCampaign::AnswerNextChoice(const char* stage, int row, int budget) {
 
 bool DemoCampaign::PlayerTurnWaits() {
     const StrategyMap* m = Map();
-    return m && m->mode == MAP_MODE_TURN && m->pending == 0 && m->phase == 0 &&
-           m->ModeFrame() > 20 && m->movePending == 0;
+    return m && m->CurrentMode() == MAP_MODE_TURN && m->PendingRequest() == 0 && m->Phase() == 0 &&
+           m->ModeFrame() > 20 && m->MovePending() == 0;
 }
 
 bool DemoCampaign::PlayOpeningStory() {
@@ -356,20 +356,20 @@ bool DemoCampaign::PlayMapToPlayerTurn(const char* stage, int budget) {
         }
         const StrategyMap* map = Map();
         // Each popup is noted as it opens (a popup that follows another starts its frames anew).
-        if (map && map->mode == MAP_MODE_INFO_POPUP) {
+        if (map && map->CurrentMode() == MAP_MODE_INFO_POPUP) {
             if (popupFrame < 0 || map->ModeFrame() < popupFrame) {
                 InfoPopup popup;
-                std::copy(map->params, map->params + 5, popup.values);
+                for (int i = 0; i < 5; ++i) popup.values[i] = map->ModeParam(i);
                 infoPopups_.push_back(popup);
             }
             popupFrame = map->ModeFrame();
         } else {
             popupFrame = -1;
         }
-        if (map && map->mode == MAP_MODE_RESULT) return true;
+        if (map && map->CurrentMode() == MAP_MODE_RESULT) return true;
         const MapCommandMenu* menu = CommandMenu();
         // (a set-up the map's rules close again at once is no battle to take)
-        if (map && menu && map->mode == MAP_MODE_BATTLE_SETUP && menu->Setup().IsOpen() &&
+        if (map && menu && map->CurrentMode() == MAP_MODE_BATTLE_SETUP && menu->Setup().IsOpen() &&
             map->ModeFrame() > 40) {
             // The enemy attacks: the player takes the battle and wins it at once.
             if (!StartBattleFromSetup() || !PlayBattle("a battle the enemy started") ||
@@ -378,14 +378,16 @@ bool DemoCampaign::PlayMapToPlayerTurn(const char* stage, int budget) {
             continue;
         }
         const bool asking = map && confirmDialog.State() == ConfirmDialog::StateInput;
-        if (asking && map->mode == holdAtQuestion_) return true;
+        if (asking && map->CurrentMode() == holdAtQuestion_) return true;
         if (MapScriptWaits())
             Tap(KeyEnter);
         else if (asking)
             // The map's questions are answered yes, but for the offer to save, which the
             // campaign takes from the system menu where it wants.
-            AnswerConfirm(map->mode != MAP_MODE_SAVE_PROMPT);
-        else if (map && (map->mode == MAP_MODE_INFO_POPUP || map->mode == MAP_MODE_PICTURE) &&
+            AnswerConfirm(map->CurrentMode() != MAP_MODE_SAVE_PROMPT);
+        else if (map &&
+                 (map->CurrentMode() == MAP_MODE_INFO_POPUP ||
+                  map->CurrentMode() == MAP_MODE_PICTURE) &&
                  n % 30 == 29)
             Click(320, 240);  // a popup or picture over the map, clicked away
         else
@@ -416,7 +418,7 @@ bool DemoCampaign::EndPlayerPhase() {
     if (!ChooseMenuItem(MapCommandMenu::MenuMain, MainMenuEndPhase) || !AnswerConfirm(true))
         return false;
     return StepUntil(
-        "the enemy's phase", [map] { return map->phase == 1; }, 600);
+        "the enemy's phase", [map] { return map->Phase() == 1; }, 600);
 }
 
 bool DemoCampaign::OpenMainMenu() {
@@ -428,7 +430,7 @@ bool DemoCampaign::OpenMainMenu() {
         for (int x = 80; x < 560 && !open; x += 40) {
             game_->SetPointer(x, y);
             game_->Steps(2);
-            if (map->hoveredSquad != -1 || map->hoveredLocation != 0 ||
+            if (map->HoveredSquad() != -1 || map->HoveredLocation() != 0 ||
                 map->IsLocationPanelShown() || map->IsSquadPanelShown())
                 continue;
             game_->Click(x, y);
@@ -442,8 +444,8 @@ bool DemoCampaign::StartBattleFromSetup() {
     const bool open = StepUntil("the battle's set-up", [] {
         const StrategyMap* map = Map();
         const MapCommandMenu* menu = CommandMenu();
-        return map && menu && map->mode == MAP_MODE_BATTLE_SETUP && menu->Setup().IsOpen() &&
-               map->ModeFrame() > 40;
+        return map && menu && map->CurrentMode() == MAP_MODE_BATTLE_SETUP &&
+               menu->Setup().IsOpen() && map->ModeFrame() > 40;
     });
     if (!open) return false;
     MapCommandMenu* menu = CommandMenu();
@@ -522,7 +524,7 @@ bool DemoCampaign::ScreenOfMapPoint(std::int32_t mapX, std::int32_t mapY, int& x
         for (int sy = std::max(y0, margin); sy < std::min(y1, 480 - margin); sy += stride)
             for (int sx = std::max(x0, margin); sx < std::min(x1, 640 - margin); sx += stride) {
                 float p[3];
-                if (!map->ScreenToMap(map->mapView.tileNodes[0], static_cast<std::int16_t>(sx),
+                if (!map->ScreenToMap(map->View().tileNodes[0], static_cast<std::int16_t>(sx),
                                       static_cast<std::int16_t>(sy), p))
                     continue;
                 // The tile's own coordinates put the page's corner at (-256, 240).
@@ -548,7 +550,7 @@ bool DemoCampaign::OrderSquadToward(std::int16_t squad, std::int16_t target) {
     StrategyMap* map = Map();
     if (!map) return false;
     // A battle the enemy started in its phase may have ended the stage: no order is given.
-    if (map->mode == MAP_MODE_RESULT) return true;
+    if (map->CurrentMode() == MAP_MODE_RESULT) return true;
     // The next node on the shortest road, by a breadth-first walk along the node's links from
     // the squad's node. An order is given by clicking the linked place in the view around the
     // squad, so roads to places beyond the view are not taken.
@@ -586,8 +588,8 @@ bool DemoCampaign::OrderSquadToward(std::int16_t squad, std::int16_t target) {
     // The squad's marker stands above its foot: its first click opens its menu, the second
     // gives the order.
     int x = 0, y = 0;
-    if (!BringIntoView(map->squads[squad].x, map->squads[squad].y)) return false;
-    if (!ScreenOfMapPoint(map->squads[squad].x, map->squads[squad].y - 10, x, y)) {
+    if (!BringIntoView(map->Squad(squad).x, map->Squad(squad).y)) return false;
+    if (!ScreenOfMapPoint(map->Squad(squad).x, map->Squad(squad).y - 10, x, y)) {
         ADD_FAILURE() << "squad " << squad << " is not in view: " << Where();
         return false;
     }
@@ -598,7 +600,7 @@ bool DemoCampaign::OrderSquadToward(std::int16_t squad, std::int16_t target) {
         for (int dx : {0, -6, 6}) {
             game_->SetPointer(x + dx, y - dy);
             game_->Steps(2);
-            if (map->hoveredSquad == squad && map->IsSquadPanelShown()) {
+            if (map->HoveredSquad() == squad && map->IsSquadPanelShown()) {
                 x += dx;
                 y -= dy;
                 onMarker = true;
@@ -611,7 +613,7 @@ bool DemoCampaign::OrderSquadToward(std::int16_t squad, std::int16_t target) {
     }
     Click(x, y);
     if (!ChooseMenuItem(MapCommandMenu::MenuSquad, SquadMenuMove)) return false;
-    if (map->moveMode != 1 || map->selectedSquad != squad) {
+    if (map->MoveMode() != 1 || map->SelectedSquad() != squad) {
         ADD_FAILURE() << "squad " << squad << " did not take an order at (" << x << ", " << y
                       << "), acted " << gameState.SquadActed(squad) << ": " << Where();
         return false;
@@ -627,7 +629,7 @@ bool DemoCampaign::OrderSquadToward(std::int16_t squad, std::int16_t target) {
     }
     Click(x, y);
     return StepUntil(
-        "the squad's walk", [map] { return map->movePending == 0; }, 600);
+        "the squad's walk", [map] { return map->MovePending() == 0; }, 600);
 }
 
 bool DemoCampaign::PlayToTheMap() {
@@ -640,7 +642,7 @@ bool DemoCampaign::PlayToTheMap() {
     if (!PlayMapToPlayerTurn("the map's opening")) return false;
     EXPECT_EQ(gameState.SquadNode(0), StartNode)
         << "the army sets out from the castle on the plain";
-    EXPECT_EQ(Map()->mode, MAP_MODE_TURN);
+    EXPECT_EQ(Map()->CurrentMode(), MAP_MODE_TURN);
     return true;
 }
 
@@ -738,14 +740,14 @@ bool DemoCampaign::PlayStage1(bool& hpWrittenBack) {
     // since does not outlast a second battle.
     for (int attack = 0; attack < 8; ++attack) {
         if (!PlayMapToPlayerTurn("the map after the battle")) return false;
-        if (Map()->mode == MAP_MODE_RESULT) break;
+        if (Map()->CurrentMode() == MAP_MODE_RESULT) break;
         // The fort's squad is followed where it went after a lost battle.
         std::int16_t target = EnemyFortNode;
         for (std::int16_t sq = FirstEnemySquad; sq < FirstEnemySquad + 6; ++sq)
             if (gameState.SquadDefinition(sq) == FortSquadDefinition && gameState.SquadNode(sq) > 0)
                 target = gameState.SquadNode(sq);
         if (!OrderSquadToward(0, target)) return false;
-        if (Map()->mode == MAP_MODE_RESULT) break;
+        if (Map()->CurrentMode() == MAP_MODE_RESULT) break;
         if (gameState.SquadNode(0) == target) continue;
         if (!StartBattleFromSetup() || !PlayBattle("another battle at the enemy's fort") ||
             !ReachScene("the map after the battle", SceneStrategyMap))
@@ -757,14 +759,14 @@ bool DemoCampaign::PlayStage1(bool& hpWrittenBack) {
 bool DemoCampaign::PlayStageResult() {
     if (!StepUntil("the stage's result", [] {
             const StrategyMap* map = Map();
-            return map && map->mode == MAP_MODE_RESULT;
+            return map && map->CurrentMode() == MAP_MODE_RESULT;
         }))
         return false;
     // The result holds its statistics, then its rewards, each until a click.
     for (int n = 0; n < 3000; ++n) {
         const StrategyMap* map = Map();
         if (gameState.PendingScene() != -1 || !map) break;
-        if (map->mode == MAP_MODE_RESULT && n % 40 == 39)
+        if (map->CurrentMode() == MAP_MODE_RESULT && n % 40 == 39)
             Click(320, 240);
         else
             game_->Step();
@@ -772,7 +774,7 @@ bool DemoCampaign::PlayStageResult() {
     EXPECT_LT(gameState.EnemySquadAtNode(EnemyFortNode), 0) << "the beaten squad left the map";
     return StepUntil("the map after the stage's result", [] {
         const StrategyMap* map = Map();
-        return gameState.PendingScene() != -1 || !map || map->mode != MAP_MODE_RESULT;
+        return gameState.PendingScene() != -1 || !map || map->CurrentMode() != MAP_MODE_RESULT;
     });
 }
 
@@ -827,10 +829,10 @@ bool DemoCampaign::PlayStage2() {
     // turn plays out before the next order.
     for (int order = 0; order < 16; ++order) {
         if (!PlayMapToPlayerTurn("stage 2's turn", 12000)) return false;
-        if (Map()->mode == MAP_MODE_RESULT) break;
+        if (Map()->CurrentMode() == MAP_MODE_RESULT) break;
         if (!OrderSquadToward(0, camp)) return false;
     }
-    if (Map()->mode != MAP_MODE_RESULT) {
+    if (Map()->CurrentMode() != MAP_MODE_RESULT) {
         ADD_FAILURE() << "stage 2 did not end in its result: " << Where();
         return false;
     }
@@ -901,7 +903,7 @@ bool DemoCampaign::SaveAtTheMap(int slot) {
         !ChooseMenuItem(MapCommandMenu::MenuMain, MainMenuSystem) ||
         !ChooseMenuItem(MapCommandMenu::MenuSystem, SystemMenuSave))
         return false;
-    SaveLoadScreen* screen = Map()->saveScreen;
+    SaveLoadScreen* screen = Map()->SaveScreen();
     if (!screen || !ChooseSaveRow(*screen, slot)) return false;
     if (!StepUntil(
             "the save written",

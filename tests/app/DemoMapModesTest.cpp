@@ -78,14 +78,14 @@ double DistanceToSegment(double px, double py, double ax, double ay, double bx, 
 void MapWatch::ObserveWalk(const StrategyMap& map) {
     // A player's walk, or an enemy's, along a road whose points the walk took.
     const std::int16_t squad =
-        map.phase == 0 ? map.movingSquad : static_cast<std::int16_t>(map.movingSquad + 6);
-    if (map.mode != MAP_MODE_TURN || map.movePending == 0 || map.moveKind != 0 ||
-        map.roadSegments <= 0 || squad < 0 || squad >= MapSquad::Count || map.ModeFrame() < 1 ||
+        map.Phase() == 0 ? map.MovingSquad() : static_cast<std::int16_t>(map.MovingSquad() + 6);
+    if (map.CurrentMode() != MAP_MODE_TURN || map.MovePending() == 0 || map.MoveKind() != 0 ||
+        map.RoadSegments() <= 0 || squad < 0 || squad >= MapSquad::Count || map.ModeFrame() < 1 ||
         map.ModeFrame() >= 54)
         return;
-    const MapSquad& s = map.squads[squad];
-    const auto& p = map.roadPoints;
-    const int last = map.roadSegments;
+    const MapSquad& s = map.Squad(squad);
+    const auto& p = map.RoadPoints();
+    const int last = map.RoadSegments();
     double offRoad = 1e9;
     for (int i = 0; i < last; ++i)
         offRoad = std::min(offRoad,
@@ -119,26 +119,26 @@ void MapWatch::Observe() {
     const StrategyMap* map =
         gameState.CurrentScene() == SceneStrategyMap ? DemoCampaign::Map() : nullptr;
     if (map) {
-        if (map->mode != mode) {
+        if (map->CurrentMode() != mode) {
             modesEnded.insert(mode);
             if (mode == MAP_MODE_SQUAD_MARKER) framesSinceMode = 0;
-            mode = map->mode;
+            mode = map->CurrentMode();
         }
         if (map->ModeFrame() >= 0) modesRun.insert(mode);
-        const DisplayNode* pointer = modelLayer.NodeFromId(map->mapView.squadPointerSprite);
+        const DisplayNode* pointer = modelLayer.NodeFromId(map->View().squadPointerSprite);
         const bool pointerUp = pointer && pointer->visible;
         if (mode == MAP_MODE_SQUAD_MARKER) {
             pointerShownInMode += pointerUp;
-            pointedSquad = map->pointerSquad;
+            pointedSquad = map->PointerSquad();
         } else if (framesSinceMode >= 0 && framesSinceMode < PointerWatch) {
             // (a player's order puts up a pointer of its own, started at once)
-            if (pointerUp && map->pointerStartMode == 1) ++pointerAfterMode;
+            if (pointerUp && map->PointerStartMode() == 1) ++pointerAfterMode;
             ++framesSinceMode;
         }
         if (mode == MAP_MODE_SWITCH_STAGE || stageAfterSwitch >= 0)
             stageAfterSwitch = gameState.StageNumber();
         if (mode == MAP_MODE_EFFECT) ObserveEffects();
-        if (mode == MAP_MODE_BATTLE_REQUEST) battleRequestNodes.insert(map->params[0]);
+        if (mode == MAP_MODE_BATTLE_REQUEST) battleRequestNodes.insert(map->ModeParam(0));
         ObserveWalk(*map);
     } else if (mode != 0) {
         modesEnded.insert(mode);

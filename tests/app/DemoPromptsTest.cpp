@@ -28,9 +28,9 @@ TEST(DemoCampaign, TheOutpostOffersARestThenASaveThatComesBackToTheMap) {
         ASSERT_TRUE(play.OrderSquadToward(0, OutpostNode));
     ASSERT_TRUE(play.PlayMapToPlayerTurn("the outpost reached"));
     StrategyMap* map = DemoCampaign::Map();
-    ASSERT_EQ(map->mode, MAP_MODE_REST) << play.Where();
-    EXPECT_EQ(map->params[0], 0) << "the squad on the outpost";
-    EXPECT_EQ(map->params[1], RestValue);
+    ASSERT_EQ(map->CurrentMode(), MAP_MODE_REST) << play.Where();
+    EXPECT_EQ(map->ModeParam(0), 0) << "the squad on the outpost";
+    EXPECT_EQ(map->ModeParam(1), RestValue);
 
     // No supplies: the members rest and share the condition points, each shown by a popup.
     std::int16_t members[3] = {}, before[3] = {};
@@ -45,8 +45,8 @@ TEST(DemoCampaign, TheOutpostOffersARestThenASaveThatComesBackToTheMap) {
     play.HoldAtQuestion(MAP_MODE_SAVE_PROMPT);
     ASSERT_TRUE(play.AnswerConfirm(false));
     ASSERT_TRUE(play.StepUntil(
-        "the rest's popups", [map] { return map->mode == MAP_MODE_INFO_POPUP; }, 60));
-    EXPECT_EQ(map->params[0], PopupRestCondition);
+        "the rest's popups", [map] { return map->CurrentMode() == MAP_MODE_INFO_POPUP; }, 60));
+    EXPECT_EQ(map->ModeParam(0), PopupRestCondition);
     for (int slot = 0; slot < 3; ++slot) {
         if (members[slot] == 0) continue;
         EXPECT_EQ(gameState.CharacterCondition(members[slot]),
@@ -58,9 +58,9 @@ TEST(DemoCampaign, TheOutpostOffersARestThenASaveThatComesBackToTheMap) {
     // Then the save: its screen opens over the map, the game is saved into a slot, and the
     // screen's back button returns to the map's turn.
     ASSERT_TRUE(play.PlayMapToPlayerTurn("the save offered"));
-    ASSERT_EQ(map->mode, MAP_MODE_SAVE_PROMPT) << play.Where();
+    ASSERT_EQ(map->CurrentMode(), MAP_MODE_SAVE_PROMPT) << play.Where();
     ASSERT_TRUE(play.AnswerConfirm(true));
-    SaveLoadScreen* screen = map->saveScreen;
+    SaveLoadScreen* screen = map->SaveScreen();
     ASSERT_NE(screen, nullptr);
     constexpr int Slot = 2;
     ASSERT_TRUE(play.ChooseSaveRow(*screen, Slot));
@@ -72,7 +72,7 @@ TEST(DemoCampaign, TheOutpostOffersARestThenASaveThatComesBackToTheMap) {
                    screen->Header(Slot).chapterNumber != 0;
         },
         600));
-    EXPECT_EQ(map->mode, MAP_MODE_SAVE_PROMPT) << "the offer waits for the screen";
+    EXPECT_EQ(map->CurrentMode(), MAP_MODE_SAVE_PROMPT) << "the offer waits for the screen";
     play.Game().SetPointer(SaveScreenBackX, SaveScreenBackY);
     ASSERT_TRUE(play.StepUntil(
         "the save screen at rest", [screen] { return screen->HighlightMoving() == 0; }, 300));

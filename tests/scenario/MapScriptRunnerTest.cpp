@@ -97,10 +97,10 @@ TEST_F(MapScriptRunnerTest, PlaysAScriptAfterDimmingSlidesTheFrameInAndReportsTh
     // The first update loads the script and dims the map over 12 frames.
     Frames();
     EXPECT_EQ(runner_->State(), MapRunnerTimedWait);
-    EXPECT_EQ(map_->currentScript, 4);
+    EXPECT_EQ(map_->CurrentScript(), 4);
     EXPECT_EQ(runner_->Start(9, 0), 1) << "refused while a script runs";
     Frames(11);
-    EXPECT_EQ(map_->tint[0], 128);
+    EXPECT_EQ(map_->Tint(0), 128);
     EXPECT_EQ(runner_->State(), MapRunnerTimedWait);
     Frames();  // the wait is over
     EXPECT_EQ(runner_->State(), MapRunnerRun);
@@ -150,7 +150,7 @@ TEST_F(MapScriptRunnerTest, WithoutDimmingTheScriptLoadsAtTheNextUpdateAndRunsOn
     EXPECT_EQ(gameState.MapScriptRead(7), 1);
     Frames();
     EXPECT_EQ(runner_->TakeDone(), 1);
-    EXPECT_EQ(map_->tint[0], 255) << "never dimmed";
+    EXPECT_EQ(map_->Tint(0), 255) << "never dimmed";
 }
 
 TEST_F(MapScriptRunnerTest, UnimplementedOpcodesAreSkippedWithTheirOperands) {
@@ -249,9 +249,9 @@ TEST_F(MapScriptRunnerTest, WindowBrightnessAndReplayCommandsWorkOnTheMap) {
     EXPECT_EQ(map_->IsMessageFrameShown(), 1);
     Frames();  // the record after WINDOW runs
     EXPECT_EQ(runner_->State(), MapRunnerTimedWait);
-    EXPECT_EQ(map_->tint[0], 159);  // 1 × 127 / 4 + 128
+    EXPECT_EQ(map_->Tint(0), 159);  // 1 × 127 / 4 + 128
     Frames(3);
-    EXPECT_EQ(map_->tint[0], 255);
+    EXPECT_EQ(map_->Tint(0), 255);
     camera.SetDistance(400);
     map_->SetReplay(1);
     Frames(2);

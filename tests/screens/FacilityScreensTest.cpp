@@ -359,7 +359,7 @@ class FacilityScreensGlTest : public FacilityScreensTest {
         StartStrategyMapScene();
         map = StrategyMap::FromTask(0);
         ASSERT_NE(map, nullptr);
-        menu = static_cast<MapCommandMenu*>(map->commandMenu);
+        menu = static_cast<MapCommandMenu*>(map->CommandMenu());
         ASSERT_NE(menu, nullptr);
         game().Steps(12);
         gameState.ClearPhaseStart();

@@ -20,6 +20,7 @@
 #include "screens/MenuScreens.h"
 #include "screens/StrategyMapScene.h"
 #include "strategy/StrategyMap.h"
+#include "strategy/StrategyMapTestPeer.h"
 #include "support/GameHarness.h"
 #include "ui/PanelManager.h"
 #include "ui/SaveLoadScreen.h"
@@ -68,7 +69,7 @@ class MapCommandMenuTest : public ::testing::Test {
         StartStrategyMapScene();
         map = StrategyMap::FromTask(0);
         ASSERT_NE(map, nullptr);
-        menu = static_cast<MapCommandMenu*>(map->commandMenu);
+        menu = static_cast<MapCommandMenu*>(map->CommandMenu());
         ASSERT_NE(menu, nullptr);
         game.Steps(12);  // past the lead-in
         // The player's phase waits for input: the phase start has been taken already.
@@ -105,7 +106,7 @@ class MapCommandMenuTest : public ::testing::Test {
         for (int sy = 40; sy < 440; sy += 2)
             for (int sx = 40; sx < 600; sx += 2) {
                 float p[3];
-                if (!map->ScreenToMap(map->mapView.tileNodes[0], static_cast<std::int16_t>(sx),
+                if (!map->ScreenToMap(map->View().tileNodes[0], static_cast<std::int16_t>(sx),
                                       static_cast<std::int16_t>(sy), p))
                     continue;
                 // The tile's own coordinates put the page's corner at (-256, 240).
@@ -158,7 +159,7 @@ TEST_F(MapCommandMenuTest, AClickOpensTheMenuThatFitsWhatLiesUnderThePointer) {
                 for (int sx = 60; sx < 580 && x == 0; sx += 10) {
                     game.SetPointer(sx, sy);
                     game.Steps(2);
-                    if (!map->IsSquadPanelShown() && map->locationPanelShown == 0) {
+                    if (!map->IsSquadPanelShown() && map->IsLocationPanelShown() == 0) {
                         x = sx;
                         y = sy;
                     }
@@ -171,7 +172,7 @@ TEST_F(MapCommandMenuTest, AClickOpensTheMenuThatFitsWhatLiesUnderThePointer) {
         game.Steps(3);  // the map's hover reads the pointer
         OpenAt(x, y);
         EXPECT_EQ(menu->State(), MenuState::PopupMenus);
-        EXPECT_EQ(map->menuOpen, 1);
+        EXPECT_EQ(map->IsMenuOpen(), 1);
         EXPECT_EQ(menu->GetMenuMode(), c.menuMode);
         EXPECT_TRUE(MenuShown(c.menuMode));
         std::int32_t px = 0, py = 0;
@@ -184,7 +185,7 @@ TEST_F(MapCommandMenuTest, AClickOpensTheMenuThatFitsWhatLiesUnderThePointer) {
         game.Step();
         EXPECT_EQ(menu->State(), MenuState::Closed);
         EXPECT_FALSE(MenuShown(c.menuMode));
-        EXPECT_EQ(map->menuOpen, 0) << "the map takes its input back";
+        EXPECT_EQ(map->IsMenuOpen(), 0) << "the map takes its input back";
     }
 }
 
@@ -243,7 +244,7 @@ TEST_F(MapCommandMenuTest, CancelsWalkBackAlongTheParentTable) {
         SCOPED_TRACE(testing::Message()
                      << "state " << StateIndex(c.state) << " mode " << c.menuMode);
         OpenAt(200, 150);  // the map hands its input to the menu
-        map->locationPanelShown = c.locationPanel;
+        StrategyMapTestPeer(map).LocationPanelShown() = c.locationPanel;
         // The menu mode and the transfer step come the way the player's items bring them.
         if (c.menuMode == M::MenuFacilities || c.menuMode == M::MenuDemolish)
             menu->RunMenuItem(M::MenuMain, 0);
@@ -392,8 +393,8 @@ TEST_F(MapCommandMenuTest, TheSystemMenusSaveOpensTheSaveScreenAndComesBack) {
     menu->RunMenuItem(MapCommandMenu::MenuSystem, 0);
     EXPECT_EQ(menu->State(), MenuState::SaveLoadWait);
     EXPECT_EQ(menu->SaveLoadWaiting(), 1);
-    ASSERT_NE(map->saveScreen, nullptr);
-    EXPECT_NE(map->saveScreen->State(), SaveLoadScreen::StateClosed);
+    ASSERT_NE(map->SaveScreen(), nullptr);
+    EXPECT_NE(map->SaveScreen()->State(), SaveLoadScreen::StateClosed);
     for (int i = 0; i < 400 && menu->State() != MenuState::Closed; ++i) {
         if (i % 20 == 10) RightClick();
         game.Step();

@@ -13,6 +13,7 @@
 #include "game/BuiltInTables.h"
 #include "game/InterfaceSound.h"
 #include "screens/MenuScreens.h"
+#include "strategy/StrategyMapTestPeer.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/UiServices.h"
 
@@ -64,7 +65,7 @@ class MapMenuRulesTest : public MapSceneFixture {
         int x = 0, y = 0;
         ASSERT_TRUE(PointAt(at[0], at[1], x, y)) << "base " << b << " in view";
         game().Steps(2);
-        ASSERT_EQ(gameState.BaseAtNode(map->hoveredLocation), b);
+        ASSERT_EQ(gameState.BaseAtNode(map->HoveredLocation()), b);
     }
     // Opens the popup menus with a click where the pointer stands, or over what is asked for.
     void OpenHere() {
@@ -124,8 +125,8 @@ TEST_F(MapMenuRulesTest, TheMenusStandClearOfTheScreensRightAndBottomEdges) {
         SCOPED_TRACE(testing::Message() << "a click at " << c.x << ", " << c.y);
         game().SetPointer(c.x, c.y);
         game().Steps(2);
-        ASSERT_EQ(map->hoveredLocation, 0) << "empty ground";
-        ASSERT_EQ(map->hoveredSquad, -1);
+        ASSERT_EQ(map->HoveredLocation(), 0) << "empty ground";
+        ASSERT_EQ(map->HoveredSquad(), -1);
         OpenHere();
         std::int32_t x = 0, y = 0;
         panelManager.GetPanelPosition(menu->Popup(M::MenuMain).panel, x, y);
@@ -287,7 +288,7 @@ TEST_F(MapMenuRulesTest, AForcedBattleOpensTheBattleMenuEvenOnABaseWithoutSaveOr
     // Its first item closes the menu and asks the map for the battle set-up.
     Item(M::MenuBattle, 0);
     EXPECT_EQ(menu->CurrentState(), 0);
-    EXPECT_EQ(map->mode, MAP_MODE_BATTLE_SETUP);
+    EXPECT_EQ(map->CurrentMode(), MAP_MODE_BATTLE_SETUP);
     gameState.SetForcedBattle(0);
 }
 
@@ -558,7 +559,7 @@ TEST_F(MapMenuRulesTest, ASquadStandingInTheSourceBaseUndeployedCanBeTransferred
     gameState.Squads().squads[1].exists = 1;
     gameState.AssignToSquad(1, 0, member);
     gameState.SetSquadDeployed(1, 0);
-    MapSquad& squad = map->squads[1];
+    MapSquad& squad = StrategyMapTestPeer(map).Squad(1);
     squad.exists = 1;
     squad.deployed = 0;
     map->ReloadSquadMembers(1);

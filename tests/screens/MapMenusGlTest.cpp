@@ -38,7 +38,7 @@ class MapMenusGlTest : public DemoGameGl {
         StartStrategyMapScene();
         map_ = StrategyMap::FromTask(0);
         ASSERT_NE(map_, nullptr);
-        menu_ = static_cast<MapCommandMenu*>(map_->commandMenu);
+        menu_ = static_cast<MapCommandMenu*>(map_->CommandMenu());
         ASSERT_NE(menu_, nullptr);
         game_->Steps(12);  // past the lead-in
         // The player's phase waits for input: the phase start has been taken already.
@@ -77,7 +77,7 @@ TEST_F(MapMenusGlTest, TheMainMenuStandsOverTheMapAtTheClickWithItsItemLit) {
         for (int sx = 100; sx < 400 && x == 0; sx += 20) {
             game_->SetPointer(sx, sy);
             StepDrawn(2);
-            if (map_->hoveredSquad == -1 && map_->hoveredLocation == 0 &&
+            if (map_->HoveredSquad() == -1 && map_->HoveredLocation() == 0 &&
                 !map_->IsSquadPanelShown() && !map_->IsLocationPanelShown()) {
                 x = sx;
                 y = sy;

@@ -7,6 +7,7 @@
 
 #include "MapSceneFixture.h"
 #include "game/InterfaceSound.h"
+#include "strategy/StrategyMapTestPeer.h"
 
 namespace {
 
@@ -81,14 +82,15 @@ TEST_F(MapPanelsTest, TheHoveredSquadsPanelShowsItsMembersByTheSquadsShape) {
         const std::int16_t squad = c.boss ? 4 : 0;
         SetMembers(squad, c.members[0], c.members[1], c.members[2]);
         if (c.boss) {
-            map->squads[4].exists = map->squads[4].deployed = 1;
-            map->squads[0].deployed = 0;
+            StrategyMapTestPeer(map).Squad(4).exists = StrategyMapTestPeer(map).Squad(4).deployed =
+                1;
+            StrategyMapTestPeer(map).Squad(0).deployed = 0;
             map->MoveSquadToNode(4, FirstViewNode);
             map->LayoutSquadMarkers();
         }
         int x = 0, y = 0;
         ASSERT_TRUE(FindPointer(Under::Squad, x, y));
-        ASSERT_EQ(map->hoveredSquad, squad);
+        ASSERT_EQ(map->HoveredSquad(), squad);
         EXPECT_EQ(map->IsSquadPanelShown(), 1);
         const BattleSetupSide& side = menu->Setup().Side(0);
         ASSERT_TRUE(Shown(side.panel));
@@ -113,8 +115,8 @@ TEST_F(MapPanelsTest, TheHoveredSquadsPanelShowsItsMembersByTheSquadsShape) {
         EXPECT_FALSE(Shown(side.panel));
         EXPECT_EQ(map->IsSquadPanelShown(), 0);
         if (c.boss) {
-            map->squads[4].deployed = 0;
-            map->squads[0].deployed = 1;
+            StrategyMapTestPeer(map).Squad(4).deployed = 0;
+            StrategyMapTestPeer(map).Squad(0).deployed = 1;
             map->LayoutSquadMarkers();
         }
     }
@@ -133,7 +135,7 @@ TEST_F(MapPanelsTest, AnEmptySquadShowsNoRows) {
 TEST_F(MapPanelsTest, TheLocationPanelShowsABaseWithItsFacilitiesAndABareLocationShorter) {
     int x = 0, y = 0;
     ASSERT_TRUE(FindPointer(Under::Base, x, y));
-    const std::int16_t base = gameState.BaseAtNode(map->hoveredLocation);
+    const std::int16_t base = gameState.BaseAtNode(map->HoveredLocation());
     ASSERT_GT(base, 0);
     EXPECT_TRUE(Shown(menu->Context().upperPanel));
     EXPECT_EQ(menu->Location().Layout(), 1);
@@ -147,7 +149,7 @@ TEST_F(MapPanelsTest, TheLocationPanelShowsABaseWithItsFacilitiesAndABareLocatio
     for (std::int16_t slot = 0; slot < 12; ++slot) gameState.RemoveFacility(base, slot, 0);
     for (int k = 0; k < 12; ++k)
         gameState.AddFacility(base, static_cast<std::int16_t>(1 + k % 11), 1);
-    menu->Location().FillLocationPanel(map->hoveredLocation, -1);
+    menu->Location().FillLocationPanel(map->HoveredLocation(), -1);
     EXPECT_EQ(menu->Location().IconCount(), LocationPanel::IconSlots);
     for (int i = 0; i < LocationPanel::IconSlots; ++i)
         EXPECT_TRUE(ImageShown(menu->Context().upperPanel, menu->Location().IconImage(i)));
@@ -221,7 +223,7 @@ TEST_F(MapPanelsTest, TheSetUpSwapsTwoMembersOfThePlayersSquad) {
     EXPECT_EQ(menu->Setup().PickActive(), 0);
     EXPECT_EQ(gameState.SquadMember(0, 0), army[2]);
     EXPECT_EQ(gameState.SquadMember(0, 2), army[0]);
-    EXPECT_EQ(map->squads[0].members[0], army[2]) << "the map's working copy follows";
+    EXPECT_EQ(map->Squad(0).members[0], army[2]) << "the map's working copy follows";
     EXPECT_EQ(left.rows[0].character, army[2]);
 
     // The opposing squad's members can be picked but not swapped.
@@ -257,7 +259,7 @@ TEST_F(MapPanelsTest, StartAndCancelRequestTheirModes) {
                    c.start ? menu->Setup().StartButton() : menu->Setup().CancelButton());
         EXPECT_EQ(map->CurrentMode(), c.mode);
         if (c.start) {
-            EXPECT_EQ(map->params[0], c.p1);
+            EXPECT_EQ(map->ModeParam(0), c.p1);
         }
         EXPECT_FALSE(Shown(menu->Setup().Side(0).panel));
         EXPECT_FALSE(Shown(menu->Setup().Side(1).panel));
@@ -266,10 +268,10 @@ TEST_F(MapPanelsTest, StartAndCancelRequestTheirModes) {
                   played.end());
         if (c.start) {
             EXPECT_EQ(gameState.GetBattleRequest()->playerSquad, 0);
-            EXPECT_EQ(map->squads[0].acted, 1) << "the attacker has acted";
+            EXPECT_EQ(map->Squad(0).acted, 1) << "the attacker has acted";
             break;
         }
-        EXPECT_EQ(map->squads[0].acted, 0);
+        EXPECT_EQ(map->Squad(0).acted, 0);
         game().Step();
     }
 }

@@ -68,7 +68,7 @@ class MapSceneFixture : public DemoGameTest {
         StartStrategyMapScene();
         map = StrategyMap::FromTask(0);
         ASSERT_NE(map, nullptr);
-        menu = static_cast<MapCommandMenu*>(map->commandMenu);
+        menu = static_cast<MapCommandMenu*>(map->CommandMenu());
         ASSERT_NE(menu, nullptr);
         game().Steps(12);  // past the lead-in
         // The first player squad stands in the first view, beside two bases.
@@ -93,7 +93,7 @@ class MapSceneFixture : public DemoGameTest {
     // screen points of the nodes (or a coarse grid for empty ground) are tried in turn.
     bool FindPointer(Under under, int& outX, int& outY) {
         auto fits = [&] {
-            const std::int16_t squad = map->hoveredSquad, node = map->hoveredLocation;
+            const std::int16_t squad = map->HoveredSquad(), node = map->HoveredLocation();
             switch (under) {
                 case Under::Nothing:
                     return squad == -1 && node == 0;
@@ -125,7 +125,7 @@ class MapSceneFixture : public DemoGameTest {
             std::int32_t target[2];
             if (under == Under::Squad) {
                 if (n > MapSquad::PlayerCount) break;
-                const MapSquad& squad = map->squads[n - 1];
+                const MapSquad& squad = map->Squad(n - 1);
                 if (!squad.exists || !squad.deployed) continue;
                 // The marker's box stands above its foot.
                 map->MarkerPagePosition(static_cast<std::int16_t>(n - 1), target);

@@ -48,7 +48,7 @@ class MenuTrainingGlTest : public DemoGameGl {
         StartStrategyMapScene();
         map_ = StrategyMap::FromTask(0);
         ASSERT_NE(map_, nullptr);
-        menu_ = static_cast<MapCommandMenu*>(map_->commandMenu);
+        menu_ = static_cast<MapCommandMenu*>(map_->CommandMenu());
         ASSERT_NE(menu_, nullptr);
         game_->Steps(12);
         gameState.ClearPhaseStart();
@@ -62,7 +62,7 @@ class MenuTrainingGlTest : public DemoGameGl {
             for (int x = 60; x < 600; x += 40) {
                 game_->SetPointer(x, y);
                 game_->Step();
-                if (map_->hoveredSquad != -1 || map_->hoveredLocation != 0) continue;
+                if (map_->HoveredSquad() != -1 || map_->HoveredLocation() != 0) continue;
                 game_->Click(x, y);
                 game_->Step();
                 ASSERT_EQ(menu_->State(), MenuState::PopupMenus);

@@ -11,6 +11,7 @@
 #include "game/InterfaceSound.h"
 #include "game/OrderQueues.h"
 #include "screens/MenuScreens.h"
+#include "strategy/StrategyMapTestPeer.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/UiServices.h"
 
@@ -92,7 +93,7 @@ TEST_F(MenuTrainingTest, ATrainingOrderMarksTheSquadActedAndQueuesTheCourse) {
         SCOPED_TRACE(c.name);
         map->MoveSquadToNode(0, c.squadNode);
         gameState.SetSquadActed(0, 0);
-        map->squads[0].acted = 0;
+        StrategyMapTestPeer(map).Squad(0).acted = 0;
         OpenMenu();
         PickItem(MapCommandMenu::MenuMain, 1);
         PickItem(MapCommandMenu::MenuUnits, 0);
@@ -130,7 +131,7 @@ TEST_F(MenuTrainingTest, ATrainingOrderMarksTheSquadActedAndQueuesTheCourse) {
         EXPECT_EQ(gameState.Mana(), mana - cost);
         const bool inSquad = gameState.CharacterSquad(c.character) >= 0;
         EXPECT_EQ(gameState.SquadActed(0), inSquad ? 1 : 0);
-        EXPECT_EQ(map->squads[0].acted, inSquad ? 1 : 0);
+        EXPECT_EQ(map->Squad(0).acted, inSquad ? 1 : 0);
         gameState.CancelTraining(c.character);
     }
 }
@@ -219,9 +220,9 @@ TEST_F(MenuTrainingTest, ATransferTakesSourceSquadAndTargetAndWarpsTheSquad) {
     game().Steps(2);
     PickRow(0);
     EXPECT_EQ(menu->CurrentState(), 0);
-    for (int i = 0; i < 200 && map->squads[0].node != gameState.BaseNode(HomeBase); ++i)
+    for (int i = 0; i < 200 && map->Squad(0).node != gameState.BaseNode(HomeBase); ++i)
         game().Step();
-    EXPECT_EQ(map->squads[0].node, gameState.BaseNode(HomeBase));
+    EXPECT_EQ(map->Squad(0).node, gameState.BaseNode(HomeBase));
     EXPECT_EQ(gameState.SquadNode(0), gameState.BaseNode(HomeBase));
 }
 
@@ -255,10 +256,10 @@ TEST_F(MenuTrainingTest, TheReplayListPlaysTheChosenScriptThenTheTurn) {
         PickRow(c.row);
         EXPECT_EQ(menu->CurrentState(), 0);
         EXPECT_EQ(map->IsReplay(), 1);
-        EXPECT_EQ(map->mode, MAP_MODE_RUN_SCRIPT);
-        EXPECT_EQ(map->params[0], c.script);
-        ASSERT_EQ(map->events.count, 1);
-        EXPECT_EQ(map->events.entries[0].kind, MAP_MODE_TURN);
+        EXPECT_EQ(map->CurrentMode(), MAP_MODE_RUN_SCRIPT);
+        EXPECT_EQ(map->ModeParam(0), c.script);
+        ASSERT_EQ(map->Events().Count(), 1);
+        EXPECT_EQ(map->Events().Entry(0).kind, MAP_MODE_TURN);
         // Back to the player's phase for the next case.
         map->SetReplay(0);
         map->ClearEventQueue();

@@ -94,15 +94,15 @@ class DemoEnemyPhaseTest : public DemoGameTest {
     }
     static bool PlayerTurnWaits() {
         const StrategyMap* m = Map();
-        return m && m->mode == MAP_MODE_TURN && m->pending == 0 && m->phase == 0 &&
-               m->ModeFrame() > 20 && m->movePending == 0;
+        return m && m->CurrentMode() == MAP_MODE_TURN && m->PendingRequest() == 0 &&
+               m->Phase() == 0 && m->ModeFrame() > 20 && m->MovePending() == 0;
     }
     // The map in the player's phase, waiting for input.
     bool WaitForPlayerTurn(int limit = 1500) {
         for (int i = 0; i < limit; ++i) {
             StrategyMap* m = Map();
-            if (m && m->mode == MAP_MODE_TURN && m->pending == 0 && m->phase == 0 &&
-                m->ModeFrame() > 20 && m->movePending == 0)
+            if (m && m->CurrentMode() == MAP_MODE_TURN && m->PendingRequest() == 0 &&
+                m->Phase() == 0 && m->ModeFrame() > 20 && m->MovePending() == 0)
                 return true;
             Step();
         }
@@ -114,7 +114,7 @@ class DemoEnemyPhaseTest : public DemoGameTest {
         ASSERT_TRUE(StepUntilScene(SceneStrategyMap));
         // The opening's messages are clicked through.
         for (int i = 0; i < 1500 && !PlayerTurnWaits(); ++i) {
-            const bool script = Map()->mode == MAP_MODE_RUN_SCRIPT;
+            const bool script = Map()->CurrentMode() == MAP_MODE_RUN_SCRIPT;
             game_->HoldMouseButton(0, script && i % 8 == 0);
             Step();
         }
@@ -126,7 +126,7 @@ class DemoEnemyPhaseTest : public DemoGameTest {
                 gameState.FindEnemySquad(static_cast<std::int16_t>(e.definition));
             ASSERT_GE(s, MapSquad::PlayerCount) << "definition " << e.definition << " entered";
             EXPECT_EQ(gameState.SquadNode(s), e.node);
-            EXPECT_EQ(map_->squads[s].deployed, 1);
+            EXPECT_EQ(map_->Squad(s).deployed, 1);
             enemies_.push_back(s);
         }
     }
@@ -202,17 +202,17 @@ TEST_F(DemoEnemyPhaseTest, EachEnemySquadStepsTowardItsTargetInTurnAndThePhaseRe
     std::vector<std::int16_t> walked;
     bool reported = false;
     bool enemyPhase = false;
-    for (int i = 0; i < 2000 && !(enemyPhase && map_->phase == 0); ++i) {
+    for (int i = 0; i < 2000 && !(enemyPhase && map_->Phase() == 0); ++i) {
         Step();
-        if (map_->phase == 1) enemyPhase = true;
-        if (map_->phase == 1 && map_->movePending && map_->ModeFrame() == 27) {
+        if (map_->Phase() == 1) enemyPhase = true;
+        if (map_->Phase() == 1 && map_->MovePending() && map_->ModeFrame() == 27) {
             // Halfway along its road the camera is on the walking squad.
-            const std::int16_t s = static_cast<std::int16_t>(map_->movingSquad + 6);
+            const std::int16_t s = static_cast<std::int16_t>(map_->MovingSquad() + 6);
             walked.push_back(s);
             std::int32_t camera[2];
             map_->CameraPoint(camera);
             // (held inside the map's edges)
-            EXPECT_NEAR(camera[0], std::clamp(map_->squads[s].x, 128, 1407), 2) << s;
+            EXPECT_NEAR(camera[0], std::clamp(map_->Squad(s).x, 128, 1407), 2) << s;
             if (walked.size() == 1) Render("enemy-walk");
         }
     }
@@ -221,13 +221,13 @@ TEST_F(DemoEnemyPhaseTest, EachEnemySquadStepsTowardItsTargetInTurnAndThePhaseRe
     for (std::size_t i = 0; i < enemies_.size(); ++i) {
         SCOPED_TRACE(enemies_[i]);
         EXPECT_EQ(gameState.SquadNode(enemies_[i]), expected[i]) << "one node toward its target";
-        EXPECT_EQ(map_->squads[enemies_[i]].node, expected[i]);
+        EXPECT_EQ(map_->Squad(enemies_[i]).node, expected[i]);
     }
     for (int i = 0; i < 1500 && !PlayerTurnWaits(); ++i) {
         Step();
-        if (map_->mode == MAP_MODE_INFO_POPUP && map_->params[0] == 2)
-            reported = map_->params[1] == Kind && map_->params[2] == Level &&
-                       map_->params[3] == Base && map_->params[4] == Crew;
+        if (map_->CurrentMode() == MAP_MODE_INFO_POPUP && map_->ModeParam(0) == 2)
+            reported = map_->ModeParam(1) == Kind && map_->ModeParam(2) == Level &&
+                       map_->ModeParam(3) == Base && map_->ModeParam(4) == Crew;
     }
     ASSERT_TRUE(PlayerTurnWaits());
     EXPECT_EQ(gameState.StageTurns(), turns + 1);
@@ -248,15 +248,15 @@ TEST_F(DemoEnemyPhaseTest, TheGuardStrikesTheBattleIsFoughtAndTheMapGoesOn) {
 
     // In the next it strikes at the squad in the castle: the set-up opens for the player.
     map_->EndPhaseByPlayer();
-    for (int i = 0; i < 1000 && map_->mode != MAP_MODE_BATTLE_SETUP; ++i) Step();
-    ASSERT_EQ(map_->mode, MAP_MODE_BATTLE_SETUP);
+    for (int i = 0; i < 1000 && map_->CurrentMode() != MAP_MODE_BATTLE_SETUP; ++i) Step();
+    ASSERT_EQ(map_->CurrentMode(), MAP_MODE_BATTLE_SETUP);
     const BattleRequest request = *gameState.GetBattleRequest();
     EXPECT_EQ(request.enemyAttacks, 1);
     EXPECT_EQ(request.enemySquad, guard);
     EXPECT_EQ(request.playerSquad, 0);
     EXPECT_EQ(request.playerNode, Castle);
     Step(3);
-    auto* menu = static_cast<MapCommandMenu*>(map_->commandMenu);
+    auto* menu = static_cast<MapCommandMenu*>(map_->CommandMenu());
     ASSERT_TRUE(menu->Setup().IsOpen());
     Render("enemy-setup");
 
@@ -314,14 +314,14 @@ TEST_F(DemoEnemyPhaseTest, AnOrderOntoTheGuardOpensTheSetUpAndACancelStaysHome) 
     Click(x, y);
     StepDrawn(3);
     Click(x, y);
-    ASSERT_EQ(map_->moveMode, 1) << "the squad takes an order";
+    ASSERT_EQ(map_->MoveMode(), 1) << "the squad takes an order";
     StepDrawn(20);
     std::int32_t target[2];
     map_->NodePagePosition(post, target);
     ASSERT_TRUE(PointAt(target[0], target[1], x, y));
     Click(x, y);
-    for (int i = 0; i < 300 && map_->mode != MAP_MODE_BATTLE_SETUP; ++i) StepDrawn();
-    ASSERT_EQ(map_->mode, MAP_MODE_BATTLE_SETUP);
+    for (int i = 0; i < 300 && map_->CurrentMode() != MAP_MODE_BATTLE_SETUP; ++i) StepDrawn();
+    ASSERT_EQ(map_->CurrentMode(), MAP_MODE_BATTLE_SETUP);
     const BattleRequest request = *gameState.GetBattleRequest();
     EXPECT_EQ(request.enemyAttacks, 0);
     EXPECT_EQ(request.playerSquad, 0);
@@ -331,8 +331,8 @@ TEST_F(DemoEnemyPhaseTest, AnOrderOntoTheGuardOpensTheSetUpAndACancelStaysHome) 
 
     // A right click backs out: the squad stays in the castle and the turn goes on.
     Click(600, 20, 1);
-    for (int i = 0; i < 100 && map_->mode == MAP_MODE_BATTLE_SETUP; ++i) StepDrawn();
-    EXPECT_EQ(map_->mode, MAP_MODE_TURN);
+    for (int i = 0; i < 100 && map_->CurrentMode() == MAP_MODE_BATTLE_SETUP; ++i) StepDrawn();
+    EXPECT_EQ(map_->CurrentMode(), MAP_MODE_TURN);
     EXPECT_EQ(gameState.SquadNode(0), Castle);
     EXPECT_EQ(gameState.SquadNode(guard), post);
 }

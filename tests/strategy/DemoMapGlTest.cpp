@@ -28,8 +28,8 @@ class DemoMapGlTest : public MapGlTest {
         gameState.NewGame();
         PlayStorySquadLines();
         MapGlTest::SetUp();
-        map_->commandMenu = MapCommandMenu::FromTask(MapCommandMenu::CreateTask(map_));
-        ASSERT_NE(map_->commandMenu, nullptr);
+        map_->SetCommandMenu(MapCommandMenu::FromTask(MapCommandMenu::CreateTask(map_)));
+        ASSERT_NE(map_->CommandMenu(), nullptr);
         game.SetPointer(320, 240);
     }
     void TearDown() override {
@@ -77,8 +77,8 @@ class DemoMapGlTest : public MapGlTest {
     }
     bool WaitForPlayerTurn() {
         for (int i = 0; i < 400; ++i) {
-            if (map_->mode == MAP_MODE_TURN && map_->pending == 0 && map_->phase == 0 &&
-                map_->ModeFrame() > 20 && map_->movePending == 0)
+            if (map_->CurrentMode() == MAP_MODE_TURN && map_->PendingRequest() == 0 &&
+                map_->Phase() == 0 && map_->ModeFrame() > 20 && map_->MovePending() == 0)
                 return true;
             Step();
         }
@@ -107,16 +107,16 @@ TEST_F(DemoMapGlTest, TheDemoSquadIsOnTheMapAndWalksByClicks) {
     EXPECT_GT(members, 0);
 
     ASSERT_TRUE(WaitForPlayerTurn());
-    ASSERT_EQ(map_->squads[0].exists, 1);
+    ASSERT_EQ(map_->Squad(0).exists, 1);
     int x = 0, y = 0;
-    ScreenOf(map_->squads[0].x, map_->squads[0].y - 10, x, y);
+    ScreenOf(map_->Squad(0).x, map_->Squad(0).y - 10, x, y);
     ASSERT_GT(x, 0) << "the squad is on the screen the map opens with";
     Click(x, y);
     Step(3);
-    auto* menu = static_cast<MapCommandMenu*>(map_->commandMenu);
+    auto* menu = static_cast<MapCommandMenu*>(map_->CommandMenu());
     EXPECT_EQ(menu->GetMenuMode(), MapCommandMenu::MenuSquad) << "the squad's own menu";
     Click(x, y);
-    ASSERT_EQ(map_->moveMode, 1) << "the order is given";
+    ASSERT_EQ(map_->MoveMode(), 1) << "the order is given";
     Step(20);
 
     std::int16_t links[5] = {};
@@ -127,7 +127,7 @@ TEST_F(DemoMapGlTest, TheDemoSquadIsOnTheMapAndWalksByClicks) {
     gameState.MapNodePosition(Neighbour, p);
     ScreenOf(p[0], p[1], x, y);
     Click(x, y);
-    for (int i = 0; i < 100 && map_->movePending == 1; ++i) Step();
+    for (int i = 0; i < 100 && map_->MovePending() == 1; ++i) Step();
     EXPECT_EQ(gameState.SquadNode(0), Neighbour);
     EXPECT_EQ(gameState.SquadActed(0), 1);
 }

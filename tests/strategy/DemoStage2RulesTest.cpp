@@ -80,9 +80,10 @@ TEST_F(DemoStage2RulesTest, TheStageSendsStage1sEnemyOffAndBringsItsOwn) {
     ASSERT_GE(EnemyOnNode(Stage1GuardDefinition, Stage1GuardNode, 41), 6);
     StartMap();
     // The map's first look at the rules, after its lead-in: the first event runs, the rest wait.
-    for (int i = 0; i < 60 && map_->mode == MAP_MODE_EVALUATE_RULES; ++i) taskScheduler.RunFrame();
-    ASSERT_EQ(map_->mode, MAP_MODE_SQUAD_LEAVES);
-    EXPECT_EQ(map_->params[1], Stage1GuardDefinition) << "stage 1's squad leaves first";
+    for (int i = 0; i < 60 && map_->CurrentMode() == MAP_MODE_EVALUATE_RULES; ++i)
+        taskScheduler.RunFrame();
+    ASSERT_EQ(map_->CurrentMode(), MAP_MODE_SQUAD_LEAVES);
+    EXPECT_EQ(map_->ModeParam(1), Stage1GuardDefinition) << "stage 1's squad leaves first";
     EXPECT_EQ(Waiting(), (std::vector<Event>{
                              {MAP_MODE_RUN_SCRIPT, OpeningScript, 0, -1},
                              {MAP_MODE_SQUAD_APPEARS, -1, Captain().definition, Captain().node},
@@ -99,10 +100,10 @@ TEST_F(DemoStage2RulesTest, TheMapOpenedAfterStage1IsClearedSwitchesToStage2) {
     for (std::int32_t flag : Stage1Done) gameState.SetFlag(flag);
     StartMap();
     ASSERT_TRUE(RunUntil(MAP_MODE_SWITCH_STAGE, 60));
-    EXPECT_EQ(map_->params[0], 2);
+    EXPECT_EQ(map_->ModeParam(0), 2);
     ASSERT_TRUE(RunUntil(MAP_MODE_TURN, 5));
     EXPECT_EQ(gameState.StageNumber(), 1) << "stage 2, counted from 0";
-    EXPECT_EQ(map_->ruleCounts[0], Stage2Rules);
+    EXPECT_EQ(map_->RuleCount(0), Stage2Rules);
 }
 
 TEST_F(DemoStage2RulesTest, TheCaptainBeatenShowsTheResultSendsTheGuardOffAndClears) {

@@ -70,14 +70,14 @@ class DemoStageFixture : public DemoGameTest {
     bool RunUntil(std::int16_t mode, int limit = 120) {
         for (int i = 0; i < limit; ++i) {
             taskScheduler.RunFrame();
-            if (map_->mode == mode) return true;
+            if (map_->CurrentMode() == mode) return true;
         }
         return false;
     }
     std::vector<Event> Waiting() const {
         std::vector<Event> out;
-        for (int i = map_->events.readPosition; i < map_->events.count; ++i) {
-            const EventQueueEntry& e = map_->events.entries[i];
+        for (int i = map_->Events().ReadPosition(); i < map_->Events().Count(); ++i) {
+            const EventQueueEntry& e = map_->Events().Entry(i);
             out.push_back({e.kind, e.params[0], e.params[1], e.params[2]});
         }
         return out;

@@ -71,9 +71,9 @@ class DemoStageRulesTest : public DemoStageFixture {
 
 TEST_F(DemoStageRulesTest, TheOutpostReachedPlaysItsScriptBringsTheEnemyAndAsks) {
     StartMap();
-    ASSERT_EQ(map_->ruleCounts[0], 19) << "the demo stage's rules";
+    ASSERT_EQ(map_->RuleCount(0), 19) << "the demo stage's rules";
     ASSERT_TRUE(RunUntil(MAP_MODE_RUN_SCRIPT));
-    EXPECT_EQ(map_->params[0], OpeningScript);
+    EXPECT_EQ(map_->ModeParam(0), OpeningScript);
     // The rules that fire at once give the player two build crews and mana to build with.
     EXPECT_EQ(gameState.IsBuildCrewUnlocked(1), 1);
     EXPECT_EQ(gameState.IsBuildCrewUnlocked(2), 1);
@@ -82,7 +82,7 @@ TEST_F(DemoStageRulesTest, TheOutpostReachedPlaysItsScriptBringsTheEnemyAndAsks)
 
     Arrive(0, OutpostNode, OutpostBase, 1);
     ASSERT_TRUE(RunUntil(MAP_MODE_RUN_SCRIPT));
-    EXPECT_EQ(map_->params[0], OutpostScript);
+    EXPECT_EQ(map_->ModeParam(0), OutpostScript);
     EXPECT_EQ(Waiting(),
               (std::vector<Event>{{MAP_MODE_SQUAD_APPEARS, -1, EnemyDefinition, EnemyFortNode},
                                   {MAP_MODE_CAMERA, 2, 0, 1},
@@ -109,14 +109,14 @@ TEST_F(DemoStageRulesTest, TheOutpostReachedPlaysItsScriptBringsTheEnemyAndAsks)
     clickYes = true;
     // Yes, then the rules again: the pointer over the squad out of its fort, then the supplies.
     ASSERT_TRUE(RunUntil(MAP_MODE_SQUAD_MARKER));
-    EXPECT_EQ(map_->pointerSquad, gameState.FindEnemySquad(EnemyDefinition));
+    EXPECT_EQ(map_->PointerSquad(), gameState.FindEnemySquad(EnemyDefinition));
     clickYes = false;
     ASSERT_TRUE(RunUntil(MAP_MODE_RUN_SCRIPT, 200));
-    EXPECT_EQ(map_->pointerActive, 0) << "the pointer is gone with its mode";
+    EXPECT_EQ(map_->IsPointerActive(), 0) << "the pointer is gone with its mode";
     EXPECT_EQ(gameState.TestFlag(FlagYes), 1);
     EXPECT_EQ(gameState.IsRuleTableEnabled(2), 1);
-    EXPECT_EQ(map_->params[0], SuppliesScript) << "extra table 2 runs in the same evaluation";
-    EXPECT_EQ(map_->ruleCounts[2], 2);
+    EXPECT_EQ(map_->ModeParam(0), SuppliesScript) << "extra table 2 runs in the same evaluation";
+    EXPECT_EQ(map_->RuleCount(2), 2);
     gameState.SetCharacterInPlay(EnemyMember, 0);
 }
 
@@ -142,7 +142,7 @@ TEST_F(DemoStageRulesTest, TheEnemyBeatenShowsTheResultAndClearsToTheNextStory) 
     // Flames over the beaten enemy's fort, then the stage is cleared.
     EXPECT_EQ(Waiting()[0], (Event{MAP_MODE_EFFECT, 1, EnemyFortNode, -1}));
     EXPECT_EQ(Waiting()[1], (Event{MAP_MODE_CLEARED, NextStory, -1, -1}));
-    EXPECT_EQ(map_->squadWiped, 0) << "the battle is seen by one evaluation";
+    EXPECT_EQ(map_->SquadWiped(), 0) << "the battle is seen by one evaluation";
 }
 
 TEST_F(DemoStageRulesTest, TheEnemyAtTheHomeFortEndsTheGame) {
@@ -153,7 +153,7 @@ TEST_F(DemoStageRulesTest, TheEnemyAtTheHomeFortEndsTheGame) {
     ASSERT_TRUE(RunUntil(MAP_MODE_TURN));
     Arrive(enemy, HomeNode, HomeBase, 2);
     ASSERT_TRUE(RunUntil(MAP_MODE_PICTURE));
-    EXPECT_EQ(map_->params[0], 1000);
+    EXPECT_EQ(map_->ModeParam(0), 1000);
 }
 
 }  // namespace

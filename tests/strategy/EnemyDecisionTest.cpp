@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "game/GameState.h"
+#include "strategy/MapNodeView.h"
 #include "strategy/StrategyMap.h"
+#include "strategy/StrategyMapTestPeer.h"
 
 namespace {
-
-constexpr int LinkWord = 6;
 
 struct Node {
     std::int16_t number;
@@ -36,9 +36,9 @@ class NodeGraphTest : public ::testing::Test {
     }
     static void Link(const Node& node) {
         MapNode record;
-        record.words[1] = 1;  // a village
+        record.words[MapNodeView::TypeWord] = 1;  // a village
         for (std::size_t i = 0; i < node.links.size(); ++i)
-            record.words[LinkWord + i] = node.links[i];
+            record.words[MapNodeView::LinkWord + i] = node.links[i];
         gameState.Tables().SetNode(node.number, record);
     }
     // A chain first..last, each node linked to the one before and the one after.
@@ -165,15 +165,17 @@ class EnemyDecisionTest : public NodeGraphTest {
         s.behaviour = kind;
         s.target = target;
         s.altTarget = altTarget;
-        map_->squads[Enemy].exists = map_->squads[Enemy].deployed = 1;
-        map_->squads[Enemy].node = node;
+        StrategyMapTestPeer(*map_).Squad(Enemy).exists =
+            StrategyMapTestPeer(*map_).Squad(Enemy).deployed = 1;
+        StrategyMapTestPeer(*map_).Squad(Enemy).node = node;
     }
     void PlacePlayer(std::int16_t node) {
         Squad& s = gameState.Squads().squads[Player];
         s.exists = s.deployed = 1;
         s.node = node;
-        map_->squads[Player].exists = map_->squads[Player].deployed = 1;
-        map_->squads[Player].node = node;
+        StrategyMapTestPeer(*map_).Squad(Player).exists =
+            StrategyMapTestPeer(*map_).Squad(Player).deployed = 1;
+        StrategyMapTestPeer(*map_).Squad(Player).node = node;
     }
 
     std::unique_ptr<StrategyMap> map_;
@@ -215,11 +217,11 @@ TEST_F(EnemyDecisionTest, EachBehaviourKindStaysOrTakesOneStep) {
         SetAttack(c.usesLeft);
         gameState.SetSquadWaitTurns(Enemy, c.waitTurns);
         if (c.playerNode != 0) PlacePlayer(c.playerNode);
-        map_->enemyMoves = 7;
+        StrategyMapTestPeer(*map_).EnemyMoves() = 7;
         map_->DecideEnemyMove(Enemy);
-        EXPECT_EQ(map_->enemyMoves, c.moves);
+        EXPECT_EQ(map_->EnemyMoves(), c.moves);
         if (c.moves) {
-            EXPECT_EQ(map_->enemyStepNode, c.step);
+            EXPECT_EQ(map_->EnemyStepNode(), c.step);
         }
         EXPECT_EQ(gameState.Squads().squads[Enemy].headingAlt, c.headingAlt);
     }
@@ -231,10 +233,10 @@ TEST_F(EnemyDecisionTest, DecidingStartsTheWaitAgain) {
     gameState.SetSquadWaitTurns(Enemy, 2);
     gameState.CountSquadTurn(Enemy);
     map_->DecideEnemyMove(Enemy);
-    EXPECT_EQ(map_->enemyMoves, 0) << "one turn of two waited";
+    EXPECT_EQ(map_->EnemyMoves(), 0) << "one turn of two waited";
     gameState.CountSquadTurn(Enemy);
     map_->DecideEnemyMove(Enemy);
-    EXPECT_EQ(map_->enemyMoves, 1);
+    EXPECT_EQ(map_->EnemyMoves(), 1);
     EXPECT_EQ(gameState.Squads().squads[Enemy].turnsWaited, 0);
     EXPECT_EQ(gameState.SquadWaitOver(Enemy), 0);
 }
@@ -246,7 +248,7 @@ TEST_F(EnemyDecisionTest, ASquadBesideItsOpponentFindsIt) {
     PlacePlayer(4);
     EXPECT_EQ(map_->SquadBesideOpponent(Enemy), Player);
     EXPECT_EQ(map_->SquadBesideOpponent(Player), Enemy);
-    map_->squads[Player].deployed = 0;
+    StrategyMapTestPeer(*map_).Squad(Player).deployed = 0;
     EXPECT_EQ(map_->SquadBesideOpponent(Enemy), -1) << "a hidden player squad is not seen";
     EXPECT_EQ(map_->SquadBesideOpponent(-1), -1);
 }

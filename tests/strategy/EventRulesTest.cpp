@@ -21,6 +21,7 @@
 #include "host/os/MessageBox.h"
 #include "strategy/EventRules.h"
 #include "strategy/StrategyMap.h"
+#include "strategy/StrategyMapTestPeer.h"
 #include "support/DrawingLayer.h"
 
 namespace {
@@ -168,8 +169,8 @@ class EventRulesTest : public ::testing::Test {
     // What waits in the queue, whole.
     std::vector<Event> Waiting() const {
         std::vector<Event> out;
-        for (int i = map_->events.readPosition; i < map_->events.count; ++i) {
-            const EventQueueEntry& e = map_->events.entries[i];
+        for (int i = map_->Events().ReadPosition(); i < map_->Events().Count(); ++i) {
+            const EventQueueEntry& e = map_->Events().Entry(i);
             out.push_back({e.kind, std::vector<int>(e.params, e.params + 5)});
         }
         return out;
@@ -177,7 +178,7 @@ class EventRulesTest : public ::testing::Test {
     // Steps the map until the lead-in is over and the current mode has run once.
     void RunMode() {
         for (int i = 0;
-             i < StrategyMap::LeadInFrames + 2 && map_->leadIn <= StrategyMap::LeadInFrames; ++i)
+             i < StrategyMap::LeadInFrames + 2 && map_->LeadIn() <= StrategyMap::LeadInFrames; ++i)
             map_->Update();
         map_->Update();
     }
@@ -233,13 +234,13 @@ TEST_F(EventRulesTest, UnknownKindsAreFalseOrDoNothingAndTheRestOfTheTableRuns) 
         {Always, Always, SetFlag(506), NoAction},
     });
     NewMap();
-    ASSERT_EQ(map_->ruleCounts[0], 7);
+    ASSERT_EQ(map_->RuleCount(0), 7);
     map_->RequestMode(MAP_MODE_EVALUATE_RULES);
     RunMode();
     for (int flag : {501, 502, 503, 505}) EXPECT_EQ(gameState.TestFlag(flag), 0) << flag;
     EXPECT_EQ(gameState.TestFlag(504), 1);
     EXPECT_EQ(gameState.TestFlag(506), 1);
-    EXPECT_EQ(map_->mode, MAP_MODE_TURN) << "the evaluation goes on to the turn";
+    EXPECT_EQ(map_->CurrentMode(), MAP_MODE_TURN) << "the evaluation goes on to the turn";
 }
 
 TEST_F(EventRulesTest, TablesLoadAtTheMapStartAndRulesRunInTableOrderWhileTheirFlagsAllow) {
@@ -252,9 +253,9 @@ TEST_F(EventRulesTest, TablesLoadAtTheMapStartAndRulesRunInTableOrderWhileTheirF
     archive_.entries[28] = Encode({{Always, Always, {11, 43, 0}, NoAction}});  // table 3, off
     gameState.SetRuleTableEnabled(2, 1);
     NewMap();
-    EXPECT_EQ(map_->ruleCounts[0], 2);
-    EXPECT_EQ(map_->ruleCounts[2], 1);
-    EXPECT_EQ(map_->ruleCounts[3], 0);
+    EXPECT_EQ(map_->RuleCount(0), 2);
+    EXPECT_EQ(map_->RuleCount(2), 1);
+    EXPECT_EQ(map_->RuleCount(3), 0);
 
     map_->EvaluateRules();
     EXPECT_EQ(Waiting(),
@@ -290,10 +291,10 @@ TEST_F(EventRulesTest, Conditions) {
     auto wiped = [](std::int16_t side, std::int16_t flag) {
         return [side, flag](StrategyMap& m) {
             gameState.Squads().squads[6].exists = 0;
-            m.lastBattle.playerSquad = 0;
-            m.lastBattle.enemySquad = 6;
-            m.lastBattle.enemyAttacks = side;
-            m.squadWiped = flag;
+            StrategyMapTestPeer(m).LastBattle().playerSquad = 0;
+            StrategyMapTestPeer(m).LastBattle().enemySquad = 6;
+            StrategyMapTestPeer(m).LastBattle().enemyAttacks = side;
+            StrategyMapTestPeer(m).SquadWiped() = flag;
         };
     };
     const Case cases[] = {
@@ -467,10 +468,10 @@ TEST_F(EventRulesTest, ActionsQueueTheirModesInOrder) {
     for (const Case& c : cases) {
         Restart();
         NewMap();
-        map_->leaveFlag = 0;
+        StrategyMapTestPeer(map_).LeaveFlag() = 0;
         map_->RunAction(c.kind, c.a, c.b);
         EXPECT_EQ(Waiting(), c.expected) << c.name;
-        EXPECT_EQ(map_->leaveFlag, c.leave) << c.name;
+        EXPECT_EQ(map_->LeaveFlag(), c.leave) << c.name;
     }
 }
 
@@ -495,53 +496,51 @@ TEST_F(EventRulesTest, ActionsChangeTheGameData) {
         {"13 enemy attacks the squad that came, which goes back", 13, EnemyNode, 0,
          [](StrategyMap& m) {
              m.SetSquadsNode(1, EnemyNode);
-             m.previousNode = OutpostNode;
+             StrategyMapTestPeer(m).PreviousNode() = OutpostNode;
          },
          [](StrategyMap& m) {
              const BattleRequest& r = *gameState.GetBattleRequest();
              return r.playerSquad == 1 && r.enemySquad == 6 && r.enemyAttacks == 1 &&
-                    m.squads[1].node == OutpostNode && gameState.SquadNode(1) == OutpostNode &&
-                    m.squads[0].node == HomeNode;
+                    m.Squad(1).node == OutpostNode && gameState.SquadNode(1) == OutpostNode &&
+                    m.Squad(0).node == HomeNode;
          }},
         {"13 node without a player squad moves nobody", 13, EnemyNode, 0,
-         [](StrategyMap& m) { m.previousNode = FarNode; },
+         [](StrategyMap& m) { StrategyMapTestPeer(m).PreviousNode() = FarNode; },
          [](StrategyMap& m) {
-             return m.squads[0].node == HomeNode && m.squads[1].node == OutpostNode &&
+             return m.Squad(0).node == HomeNode && m.Squad(1).node == OutpostNode &&
                     gameState.GetBattleRequest()->playerSquad == -1;
          }},
         {"48 every player squad", 48, -1, FarNode, none,
          [](StrategyMap& m) {
-             return m.squads[0].node == FarNode && m.squads[1].node == FarNode &&
-                    m.squads[6].node == EnemyNode && gameState.SquadNode(1) == FarNode;
+             return m.Squad(0).node == FarNode && m.Squad(1).node == FarNode &&
+                    m.Squad(6).node == EnemyNode && gameState.SquadNode(1) == FarNode;
          }},
         {"48 a squad that does not exist", 48, 3, FarNode, none,
-         [](StrategyMap& m) { return m.squads[3].exists == 0 && m.squads[3].node != FarNode; }},
+         [](StrategyMap& m) { return m.Squad(3).exists == 0 && m.Squad(3).node != FarNode; }},
         {"51 the moving squad", 51, FarNode, 0, [](StrategyMap&) { gameState.SetActiveSquad(1); },
-         [](StrategyMap& m) {
-             return m.squads[1].node == FarNode && m.squads[0].node == HomeNode;
-         }},
+         [](StrategyMap& m) { return m.Squad(1).node == FarNode && m.Squad(0).node == HomeNode; }},
         {"51 without a moving squad moves nobody", 51, FarNode, 0, none,
          [](StrategyMap& m) {
-             return m.squads[0].node == HomeNode && m.squads[1].node == OutpostNode;
+             return m.Squad(0).node == HomeNode && m.Squad(1).node == OutpostNode;
          }},
         {"52 hidden enemy squad", 52, 9, FarNode, none,
          [](StrategyMap& m) {
              const std::int16_t n = gameState.FindEnemySquad(9);
-             return n >= 6 && m.squads[n].exists == 1 && m.squads[n].deployed == 0 &&
-                    m.squads[n].node == FarNode && m.leaveFlag == 1;
+             return n >= 6 && m.Squad(n).exists == 1 && m.Squad(n).deployed == 0 &&
+                    m.Squad(n).node == FarNode && m.LeaveFlag() == 1;
          }},
         {"54 counter raised", 54, 12, 5, [](StrategyMap&) { gameState.SetSquadCounter(12, 2); },
          [](StrategyMap&) { return gameState.SquadCounter(12) == 7; }},
         {"55 counter lowered", 55, 12, 5, [](StrategyMap&) { gameState.SetSquadCounter(12, 1); },
          [](StrategyMap&) { return gameState.SquadCounter(12) == -4; }},
-        {"62 banner switch", 62, 0, 0, none, [](StrategyMap& m) { return m.bannerSwitch == 0; }},
+        {"62 banner switch", 62, 0, 0, none, [](StrategyMap& m) { return m.BannerSwitch() == 0; }},
         {"64 table 1 from 60", 64, 60, 0, none,
          [](StrategyMap& m) {
-             return gameState.IsRuleTableEnabled(1) == 1 && m.ruleCounts[1] == 2;
+             return gameState.IsRuleTableEnabled(1) == 1 && m.RuleCount(1) == 2;
          }},
         {"64 table 15 from 74", 64, 74, 0, none,
          [](StrategyMap& m) {
-             return gameState.IsRuleTableEnabled(15) == 1 && m.ruleCounts[15] == 1;
+             return gameState.IsRuleTableEnabled(15) == 1 && m.RuleCount(15) == 1;
          }},
         {"64 outside 60..74", 64, 75, 0, none,
          [](StrategyMap&) {
@@ -551,11 +550,11 @@ TEST_F(EventRulesTest, ActionsChangeTheGameData) {
          }},
         {"64 table 0 is not switched", 64, 59, 0, none,
          [](StrategyMap& m) {
-             return gameState.IsRuleTableEnabled(0) == 0 && m.ruleCounts[0] == 0;
+             return gameState.IsRuleTableEnabled(0) == 0 && m.RuleCount(0) == 0;
          }},
         {"65 switched off", 65, 60, 0, [](StrategyMap& m) { m.RunAction(64, 60, 0); },
          [](StrategyMap& m) {
-             return gameState.IsRuleTableEnabled(1) == 0 && m.ruleCounts[1] == 0;
+             return gameState.IsRuleTableEnabled(1) == 0 && m.RuleCount(1) == 0;
          }},
         {"65 below 60", 65, 10, 0, none, [](StrategyMap&) { return true; }},
         {"5 build crew", 5, 9, 0, none,
@@ -581,8 +580,8 @@ TEST_F(EventRulesTest, ActionsChangeTheGameData) {
          }},
         {"24 pointer prepared, not started, not held", 24, OtherDefinition, 1, none,
          [](StrategyMap& m) {
-             return m.pointerSquad == 7 && m.pointerStartMode == 1 && m.pointerHold == 0 &&
-                    m.pointerActive == 0;
+             return m.PointerSquad() == 7 && m.PointerStartMode() == 1 && m.PointerHold() == 0 &&
+                    m.IsPointerActive() == 0;
          }},
         {"26 timer restarts at 0", 26, 3, 0, none,
          [](StrategyMap&) { return gameState.TimerValue(3) == 0; }},
@@ -614,7 +613,7 @@ TEST_F(EventRulesTest, ActionsChangeTheGameData) {
         {"42 wait turns", 42, OtherDefinition, 3, none,
          [](StrategyMap&) { return gameState.Squads().squads[7].waitTurns == 3; }},
         {"45 stage number without reloading table 0", 45, 3, 0, none,
-         [](StrategyMap& m) { return gameState.StageNumber() == 2 && m.ruleCounts[0] == 0; }},
+         [](StrategyMap& m) { return gameState.StageNumber() == 2 && m.RuleCount(0) == 0; }},
         {"53 counter set", 53, 12, 8, none,
          [](StrategyMap&) { return gameState.SquadCounter(12) == 8; }},
         {"67 squad lock", 67, 1, 1, none,
@@ -648,32 +647,32 @@ TEST_F(EventRulesTest, AfterTheEvaluationComeTheInsertedEventsThenTheBattleSetUp
         {Always, Always, {11, 5, 0}, {32, 60, 0}},
     });
     NewMap();
-    map_->battleFlag = 1;
+    StrategyMapTestPeer(map_).BattleFlag() = 1;
     map_->RequestMode(MAP_MODE_EVALUATE_RULES);
     RunMode();
-    EXPECT_EQ(map_->mode, MAP_MODE_RUN_SCRIPT);
-    EXPECT_EQ(map_->params[0], 5);
+    EXPECT_EQ(map_->CurrentMode(), MAP_MODE_RUN_SCRIPT);
+    EXPECT_EQ(map_->ModeParam(0), 5);
     ASSERT_EQ(Waiting().size(), 3u);
     EXPECT_EQ(Waiting()[0].kind, MAP_MODE_PICTURE);
     EXPECT_EQ(Waiting()[1].kind, MAP_MODE_BATTLE_SETUP);
     EXPECT_EQ(Waiting()[2].kind, MAP_MODE_TURN);
-    EXPECT_EQ(map_->battleFlag, 0);
+    EXPECT_EQ(map_->BattleFlag(), 0);
     EXPECT_EQ(gameState.ResumeBattleSetup(), 0);
 }
 
 TEST_F(EventRulesTest, ALeavingActionKeepsTheBattleSetUpForTheNextMapStart) {
     archive_.entries[0] = Encode({{Always, Always, {14, 0, 0}, NoAction}});
     NewMap();
-    map_->battleFlag = 1;
-    map_->squadWiped = 1;
+    StrategyMapTestPeer(map_).BattleFlag() = 1;
+    StrategyMapTestPeer(map_).SquadWiped() = 1;
     map_->RequestMode(MAP_MODE_EVALUATE_RULES);
     RunMode();
-    EXPECT_EQ(map_->mode, MAP_MODE_LEAVE);
+    EXPECT_EQ(map_->CurrentMode(), MAP_MODE_LEAVE);
     EXPECT_EQ(Waiting().size(), 1u) << "only the turn waits";
     EXPECT_EQ(gameState.ResumeBattleSetup(), 1);
-    EXPECT_EQ(map_->battleFlag, 0);
-    EXPECT_EQ(map_->squadWiped, 0) << "the last battle is seen once";
-    EXPECT_EQ(map_->lastBattle.playerSquad, -1);
+    EXPECT_EQ(map_->BattleFlag(), 0);
+    EXPECT_EQ(map_->SquadWiped(), 0) << "the last battle is seen once";
+    EXPECT_EQ(map_->LastBattle().playerSquad, -1);
 }
 
 TEST_F(EventRulesTest, ALostStageShowsItsReasonThenTheGameOverPicture) {
@@ -684,10 +683,10 @@ TEST_F(EventRulesTest, ALostStageShowsItsReasonThenTheGameOverPicture) {
     map_->RequestMode(MAP_MODE_EVALUATE_RULES);
     RunMode();
     EXPECT_EQ(gameState.TestFlag(720), 0) << "no rule is evaluated";
-    EXPECT_EQ(map_->mode, MAP_MODE_CHOICE);
-    EXPECT_EQ(map_->params[0], 10);
-    EXPECT_EQ(map_->params[1], 1);
-    EXPECT_EQ(map_->params[2], -1);
+    EXPECT_EQ(map_->CurrentMode(), MAP_MODE_CHOICE);
+    EXPECT_EQ(map_->ModeParam(0), 10);
+    EXPECT_EQ(map_->ModeParam(1), 1);
+    EXPECT_EQ(map_->ModeParam(2), -1);
     ASSERT_FALSE(Waiting().empty());
     EXPECT_EQ(Waiting()[0], (Event{MAP_MODE_PICTURE, {1000, -1, -1, -1, -1}}));
     gameState.SetDefeatReason(0);
@@ -701,16 +700,16 @@ TEST_F(EventRulesTest, SwitchingTheStageReplacesTableZeroAndKeepsTheExtraTables)
     archive_.entries[26] = Encode({{Always, Always, NoAction, NoAction}});
     gameState.SetRuleTableEnabled(1, 1);
     NewMap();
-    ASSERT_EQ(map_->ruleCounts[0], 1);
+    ASSERT_EQ(map_->RuleCount(0), 1);
     gameState.CountEnemySquadDefeated();
     map_->PushEvent(MAP_MODE_TURN);
     map_->RequestMode(MAP_MODE_SWITCH_STAGE, 4);
     RunMode();
     EXPECT_EQ(gameState.StageNumber(), 3);
-    EXPECT_EQ(map_->ruleCounts[0], 3);
-    EXPECT_EQ(map_->ruleCounts[1], 1);
+    EXPECT_EQ(map_->RuleCount(0), 3);
+    EXPECT_EQ(map_->RuleCount(1), 1);
     EXPECT_EQ(gameState.StageEnemySquadsDefeated(), 0);
-    EXPECT_EQ(map_->mode, MAP_MODE_TURN) << "the queue goes on";
+    EXPECT_EQ(map_->CurrentMode(), MAP_MODE_TURN) << "the queue goes on";
 }
 
 TEST_F(EventRulesTest, TheEndingFromARuleRecordsTheClearAndLeavesWithAValidScript) {
@@ -732,11 +731,11 @@ TEST_F(EventRulesTest, APointerFromARuleSpinsThroughItsModeAndGoesAfter120Frames
     NewMap();
     map_->RequestMode(MAP_MODE_EVALUATE_RULES);
     RunMode();
-    ASSERT_EQ(map_->mode, MAP_MODE_SQUAD_MARKER);
-    const DisplayNode* pointer = modelLayer.NodeFromId(map_->mapView.squadPointerSprite);
+    ASSERT_EQ(map_->CurrentMode(), MAP_MODE_SQUAD_MARKER);
+    const DisplayNode* pointer = modelLayer.NodeFromId(map_->View().squadPointerSprite);
     ASSERT_NE(pointer, nullptr);
     int shown = 0, frames = 0;
-    while (map_->mode == MAP_MODE_SQUAD_MARKER && frames < 400) {
+    while (map_->CurrentMode() == MAP_MODE_SQUAD_MARKER && frames < 400) {
         map_->Update();
         shown += pointer->visible != 0;
         ++frames;
@@ -746,7 +745,7 @@ TEST_F(EventRulesTest, APointerFromARuleSpinsThroughItsModeAndGoesAfter120Frames
     EXPECT_EQ(pointer->visible, 0);
     for (int i = 0; i < 200; ++i) map_->Update();
     EXPECT_EQ(pointer->visible, 0);
-    EXPECT_EQ(map_->pointerActive, 0);
+    EXPECT_EQ(map_->IsPointerActive(), 0);
 }
 
 TEST_F(EventRulesTest, AQueuedEntryThatNamesNoModeIsSkipped) {
@@ -759,9 +758,9 @@ TEST_F(EventRulesTest, AQueuedEntryThatNamesNoModeIsSkipped) {
         map_->PushEvent(MAP_MODE_CAMERA, 2, 0, 1);
         map_->RunNextEvent();
         RunMode();
-        EXPECT_EQ(map_->mode, MAP_MODE_CAMERA) << "the next entry comes at once";
+        EXPECT_EQ(map_->CurrentMode(), MAP_MODE_CAMERA) << "the next entry comes at once";
         map_->Update();
-        EXPECT_EQ(map_->mode, MAP_MODE_TURN) << "and the turn after it";
+        EXPECT_EQ(map_->CurrentMode(), MAP_MODE_TURN) << "and the turn after it";
     }
 }
 

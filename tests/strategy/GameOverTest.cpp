@@ -83,12 +83,12 @@ TEST_F(GameOverTest, LosingTheLastSquadShowsTheGameOverPictureAndLeadsToTheTitle
     bool picture = false;
     for (int n = 0; n < 3000 && !picture; ++n) {
         game_->Step();
-        picture = map->CurrentMode() == MAP_MODE_PICTURE && map->params[0] == 1000 &&
+        picture = map->CurrentMode() == MAP_MODE_PICTURE && map->ModeParam(0) == 1000 &&
                   map->ModeFrame() == 60;
     }
     ASSERT_TRUE(picture);
     EXPECT_EQ(gameState.SquadNode(enemy), HomeNode);
-    EXPECT_EQ(modelLayer.NodeFromId(map->pictureNode)->visible, 1);
+    EXPECT_EQ(modelLayer.NodeFromId(map->PictureNode())->visible, 1);
     EXPECT_EQ(gameState.CurrentBgmTrack(), 22);
     game_->Steps(100);
     EXPECT_EQ(gameState.CurrentScene(), SceneStrategyMap) << "the picture waits for a click";

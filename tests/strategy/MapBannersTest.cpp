@@ -10,6 +10,7 @@
 #include "engine/SceneId.h"
 #include "game/SoundTables.h"
 #include "screens/MapSceneFixture.h"
+#include "strategy/StrategyMapTestPeer.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/SaveLoadScreen.h"
 
@@ -77,8 +78,8 @@ class MapBannersTest : public MapSceneFixture {
     };
     std::vector<Event> Waiting() const {
         std::vector<Event> out;
-        for (int i = map->events.readPosition; i < map->events.count; ++i) {
-            const EventQueueEntry& e = map->events.entries[i];
+        for (int i = map->Events().ReadPosition(); i < map->Events().Count(); ++i) {
+            const EventQueueEntry& e = map->Events().Entry(i);
             out.push_back(
                 {e.kind, e.params[0], e.params[1], e.params[2], e.params[3], e.params[4]});
         }
@@ -107,7 +108,7 @@ TEST_F(MapBannersTest, BannersDimTheMapSpeakAndHandOverAtFrame130) {
         sound.calls.clear();
         map->PushEvent(MAP_MODE_CAMERA, 2);
         const std::int16_t node =
-            c.kind == 6 ? map->phaseBannerNodes[map->phase] : map->bannerNodes[c.kind];
+            c.kind == 6 ? map->PhaseBannerNode(map->Phase()) : map->BannerNode(c.kind);
         Run(MAP_MODE_PHASE_BANNER, 1, c.kind);
         EXPECT_TRUE(NodeShown(node));
         const std::vector<int> voices = TakeVoices();
@@ -119,26 +120,26 @@ TEST_F(MapBannersTest, BannersDimTheMapSpeakAndHandOverAtFrame130) {
         }
         EXPECT_TRUE(Played(245));
         if (c.kind != 6) {
-            EXPECT_EQ(map->bannerPair, c.kind / 2);
+            EXPECT_EQ(map->BannerPair(), c.kind / 2);
         }
         Frames(15);  // frames 1..15
-        EXPECT_EQ(map->tint[0], 135);
+        EXPECT_EQ(map->Tint(0), 135);
         Frames(84);  // to frame 99
-        EXPECT_EQ(map->tint[0], 132);
+        EXPECT_EQ(map->Tint(0), 132);
         Frames(30);  // to frame 129
-        EXPECT_EQ(map->tint[0], 252);
+        EXPECT_EQ(map->Tint(0), 252);
         EXPECT_EQ(map->CurrentMode(), MAP_MODE_PHASE_BANNER);
         EXPECT_TRUE(NodeShown(node));
         Frames(1);  // frame 130
         EXPECT_FALSE(NodeShown(node));
         if (c.kind == 2) {
             EXPECT_EQ(map->CurrentMode(), MAP_MODE_LEAVE);
-            EXPECT_EQ(map->params[0], SceneBattle);
+            EXPECT_EQ(map->ModeParam(0), SceneBattle);
             Frames(1);
             EXPECT_EQ(gameState.PendingScene(), SceneBattle);
             break;
         }
-        EXPECT_EQ(map->tint[0], 255);
+        EXPECT_EQ(map->Tint(0), 255);
         EXPECT_EQ(map->CurrentMode(), MAP_MODE_CAMERA) << "the next event runs";
         Frames(2);
     }
@@ -147,8 +148,8 @@ TEST_F(MapBannersTest, BannersDimTheMapSpeakAndHandOverAtFrame130) {
 TEST_F(MapBannersTest, ABannerKindOutsideTheTableShowsNothing) {
     Run(MAP_MODE_PHASE_BANNER, 1, 9);
     EXPECT_EQ(map->CurrentMode(), MAP_MODE_CAMERA);
-    for (std::int16_t node : map->bannerNodes) EXPECT_FALSE(NodeShown(node));
-    for (std::int16_t node : map->phaseBannerNodes) EXPECT_FALSE(NodeShown(node));
+    for (int kind = 0; kind < 6; ++kind) EXPECT_FALSE(NodeShown(map->BannerNode(kind)));
+    for (int side = 0; side < 2; ++side) EXPECT_FALSE(NodeShown(map->PhaseBannerNode(side)));
 }
 
 TEST_F(MapBannersTest, InfoPopupsFillByTypeSpinAndShareTheWindowInARow) {
@@ -183,7 +184,7 @@ TEST_F(MapBannersTest, InfoPopupsFillByTypeSpinAndShareTheWindowInARow) {
     game().Click(320, 240);
     Frames(16);
     ASSERT_EQ(map->CurrentMode(), MAP_MODE_INFO_POPUP);
-    EXPECT_EQ(map->params[0], 1);
+    EXPECT_EQ(map->ModeParam(0), 1);
     EXPECT_TRUE(Shown(menu->Info().Ids().panel)) << "not hidden between two popups";
     modelLayer.GetPosition(band, menu->Info().Ids().band);
     EXPECT_EQ(band[1], 54) << "the second starts where the first ended";
@@ -192,15 +193,15 @@ TEST_F(MapBannersTest, InfoPopupsFillByTypeSpinAndShareTheWindowInARow) {
     EXPECT_TRUE(shown(menu->Info().Ids().arrow));
     EXPECT_EQ(panelManager.LabelAt(menu->Info().Ids().value)->x, 342);
     EXPECT_EQ(panelManager.LabelAt(menu->Info().Ids().value)->red, 96);
-    EXPECT_EQ(map->characterQueueStarted, 1);
+    EXPECT_EQ(map->CharacterQueueStarted(), 1);
     // At its end the map leaves for the skill set-up of the queued character.
     Frames(170);
     EXPECT_FALSE(Shown(menu->Info().Ids().panel));
     EXPECT_EQ(map->CurrentMode(), MAP_MODE_LEAVE);
-    EXPECT_EQ(map->params[0], SceneSkillSetup);
-    EXPECT_EQ(map->params[3], 1);
-    EXPECT_EQ(map->characterQueueStarted, 0);
-    EXPECT_EQ(map->popupCount, 2);
+    EXPECT_EQ(map->ModeParam(0), SceneSkillSetup);
+    EXPECT_EQ(map->ModeParam(3), 1);
+    EXPECT_EQ(map->CharacterQueueStarted(), 0);
+    EXPECT_EQ(map->PopupCount(), 2);
 }
 
 TEST_F(MapBannersTest, RestPopupsShowTheirValues) {
@@ -227,17 +228,17 @@ TEST_F(MapBannersTest, RestPopupsShowTheirValues) {
 
 TEST_F(MapBannersTest, PicturesWaitForAClickAndTheGameOverPictureLeadsToTheTitle) {
     Run(MAP_MODE_PICTURE, 61, 1);
-    EXPECT_TRUE(NodeShown(map->pictureNode));
-    EXPECT_EQ(modelLayer.GetAlpha(map->pictureNode), 255);
-    EXPECT_EQ(map->tint[0], 127);
+    EXPECT_TRUE(NodeShown(map->PictureNode()));
+    EXPECT_EQ(modelLayer.GetAlpha(map->PictureNode()), 255);
+    EXPECT_EQ(map->Tint(0), 127);
     Frames(100);
     EXPECT_EQ(map->CurrentMode(), MAP_MODE_PICTURE);
     EXPECT_EQ(map->ModeFrame(), 60) << "held until a click";
     game().Click(320, 240);
     Frames(61);
     EXPECT_EQ(map->CurrentMode(), MAP_MODE_CAMERA);
-    EXPECT_FALSE(NodeShown(map->pictureNode));
-    EXPECT_EQ(map->tint[0], 255);
+    EXPECT_FALSE(NodeShown(map->PictureNode()));
+    EXPECT_EQ(map->Tint(0), 255);
 
     Run(MAP_MODE_PICTURE, 61, 1000);
     EXPECT_EQ(gameState.CurrentBgmTrack(), 22);
@@ -246,11 +247,11 @@ TEST_F(MapBannersTest, PicturesWaitForAClickAndTheGameOverPictureLeadsToTheTitle
     EXPECT_LT(gameState.PendingScene(), 0);
     Frames(1);
     EXPECT_EQ(gameState.PendingScene(), SceneTitle);
-    EXPECT_TRUE(NodeShown(map->pictureNode)) << "the picture stays through the fade";
+    EXPECT_TRUE(NodeShown(map->PictureNode())) << "the picture stays through the fade";
 }
 
 TEST_F(MapBannersTest, TheClearedWaitHandsTheStoryItsScript) {
-    map->squads[0].node = 12;
+    StrategyMapTestPeer(map).Squad(0).node = 12;
     Run(MAP_MODE_CLEARED, 60, 14);
     EXPECT_LT(gameState.PendingScene(), 0);
     Frames(1);
@@ -264,16 +265,16 @@ TEST_F(MapBannersTest, TheSavePromptOpensTheSaveScreenOnAYes) {
     Answer(false);
     Frames(1);
     EXPECT_EQ(map->CurrentMode(), MAP_MODE_CAMERA);
-    EXPECT_NE(map->saveScreen->State(), SaveLoadScreen::StateList);
+    EXPECT_NE(map->SaveScreen()->State(), SaveLoadScreen::StateList);
 
     map->PushEvent(MAP_MODE_CAMERA, 2);
     Run(MAP_MODE_SAVE_PROMPT, 1);
     Answer(true);
     Frames(30);
     EXPECT_EQ(map->CurrentMode(), MAP_MODE_SAVE_PROMPT);
-    EXPECT_EQ(map->saveScreen->State(), SaveLoadScreen::StateList);
-    EXPECT_EQ(map->saveScreen->Mode(), SaveLoadScreen::ModeSave);
-    map->saveScreen->Close();
+    EXPECT_EQ(map->SaveScreen()->State(), SaveLoadScreen::StateList);
+    EXPECT_EQ(map->SaveScreen()->Mode(), SaveLoadScreen::ModeSave);
+    map->SaveScreen()->Close();
     Frames(40);
     EXPECT_EQ(map->CurrentMode(), MAP_MODE_CAMERA);
 }
@@ -293,8 +294,8 @@ TEST_F(MapBannersTest, TheRestPromptGivesManaOrShareOfConditionAndNothingToAnEmp
     Frames(1);
     EXPECT_EQ(gameState.ManaReserve(), reserve + 30);
     EXPECT_EQ(map->CurrentMode(), MAP_MODE_INFO_POPUP);
-    EXPECT_EQ((Event{MAP_MODE_INFO_POPUP, map->params[0], map->params[1], map->params[2],
-                     map->params[3], map->params[4]}),
+    EXPECT_EQ((Event{MAP_MODE_INFO_POPUP, map->ModeParam(0), map->ModeParam(1), map->ModeParam(2),
+                     map->ModeParam(3), map->ModeParam(4)}),
               (Event{MAP_MODE_INFO_POPUP, 6, 13, 3, 1, 1}));
 
     map->ClearEventQueue();
@@ -311,8 +312,8 @@ TEST_F(MapBannersTest, TheRestPromptGivesManaOrShareOfConditionAndNothingToAnEmp
     }
     // The first popup runs; the others wait behind it.
     ASSERT_EQ(map->CurrentMode(), MAP_MODE_INFO_POPUP);
-    std::vector<Event> queued = {{MAP_MODE_INFO_POPUP, map->params[0], map->params[1],
-                                  map->params[2], map->params[3], map->params[4]}};
+    std::vector<Event> queued = {{MAP_MODE_INFO_POPUP, map->ModeParam(0), map->ModeParam(1),
+                                  map->ModeParam(2), map->ModeParam(3), map->ModeParam(4)}};
     for (const Event& e : Waiting()) queued.push_back(e);
     EXPECT_EQ(queued, expected);
 

@@ -33,7 +33,7 @@ class MapEffectsGl : public MapGlTest {
 };
 
 TEST_F(MapEffectsGl, EffectsLightTheMapAtTheirNodes) {
-    for (std::int16_t cloud : map_->mapView.cloudNodes) modelLayer.Hide(cloud);
+    for (std::int16_t cloud : map_->View().cloudNodes) modelLayer.Hide(cloud);
     Render("map-effects-plain");
     const std::vector<std::uint32_t> plain = frame_;
 

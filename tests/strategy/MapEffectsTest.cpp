@@ -13,6 +13,7 @@
 #include "game/RecordingSoundManager.h"
 #include "host/gpu/RecordingDevice.h"
 #include "strategy/MapEffects.h"
+#include "strategy/MapNodeView.h"
 #include "strategy/StrategyMap.h"
 #include "support/DrawingLayer.h"
 
@@ -31,9 +32,9 @@ class MapEffectsTest : public ::testing::Test {
         gameState.ClearFlags();
         gameState.SetResumeBattleSetup(0);
         MapNode record;
-        record.words[1] = 1;
-        record.words[4] = NodeX;
-        record.words[5] = NodeY;
+        record.words[MapNodeView::TypeWord] = 1;
+        record.words[MapNodeView::XWord] = NodeX;
+        record.words[MapNodeView::YWord] = NodeY;
         gameState.Tables().SetNode(Node, record);
         gameState.SetMapViewPosition(NodeX, NodeY);
         map_ = NewMapTask();
@@ -163,7 +164,7 @@ TEST_F(MapEffectsTest, ModeWithSetOneShowsTheRisingAndTheGroundEffectAndEndsAtFr
     EXPECT_EQ(Effects().size(), 2u);
     Frames();
     EXPECT_EQ(map_->CurrentMode(), MAP_MODE_SQUAD_VALUE);
-    EXPECT_EQ(map_->params[0], 4);
+    EXPECT_EQ(map_->ModeParam(0), 4);
     EXPECT_TRUE(Effects().empty());
     EXPECT_EQ(mapEffectRegistry.animationTask[0], -1);
     EXPECT_EQ(mapEffectRegistry.animationTask[1], -1);

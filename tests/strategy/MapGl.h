@@ -22,6 +22,7 @@
 #include "host/gpu/GlDriver.h"
 #include "host/os/MessageBox.h"
 #include "host/window/Window.h"
+#include "strategy/MapNodeView.h"
 #include "strategy/StrategyMap.h"
 #include "support/DrawingLayer.h"
 #include "support/PngWriter.h"
@@ -54,11 +55,12 @@ class MapGlTest : public ::testing::Test {
         for (int n = 1; n < MapNodeCount; ++n) {
             const devkit::DemoNodeLayout layout = devkit::DemoMapNodeLayout(n);
             MapNode record;
-            record.words[1] = static_cast<std::int16_t>(layout.type);
-            record.words[4] = static_cast<std::int16_t>(layout.x);
-            record.words[5] = static_cast<std::int16_t>(layout.y);
+            record.words[MapNodeView::TypeWord] = static_cast<std::int16_t>(layout.type);
+            record.words[MapNodeView::XWord] = static_cast<std::int16_t>(layout.x);
+            record.words[MapNodeView::YWord] = static_cast<std::int16_t>(layout.y);
             for (int l = 0; l < devkit::DemoNodeLayout::LinkSlots; ++l)
-                record.words[6 + l] = static_cast<std::int16_t>(layout.links[l]);
+                record.words[MapNodeView::LinkWord + l] =
+                    static_cast<std::int16_t>(layout.links[l]);
             gameState.Tables().SetNode(n, record);
         }
         gameState.ClearEventQueue();
@@ -99,7 +101,7 @@ class MapGlTest : public ::testing::Test {
         for (int sy = 2; sy < 478; sy += 2)
             for (int sx = 2; sx < 638; sx += 2) {
                 float p[3];
-                if (!map_->ScreenToMap(map_->mapView.tileNodes[0], static_cast<std::int16_t>(sx),
+                if (!map_->ScreenToMap(map_->View().tileNodes[0], static_cast<std::int16_t>(sx),
                                        static_cast<std::int16_t>(sy), p))
                     continue;
                 // The tile's own coordinates put the page's corner at (-256, 240).

@@ -10,6 +10,7 @@
 #include "engine/SceneId.h"
 #include "game/InterfaceSound.h"
 #include "screens/MapSceneFixture.h"
+#include "strategy/StrategyMapTestPeer.h"
 #include "ui/SaveLoadScreen.h"
 
 namespace {
@@ -31,8 +32,8 @@ class MapShortcutKeysTest : public MapSceneFixture {
         game().Step();
         if (shift) game().HoldKey(KeyLeftShift, false);
     }
-    std::int32_t CameraX() const { return map->mapView.cameraX; }
-    std::int32_t CameraY() const { return map->mapView.cameraY; }
+    std::int32_t CameraX() const { return map->View().cameraX; }
+    std::int32_t CameraY() const { return map->View().cameraY; }
     // The camera point away from every squad, so that a focus shows.
     void CameraAway() {
         map->SetCameraPoint(1400, 1500, 0);
@@ -40,7 +41,7 @@ class MapShortcutKeysTest : public MapSceneFixture {
     }
     bool FocusedOn(std::int16_t squad) const {
         std::int32_t p[2];
-        map->NodePosition(map->squads[squad].node, p);
+        map->NodePosition(map->Squad(squad).node, p);
         return std::abs(CameraX() - p[0]) <= 1 && std::abs(CameraY() - p[1]) <= 1;
     }
 };
@@ -71,25 +72,26 @@ TEST_F(MapShortcutKeysTest, EachKeyDoesWhatTheTableSays) {
         {"no scrolling with left Shift", KeyUp, true, [&] { CameraAway(); },
          [&] { return CameraX() == startX && CameraY() == startY; }},
         {"1 selects squad 0 for a move", Key1, false, [] {},
-         [&] { return map->moveMode == 1 && map->selectedSquad == 0; }},
+         [&] { return map->MoveMode() == 1 && map->SelectedSquad() == 0; }},
         {"1 does nothing for a squad that has acted", Key1, false,
          [&] {
              gameState.SetSquadActed(0, 1);
              CameraAway();
          },
-         [&] { return map->moveMode == 0 && CameraX() == startX; }},
+         [&] { return map->MoveMode() == 0 && CameraX() == startX; }},
         {"R alone stays", KeyR, false, [] {}, [] { return gameState.PendingScene() < 0; }},
         {"S opens the save screen", KeyS, false, [] {},
          [&] {
              return menu->CurrentState() == 14 && menu->SaveLoadWaiting() == 1 &&
-                    map->menuOpen == 1 && map->saveScreen->State() == SaveLoadScreen::StateList &&
-                    map->saveScreen->Mode() == SaveLoadScreen::ModeSave;
+                    map->IsMenuOpen() == 1 &&
+                    map->SaveScreen()->State() == SaveLoadScreen::StateList &&
+                    map->SaveScreen()->Mode() == SaveLoadScreen::ModeSave;
          }},
         {"L opens the load screen", KeyL, false, [] {},
          [&] {
-             return menu->CurrentState() == 14 && map->menuOpen == 1 &&
-                    map->saveScreen->State() == SaveLoadScreen::StateList &&
-                    map->saveScreen->Mode() == SaveLoadScreen::ModeLoad;
+             return menu->CurrentState() == 14 && map->IsMenuOpen() == 1 &&
+                    map->SaveScreen()->State() == SaveLoadScreen::StateList &&
+                    map->SaveScreen()->Mode() == SaveLoadScreen::ModeLoad;
          }},
         {"Shift+R leaves for the title", KeyR, true, [] {},
          [] { return gameState.PendingScene() == SceneTitle; }},
@@ -100,7 +102,7 @@ TEST_F(MapShortcutKeysTest, EachKeyDoesWhatTheTableSays) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(gameState.PendingScene(), -1);
         ASSERT_EQ(map->CurrentMode(), MAP_MODE_TURN);
-        ASSERT_EQ(map->menuOpen, 0);
+        ASSERT_EQ(map->IsMenuOpen(), 0);
         c.before();
         if (c.key == KeyLeft || c.key == KeyDown || c.key == KeyUp) {
             // Held keys act every frame they are down.
@@ -116,21 +118,21 @@ TEST_F(MapShortcutKeysTest, EachKeyDoesWhatTheTableSays) {
         // Shift+R, the last case, leaves the map.
         if (gameState.PendingScene() >= 0) break;
         // Back to a waiting player's phase for the next case.
-        if (map->saveScreen->State() == SaveLoadScreen::StateList) map->saveScreen->Close();
+        if (map->SaveScreen()->State() == SaveLoadScreen::StateList) map->SaveScreen()->Close();
         game().Steps(30);
         if (menu->CurrentState() != 0) menu->Close();
         gameState.SetSquadActed(0, 0);
-        map->squads[0].acted = 0;
-        map->moveMode = 0;
+        StrategyMapTestPeer(map).Squad(0).acted = 0;
+        StrategyMapTestPeer(map).MoveMode() = 0;
         map->ReleaseSquadPointer();
         map->RequestMode(MAP_MODE_TURN);
         game().Steps(2);
-        map->menuOpen = 0;
+        StrategyMapTestPeer(map).MenuOpen() = 0;
     }
 }
 
 TEST_F(MapShortcutKeysTest, HLeavesForTheSquadFormationWithTheSquadsStored) {
-    map->squads[0].node = 12;
+    StrategyMapTestPeer(map).Squad(0).node = 12;
     map->PushEvent(MAP_MODE_CAMERA, 2);
     game().SetPointer(320, 240);
     Press(KeyH);
@@ -144,17 +146,17 @@ TEST_F(MapShortcutKeysTest, HLeavesForTheSquadFormationWithTheSquadsStored) {
 }
 
 TEST_F(MapShortcutKeysTest, BothButtonsHeldThenLetGoEndThePlayersPhase) {
-    ASSERT_EQ(map->phase, 0);
+    ASSERT_EQ(map->Phase(), 0);
     game().HoldMouseButton(0, true);
     game().HoldMouseButton(1, true);
     game().Step();
     game().HoldMouseButton(1, false);
     game().Step();
-    EXPECT_EQ(map->phase, 1);
+    EXPECT_EQ(map->Phase(), 1);
     // The enemy's phase banner comes up once what waited before it has run.
     for (int i = 0; i < 1500 && map->CurrentMode() != MAP_MODE_PHASE_BANNER; ++i) game().Step();
     EXPECT_EQ(map->CurrentMode(), MAP_MODE_PHASE_BANNER);
-    EXPECT_EQ(map->params[0], 6);
+    EXPECT_EQ(map->ModeParam(0), 6);
     EXPECT_EQ(menu->CurrentState(), 0) << "the release opened no menu";
     game().HoldMouseButton(0, false);
 }
@@ -177,7 +179,7 @@ TEST_F(MapShortcutKeysTest, ClicksOpenTheMenuBesideWhatWasClicked) {
         if (c.under == Under::Squad) menu->Squad().SquadPanelPosition(px, py);
         game().Click(x, y, c.button);
         EXPECT_EQ(menu->CurrentState(), 1);
-        EXPECT_EQ(map->menuOpen, 1);
+        EXPECT_EQ(map->IsMenuOpen(), 1);
         const std::vector<int> played = sound.TakeEffects();
         EXPECT_NE(std::find(played.begin(), played.end(), SeOpen), played.end());
         std::int32_t ax = x, ay = y;
@@ -185,7 +187,7 @@ TEST_F(MapShortcutKeysTest, ClicksOpenTheMenuBesideWhatWasClicked) {
             const bool overlaps = (px < x && x < px + 309) || (x < px && px < x + 140);
             if (py > 32 && overlaps && py < y + 192) ay = py - 192;
             float scale[3] = {};
-            modelLayer.GetScale(scale, map->mapView.hoverHighlight);
+            modelLayer.GetScale(scale, map->View().hoverHighlight);
             EXPECT_FLOAT_EQ(scale[0], 1.25f);
         }
         if (c.under == Under::Squad && 320 < px && px < x + 140) ax = px - 140;
@@ -197,22 +199,22 @@ TEST_F(MapShortcutKeysTest, ClicksOpenTheMenuBesideWhatWasClicked) {
         }
         // A click while the menu is up is the menu's, not the map's.
         game().Click(x, y, 0);
-        EXPECT_EQ(map->menuOpen, 1);
+        EXPECT_EQ(map->IsMenuOpen(), 1);
         menu->Close();
         game().Step();
-        EXPECT_EQ(map->menuOpen, 0) << "the map sees the menu closed";
+        EXPECT_EQ(map->IsMenuOpen(), 0) << "the map sees the menu closed";
         game().Steps(2);
     }
 }
 
 TEST_F(MapShortcutKeysTest, TheMiddleButtonTurnsTheViewEvenWithASquadSelected) {
     Press(Key1);
-    ASSERT_EQ(map->moveMode, 1);
-    const std::int16_t before = map->viewMode;
+    ASSERT_EQ(map->MoveMode(), 1);
+    const std::int16_t before = map->ViewMode();
     game().Click(320, 240, 2);
-    EXPECT_EQ(map->toggleActive, 1);
+    EXPECT_EQ(map->IsViewToggling(), 1);
     game().Steps(45);
-    EXPECT_NE(map->viewMode, before);
+    EXPECT_NE(map->ViewMode(), before);
     EXPECT_EQ(menu->CurrentState(), 0);
 }
 

@@ -48,9 +48,9 @@ TEST_P(MarkerProjectionGlTest, TheMarkersScreenPointIsItsMapPointUnderThePointer
         game.Step();
         modelLayer.RenderFrame();
     }
-    ASSERT_EQ(map_->squads[0].exists, 1);
+    ASSERT_EQ(map_->Squad(0).exists, 1);
     std::int32_t screen[2];
-    map_->ProjectToScreen(map_->squads[0].markerNode, screen);
+    map_->ProjectToScreen(map_->Squad(0).markerNode, screen);
     ASSERT_GT(screen[0], 0);
     ASSERT_LT(screen[0], 640);
     game.SetPointer(screen[0], screen[1]);

@@ -62,9 +62,9 @@ TEST_F(StageResultGl, StatisticsRankAndFaceOverTheDimmedMap) {
     ASSERT_GE(id, 0);
     StrategyMap* map = taskScheduler.Data<StrategyMap>(id);
     map->Init();
-    map->runnerTask = MapScriptRunner::CreateTask(id, map->portraitNodes[0], map->portraitNodes[1]);
+    map->SetRunnerTask(MapScriptRunner::CreateTask(id, map->PortraitNode(0), map->PortraitNode(1)));
     map->BuildResultScreen();
-    map->leadIn = StrategyMap::LeadInFrames + 1;
+    map->SkipLeadIn();
     map->RequestMode(MAP_MODE_RESULT);
     for (int f = 0; f <= 196; ++f) map->Update();
     EXPECT_EQ(map->ModeFrame(), 197);

@@ -13,6 +13,7 @@
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/MessageBox.h"
 #include "strategy/StrategyMap.h"
+#include "strategy/StrategyMapTestPeer.h"
 #include "support/DrawingLayer.h"
 
 namespace {
@@ -59,7 +60,7 @@ class StageResultTest : public ::testing::Test {
         map_ = NewMapTask();
         ASSERT_NE(map_, nullptr);
         map_->BuildResultScreen();
-        map_->leadIn = StrategyMap::LeadInFrames + 1;
+        map_->SkipLeadIn();
     }
     void TearDown() override {
         for (std::int16_t c : {3, 5, 7}) gameState.LeaveArmy(c);
@@ -129,7 +130,7 @@ TEST_F(StageResultTest, NumbersLightTheirDigitsWithoutLeadingZeros) {
          {Case{"zero", false, 0, 1}, Case{"negative as zero", false, -7, 1},
           Case{"three digits", false, 305, 3}, Case{"too wide for a short row", false, 5000, 3},
           Case{"1,234 in a long row", true, 1234, 4}, Case{"nine digits", true, 987654321, 9}}) {
-        StageResultScreen& r = map_->result;
+        const StageResultScreen& r = map_->Result();
         const std::int16_t* digits = c.longRow ? r.longDigits[1] : r.shortDigits[0];
         const int count =
             c.longRow ? StageResultScreen::LongDigits : StageResultScreen::ShortDigits;
@@ -147,11 +148,11 @@ TEST_F(StageResultTest, TimelineWaitsTwiceForAClickAndEndsWithANewPhase) {
     gameState.AddCharacterPoints(7, 30);
     map_->PushEvent(MAP_MODE_BRIGHTNESS, 1, 12);
     const std::int32_t reserve = gameState.ManaReserve(), mana = gameState.Mana();
-    StageResultScreen& r = map_->result;
+    const StageResultScreen& r = map_->Result();
     map_->RequestMode(MAP_MODE_RESULT);
 
     Frame();  // frame 0: the map dims, the frame and its captions come up
-    EXPECT_EQ(map_->tint[0], 255);
+    EXPECT_EQ(map_->Tint(0), 255);
     for (int i = 1; i <= 8; ++i) EXPECT_TRUE(Shown(r.sheetSprites[i])) << "sheet " << i;
     EXPECT_FALSE(Shown(r.sheetSprites[0]));
     EXPECT_EQ(gameState.CharacterCondition(7), 40 + 10 + 2) << "best character and rank 1";
@@ -159,7 +160,7 @@ TEST_F(StageResultTest, TimelineWaitsTwiceForAClickAndEndsWithANewPhase) {
     EXPECT_EQ(gameState.CharacterCondition(10), 40) << "not in the army";
     EXPECT_EQ(gameState.CharacterCondition(1), 40 + 4);
     Frames(15);
-    EXPECT_EQ(map_->tint[0], 255 - 8 * 15);
+    EXPECT_EQ(map_->Tint(0), 255 - 8 * 15);
 
     Frames(46 - 16);
     EXPECT_EQ(LitDigits(r.shortDigits[0], 3), 0);
@@ -200,20 +201,20 @@ TEST_F(StageResultTest, TimelineWaitsTwiceForAClickAndEndsWithANewPhase) {
 
     Frame(true);
     EXPECT_EQ(Next(), 677);
-    EXPECT_EQ(map_->tint[0], 119);
+    EXPECT_EQ(map_->Tint(0), 119);
     EXPECT_FALSE(Shown(r.rewardLabels[0]));
     EXPECT_FALSE(Shown(r.sheetSprites[1]));
     Frames(691 - 677);
     Frame();  // 691
-    EXPECT_EQ(map_->tint[0], 239);
+    EXPECT_EQ(map_->Tint(0), 239);
     EXPECT_EQ(map_->CurrentMode(), MAP_MODE_RESULT);
-    map_->squads[2].acted = 1;
+    StrategyMapTestPeer(map_).Squad(2).acted = 1;
     gameState.SetSquadActed(2, 1);
     Frame();  // 692
     EXPECT_EQ(map_->CurrentMode(), MAP_MODE_BRIGHTNESS) << "the next event";
     EXPECT_EQ(gameState.IsPhaseStartPending(), 1);
-    EXPECT_EQ(map_->phase, 0);
-    EXPECT_EQ(map_->squads[2].acted, 0);
+    EXPECT_EQ(map_->Phase(), 0);
+    EXPECT_EQ(map_->Squad(2).acted, 0);
     EXPECT_EQ(gameState.SquadActed(2), 0);
     EXPECT_EQ(gameState.StageTurns(), 0);
     EXPECT_EQ(gameState.StageReserveGained(), 0);
@@ -245,7 +246,7 @@ TEST_F(StageResultTest, ClickingThroughGrantsEachBonusOnce) {
         EXPECT_EQ(gameState.ManaReserve(), reserve + entry.values[0]) << c.name;
         EXPECT_EQ(gameState.Mana(), mana + (c.manaBonus == -1 ? 0 : c.manaBonus)) << c.name;
         EXPECT_EQ(frames, 4 + 15 + 1) << c.name << ": 0, 198, 377, 497, 677..691, 692";
-        EXPECT_FALSE(Shown(map_->result.rewardLabels[1])) << c.name;
+        EXPECT_FALSE(Shown(map_->Result().rewardLabels[1])) << c.name;
     }
 }
 
@@ -261,7 +262,7 @@ TEST_F(StageResultTest, RewardWithoutValueShowsNoLine) {
     Frame(true);  // 198
     Frames(496 - 377 + 1);
     EXPECT_EQ(Next(), 497);
-    StageResultScreen& r = map_->result;
+    const StageResultScreen& r = map_->Result();
     EXPECT_TRUE(Shown(r.rewardLabels[0]));
     EXPECT_FALSE(Shown(r.rewardLabels[1])) << "no mana line";
     EXPECT_EQ(LitDigits(r.longDigits[2], StageResultScreen::LongDigits), 0);

@@ -25,6 +25,7 @@
 #include "scenario/MapScriptRunner.h"
 #include "screens/StrategyMapScene.h"
 #include "strategy/StrategyMap.h"
+#include "strategy/StrategyMapTestPeer.h"
 #include "support/DrawingLayer.h"
 #include "support/TestData.h"
 
@@ -71,7 +72,7 @@ class StrategyMapFrameTest : public ::testing::Test {
         camera.ApplyShake();
         modelLayer.RenderFrame();
     }
-    float Tilt() { return Node(map_->mapView.root).rotX; }
+    float Tilt() { return Node(map_->View().root).rotX; }
     std::array<std::int32_t, 2> Screen(std::int16_t node) {
         std::int32_t p[2];
         map_->ProjectToScreen(node, p);
@@ -80,7 +81,7 @@ class StrategyMapFrameTest : public ::testing::Test {
     // A node at a point of the first tile's own coordinates: a child of the tile, which draws
     // on the tile's matrix without the tile's own scale.
     std::int16_t Probe(float x, float y, float z) {
-        const std::int16_t tile = map_->mapView.tileNodes[0];
+        const std::int16_t tile = map_->View().tileNodes[0];
         float scale[3];
         modelLayer.GetScale(scale, tile);
         const std::int16_t probe = modelLayer.NewNode();
@@ -98,7 +99,7 @@ TEST_F(StrategyMapFrameTest,
        TheToggleTurnsTheMapOneDegreeAFrameForFortyFramesAndIgnoresASecondAsk) {
     ASSERT_FLOAT_EQ(Tilt(), 40);
     map_->ToggleView();
-    EXPECT_EQ(map_->viewMode, 1);
+    EXPECT_EQ(map_->ViewMode(), 1);
     EXPECT_EQ(gameState.MapViewMode(), 1) << "kept for the next visit";
     // The map's update steps the toggle also during its lead-in.
     taskScheduler.RunFrame();
@@ -106,7 +107,7 @@ TEST_F(StrategyMapFrameTest,
     for (int frame = 2; frame <= 40; ++frame) {
         if (frame == 20) {
             map_->ToggleView();
-            EXPECT_EQ(map_->viewMode, 1) << "ignored while the toggle runs";
+            EXPECT_EQ(map_->ViewMode(), 1) << "ignored while the toggle runs";
         }
         map_->StepViewToggle();
         ASSERT_FLOAT_EQ(Tilt(), 40.0f - frame) << frame;
@@ -127,7 +128,7 @@ TEST_F(StrategyMapFrameTest, AScreenPointTakenOntoTheMapProjectsBackToItselfInBo
         NewMap();
         ASSERT_FLOAT_EQ(Tilt(), view == 0 ? 40 : 0);
         Draw();
-        const std::int16_t tile = map_->mapView.tileNodes[0];
+        const std::int16_t tile = map_->View().tileNodes[0];
 
         // The screen's centre lies on the point the camera aims at.
         float centre[3];
@@ -172,7 +173,7 @@ TEST_F(StrategyMapFrameTest, TheCursorPointIsTheMapPointUnderTheMouse) {
 
     // A node without a plane gives nothing, and the cursor keeps its last point.
     float p[3] = {7, 7, 7};
-    EXPECT_FALSE(map_->ScreenToMap(map_->mapView.root, 320, 240, p));
+    EXPECT_FALSE(map_->ScreenToMap(map_->View().root, 320, 240, p));
     EXPECT_EQ(p[0], 0);
     EXPECT_FALSE(map_->ScreenToMap(-1, 320, 240, p));
 }
@@ -190,8 +191,8 @@ TEST_F(StrategyMapFrameTest, ARampTintsTheMapEachFrameAndEndsAtItsLevelAfterExac
         const std::int16_t count = taskScheduler.NodeCount();
         for (int frame = 0; frame < 4; ++frame) {
             taskScheduler.RunFrame();
-            EXPECT_EQ(map_->tint[0], c.levels[frame]) << frame + 1;
-            EXPECT_EQ(map_->tint[1], c.levels[frame]);
+            EXPECT_EQ(map_->Tint(0), c.levels[frame]) << frame + 1;
+            EXPECT_EQ(map_->Tint(1), c.levels[frame]);
         }
         const int ran = c.frames < 1 ? 1 : c.frames;
         EXPECT_EQ(taskScheduler.NodeCount(), count - 1) << "gone after " << ran << " frames";
@@ -199,7 +200,7 @@ TEST_F(StrategyMapFrameTest, ARampTintsTheMapEachFrameAndEndsAtItsLevelAfterExac
 }
 
 TEST_F(StrategyMapFrameTest, ABrighteningGreysActedMarkersAgainAndRunsTheNextEvent) {
-    MapSquad& s = map_->squads[3];
+    MapSquad& s = StrategyMapTestPeer(map_).Squad(3);
     s.exists = s.deployed = 1;
     s.markerNode = modelLayer.NewNode();
     map_->MarkSquadActed(3);
@@ -211,7 +212,7 @@ TEST_F(StrategyMapFrameTest, ABrighteningGreysActedMarkersAgainAndRunsTheNextEve
     taskScheduler.RunFrame();
     EXPECT_NE(map_->CurrentMode(), MAP_MODE_END_MAP);
     taskScheduler.RunFrame();
-    EXPECT_EQ(map_->tint[0], 255);
+    EXPECT_EQ(map_->Tint(0), 255);
     EXPECT_EQ(Node(s.markerNode).red, 128) << "acted markers stay grey";
     EXPECT_EQ(map_->CurrentMode(), MAP_MODE_END_MAP) << "the next event runs";
 }
@@ -230,11 +231,11 @@ TEST_F(StrategyMapFrameTest, TheMessageFrameCoversTheBottomRowsAndHidesBelowTheS
         {621, 461, 19, 19}, {19, 392, 602, 4}, {19, 476, 602, 4},
         {0, 411, 4, 50},    {636, 411, 4, 50}, {4, 396, 636, 80},
     };
-    const std::int16_t sheet = Node(map_->frameNodes[0]).texture;
+    const std::int16_t sheet = Node(map_->FrameNode(0)).texture;
     ASSERT_GE(sheet, 0) << "the frame sheet is loaded";
     for (int i = 0; i < StrategyMap::MessageFrameNodeCount; ++i) {
         SCOPED_TRACE(i);
-        const std::int16_t id = map_->frameNodes[i];
+        const std::int16_t id = map_->FrameNode(i);
         ASSERT_NE(modelLayer.NodeFromId(id), nullptr);
         EXPECT_EQ(Node(id).visible, 0) << "hidden until a map script shows it";
         const Rect r = rectOf(id);
@@ -246,12 +247,12 @@ TEST_F(StrategyMapFrameTest, TheMessageFrameCoversTheBottomRowsAndHidesBelowTheS
             EXPECT_EQ(Node(id).texture, sheet);
         }
     }
-    const DisplayNode& background = Node(map_->frameNodes[8]);
+    const DisplayNode& background = Node(map_->FrameNode(8));
     EXPECT_EQ(background.blue, 255);
     EXPECT_EQ(background.red, 0);
     EXPECT_EQ(background.alpha, 128);
     // The top edge stretches the 15 x 4 cell at (38, 0) of the 64 x 64 sheet.
-    const std::int16_t mesh = Node(map_->frameNodes[4]).vertexBuffer;
+    const std::int16_t mesh = Node(map_->FrameNode(4)).vertexBuffer;
     const auto* v = static_cast<const char*>(meshManager.Lock(mesh));
     ASSERT_NE(v, nullptr);
     float u[4];
@@ -262,13 +263,13 @@ TEST_F(StrategyMapFrameTest, TheMessageFrameCoversTheBottomRowsAndHidesBelowTheS
 
     map_->PlaceMessageFrame(0, 512);
     for (int i = 0; i < StrategyMap::MessageFrameNodeCount; ++i)
-        EXPECT_GE(rectOf(map_->frameNodes[i]).top, 480) << i;
+        EXPECT_GE(rectOf(map_->FrameNode(i)).top, 480) << i;
     float x = 0, y = 0;
     map_->MessageFramePosition(x, y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 512);
     map_->PlaceMessageFrame(0, 392);
-    EXPECT_FLOAT_EQ(rectOf(map_->frameNodes[1]).top, 461);
+    EXPECT_FLOAT_EQ(rectOf(map_->FrameNode(1)).top, 461);
 }
 
 TEST_F(StrategyMapFrameTest, TheSceneStartHandsThePortraitQuadsToTheRunner) {
@@ -276,11 +277,11 @@ TEST_F(StrategyMapFrameTest, TheSceneStartHandsThePortraitQuadsToTheRunner) {
     StartStrategyMapScene();
     auto* map = StrategyMap::FromTask(0);
     ASSERT_NE(map, nullptr);
-    MapScriptRunner* runner = MapScriptRunner::FromTask(map->runnerTask);
+    MapScriptRunner* runner = MapScriptRunner::FromTask(map->RunnerTask());
     ASSERT_NE(runner, nullptr);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
-        const std::int16_t node = map->portraitNodes[i];
+        const std::int16_t node = map->PortraitNode(i);
         ASSERT_NE(modelLayer.NodeFromId(node), nullptr);
         EXPECT_EQ(runner->portraits[i].node, node);
         EXPECT_EQ(Node(node).visible, 0);
@@ -291,7 +292,7 @@ TEST_F(StrategyMapFrameTest, TheSceneStartHandsThePortraitQuadsToTheRunner) {
         EXPECT_EQ(pictureCache.Width(texture), 512);
         EXPECT_EQ(pictureCache.Height(texture), 512);
     }
-    EXPECT_NE(map->portraitNodes[0], map->portraitNodes[1]);
+    EXPECT_NE(map->PortraitNode(0), map->PortraitNode(1));
 }
 
 }  // namespace

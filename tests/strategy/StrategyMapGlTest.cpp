@@ -4,6 +4,7 @@
 // at.
 #include "MapGl.h"
 #include "host/gpu/GpuTypes.h"
+#include "strategy/StrategyMapTestPeer.h"
 
 namespace {
 
@@ -12,13 +13,13 @@ class StrategyMapGl : public MapGlTest {
     // A squad marker as the turns build it: a billboard of the marker picture standing on its
     // anchor.
     void PutSquad(std::int16_t i, std::int16_t node, std::int16_t picture) {
-        MapSquad& s = map_->squads[i];
+        MapSquad& s = StrategyMapTestPeer(map_).Squad(i);
         s.exists = s.deployed = 1;
         s.node = node;
         const std::int16_t texture = pictureCache.LoadPictureToVram(picture);
         s.markerNode = modelLayer.NewNodeWith(
             IndexBufferPool::QuadId, meshManager.NewWorldRectQuad(-16, 0, 16, 32), texture);
-        modelLayer.Attach(map_->mapView.markerLayer, s.markerNode);
+        modelLayer.Attach(map_->View().markerLayer, s.markerNode);
         modelLayer.SetBillboard(s.markerNode, 1);
         modelLayer.SetBlendMode(s.markerNode, host::gpu::BlendAlpha);
         modelLayer.SetColorOp(s.markerNode, host::gpu::ColorOpModulate);
@@ -51,8 +52,8 @@ TEST_F(StrategyMapGl, TheMapAroundATownWithItsSquadsThenDimmed) {
     map_->MarkSquadActed(2);
     map_->LayoutSquadMarkers();
     // The town's own icon lit, as the turn control lights a hovered place.
-    const std::int16_t hover = map_->mapView.hoverHighlight;
-    modelLayer.SetMesh(hover, map_->mapView.iconMeshes[map_->NodeType(Town)]);
+    const std::int16_t hover = map_->View().hoverHighlight;
+    modelLayer.SetMesh(hover, map_->View().iconMeshes[map_->NodeType(Town)]);
     std::int32_t town[2];
     map_->NodePosition(Town, town);
     std::int16_t page[2];
@@ -62,13 +63,13 @@ TEST_F(StrategyMapGl, TheMapAroundATownWithItsSquadsThenDimmed) {
     modelLayer.Show(hover);
     for (int f = 0; f < 3; ++f) taskScheduler.RunFrame();
     // The clouds pass over the markers; without them the markers show their own colours.
-    for (std::int16_t cloud : map_->mapView.cloudNodes) modelLayer.Hide(cloud);
+    for (std::int16_t cloud : map_->View().cloudNodes) modelLayer.Hide(cloud);
     Render("strategy-map-clear");
     EXPECT_GT(Count(0x5E8C3E, 8), 640 * 480 / 10) << "grass of the backdrop";
     EXPECT_GT(Count(0x3060E0), 30) << "the first squad's marker";
     EXPECT_GT(Count(0x186050, 12), 10) << "the acted third squad's at half its colour";
     EXPECT_GT(Count(0xD03030), 30) << "the enemy's marker";
-    for (std::int16_t cloud : map_->mapView.cloudNodes) modelLayer.Show(cloud);
+    for (std::int16_t cloud : map_->View().cloudNodes) modelLayer.Show(cloud);
     Render("strategy-map");
     const double bright = Brightness();
 

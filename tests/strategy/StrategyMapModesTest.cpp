@@ -57,7 +57,7 @@ TEST_F(StrategyMapModesTest, EveryModeHasAHandlerThatEnds) {
         gameState.EnterScene(19);
         map_ = NewMapTask();
         ASSERT_NE(map_, nullptr);
-        map_->leadIn = StrategyMap::LeadInFrames + 1;
+        map_->SkipLeadIn();
         map_->ClearEventQueue();
         // What follows every mode: the turn (or, after the turn, a camera step that changes
         // nothing).
@@ -81,7 +81,7 @@ TEST_F(StrategyMapModesTest, EveryModeHasAHandlerThatEnds) {
         TakeDebugTrace();
         map_->RequestMode(m, p1, p2, p3, p4);
         int frames = 0;
-        while (frames < 800 && map_->mode == m && gameState.PendingScene() < 0) {
+        while (frames < 800 && map_->CurrentMode() == m && gameState.PendingScene() < 0) {
             taskScheduler.RunFrame();
             ++frames;
         }
@@ -90,7 +90,7 @@ TEST_F(StrategyMapModesTest, EveryModeHasAHandlerThatEnds) {
         if (waits) {
             EXPECT_GT(map_->ModeFrame(), 0);
         } else {
-            EXPECT_TRUE(map_->mode != m || gameState.PendingScene() >= 0)
+            EXPECT_TRUE(map_->CurrentMode() != m || gameState.PendingScene() >= 0)
                 << "still in the mode after " << frames << " frames";
         }
         const std::vector<std::string> trace = TakeDebugTrace();
@@ -103,7 +103,7 @@ TEST_F(StrategyMapModesTest, EveryModeHasAHandlerThatEnds) {
 }
 
 TEST_F(StrategyMapModesTest, FlashMaskPartsNameTheirSquads) {
-    map_->leadIn = StrategyMap::LeadInFrames + 1;
+    map_->SkipLeadIn();
     struct Case {
         std::int16_t p1, p3;
         int squad;
@@ -114,11 +114,11 @@ TEST_F(StrategyMapModesTest, FlashMaskPartsNameTheirSquads) {
         taskScheduler.RunFrame();
         taskScheduler.RunFrame();
         for (int n = 0; n < MapSquad::Count; ++n)
-            EXPECT_EQ(modelLayer.NodeFromId(map_->mapView.flashSprites[n])->visible != 0,
+            EXPECT_EQ(modelLayer.NodeFromId(map_->View().flashSprites[n])->visible != 0,
                       n == c.squad)
                 << n;
         for (int i = 0; i < 40; ++i) taskScheduler.RunFrame();
-        EXPECT_EQ(modelLayer.NodeFromId(map_->mapView.flashSprites[c.squad])->visible, 0);
+        EXPECT_EQ(modelLayer.NodeFromId(map_->View().flashSprites[c.squad])->visible, 0);
     }
 }
 

@@ -13,6 +13,7 @@
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/MessageBox.h"
 #include "strategy/StrategyMap.h"
+#include "strategy/StrategyMapTestPeer.h"
 #include "support/DrawingLayer.h"
 
 namespace {
@@ -98,9 +99,9 @@ class StrategyMapPhasesTest : public ::testing::Test {
     }
     // The current mode, then what waits: kinds and first parameters.
     std::vector<Event> Queue() const {
-        std::vector<Event> events{{map_->mode, map_->params[0]}};
-        for (int i = map_->events.readPosition; i < map_->events.count; ++i)
-            events.push_back({map_->events.entries[i].kind, map_->events.entries[i].params[0]});
+        std::vector<Event> events{{map_->CurrentMode(), map_->ModeParam(0)}};
+        for (int i = map_->Events().ReadPosition(); i < map_->Events().Count(); ++i)
+            events.push_back({map_->Events().Entry(i).kind, map_->Events().Entry(i).params[0]});
         return events;
     }
     // A finished map battle between player squad 0 on the home node and enemy squad 6 on the
@@ -128,24 +129,24 @@ TEST_F(StrategyMapPhasesTest, SquadsComeFromTheGameAndGoBackWhenTheMapIsLeft) {
     gameState.SetCurrentSide(1);
     NewMap();
 
-    const MapSquad& first = map_->squads[0];
+    const MapSquad& first = map_->Squad(0);
     EXPECT_EQ(first.exists, 1);
     EXPECT_EQ(first.members[1], 7);
     EXPECT_EQ(first.node, HomeNode);
     EXPECT_EQ(first.acted, 1);
     EXPECT_EQ(first.deployed, 1);
-    EXPECT_EQ(map_->squads[1].exists, 0);
+    EXPECT_EQ(map_->Squad(1).exists, 0);
     EXPECT_EQ(gameState.SquadDeployed(1), 0) << "a squad with nobody in play is taken off";
-    EXPECT_EQ(map_->squads[6].exists, 1);
-    EXPECT_EQ(map_->squads[6].deployed, 0) << "a hidden enemy stays hidden";
-    EXPECT_EQ(map_->squads[7].exists, 0);
-    EXPECT_EQ(map_->phase, 1);
+    EXPECT_EQ(map_->Squad(6).exists, 1);
+    EXPECT_EQ(map_->Squad(6).deployed, 0) << "a hidden enemy stays hidden";
+    EXPECT_EQ(map_->Squad(7).exists, 0);
+    EXPECT_EQ(map_->Phase(), 1);
     EXPECT_EQ(Queue(), (std::vector<Event>{{MAP_MODE_EVALUATE_RULES, -1}}));
 
-    map_->squads[0].node = OtherNode;
-    map_->squads[0].acted = 0;
-    map_->squads[6].deployed = 1;
-    map_->phase = 0;
+    StrategyMapTestPeer(map_).Squad(0).node = OtherNode;
+    StrategyMapTestPeer(map_).Squad(0).acted = 0;
+    StrategyMapTestPeer(map_).Squad(6).deployed = 1;
+    StrategyMapTestPeer(map_).Phase() = 0;
     map_->LeaveMap(3, 0);
     EXPECT_EQ(gameState.PendingScene(), 3);
     EXPECT_EQ(gameState.SquadNode(0), OtherNode);
@@ -157,8 +158,8 @@ TEST_F(StrategyMapPhasesTest, SquadsComeFromTheGameAndGoBackWhenTheMapIsLeft) {
 
     gameState.EnterScene(19);
     NewMap();
-    EXPECT_EQ(map_->squads[0].node, OtherNode);
-    EXPECT_EQ(map_->squads[6].deployed, 1);
+    EXPECT_EQ(map_->Squad(0).node, OtherNode);
+    EXPECT_EQ(map_->Squad(6).deployed, 1);
 }
 
 TEST_F(StrategyMapPhasesTest, AWonAttackTakesTheEnemyNodeAndItsBase) {
@@ -172,10 +173,10 @@ TEST_F(StrategyMapPhasesTest, AWonAttackTakesTheEnemyNodeAndItsBase) {
     const std::int32_t defeated = gameState.StageEnemySquadsDefeated();
     NewMap();
 
-    EXPECT_EQ(map_->squadWiped, 1);
+    EXPECT_EQ(map_->SquadWiped(), 1);
     EXPECT_EQ(gameState.StageEnemySquadsDefeated(), defeated + 1);
     EXPECT_EQ(gameState.SquadNode(0), EnemyNode);
-    EXPECT_EQ(map_->squads[0].node, EnemyNode);
+    EXPECT_EQ(map_->Squad(0).node, EnemyNode);
     EXPECT_EQ(gameState.ActiveSquad(), 0);
     EXPECT_EQ(gameState.IsBaseOwned(EnemyBase), 1);
     EXPECT_EQ(gameState.ManaReserve(), mana) << "the battle has paid the reward, the map adds none";
@@ -189,8 +190,8 @@ TEST_F(StrategyMapPhasesTest, AWonAttackTakesTheEnemyNodeAndItsBase) {
                                            {MAP_MODE_INFO_POPUP, 4},
                                            {MAP_MODE_EVALUATE_RULES, -1}}));
     EXPECT_EQ(map_->ArrivalMark(EnemyBase), 1);
-    EXPECT_EQ(map_->lastBattle.enemySquad, 6);
-    EXPECT_EQ(map_->lastBattle.enemyWiped, 0) << "the win is counted once";
+    EXPECT_EQ(map_->LastBattle().enemySquad, 6);
+    EXPECT_EQ(map_->LastBattle().enemyWiped, 0) << "the win is counted once";
     EXPECT_EQ(gameState.GetBattleRequest()->playerSquad, -1);
 }
 
@@ -204,7 +205,7 @@ TEST_F(StrategyMapPhasesTest, AHiddenEnemyOnTheWonNodeComesOutAndTheSetUpReturns
 
     EXPECT_EQ(gameState.SquadNode(0), HomeNode) << "the attacker stays home";
     EXPECT_EQ(gameState.IsBattlePending(), 1);
-    EXPECT_EQ(map_->leadIn, StrategyMap::LeadInFrames + 1) << "the set-up is taken up again";
+    EXPECT_EQ(map_->LeadIn(), StrategyMap::LeadInFrames + 1) << "the set-up is taken up again";
     const BattleRequest& r = *gameState.GetBattleRequest();
     EXPECT_EQ(r.enemySquad, 7);
     EXPECT_EQ(r.playerSquad, 0);
@@ -215,8 +216,8 @@ TEST_F(StrategyMapPhasesTest, AHiddenEnemyOnTheWonNodeComesOutAndTheSetUpReturns
     // The attacker stands at the defender's node for the set-up.
     std::int32_t at[2];
     map_->NodePosition(EnemyNode, at);
-    EXPECT_EQ(map_->squads[0].x, at[0]);
-    EXPECT_EQ(map_->squads[0].y, at[1]);
+    EXPECT_EQ(map_->Squad(0).x, at[0]);
+    EXPECT_EQ(map_->Squad(0).y, at[1]);
 }
 
 TEST_F(StrategyMapPhasesTest, AWonEnemyAttackTakesThePlayersBase) {
@@ -228,10 +229,10 @@ TEST_F(StrategyMapPhasesTest, AWonEnemyAttackTakesThePlayersBase) {
     r.playerWiped = 1;
     NewMap();
 
-    EXPECT_EQ(map_->squadWiped, 1);
-    EXPECT_EQ(map_->lastBattle.playerWiped, 0);
+    EXPECT_EQ(map_->SquadWiped(), 1);
+    EXPECT_EQ(map_->LastBattle().playerWiped, 0);
     EXPECT_EQ(gameState.SquadNode(6), OutpostNode);
-    EXPECT_EQ(map_->squads[6].node, OutpostNode);
+    EXPECT_EQ(map_->Squad(6).node, OutpostNode);
     EXPECT_EQ(gameState.ActiveSquad(), 6);
     EXPECT_EQ(gameState.IsBaseOwned(Outpost), 0);
     EXPECT_EQ(gameState.BaseOwner(Outpost), EnemyFaction);
@@ -258,7 +259,7 @@ TEST_F(StrategyMapPhasesTest, ReachingABaseTakesLosesOrPassesIt) {
         gameState.Bases().bases[EnemyBase].owner = EnemyFaction;
         gameState.Bases().bases[EnemyBase].baseClass = c.baseClass;
         map_->ReloadSquadMembers(c.squad);
-        const std::int16_t member = map_->squads[c.squad].members[0];
+        const std::int16_t member = map_->Squad(c.squad).members[0];
         gameState.SetCharacterCondition(member, 50);
         map_->ReachLocation(c.base, c.squad);
         EXPECT_EQ(gameState.IsBaseOwned(c.base), 1);
@@ -273,7 +274,7 @@ TEST_F(StrategyMapPhasesTest, ReachingABaseTakesLosesOrPassesIt) {
     gameState.Bases().owned[EnemyBase] = 0;
     gameState.Bases().bases[EnemyBase].owner = EnemyFaction;
     map_->ReachLocation(EnemyBase, 6);
-    EXPECT_EQ(map_->events.count, 0);
+    EXPECT_EQ(map_->Events().Count(), 0);
     EXPECT_EQ(gameState.IsBaseOwned(EnemyBase), 0);
 
     // An ally's base goes over to the enemy without the loss's toll.
@@ -282,7 +283,7 @@ TEST_F(StrategyMapPhasesTest, ReachingABaseTakesLosesOrPassesIt) {
     EXPECT_EQ(gameState.BaseOwner(FriendlyBase), EnemyFaction);
     EXPECT_EQ(gameState.TestFlag(0), 0);
     EXPECT_EQ(gameState.CharacterCondition(9), condition);
-    EXPECT_EQ(map_->events.count, 1);
+    EXPECT_EQ(map_->Events().Count(), 1);
 
     // Base 1 merely friendly still loses the stage.
     gameState.Bases().owned[HomeBase] = 0;
@@ -299,21 +300,21 @@ TEST_F(StrategyMapPhasesTest, EndingAPhaseHandsOverToTheOtherSide) {
     map_->ClearEventQueue();
 
     map_->EndPhase();
-    EXPECT_EQ(map_->phase, 1);
+    EXPECT_EQ(map_->Phase(), 1);
     EXPECT_EQ(gameState.CurrentSide(), 1);
     EXPECT_EQ(gameState.IsPhaseStartPending(), 1);
-    EXPECT_EQ(map_->squads[0].acted, 0);
+    EXPECT_EQ(map_->Squad(0).acted, 0);
     EXPECT_EQ(gameState.SquadActed(0), 0);
     EXPECT_EQ(gameState.SquadActed(6), 1) << "only the side whose phase ends";
     EXPECT_EQ(Queue(), (std::vector<Event>{{MAP_MODE_PHASE_BANNER, 6}, {MAP_MODE_TURN, -1}}));
 
     // Without the banner only the turn is queued, and a turn after a turn stays one.
     map_->ClearEventQueue();
-    map_->bannerSwitch = 0;
+    StrategyMapTestPeer(map_).BannerSwitch() = 0;
     map_->PushEvent(MAP_MODE_CAMERA, 1);
     map_->PushEvent(MAP_MODE_TURN);
     map_->EndPhaseByPlayer();
-    EXPECT_EQ(map_->phase, 0);
+    EXPECT_EQ(map_->Phase(), 0);
     EXPECT_EQ(gameState.SquadActed(6), 0);
     EXPECT_EQ(Queue(), (std::vector<Event>{{MAP_MODE_CAMERA, 1}, {MAP_MODE_TURN, -1}}));
 }
@@ -349,29 +350,29 @@ TEST_F(StrategyMapPhasesTest, APhaseStartRecoversTheSideOnBasesOnce) {
     EXPECT_EQ(gameState.CharacterRecord(3)->uses[5], 99) << "an empty slot is not touched";
     EXPECT_EQ(gameState.CharacterRecord(5)->uses[4], 99);
     EXPECT_EQ(gameState.CharacterRecord(100)->hp, 10) << "not the enemy's phase";
-    EXPECT_EQ(map_->mode, MAP_MODE_EVALUATE_RULES);
-    ASSERT_EQ(map_->events.count, 2);
-    EXPECT_EQ(map_->events.entries[0].kind, MAP_MODE_CAMERA);
-    EXPECT_EQ(map_->events.entries[1].kind, MAP_MODE_FLASH_SQUADS);
-    EXPECT_EQ(map_->events.entries[1].params[0], 1) << "squad 0's bit";
+    EXPECT_EQ(map_->CurrentMode(), MAP_MODE_EVALUATE_RULES);
+    ASSERT_EQ(map_->Events().Count(), 2);
+    EXPECT_EQ(map_->Events().Entry(0).kind, MAP_MODE_CAMERA);
+    EXPECT_EQ(map_->Events().Entry(1).kind, MAP_MODE_FLASH_SQUADS);
+    EXPECT_EQ(map_->Events().Entry(1).params[0], 1) << "squad 0's bit";
 
     // Another entry into the turn within the same phase does nothing more.
     map_->BeginPhase();
     EXPECT_EQ(gameState.TotalTurns(), turns + 1);
 
     // The enemy's phase: deployed enemy squads on bases recover, no turn is counted.
-    map_->squads[6].acted = 1;
-    map_->phase = 1;
+    StrategyMapTestPeer(map_).Squad(6).acted = 1;
+    StrategyMapTestPeer(map_).Phase() = 1;
     map_->ClearEventQueue();
     gameState.RequestPhaseStart();
     map_->BeginPhase();
     EXPECT_EQ(gameState.TotalTurns(), turns + 1);
     EXPECT_EQ(gameState.CharacterRecord(100)->hp, 60);
     EXPECT_EQ(gameState.CharacterRecord(101)->hp, 10);
-    EXPECT_EQ(map_->squads[6].acted, 0);
-    ASSERT_EQ(map_->events.count, 1);
-    EXPECT_EQ(map_->events.entries[0].kind, MAP_MODE_FLASH_SQUADS);
-    EXPECT_EQ(map_->events.entries[0].params[0], 1 << 6);
+    EXPECT_EQ(map_->Squad(6).acted, 0);
+    ASSERT_EQ(map_->Events().Count(), 1);
+    EXPECT_EQ(map_->Events().Entry(0).kind, MAP_MODE_FLASH_SQUADS);
+    EXPECT_EQ(map_->Events().Entry(0).params[0], 1 << 6);
 }
 
 TEST_F(StrategyMapPhasesTest, ARosterChangeLeavesForTheSkillSetUpWithTheCharacterQueue) {
@@ -382,10 +383,10 @@ TEST_F(StrategyMapPhasesTest, ARosterChangeLeavesForTheSkillSetUpWithTheCharacte
     gameState.RequestPhaseStart();
     map_->BeginPhase();
     EXPECT_EQ(gameState.RosterChanged(), 0);
-    EXPECT_EQ(map_->mode, MAP_MODE_LEAVE);
-    EXPECT_EQ(map_->params[0], 2);
-    EXPECT_EQ(map_->params[2], 0);
-    EXPECT_EQ(map_->params[3], 1) << "entered from the map's character queue";
+    EXPECT_EQ(map_->CurrentMode(), MAP_MODE_LEAVE);
+    EXPECT_EQ(map_->ModeParam(0), 2);
+    EXPECT_EQ(map_->ModeParam(2), 0);
+    EXPECT_EQ(map_->ModeParam(3), 1) << "entered from the map's character queue";
     EXPECT_EQ(gameState.ReturnScene(), 5);
     std::vector<int> queued;
     while (gameState.CharacterQueuePending()) queued.push_back(gameState.PopCharacterQueue());

@@ -48,8 +48,8 @@ class StrategyMapTest : public ::testing::Test {
     // The types waiting in the queue, from the read position on.
     std::vector<int> Waiting() const {
         std::vector<int> types;
-        for (int i = map_->events.readPosition; i < map_->events.count; ++i)
-            types.push_back(map_->events.entries[i].kind);
+        for (int i = map_->Events().ReadPosition(); i < map_->Events().Count(); ++i)
+            types.push_back(map_->Events().Entry(i).kind);
         return types;
     }
 
@@ -74,34 +74,34 @@ TEST_F(StrategyMapTest, InsertedEventsRunFirstInTheirOrderAndANewModesInsertsGoF
     map_->InsertEvent(MAP_MODE_EFFECT, 2);
     EXPECT_EQ(Waiting(), (std::vector<int>{MAP_MODE_CAMERA, MAP_MODE_EFFECT, MAP_MODE_RESULT}));
     map_->RunNextEvent();
-    EXPECT_EQ(map_->mode, MAP_MODE_CAMERA);
-    EXPECT_EQ(map_->params[0], 1);
+    EXPECT_EQ(map_->CurrentMode(), MAP_MODE_CAMERA);
+    EXPECT_EQ(map_->ModeParam(0), 1);
     // The camera mode inserts one of its own: it goes in front of the one inserted before.
     map_->InsertEvent(MAP_MODE_PICTURE, 3);
     EXPECT_EQ(Waiting(), (std::vector<int>{MAP_MODE_PICTURE, MAP_MODE_EFFECT, MAP_MODE_RESULT}));
-    EXPECT_EQ(map_->FindEvent(MAP_MODE_RESULT), map_->events.readPosition + 2);
+    EXPECT_EQ(map_->FindEvent(MAP_MODE_RESULT), map_->Events().ReadPosition() + 2);
     EXPECT_EQ(map_->FindEvent(MAP_MODE_CHOICE), -1);
     EXPECT_EQ(map_->PeekNextEventType(), MAP_MODE_PICTURE);
     // Only inserted entries carry a fifth parameter.
     map_->InsertEvent(MAP_MODE_INFO_POPUP, 1, 2, 3, 4, 5);
     map_->RunNextEvent();
     map_->RunNextEvent();
-    EXPECT_EQ(map_->mode, MAP_MODE_INFO_POPUP);
-    EXPECT_EQ(map_->params[4], 5);
+    EXPECT_EQ(map_->CurrentMode(), MAP_MODE_INFO_POPUP);
+    EXPECT_EQ(map_->ModeParam(4), 5);
 }
 
 TEST_F(StrategyMapTest, DrainingTheQueueClearsTheStoredCopyAndAnEmptyQueueRequestsNothing) {
     map_->PushEvent(MAP_MODE_CAMERA, 5);
     map_->SaveEventQueue();
     map_->RunNextEvent();
-    EXPECT_EQ(map_->events.count, 0);
+    EXPECT_EQ(map_->Events().Count(), 0);
     EXPECT_EQ(map_->PeekNextEventType(), -1);
     // A map started after that finds nothing waiting.
     NewMap();
     EXPECT_TRUE(Waiting().empty());
     map_->RequestMode(MAP_MODE_SWITCH_STAGE, 2);
     map_->RunNextEvent();
-    EXPECT_EQ(map_->mode, MAP_MODE_SWITCH_STAGE) << "the current mode stays";
+    EXPECT_EQ(map_->CurrentMode(), MAP_MODE_SWITCH_STAGE) << "the current mode stays";
 }
 
 TEST_F(StrategyMapTest, LeavingStoresOnlyTheWaitingEventsForTheNextMapStart) {
@@ -113,10 +113,10 @@ TEST_F(StrategyMapTest, LeavingStoresOnlyTheWaitingEventsForTheNextMapStart) {
     EXPECT_EQ(gameState.PendingScene(), 3);
     NewMap();
     // The map start ran the rule evaluation that it put in front of them.
-    EXPECT_EQ(map_->events.readPosition, 1) << "compacted to the front";
+    EXPECT_EQ(map_->Events().ReadPosition(), 1) << "compacted to the front";
     EXPECT_EQ(Waiting(), (std::vector<int>{MAP_MODE_EFFECT, MAP_MODE_TURN}));
-    EXPECT_EQ(map_->events.entries[1].params[0], 2);
-    EXPECT_EQ(map_->mode, MAP_MODE_EVALUATE_RULES);
+    EXPECT_EQ(map_->Events().Entry(1).params[0], 2);
+    EXPECT_EQ(map_->CurrentMode(), MAP_MODE_EVALUATE_RULES);
 }
 
 TEST_F(StrategyMapTest, ModesWaitForTheLeadInAndTheLastRequestOfAFrameWins) {
@@ -127,8 +127,8 @@ TEST_F(StrategyMapTest, ModesWaitForTheLeadInAndTheLastRequestOfAFrameWins) {
     EXPECT_EQ(map_->ModeFrame(), 0);
     Frames();
     // End map asks to leave for the story; that runs in the next frame.
-    EXPECT_EQ(map_->mode, MAP_MODE_LEAVE);
-    EXPECT_EQ(map_->params[0], 3);
+    EXPECT_EQ(map_->CurrentMode(), MAP_MODE_LEAVE);
+    EXPECT_EQ(map_->ModeParam(0), 3);
     EXPECT_EQ(gameState.PendingScene(), -1);
     Frames();
     EXPECT_EQ(gameState.PendingScene(), 3);
@@ -144,7 +144,7 @@ TEST_F(StrategyMapTest, ModesWaitForTheLeadInAndTheLastRequestOfAFrameWins) {
     map_->RequestMode(MAP_MODE_HIGHLIGHT_NODE, 1);
     EXPECT_EQ(map_->PreviousMode(), MAP_MODE_END_MAP);
     Frames(3);
-    EXPECT_EQ(map_->mode, MAP_MODE_HIGHLIGHT_NODE);
+    EXPECT_EQ(map_->CurrentMode(), MAP_MODE_HIGHLIGHT_NODE);
     EXPECT_EQ(map_->ModeFrame(), 3) << "called on with a growing frame counter";
     EXPECT_EQ(gameState.PendingScene(), -1) << "the earlier request never ran";
 }
@@ -191,17 +191,17 @@ TEST_F(StrategyMapTest, ALostStageShowsTheDefeatMessageThenTheGameOverPicture) {
     gameState.SetFlag(0);
     gameState.SetDefeatReason(2);
     NewMap();
-    EXPECT_EQ(map_->mode, MAP_MODE_CHOICE);
-    EXPECT_EQ(map_->params[0], 10);
-    EXPECT_EQ(map_->params[1], 1);
+    EXPECT_EQ(map_->CurrentMode(), MAP_MODE_CHOICE);
+    EXPECT_EQ(map_->ModeParam(0), 10);
+    EXPECT_EQ(map_->ModeParam(1), 1);
     EXPECT_EQ(Waiting(), std::vector<int>{MAP_MODE_PICTURE});
-    EXPECT_EQ(map_->events.entries[map_->events.readPosition].params[0], 1000);
+    EXPECT_EQ(map_->Events().Entry(map_->Events().ReadPosition()).params[0], 1000);
 
     gameState.SetDefeatReason(0);
     gameState.ClearEventQueue();
     NewMap();
-    EXPECT_EQ(map_->mode, MAP_MODE_PICTURE);
-    EXPECT_EQ(map_->params[0], 1000);
+    EXPECT_EQ(map_->CurrentMode(), MAP_MODE_PICTURE);
+    EXPECT_EQ(map_->ModeParam(0), 1000);
     gameState.ClearFlag(0);
 }
 
@@ -215,13 +215,14 @@ TEST_F(StrategyMapTest, TheSceneStartBuildsTheMapWithItsRunnerMessageWindowAndSa
     StartStrategyMapScene();
     ASSERT_EQ(taskScheduler.ProcOf(0), StrategyMapTaskProc) << "the map's task comes first";
     auto* map = taskScheduler.Data<StrategyMap>(0);
-    EXPECT_NE(MapScriptRunner::FromTask(map->runnerTask), nullptr);
-    EXPECT_NE(map->saveScreen, nullptr);
+    EXPECT_NE(MapScriptRunner::FromTask(map->RunnerTask()), nullptr);
+    EXPECT_NE(map->SaveScreen(), nullptr);
     EXPECT_NE(messageWindow.Task(), nullptr);
     float x = 0, y = 0;
     map->MessageFramePosition(x, y);
     EXPECT_EQ(y, 512) << "the frame waits below the screen";
-    EXPECT_EQ(map->mode, MAP_MODE_EVALUATE_RULES) << "with no battle waiting, the rules first";
+    EXPECT_EQ(map->CurrentMode(), MAP_MODE_EVALUATE_RULES)
+        << "with no battle waiting, the rules first";
     Frames(12);
     host::TakeRecordedBoxes();
 }

@@ -42,8 +42,8 @@ class StrategyMapTurnGlTest : public MapGlTest {
         soundManager = &sound_;
         MapGlTest::SetUp();
         // The player's orders go through the scene's command menu.
-        map_->commandMenu = MapCommandMenu::FromTask(MapCommandMenu::CreateTask(map_));
-        ASSERT_NE(map_->commandMenu, nullptr);
+        map_->SetCommandMenu(MapCommandMenu::FromTask(MapCommandMenu::CreateTask(map_)));
+        ASSERT_NE(map_->CommandMenu(), nullptr);
         game.SetPointer(320, 240);
     }
     void TearDown() override {
@@ -64,8 +64,8 @@ class StrategyMapTurnGlTest : public MapGlTest {
     // Steps until the player's turn takes input.
     bool WaitForPlayerTurn() {
         for (int i = 0; i < 400; ++i) {
-            if (map_->mode == MAP_MODE_TURN && map_->pending == 0 && map_->phase == 0 &&
-                map_->ModeFrame() > 20 && map_->movePending == 0)
+            if (map_->CurrentMode() == MAP_MODE_TURN && map_->PendingRequest() == 0 &&
+                map_->Phase() == 0 && map_->ModeFrame() > 20 && map_->MovePending() == 0)
                 return true;
             Step();
         }
@@ -81,7 +81,7 @@ class StrategyMapTurnGlTest : public MapGlTest {
     // The first click opens the squad's menu over it, the second on the squad gives the order.
     void ClickSquad(std::int16_t squad) {
         int x = 0, y = 0;
-        ScreenOf(map_->squads[squad].x, map_->squads[squad].y - 10, x, y);
+        ScreenOf(map_->Squad(squad).x, map_->Squad(squad).y - 10, x, y);
         Click(x, y);
         Step(3);
         Click(x, y);
@@ -101,51 +101,51 @@ class StrategyMapTurnGlTest : public MapGlTest {
 
 TEST_F(StrategyMapTurnGlTest, ASquadWalksToALinkedPlaceAndThePhasesGoRound) {
     ASSERT_TRUE(WaitForPlayerTurn());
-    ASSERT_EQ(map_->squads[0].exists, 1);
+    ASSERT_EQ(map_->Squad(0).exists, 1);
     const std::int32_t turns = gameState.StageTurns();
 
     ClickSquad(0);
-    ASSERT_EQ(map_->moveMode, 1) << "the squad is selected";
-    EXPECT_EQ(map_->selectedSquad, 0);
+    ASSERT_EQ(map_->MoveMode(), 1) << "the squad is selected";
+    EXPECT_EQ(map_->SelectedSquad(), 0);
     Step(20);  // the pan and the zoom
     Render("turn-order");
 
     ClickNode(Unlinked);
     Step(3);
-    EXPECT_EQ(map_->movePending, 0) << "a place off the squad's roads takes no order";
-    EXPECT_EQ(map_->moveMode, 1);
-    EXPECT_EQ(map_->squads[0].node, Town);
+    EXPECT_EQ(map_->MovePending(), 0) << "a place off the squad's roads takes no order";
+    EXPECT_EQ(map_->MoveMode(), 1);
+    EXPECT_EQ(map_->Squad(0).node, Town);
 
     // A linked place behind a blocked road is refused with its sound; the order stays open.
     gameState.SetNodeValue(Neighbour, 1);
     sound_.TakeEffects();
     ClickNode(Neighbour);
     Step(3);
-    EXPECT_EQ(map_->movePending, 0);
-    EXPECT_EQ(map_->moveMode, 1);
+    EXPECT_EQ(map_->MovePending(), 0);
+    EXPECT_EQ(map_->MoveMode(), 1);
     const std::vector<int> played = sound_.TakeEffects();
     EXPECT_NE(std::find(played.begin(), played.end(), SeUnavailable), played.end());
     gameState.SetNodeValue(Neighbour, 0);
 
     ClickNode(Neighbour);
     int walk = 0;
-    while (map_->movePending == 1 && walk < 100) {
+    while (map_->MovePending() == 1 && walk < 100) {
         Step();
         ++walk;
     }
     EXPECT_EQ(walk, 55) << "frames 0 to 54 of the walk";
-    EXPECT_EQ(map_->squads[0].node, Neighbour);
+    EXPECT_EQ(map_->Squad(0).node, Neighbour);
     EXPECT_EQ(gameState.SquadNode(0), Neighbour) << "written back to the game";
     EXPECT_EQ(gameState.SquadActed(0), 1);
 
     // The only squad has acted: the enemy's phase, its one squad shown for 60 frames, then back.
     bool enemyPhase = false;
-    for (int i = 0; i < 3000 && !(enemyPhase && map_->phase == 0); ++i) {
+    for (int i = 0; i < 3000 && !(enemyPhase && map_->Phase() == 0); ++i) {
         Step();
-        if (map_->phase == 1) enemyPhase = true;
+        if (map_->Phase() == 1) enemyPhase = true;
     }
     EXPECT_TRUE(enemyPhase);
-    EXPECT_EQ(map_->phase, 0);
+    EXPECT_EQ(map_->Phase(), 0);
     EXPECT_EQ(gameState.SquadNode(6), EnemyNode) << "the enemy squad holds its place";
     ASSERT_TRUE(WaitForPlayerTurn());
     EXPECT_EQ(gameState.StageTurns(), turns + 1);
@@ -160,12 +160,12 @@ TEST_F(StrategyMapTurnGlTest, EdgeScrollingStopsAtTheMapsEdge) {
     map_->CameraPoint(camera);
     EXPECT_EQ(camera[0], 128);
     EXPECT_EQ(camera[1], 240);
-    EXPECT_NE(modelLayer.NodeFromId(map_->edgeArrow)->visible, 0);
-    EXPECT_EQ(modelLayer.GetTexture(map_->edgeArrow), map_->edgeArrowTextures[3]) << "up-left";
+    EXPECT_NE(modelLayer.NodeFromId(map_->EdgeArrow())->visible, 0);
+    EXPECT_EQ(modelLayer.GetTexture(map_->EdgeArrow()), map_->EdgeArrowTexture(3)) << "up-left";
     Render("turn-edge");
     game.SetPointer(320, 240);
     Step();
-    EXPECT_EQ(modelLayer.NodeFromId(map_->edgeArrow)->visible, 0);
+    EXPECT_EQ(modelLayer.NodeFromId(map_->EdgeArrow())->visible, 0);
 }
 
 }  // namespace

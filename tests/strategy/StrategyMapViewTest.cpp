@@ -22,7 +22,9 @@
 #include "host/gpu/GpuTypes.h"
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/MessageBox.h"
+#include "strategy/MapNodeView.h"
 #include "strategy/StrategyMap.h"
+#include "strategy/StrategyMapTestPeer.h"
 #include "support/DrawingLayer.h"
 #include "support/TestData.h"
 
@@ -84,22 +86,22 @@ class StrategyMapViewTest : public ::testing::Test {
     static void PlaceNode(std::int16_t node, std::int16_t x, std::int16_t y, std::int16_t type = 1,
                           std::initializer_list<std::int16_t> links = {}) {
         MapNode record;
-        record.words[1] = type;
-        record.words[4] = x;
-        record.words[5] = y;
-        int i = 6;
+        record.words[MapNodeView::TypeWord] = type;
+        record.words[MapNodeView::XWord] = x;
+        record.words[MapNodeView::YWord] = y;
+        int i = MapNodeView::LinkWord;
         for (std::int16_t link : links) record.words[i++] = link;
         gameState.Tables().SetNode(node, record);
     }
     // A squad on the map with a marker node of its own, as the turns build them.
     void PutSquad(std::int16_t i, std::int16_t node, std::int16_t deployed = 1) {
-        MapSquad& s = map_->squads[i];
+        MapSquad& s = StrategyMapTestPeer(map_).Squad(i);
         s.exists = 1;
         s.deployed = deployed;
         s.node = node;
         if (s.markerNode < 0) {
             s.markerNode = modelLayer.NewNode();
-            modelLayer.Attach(map_->mapView.markerLayer, s.markerNode);
+            modelLayer.Attach(map_->View().markerLayer, s.markerNode);
         }
     }
     const DisplayNode& Node(std::int16_t id) { return *modelLayer.NodeFromId(id); }
@@ -154,7 +156,7 @@ TEST_F(StrategyMapViewTest, TheCameraPointIsClampedAndPutsThePageAroundIt) {
         {1, 128, 1, 128, 1, 0, 0, -160},
     };
     for (const Case& c : cases) {
-        map_->viewMode = static_cast<std::int16_t>(c.viewMode);
+        StrategyMapTestPeer(map_).ViewMode() = static_cast<std::int16_t>(c.viewMode);
         map_->SetCameraPoint(c.x, c.y, 0);
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " in view mode " << c.viewMode);
         EXPECT_EQ(CameraPoint(), (std::array<std::int32_t, 2>{c.pointX, c.pointY}));
@@ -166,12 +168,12 @@ TEST_F(StrategyMapViewTest, TheCameraPointIsClampedAndPutsThePageAroundIt) {
         EXPECT_EQ(kept[1], c.pointY);
     }
     // Tilted, the target lies on the map tilted 40 degrees; flat, on the plane.
-    map_->viewMode = 0;
+    StrategyMapTestPeer(map_).ViewMode() = 0;
     map_->SetCameraPoint(300, 500, 0);  // v 260: row 1, 20 pixels below its top
     const float tilt = 40 * 3.14159265f / 180;
     EXPECT_NEAR(camera.target.y, -20 * std::cos(tilt), 1e-3);
     EXPECT_NEAR(camera.target.z, -20 * std::sin(tilt), 1e-3);
-    map_->viewMode = 1;
+    StrategyMapTestPeer(map_).ViewMode() = 1;
     map_->MoveCameraPoint(0, 0, 0);
     EXPECT_NEAR(camera.target.y, -20, 1e-3);
     EXPECT_NEAR(camera.target.z, 0, 1e-3);
@@ -180,8 +182,8 @@ TEST_F(StrategyMapViewTest, TheCameraPointIsClampedAndPutsThePageAroundIt) {
     map_->FocusNode(5, 1);
     EXPECT_EQ(CameraPoint(), (std::array<std::int32_t, 2>{900, 1000}));
     EXPECT_EQ(camera.distance, 600);
-    map_->squads[3].x = 50;
-    map_->squads[3].y = 2000;
+    StrategyMapTestPeer(map_).Squad(3).x = 50;
+    StrategyMapTestPeer(map_).Squad(3).y = 2000;
     map_->FocusSquad(3);
     EXPECT_EQ(CameraPoint(), (std::array<std::int32_t, 2>{128, 1679}));
 }
@@ -195,7 +197,7 @@ TEST_F(StrategyMapViewTest, TheCameraModeFocusesStoresAndRestoresByItsKind) {
     PutSquad(8, 8);
     gameState.Squads().squads[8].definition = 33;
     map_->LayoutSquadMarkers();
-    map_->leadIn = StrategyMap::LeadInFrames + 1;
+    map_->SkipLeadIn();
     struct Case {
         const char* name;
         std::int16_t kind, p2, p3;
@@ -218,7 +220,7 @@ TEST_F(StrategyMapViewTest, TheCameraModeFocusesStoresAndRestoresByItsKind) {
         map_->Update();
         EXPECT_EQ(CameraPoint(), (std::array<std::int32_t, 2>{c.x, c.y}));
         EXPECT_EQ(camera.distance, c.distance);
-        EXPECT_EQ(map_->mode, MAP_MODE_TURN) << "the next event at once";
+        EXPECT_EQ(map_->CurrentMode(), MAP_MODE_TURN) << "the next event at once";
     }
     gameState.Squads().squads[8].definition = -1;
 }
@@ -233,16 +235,16 @@ TEST_F(StrategyMapViewTest, AWarpThinsTheMarkerMovesItAtFrame60AndEndsAt130) {
     gameState.Squads().squads[0].exists = 1;
     map_->LayoutSquadMarkers();
     gameState.ClearPhaseStart();
-    map_->leadIn = StrategyMap::LeadInFrames + 1;
+    map_->SkipLeadIn();
     map_->RequestMode(MAP_MODE_TURN);
     map_->Update();
     // The command menu asks for the transfer after the map's step: the map's next step runs
     // with the frame counter at -1 and brings it to 0.
     map_->RequestTransfer(0, 2, 3);
     map_->Update();
-    const DisplayNode& marker = Node(map_->squads[0].markerNode);
+    const DisplayNode& marker = Node(map_->Squad(0).markerNode);
     int frames = 0;
-    while (map_->movePending != 0 && frames < 300) {
+    while (map_->MovePending() != 0 && frames < 300) {
         map_->Update();
         ++frames;
         const int f = frames - 1;
@@ -250,10 +252,10 @@ TEST_F(StrategyMapViewTest, AWarpThinsTheMarkerMovesItAtFrame60AndEndsAt130) {
             EXPECT_NEAR(marker.scaleY, 7, 1e-3) << "tall";
             EXPECT_NEAR(marker.scaleX, 1 - 60 * 0.01666f, 1e-3) << "and thin";
             EXPECT_EQ(marker.alpha, 128);
-            EXPECT_EQ(map_->squads[0].node, 5);
+            EXPECT_EQ(map_->Squad(0).node, 5);
         }
         if (f == 60) {
-            EXPECT_EQ(map_->squads[0].node, 7) << "moved at frame 60";
+            EXPECT_EQ(map_->Squad(0).node, 7) << "moved at frame 60";
             EXPECT_EQ(gameState.SquadNode(0), 7);
             EXPECT_EQ(CameraPoint(), (std::array<std::int32_t, 2>{600, 700}));
         }
@@ -264,8 +266,8 @@ TEST_F(StrategyMapViewTest, AWarpThinsTheMarkerMovesItAtFrame60AndEndsAt130) {
     EXPECT_EQ(frames, 131) << "frames 0 to 130";
     EXPECT_EQ(marker.scaleX, 1);
     EXPECT_EQ(marker.alpha, 255);
-    EXPECT_EQ(map_->squads[0].acted, 1);
-    EXPECT_EQ(map_->mode, MAP_MODE_TURN) << "the turn goes on without a queued mode";
+    EXPECT_EQ(map_->Squad(0).acted, 1);
+    EXPECT_EQ(map_->CurrentMode(), MAP_MODE_TURN) << "the turn goes on without a queued mode";
     gameState.Bases() = BaseTable{};
     gameState.ResetSquads();
 }
@@ -274,7 +276,7 @@ TEST_F(StrategyMapViewTest, InitOpensOnTheKeptPointWithTheSixteenTilesOfItsPage)
     // (700, 800): column 2 (700 - 512 = 188), row 560 / 240 = 2.
     EXPECT_EQ(CameraPoint(), (std::array<std::int32_t, 2>{700, 800}));
     EXPECT_EQ(Page(), (std::array<std::int16_t, 2>{2, 2}));
-    const MapView& v = map_->mapView;
+    const MapView& v = map_->View();
     for (int slot = 0; slot < MapView::SlotCount; ++slot) {
         const int column = 2 + slot % 4, row = 2 + slot / 4;
         SCOPED_TRACE(slot);
@@ -289,7 +291,7 @@ TEST_F(StrategyMapViewTest, InitOpensOnTheKeptPointWithTheSixteenTilesOfItsPage)
 }
 
 TEST_F(StrategyMapViewTest, PagesCopyFromTheCacheAndTheTenthRowIsBlank) {
-    const MapView& v = map_->mapView;
+    const MapView& v = map_->View();
     const std::int16_t cached = v.tileCache[2][2];
     map_->SetBackdropPage(4, 6);  // rows 6..9: the last one blank
     for (int ix = 0; ix < 4; ++ix) {
@@ -318,45 +320,45 @@ TEST_F(StrategyMapViewTest, SquadsOnOneNodeStandInARowAndTheAttackerStaysPut) {
     map_->LayoutSquadMarkers();
     const std::int32_t expectedX[] = {600, 616, 632, -1, 648};
     for (std::int16_t i : {0, 1, 2, 4}) {
-        EXPECT_EQ(map_->squads[i].x, expectedX[i]) << i;
-        EXPECT_EQ(map_->squads[i].y, 700);
+        EXPECT_EQ(map_->Squad(i).x, expectedX[i]) << i;
+        EXPECT_EQ(map_->Squad(i).y, 700);
     }
-    EXPECT_EQ(map_->squads[10].x, 664);
-    EXPECT_EQ(map_->squads[11].x, 900);
+    EXPECT_EQ(map_->Squad(10).x, 664);
+    EXPECT_EQ(map_->Squad(11).x, 900);
     // Against page (2, 2): 1.25 × (x − 512), −(y − 480).
-    EXPECT_EQ(Position(map_->squads[1].markerNode), (std::array<float, 3>{130, -220, 0}));
+    EXPECT_EQ(Position(map_->Squad(1).markerNode), (std::array<float, 3>{130, -220, 0}));
 
     // A pending battle in which squad 11 attacked squad 0: the attacker keeps its place.
-    map_->squads[11].x = 612;
-    map_->squads[11].node = 7;
+    StrategyMapTestPeer(map_).Squad(11).x = 612;
+    StrategyMapTestPeer(map_).Squad(11).node = 7;
     gameState.SetBattleRequest(11, 0, 1);
     gameState.SetBattlePending(1);
     map_->RefreshSquadMarkers();
-    EXPECT_EQ(map_->squads[11].x, 612);
-    EXPECT_EQ(map_->squads[10].x, 664);
+    EXPECT_EQ(map_->Squad(11).x, 612);
+    EXPECT_EQ(map_->Squad(10).x, 664);
 }
 
 TEST_F(StrategyMapViewTest, APageHidesMarkersOutsideItsWindowAndHiddenSquads) {
     PutSquad(0, 0);
     PutSquad(1, 0);
     PutSquad(2, 0, 0);
-    map_->squads[0].x = 512 - 256;  // the window's left edge: inside
-    map_->squads[0].y = 480;
-    map_->squads[1].x = 512 + 768;  // its right edge: outside
-    map_->squads[1].y = 480;
-    map_->squads[2].x = 600;
-    map_->squads[2].y = 600;
-    for (std::int16_t i : {0, 1, 2}) modelLayer.Show(map_->squads[i].markerNode);
+    StrategyMapTestPeer(map_).Squad(0).x = 512 - 256;  // the window's left edge: inside
+    StrategyMapTestPeer(map_).Squad(0).y = 480;
+    StrategyMapTestPeer(map_).Squad(1).x = 512 + 768;  // its right edge: outside
+    StrategyMapTestPeer(map_).Squad(1).y = 480;
+    StrategyMapTestPeer(map_).Squad(2).x = 600;
+    StrategyMapTestPeer(map_).Squad(2).y = 600;
+    for (std::int16_t i : {0, 1, 2}) modelLayer.Show(map_->Squad(i).markerNode);
     map_->SetBackdropPage(0, 0);
     map_->SetBackdropPage(2, 2);
-    EXPECT_EQ(Node(map_->squads[0].markerNode).visible, 1);
-    EXPECT_EQ(Position(map_->squads[0].markerNode), (std::array<float, 3>{-320, 0, 0}));
-    EXPECT_EQ(Node(map_->squads[1].markerNode).visible, 0);
-    EXPECT_EQ(Node(map_->squads[2].markerNode).visible, 0) << "not deployed";
+    EXPECT_EQ(Node(map_->Squad(0).markerNode).visible, 1);
+    EXPECT_EQ(Position(map_->Squad(0).markerNode), (std::array<float, 3>{-320, 0, 0}));
+    EXPECT_EQ(Node(map_->Squad(1).markerNode).visible, 0);
+    EXPECT_EQ(Node(map_->Squad(2).markerNode).visible, 0) << "not deployed";
     // The same page again leaves the markers where they are.
-    modelLayer.SetPosition(map_->squads[0].markerNode, 1, 2, 3);
+    modelLayer.SetPosition(map_->Squad(0).markerNode, 1, 2, 3);
     map_->SetBackdropPage(2, 2);
-    EXPECT_EQ(Position(map_->squads[0].markerNode), (std::array<float, 3>{1, 2, 3}));
+    EXPECT_EQ(Position(map_->Squad(0).markerNode), (std::array<float, 3>{1, 2, 3}));
 }
 
 TEST_F(StrategyMapViewTest, TheTintColoursTilesCloudsAndMarkersButKeepsActedMarkersGrey) {
@@ -364,8 +366,8 @@ TEST_F(StrategyMapViewTest, TheTintColoursTilesCloudsAndMarkersButKeepsActedMark
     PutSquad(1, 0);
     map_->MarkSquadActed(1);
     EXPECT_EQ(gameState.SquadActed(1), 1);
-    const MapView& v = map_->mapView;
-    const std::int16_t fresh = map_->squads[0].markerNode, acted = map_->squads[1].markerNode;
+    const MapView& v = map_->View();
+    const std::int16_t fresh = map_->Squad(0).markerNode, acted = map_->Squad(1).markerNode;
     struct Case {
         std::uint8_t level;
         int tileColorOp, tileBlend, actedLevel;
@@ -400,7 +402,7 @@ TEST_F(StrategyMapViewTest, CloudsDriftBySlidingTheirTextureWithThePage) {
     map_->SetBackdropPage(1, 2);
     map_->DriftClouds();
     for (int i = 0; i < 2; ++i) {
-        const std::int16_t mesh = modelLayer.GetVertexBuffer(map_->mapView.cloudNodes[i]);
+        const std::int16_t mesh = modelLayer.GetVertexBuffer(map_->View().cloudNodes[i]);
         const auto* v = static_cast<const char*>(meshManager.Lock(mesh));
         ASSERT_NE(v, nullptr);
         float uv[4][2];
@@ -414,14 +416,14 @@ TEST_F(StrategyMapViewTest, CloudsDriftBySlidingTheirTextureWithThePage) {
         EXPECT_NEAR(uv[3][0], u0 + 0.999f, 1e-5);
     }
     // The map drifts them every frame, also during its lead-in.
-    const float before = map_->mapView.cloudDrift[0];
+    const float before = map_->View().cloudDrift[0];
     taskScheduler.RunFrame();
-    EXPECT_NEAR(map_->mapView.cloudDrift[0], before + 0.0005f, 1e-6);
-    EXPECT_EQ(map_->leadIn, 1);
+    EXPECT_NEAR(map_->View().cloudDrift[0], before + 0.0005f, 1e-6);
+    EXPECT_EQ(map_->LeadIn(), 1);
     // The drift wraps below 1.
     for (int f = 0; f < 1000; ++f) map_->DriftClouds();
-    EXPECT_LT(map_->mapView.cloudDrift[1], 0.01f);
-    EXPECT_GE(map_->mapView.cloudDrift[1], 0);
+    EXPECT_LT(map_->View().cloudDrift[1], 0.01f);
+    EXPECT_GE(map_->View().cloudDrift[1], 0);
 }
 
 TEST_F(StrategyMapViewTest, NodeGeometryLinksHitBoxesAndSquadsOnANode) {
@@ -448,13 +450,13 @@ TEST_F(StrategyMapViewTest, NodeGeometryLinksHitBoxesAndSquadsOnANode) {
     PutSquad(30, 3);
     PutSquad(2, 3);
     EXPECT_EQ(map_->EnemySquadAtNode(3), 30) << "a shown one first";
-    map_->squads[30].deployed = 0;
+    StrategyMapTestPeer(map_).Squad(30).deployed = 0;
     EXPECT_EQ(map_->EnemySquadAtNode(3), 20);
     EXPECT_EQ(map_->PlayerSquadAtNode(3), 2);
     EXPECT_EQ(map_->PlayerSquadAtNode(1), -1);
     map_->MoveSquadToNode(2, 1);
     EXPECT_EQ(gameState.SquadNode(2), 1);
-    EXPECT_EQ(map_->squads[2].x, 100);
+    EXPECT_EQ(map_->Squad(2).x, 100);
     EXPECT_EQ(map_->PlayerSquadAtNode(1), 2);
 }
 
@@ -462,9 +464,33 @@ TEST_F(StrategyMapViewTest, WithTheBackdropOffTheViewStaysDetached) {
     gameState.SetMapBackdropOff(1);
     gameState.SetMapViewMode(1);
     NewMap();
-    EXPECT_EQ(Node(map_->mapView.root).parent, nullptr);
-    EXPECT_EQ(Node(map_->mapView.root).rotX, 0) << "flat";
+    EXPECT_EQ(Node(map_->View().root).parent, nullptr);
+    EXPECT_EQ(Node(map_->View().root).rotX, 0) << "flat";
     gameState.SetMapBackdropOff(0);
+}
+
+// The node record as the file holds it, word by word: type 1, position 4..5, links 6..10, their
+// roads 11..15, the six attributes 16..21.
+TEST(MapNodeView, NamesTheRecordsWordsAndReadsOutsideAsEmpty) {
+    MapNode record;
+    for (int w = 0; w < MapNodeWords; ++w) record.words[w] = static_cast<std::int16_t>(100 + w);
+    const MapNodeView view(&record);
+    EXPECT_TRUE(view.Exists());
+    EXPECT_EQ(view.Type(), 101);
+    EXPECT_EQ(view.X(), 104);
+    EXPECT_EQ(view.Y(), 105);
+    for (int i = 0; i < MapNodeView::LinkCount; ++i) {
+        EXPECT_EQ(view.Link(i), 106 + i);
+        EXPECT_EQ(view.Road(i), 111 + i);
+    }
+    for (int i = 0; i < MapNodeView::AttributeCount; ++i) EXPECT_EQ(view.Attribute(i), 116 + i);
+    for (int outside : {-1, MapNodeView::LinkCount})
+        EXPECT_EQ(view.Link(outside) + view.Road(outside), 0) << outside;
+    EXPECT_EQ(view.Attribute(MapNodeView::AttributeCount), 0);
+
+    const MapNodeView none = MapNodeView::At(MapNodeCount);
+    EXPECT_FALSE(none.Exists());
+    EXPECT_EQ(none.Type() + none.X() + none.Link(0) + none.Attribute(0), 0);
 }
 
 }  // namespace
