@@ -2,6 +2,7 @@
 // scaling and fading its sprite, its pictures and drawing modes, and its ground shadow. Unless
 // a command says otherwise it acts on the sprite and, while the shadow is on, on the shadow.
 #include <cmath>
+#include <numbers>
 
 #include "battle/AnimCommandTasks.h"
 #include "battle/AnimCommands.h"
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr float Thousandth = 1.0f / 1000.0f;
-constexpr double Pi = 3.14159265358979323846;
 // The shadow lies flat below the parent: turned over about x and lowered to the ground.
 constexpr float ShadowGroundY = -128.0f;
 constexpr float ShadowTiltX = 270.0f;
@@ -347,8 +347,8 @@ void AnimTextureRepeatTaskProc() {
 void AnimSwayTaskProc() {
     auto* t = taskScheduler.CurrentData<AnimSwayTask>();
     if (!t) return;
-    const auto y = static_cast<float>(
-        t->amplitude * std::sin(t->quarterWaves * Pi * 0.5 * (t->counter + 1) / t->n));
+    const auto y = static_cast<float>(t->amplitude * std::sin(t->quarterWaves * std::numbers::pi *
+                                                              0.5 * (t->counter + 1) / t->n));
     const float dy = y - t->previousY;
     OnSpriteAndShadow(*t->object,
                       [&](std::int16_t node) { modelLayer.MoveBy(node, t->xStep, dy, 0); });

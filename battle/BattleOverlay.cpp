@@ -2,6 +2,7 @@
 
 #include <new>
 
+#include "engine/KeyCode.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/PictureCache.h"
@@ -14,8 +15,6 @@ namespace {
 // corner and floating labels; skill plates are pictures of their own.
 constexpr std::int16_t IconSheet = 293, RowSheet = 291, CornerSheet = 292;
 constexpr std::int16_t FirstPlatePicture = 22658;
-// Source rows of the four icon labels.
-constexpr float LabelRows[4] = {0, 18, 36, 74};
 
 }  // namespace
 
@@ -43,7 +42,7 @@ void StartBattleOverlayScene() {
 
 void BattleOverlay::Update() {
     // The overlay reads the click like every battle layer does; nothing follows from it.
-    (void)gameState.IsButtonClicked(0);
+    (void)gameState.IsButtonClicked(MouseLeft);
 }
 
 void BattleOverlay::LoadTextures() {

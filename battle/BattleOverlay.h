@@ -15,6 +15,8 @@ class BattleOverlay {
   public:
     static constexpr int FloatingLabels = 21;
     static constexpr int PlateTable = 492;  // plate numbers 0..491; plate 0 has no picture
+    // Source rows of the four icon labels on the icon sheet.
+    static constexpr float LabelRows[4] = {0, 18, 36, 74};
 
     static std::int16_t CreateTask();
     void Init();

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "battle/AnimationManager.h"
+#include "engine/KeyCode.h"
 #include "game/GameState.h"
 
 namespace {
@@ -103,7 +104,7 @@ void BattleSpeech::Speak(std::int16_t unit, std::int16_t speaker, std::int16_t l
 
 bool BattleSpeech::VoiceHolds() {
     if (!gameState.IsVoicePlaying()) return false;
-    if (gameState.IsButtonClicked(0)) {
+    if (gameState.IsButtonClicked(MouseLeft)) {
         gameState.StopVoice();
         return false;
     }
@@ -111,6 +112,6 @@ bool BattleSpeech::VoiceHolds() {
 }
 
 void BattleSpeech::ClickStopsVoice(bool acting) {
-    if (!gameState.IsButtonClicked(0)) return;
+    if (!gameState.IsButtonClicked(MouseLeft)) return;
     if (!acting || noFollowUp_ == 0) gameState.StopVoice();
 }

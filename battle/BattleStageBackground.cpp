@@ -55,7 +55,6 @@ constexpr StageScenery Sceneries[BattleStageBackground::StageCount] = {
 };
 // clang-format on
 
-constexpr std::uint32_t White = 0xFFFFFFFFu;
 // The sky's vertex colour: opaque, without red.
 constexpr std::uint32_t SkyColour = 0xFF00FFFFu;
 // Whole strips and far layers span 1920 world units; the props wrap around that width.
@@ -153,8 +152,8 @@ int BattleStageBackground::Setup(std::int16_t s) {
         for (int i = 0; i < 3; ++i) {
             const float top = 480.0f - 160.0f * i;
             const std::int16_t node =
-                NewQuadNode({-960, top, 960, top - 160}, {0, 0, FarLayerRepeats, 1}, White,
-                            scenery->farLayers[i]);
+                NewQuadNode({-960, top, 960, top - 160}, {0, 0, FarLayerRepeats, 1},
+                            host::gpu::OpaqueWhite, scenery->farLayers[i]);
             modelLayer.SetBackground(node, 0);
             nodes[FirstFarNode + i] = node;
         }
@@ -162,12 +161,12 @@ int BattleStageBackground::Setup(std::int16_t s) {
             NewQuadNode({-961, 961, 960, 0}, {0.01f, 0.5f, 0.99f, 0.99f}, SkyColour, scenery->sky);
         for (int b = 0; b < 2; ++b) {
             nodes[b] = NewQuadNode({-960, 334.0f - 16.0f * b, 960, 0},
-                                   {0, 0.001f + 0.5f * b, StripRepeats, 0.499f + 0.5f * b}, White,
-                                   scenery->strip);
+                                   {0, 0.001f + 0.5f * b, StripRepeats, 0.499f + 0.5f * b},
+                                   host::gpu::OpaqueWhite, scenery->strip);
         }
         for (int i = 0; i < scenery->propCount && i < 2; ++i) {
-            const std::int16_t node =
-                NewQuadNode({-128, 280, 128, 0}, {0, 0, 1, 1}, White, scenery->props[i]);
+            const std::int16_t node = NewQuadNode({-128, 280, 128, 0}, {0, 0, 1, 1},
+                                                  host::gpu::OpaqueWhite, scenery->props[i]);
             propPositions[i] = PropPositionOf(s, i);
             modelLayer.SetPosition(node, propPositions[i].x, propPositions[i].y,
                                    propPositions[i].z);

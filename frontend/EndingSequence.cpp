@@ -31,7 +31,6 @@ constexpr InitialSprite InitialSprites[9] = {
     {0, 400, 0, 512, 512, 512, 1024},  // photo detail
 };
 constexpr int CastSpriteFirst = 9, CastSpriteCount = 17;
-constexpr std::uint32_t White = 0xffffff;
 
 // The heroine's names by index, for the trace.
 constexpr const char* HeroineNames[5] = {"Zerith", "Morvane", "Quilla", "Pelwyn", "Sendrea"};

@@ -71,6 +71,8 @@ class EndingSequence {
     static constexpr int FirstScrollSprite = 26;
     static constexpr std::uint16_t NoPicture = 0xffff;
     static constexpr std::uint32_t EnteredFlag = 0x1;
+    // The quads' vertex colour.
+    static constexpr std::uint32_t White = 0xffffff;
     // Request bits of a sprite.
     static constexpr std::uint32_t RequestVram = 0x1;
     static constexpr std::uint32_t RequestSystem = 0x2;

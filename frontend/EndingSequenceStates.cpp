@@ -12,7 +12,6 @@
 
 namespace {
 
-constexpr std::uint32_t White = 0xffffff;
 constexpr std::uint32_t None = EndingSequence::NoPicture;
 constexpr float LargeTexture = 1024;
 

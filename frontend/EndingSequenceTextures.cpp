@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr std::uint32_t White = 0xffffff;
 constexpr std::uint32_t LoadRequests = EndingSequence::RequestVram | EndingSequence::RequestSystem;
 
 // A work slot as the trace names it.

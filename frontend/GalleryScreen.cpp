@@ -178,8 +178,6 @@ constexpr Piece PreviousLitPiece{166, 510, 24, 30, 470, 400};
 constexpr Piece NextLitPiece{166, 480, 24, 30, 540, 400};
 constexpr float TabU = 640, TabWidth = 130, TabHeight = 36, TabX = 52, TabY = 77, TabSpacing = 40;
 constexpr float TitleU = 640, TitleWidth = 162, TitleHeight = 26, TitleX = 335, TitleY = 56;
-// The titles do not lie in category order on the sheet.
-constexpr float TitleV[GalleryScreen::CategoryCount] = {276, 302, 354, 328, 380, 406, 432};
 constexpr float PercentX = 387, PercentY = 405;
 constexpr float PageNumberX = 506, PageCountX = 533, PageY = 407;
 

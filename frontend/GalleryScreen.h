@@ -36,6 +36,8 @@ class GalleryThumbnail : public PictureElement {
 class GalleryScreen {
   public:
     static constexpr int CategoryCount = 7;
+    // Rows of the category titles on the sheet, which do not lie in category order.
+    static constexpr float TitleV[CategoryCount] = {276, 302, 354, 328, 380, 406, 432};
     static constexpr int PageSize = 20;
     static constexpr int MaxPictures = 20;
     static constexpr std::int16_t SheetPicture = 3572;

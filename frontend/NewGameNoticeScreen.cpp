@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr std::int16_t StoryScript = 2;
 constexpr std::int32_t NoticeFlag = 50;
 constexpr float MenuX = 320, MenuY = 240;
 constexpr float ScaleStep = 0.06f, SlideAcceleration = 1.5f, ScreenBottom = 480;

@@ -20,6 +20,8 @@ class NewGameNoticeScreen {
     static constexpr std::int16_t AfterSlideFrames = 11;
     // Frames from the save / load screen's closing to the next menu.
     static constexpr std::int16_t SaveScreenFrames = 24;
+    // The story script a new game begins with.
+    static constexpr std::int16_t StoryScript = 2;
 
     enum Menu : std::int16_t { MenuRoute = 0, MenuCarryOver = 1, MenuFlag = 2 };
     enum State : std::int32_t {

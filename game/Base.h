@@ -4,6 +4,8 @@
 #include "game/BuiltInTables.h"
 
 constexpr int OwnerCount = 13;  // owner values 0..12
+// The owner value of the player's bases.
+constexpr std::int16_t PlayerOwner = 1;
 
 struct FacilitySlot {
     std::int16_t kind = 0;  // 0 = empty

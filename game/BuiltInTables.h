@@ -20,6 +20,8 @@ struct FacilityLevelRecord {
     std::int16_t zero2 = 0;
 };
 constexpr int FacilityKindCount = 11;
+// The two kinds that together let squads move between bases: the receiving and the sending end.
+constexpr std::int16_t FacilityTransferIn = 10, FacilityTransferOut = 11;
 constexpr int FacilityLevelCount = 10;
 constexpr int FacilityLevelRecordCount = 120;
 // Facility levels by kind * 10 + level - 1; records of levels a kind lacks hold -1.

@@ -1,10 +1,11 @@
+#include "game/Base.h"
+#include "game/BuiltInTables.h"
 #include "game/GameState.h"
 
 namespace {
 
 constexpr int LocationValueCount = 6;
 constexpr int MapNodeLocationWord = 16;  // MapNode offset 32
-constexpr std::int16_t PlayerOwner = 1;
 
 bool ValidSlot(std::int16_t slot) {
     return slot >= 0 && slot < FacilitySlotCount;
@@ -176,13 +177,15 @@ std::int16_t GameState::HasFacilityOfKind(std::int16_t b, std::int16_t kind) {
     return FindFacilityOfKind(b, kind) >= 0 ? 1 : 0;
 }
 std::int16_t GameState::HasKind10Facility(std::int16_t b) {
-    return HasFacilityOfKind(b, 10);
+    return HasFacilityOfKind(b, FacilityTransferIn);
 }
 std::int16_t GameState::HasKind11Facility(std::int16_t b) {
-    return HasFacilityOfKind(b, 11);
+    return HasFacilityOfKind(b, FacilityTransferOut);
 }
 std::int16_t GameState::HasKind10Or11Facility(std::int16_t b) {
-    return HasFacilityOfKind(b, 10) || HasFacilityOfKind(b, 11) ? 1 : 0;
+    return HasFacilityOfKind(b, FacilityTransferIn) || HasFacilityOfKind(b, FacilityTransferOut)
+               ? 1
+               : 0;
 }
 std::int16_t GameState::FindKind2Facility(std::int16_t b) {
     return HasFacilityOfKind(b, 2);
@@ -215,13 +218,16 @@ std::int16_t GameState::MaxKind3FacilityLevel() {
     return MaxOwnedLevel(*this, bases_, 3);
 }
 std::int16_t GameState::AnyOwnedBaseHasKind11() {
-    return AnyOwnedHas(*this, bases_, 11) ? 1 : 0;
+    return AnyOwnedHas(*this, bases_, FacilityTransferOut) ? 1 : 0;
 }
 std::int16_t GameState::AnyOwnedBaseHasKind10() {
-    return AnyOwnedHas(*this, bases_, 10) ? 1 : 0;
+    return AnyOwnedHas(*this, bases_, FacilityTransferIn) ? 1 : 0;
 }
 std::int16_t GameState::OwnedBasesHaveKinds10And11() {
-    return AnyOwnedHas(*this, bases_, 10) && AnyOwnedHas(*this, bases_, 11) ? 1 : 0;
+    return AnyOwnedHas(*this, bases_, FacilityTransferIn) &&
+                   AnyOwnedHas(*this, bases_, FacilityTransferOut)
+               ? 1
+               : 0;
 }
 
 std::int16_t GameState::IsBaseOwned(std::int16_t b) {

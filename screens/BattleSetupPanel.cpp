@@ -19,8 +19,6 @@
 namespace {
 
 constexpr std::int16_t SetupPicture87 = 9187, SetupPicture88 = 9188;
-constexpr std::int16_t NamePlateBase = 3114, ClassPlateBase = 3265, SkillPlateBase = 22658;
-constexpr std::int16_t WorkPool = 2;
 constexpr float PanelWidth = 276, PanelHeight = 352;
 constexpr float SidePanelX[2] = {16, 348};
 constexpr float PanelY = 64;
@@ -57,7 +55,7 @@ bool Cancelled() {
 void BattleSetupPanel::Create() {
     setupSlot87 = panelManager.LoadPictureSlot(SetupPicture87);
     setupSlot88 = panelManager.LoadPictureSlot(SetupPicture88);
-    plateTexture = pictureCache.CreateTextureDefault(256, 256, WorkPool);
+    plateTexture = pictureCache.CreateTextureDefault(256, 256, host::gpu::PoolSystem);
     plateSlot = panelManager.AddPictureSlot(plateTexture, 2);
     for (std::int16_t s = 0; s < 2; ++s) {
         BattleSetupSide& side = sides[s];

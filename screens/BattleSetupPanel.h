@@ -12,6 +12,10 @@ class MapPanelContext;
 // shares its sprites and its member pick.
 class BattleSetupPanel final : public MapBattleSetupHost {
   public:
+    // The first pictures of the name plates, class plates and skill plates (+ the number).
+    static constexpr std::int16_t NamePlateBase = 3114, ClassPlateBase = 3265,
+                                  SkillPlateBase = 22658;
+
     explicit BattleSetupPanel(MapPanelContext& context) : context(context) {}
 
     // Makes the two side panels with every sprite hidden, once for the scene.

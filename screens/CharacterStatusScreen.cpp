@@ -1,19 +1,19 @@
 #include "screens/CharacterStatusScreen.h"
 
+#include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
 #include "engine/render/PictureCache.h"
 #include "game/CharacterRecord.h"
 #include "game/GameState.h"
+#include "game/ScreenEntry.h"
+#include "host/gpu/GpuTypes.h"
+#include "screens/ScreenNumbers.h"
 #include "ui/PanelManager.h"
 
 namespace {
 
-constexpr std::uint8_t LeftButton = 0, CancelButton = 1;
-constexpr std::uint8_t KeyLeft = 203, KeyRight = 205;
-constexpr std::int16_t BlendAdditive = 3;
-constexpr std::int16_t DigitFont = 1;
 constexpr std::int16_t SheetSide = 1024;
 
 // Pictures of the screen.
@@ -198,7 +198,7 @@ void CharacterStatusScreen::Init() {
     returnButtonLit.SetTexture(sheet1);
     returnButtonLit.Build(0, 235, 56, 21);
     returnButtonLit.PlaceCentred(564, 456);
-    returnButtonLit.SetBlendMode(BlendAdditive);
+    returnButtonLit.SetBlendMode(host::gpu::BlendAdditive);
     returnButtonLit.Show(0);
 }
 
@@ -246,8 +246,8 @@ void CharacterStatusScreen::Opening() {
 
 void CharacterStatusScreen::Input() {
     if (StepMembers()) return;
-    const bool click = gameState.IsButtonClicked(LeftButton) != 0;
-    const bool cancel = gameState.IsButtonClicked(CancelButton) != 0;
+    const bool click = gameState.IsButtonClicked(MouseLeft) != 0;
+    const bool cancel = gameState.IsButtonClicked(MouseRight) != 0;
     returnButtonLit.Show(0);
     if (cancel) {
         if (gameState.ScreenEntry() == EntryFromStory) {
@@ -297,7 +297,7 @@ int CharacterStatusScreen::StepMembers() {
     for (int side = 0; side < 2; ++side) {
         PictureElement& arrow = side == 0 ? leftArrow : rightArrow;
         if (!arrow.HitTest(mouseX, mouseY)) continue;
-        if (gameState.IsButtonClicked(LeftButton)) {
+        if (gameState.IsButtonClicked(MouseLeft)) {
             SwitchTo(side == 0 ? PreviousMember() : NextMember());
             return 1;
         }

@@ -15,9 +15,6 @@ enum StatusScreenState : std::int16_t {
 // character's squad. It leaves to the return scene, or to the skill set-up screen on a cancel.
 class CharacterStatusScreen {
   public:
-    // How the screen was entered (GameState::ScreenEntry): 3 from a story scene.
-    static constexpr std::int16_t EntryFromStory = 3;
-
     void Init();
     void Update();
     // The bond gauge picture of a character with a bond; -1 for characters outside 3..10.

@@ -11,12 +11,12 @@
 #include "game/GameState.h"
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapPanelContext.h"
+#include "screens/ScreenNumbers.h"
 #include "ui/PanelManager.h"
 
 namespace {
 
 constexpr std::int16_t PopupSheetPicture = 9190;
-constexpr std::int32_t WorkPool = 2;
 constexpr float SheetSide = 256;
 // The panel as it is made, and its laid-out size.
 constexpr float PanelX = 113, PanelY = 145, PanelWidth = 414, PanelHeight = 171;
@@ -39,8 +39,8 @@ constexpr float ValueAt[2] = {342, 49}, ValueLeftAt[2] = {328, 49}, OldValueAt[2
 constexpr int ValueColour[3] = {96, 160, 255};
 // The title band: the bottom band of the sheet, over the popup.
 constexpr float Band[4] = {0, 223, 256, 33}, BandAt[2] = {192, 54};
-// Base names: 22 to a sheet, in two columns of eleven.
-constexpr int BasesPerSheet = 22, BaseSheets = 3, BasesPerColumn = 11;
+// Base names: three sheets, in two columns of eleven.
+constexpr int BaseSheets = 3, BasesPerColumn = 11;
 // Crew and course names: 16 in two columns of eight.
 constexpr int NamesPerColumn = 8, NameCount = 16;
 // Picture set 1: the crew names, the course names and the first base name sheet.
@@ -68,7 +68,7 @@ void CopyCell(std::int16_t dst, int x, int y, std::int16_t src, int sx, int sy, 
 }  // namespace
 
 void InfoPopup::Create() {
-    infoTexture = pictureCache.CreateTextureDefault(256, 256, WorkPool);
+    infoTexture = pictureCache.CreateTextureDefault(256, 256, host::gpu::PoolSystem);
     infoSlot = panelManager.AddPictureSlot(infoTexture, 2);
     infoSheet = -1;
     infoPanel = panelManager.CreatePanel();

@@ -7,6 +7,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/Platform.h"
 #include "game/GameState.h"
+#include "game/ScreenEntry.h"
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/MenuScreens.h"
@@ -437,7 +438,7 @@ namespace {
 void LeaveForSquadFormation(MapOrders* map) {
     if (map == nullptr) return;
     map->StoreSquads();
-    gameState.SetScreenEntry(0);
+    gameState.SetScreenEntry(EntryFormation);
     gameState.SetReturnScene(SceneStrategyMap);
     map->ClearEventQueue();
     map->SaveEventQueue();

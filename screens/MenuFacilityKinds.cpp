@@ -92,7 +92,7 @@ void WarpOnto(std::int16_t panel, std::int16_t image) {
 
 bool FacilityRules::IsKindOffered(std::int16_t kind) {
     if (kind >= 1 && kind <= 9) return true;
-    if (kind == 10) return gameState.AnyOwnedBaseHasKind11() != 0;
+    if (kind == FacilityTransferIn) return gameState.AnyOwnedBaseHasKind11() != 0;
     return false;
 }
 
@@ -146,7 +146,7 @@ bool FacilityRules::CanBuild(std::int16_t base, std::int16_t kind, std::int16_t 
 // ---- creation ----
 
 void FacilityKindsScreen::Create() {
-    ctx.sheetTexture = pictureCache.CreateTextureDefault(256, 256, 2);
+    ctx.sheetTexture = pictureCache.CreateTextureDefault(256, 256, host::gpu::PoolSystem);
     ctx.sheetSlot = panelManager.AddPictureSlot(ctx.sheetTexture, 2);
 
     // The kind list's items, cut from the facility name sheet in the list image slot.

@@ -11,6 +11,7 @@
 #include "screens/MapCommandMenu.h"
 #include "screens/MenuScreens.h"
 #include "screens/PanelParts.h"
+#include "screens/StatsPanel.h"
 #include "strategy/MapOrders.h"
 #include "ui/PanelManager.h"
 
@@ -28,13 +29,6 @@ constexpr std::int16_t BandCourses = 2, BandUnits = 4;
 // Where the class icon and the portrait are put for the detail: a free strip of work texture B
 // and the 128 x 128 work texture.
 constexpr int ClassIconX = 0, ClassIconY = 130, ClassIconWidth = 122, ClassIconHeight = 20;
-
-// The class icon of a class line 0..4 by class rank (1-based), -1 none.
-constexpr std::int16_t ClassIcons[5][10] = {
-    {9, 10, 11, 12, 13, -1, -1, -1, -1, -1},  {9, 10, 11, 12, 13, -1, -1, -1, -1, -1},
-    {1, 2, 6, 7, 8, 3, 4, 5, 12, 13},         {16, 17, 19, 20, 18, -1, -1, -1, -1, -1},
-    {14, 15, -1, -1, -1, -1, -1, -1, -1, -1},
-};
 
 // The unit detail: value labels (level, hit points, three percentages, condition, the hidden
 // sixth, cost, mana), right-aligned, then the next level's labels and their ">" marks.
@@ -240,7 +234,7 @@ void TrainingParts::FillUnitDetail(std::int16_t character, bool release) {
         icon = rank >= 1 && rank <= 10 ? rank : -1;
     } else {
         const std::int16_t line = gameState.CharacterClassLine(character);
-        if (line >= 0 && line < 5 && rank >= 1 && rank <= 10) icon = ClassIcons[line][rank - 1];
+        icon = ClassIcon(line, rank);
     }
     if (icon > 0 && classIconPicture >= 0) {
         const int cx = icon <= 10 ? 0 : ClassIconWidth;

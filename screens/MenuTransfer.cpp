@@ -6,6 +6,7 @@
 #include "host/gpu/GpuTypes.h"
 #include "screens/MapCommandMenu.h"
 #include "screens/MenuScreens.h"
+#include "screens/ScreenNumbers.h"
 #include "strategy/MapOrders.h"
 #include "ui/PanelManager.h"
 
@@ -17,8 +18,6 @@ constexpr std::int16_t BandSquads = 4;
 constexpr std::int16_t SquadPanelDx = 28;
 // Squad n's name cell in the facility name sheet.
 constexpr float SquadNameX = 156, SquadNameStep = 22, SquadNameWidth = 100, SquadNameHeight = 22;
-// Base names: bases 1..22 in the first sheet, 23..36 in the second, two columns of eleven.
-constexpr int BasesPerSheet = 22;
 
 }  // namespace
 

@@ -13,8 +13,6 @@
 
 namespace {
 
-constexpr std::int16_t SeClose = SeCursor;
-
 // The window's top-left and centre, and the page area's left edge and top.
 constexpr float WindowX = 315, WindowY = 4, WindowW = 305, WindowH = 469;
 constexpr float WindowCX = WindowX + WindowW / 2, WindowCY = WindowY + WindowH / 2;
@@ -241,7 +239,7 @@ SkillDetailWindow::Choice SkillDetailWindow::StepInput(std::int32_t mouseX, std:
         step_ = DetailClose;
         return choice;
     };
-    if (cancelled) return close(SeClose, Choice::Close);
+    if (cancelled) return close(SeCursor, Choice::Close);
     if (pageCount_ >= 2) {
         for (int side = 0; side < 2; ++side) {
             if (!pointedAt(pageArrows_[side])) continue;
@@ -256,7 +254,7 @@ SkillDetailWindow::Choice SkillDetailWindow::StepInput(std::int32_t mouseX, std:
         if (pointedAt(elements_[DetailCloseButton])) {
             closeLit_.Show(1);
             closeLit_.PulseAlpha(0, 255);
-            return clicked ? close(SeClose, Choice::Close) : Choice::None;
+            return clicked ? close(SeCursor, Choice::Close) : Choice::None;
         }
         if (pointedAt(elements_[DetailSelectButton])) {
             selectLit_.Show(1);
@@ -265,7 +263,7 @@ SkillDetailWindow::Choice SkillDetailWindow::StepInput(std::int32_t mouseX, std:
         }
         return Choice::None;
     }
-    return clicked ? close(SeClose, Choice::Close) : Choice::None;
+    return clicked ? close(SeCursor, Choice::Close) : Choice::None;
 }
 
 void SkillDetailWindow::TurnPage(std::int16_t target, int side) {

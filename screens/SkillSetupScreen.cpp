@@ -9,12 +9,12 @@
 #include "game/CharacterRecord.h"
 #include "game/GameState.h"
 #include "host/gpu/GpuTypes.h"
+#include "screens/ScreenNumbers.h"
 #include "screens/SkillSetupScreenTables.h"
 #include "ui/PanelManager.h"
 
 namespace {
 
-constexpr std::int16_t DigitFont = 1;
 // Pictures of the screen.
 constexpr std::int16_t BackgroundPicture = 22373, SheetAPicture = 3333, SheetBPicture = 3334;
 constexpr std::int16_t StripPicture = 3571, BannerPicture = 9194, PanelPicture = 3241;

@@ -2,6 +2,8 @@
 #include <cstdint>
 
 #include "game/InterfaceSound.h"
+#include "game/ScreenEntry.h"
+#include "screens/ScreenNumbers.h"
 #include "screens/SkillDetailWindow.h"
 #include "ui/ListMenu.h"
 #include "ui/PictureElement.h"
@@ -85,10 +87,6 @@ struct SkillMessagePanel {
 // queued character or the return scene (1), or to the return scene (2).
 class SkillSetupScreen {
   public:
-    static constexpr std::int16_t EntryFormation = 0;
-    static constexpr std::int16_t EntryCharacterQueue = 1;
-    static constexpr std::int16_t EntrySquadPanel = 2;
-    static constexpr std::int16_t EntryFromStory = 3;
     // Characters above this number get no select or close buttons in the detail window.
     static constexpr std::int16_t LastSelectableCharacter = 22;
     // How fast the member arrows pulse.
@@ -118,11 +116,7 @@ class SkillSetupScreen {
     bool ButtonsOffered() const;
 
   private:
-    // Colours of the dimmed and the lit screen.
-    static constexpr int Dimmed = 128, Bright = 255;
-    // The screen's sounds: the pointed card changed, close or cancel; and its voices.
-    static constexpr std::int16_t SeCardChanged = 242;
-    static constexpr std::int16_t SeClose = SeCursor;
+    // The screen's voices.
     static constexpr std::int16_t VoiceClassChange = 2045, VoiceSkillLearned = 2050;
 
     // The rules of placing a skill in a group.

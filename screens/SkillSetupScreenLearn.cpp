@@ -127,13 +127,13 @@ void SkillSetupScreen::Learn() {
             } else if (PointedAt(giveUpPanel.noLit)) {
                 giveUpPanel.noLit.Show(1);
                 if (Clicked()) {
-                    gameState.PlaySe(SeClose);
+                    gameState.PlaySe(SeCursor);
                     learnStep = LearnGiveUpClose;
                     break;
                 }
             }
             if (Cancelled()) {
-                gameState.PlaySe(SeClose);
+                gameState.PlaySe(SeCursor);
                 learnStep = LearnGiveUpClose;
             }
             break;
@@ -238,7 +238,7 @@ void SkillSetupScreen::LearnPick() {
     for (SkillCard& c : groups[learnedGroup].cards) {
         if (conflict >= 0 && c.slot != conflict) continue;
         if (!Pointed(c)) continue;
-        cursorSound.Update(&c, SeCardChanged);
+        cursorSound.Update(&c, SePointed);
         if (Clicked() && c.HoldsSkill()) {
             gameState.PlaySe(SePick);
             chosenSlot = c.slot;
@@ -263,13 +263,13 @@ void SkillSetupScreen::LearnConfirm() {
     replacePanel.noLit.Show(0);
     ShowElement(&highlight, 0);
     if (Cancelled()) {
-        gameState.PlaySe(SeClose);
+        gameState.PlaySe(SeCursor);
         learnStep = LearnReplaceBack;
         return;
     }
     for (SkillCard* c : {&newCard, &oldCard}) {
         if (!Pointed(*c)) continue;
-        cursorSound.Update(c, SeCardChanged);
+        cursorSound.Update(c, SePointed);
         if (Clicked()) {
             gameState.PlaySe(SePick);
             OpenDetail(*c);
@@ -299,7 +299,7 @@ void SkillSetupScreen::LearnConfirm() {
     if (PointedAt(replacePanel.noLit)) {
         replacePanel.noLit.Show(1);
         if (Clicked()) {
-            gameState.PlaySe(SeClose);
+            gameState.PlaySe(SeCursor);
             learnStep = LearnReplaceBack;
         }
     }

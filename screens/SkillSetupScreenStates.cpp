@@ -166,7 +166,7 @@ void SkillSetupScreen::Grid() {
         }
     }
     if (SkillCard* c = PointedCard()) {
-        cursorSound.Update(c, SeCardChanged);
+        cursorSound.Update(c, SePointed);
         if (Clicked() && c->HoldsSkill()) {
             gameState.PlaySe(SePick);
             OpenDetail(*c);
@@ -183,7 +183,7 @@ void SkillSetupScreen::Grid() {
         closeButton.Show(1);
         closeButton.PulseAlpha(0, 255);
         if (Clicked()) {
-            gameState.PlaySe(SeClose);
+            gameState.PlaySe(SeCursor);
             Leave();
             return;
         }

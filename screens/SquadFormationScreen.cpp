@@ -1,5 +1,6 @@
 #include "screens/SquadFormationScreen.h"
 
+#include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/Platform.h"
@@ -7,18 +8,16 @@
 #include "engine/render/PictureCache.h"
 #include "game/CharacterRecord.h"
 #include "game/GameState.h"
+#include "game/InterfaceSound.h"
+#include "host/gpu/GpuTypes.h"
+#include "screens/ScreenNumbers.h"
 #include "ui/PanelManager.h"
 #include "ui/UiServices.h"
 
 namespace {
 
-constexpr std::uint8_t LeftButton = 0, CancelButton = 1;
-constexpr std::int16_t BlendAdditive = 3;
-constexpr std::int16_t DigitFont = 1;
-constexpr std::int16_t SeCardPointed = 242;
 constexpr std::int16_t ReserveNode = 9;
 constexpr std::int16_t SheetAPicture = 3238, SheetBPicture = 3239, SheetCPicture = 3242;
-constexpr std::int16_t Dimmed = 128, Bright = 255;
 
 // One element of the screen's fixed layout: sheet (0 A, 1 B, 2 C by switch A), source
 // rectangle, slide-in position and resting offset.
@@ -173,16 +172,16 @@ void SquadFormationScreen::Init() {
 
     highlight = UiElement{};
     CreateColorElement(&highlight, 222, 60, 0, 0, 255, 200);
-    modelLayer.SetBlendMode(highlight.id, BlendAdditive);
+    modelLayer.SetBlendMode(highlight.id, host::gpu::BlendAdditive);
     heldMarker = UiElement{};
     CreateColorElement(&heldMarker, 222, 60, 255, 255, 255, 100);
-    modelLayer.SetBlendMode(heldMarker.id, BlendAdditive);
+    modelLayer.SetBlendMode(heldMarker.id, host::gpu::BlendAdditive);
     held = nullptr;
     heldSquad = heldSlot = -2;
 
     for (int b = 0; b < 2; ++b) {
         BuildFromLayout(buttonsLit[b], sheets[1], FormationLayout[12 + b]);
-        buttonsLit[b].SetBlendMode(BlendAdditive);
+        buttonsLit[b].SetBlendMode(host::gpu::BlendAdditive);
         buttonsLit[b].SetAlpha(0, 7);
     }
     for (int a = 0; a < 4; ++a) {
@@ -194,7 +193,7 @@ void SquadFormationScreen::Init() {
         e.PlaceCentred(l.x, l.y);
         e.SetScale(0);
         e.SetColor(200, 200, 200);
-        if (a % 2 == 1) e.SetBlendMode(BlendAdditive);
+        if (a % 2 == 1) e.SetBlendMode(host::gpu::BlendAdditive);
         e.Show(a % 2 == 0 && ArrowsUsable() ? 1 : 0);
     }
     RestingColours();
@@ -513,10 +512,10 @@ void SquadFormationScreen::Input() {
     arrows[3].Show(0);
     ShowElement(&highlight, 0);
     for (PictureElement& l : infoLabels) l.Show(0);
-    const bool click = gameState.IsButtonClicked(LeftButton) != 0;
+    const bool click = gameState.IsButtonClicked(MouseLeft) != 0;
 
     // 1. A right click puts a held card back, or leaves.
-    if (gameState.IsButtonClicked(CancelButton)) {
+    if (gameState.IsButtonClicked(MouseRight)) {
         if (held)
             Release();
         else
@@ -546,7 +545,7 @@ void SquadFormationScreen::Input() {
         }
         onButton = true;
         buttonsLit[b].PulseAlpha(0, 255);
-        cursorSound.Update(&buttonsLit[b], SeCardPointed);
+        cursorSound.Update(&buttonsLit[b], SePointed);
         if (!click) break;
         gameState.PlaySe(SePick);
         if (b == 1) {
@@ -566,7 +565,7 @@ void SquadFormationScreen::Input() {
         if (c.kind == FormationCard::ExtraRow && !switchA) continue;
         const PictureElement& frame = c.elements[FormationCard::Frame];
         if (!HitTestRect(c.left, c.top, frame.Width(), frame.Height(), mouseX, mouseY)) continue;
-        cursorSound.Update(&c, SeCardPointed);
+        cursorSound.Update(&c, SePointed);
         SetElementSize(&highlight, frame.Width(), frame.Height());
         MoveElement(&highlight, c.left, c.top);
         ShowElement(&highlight, 1);

@@ -8,6 +8,7 @@
 #include "engine/SceneId.h"
 #include "game/GameState.h"
 #include "game/InterfaceSound.h"
+#include "game/ScreenEntry.h"
 #include "host/gpu/GpuTypes.h"
 #include "screens/BattleSetupPanel.h"
 #include "screens/MapPanelContext.h"
@@ -17,8 +18,6 @@
 namespace {
 
 constexpr std::int16_t SquadButtonPicture = 9189;
-// Entry value of the skill set-up screen: the command menu's squad panel.
-constexpr std::int16_t EntrySquadPanel = 2;
 // Places of the four buttons' backs and corners in their panel.
 constexpr float BackAt[4][2] = {{22, 24}, {100, 24}, {22, 54}, {100, 54}};
 constexpr float CornerAt[4][2] = {{76, 33}, {92, 33}, {76, 46}, {92, 46}};

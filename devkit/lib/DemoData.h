@@ -7,6 +7,9 @@
 
 namespace devkit {
 
+// The circle constant the demo's drawn pictures were made with.
+constexpr double Pi = 3.14159265358979;
+
 // The demo data set: the game's data made here, of our own content. Each archive pair has one
 // builder that fills its packer (DemoData<What>.cpp); a builder returns false with a reason.
 using PairBuilder = bool (*)(ArchivePacker& packer, std::string* error);

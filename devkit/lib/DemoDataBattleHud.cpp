@@ -2,6 +2,7 @@
 #include <string>
 #include <vector>
 
+#include "battle/BattleOverlay.h"
 #include "devkit/lib/DemoData.h"
 #include "devkit/lib/DemoDrawing.h"
 #include "devkit/lib/ScriptAssembler.h"
@@ -134,9 +135,9 @@ bool CornerSheet(Picture& p) {
 // Picture 293: four icon labels and the icon.
 bool IconSheet(Picture& p) {
     p = BlankPicture(128, 128, Clear);
-    static constexpr int LabelRows[4] = {0, 18, 36, 74};
     for (int i = 0; i < 4; ++i)
-        if (!Row(p, 0, LabelRows[i], 83, 18, IconWords[i], 12)) return false;
+        if (!Row(p, 0, static_cast<int>(BattleOverlay::LabelRows[i]), 83, 18, IconWords[i], 12))
+            return false;
     BorderedBox(p, 0, 54, 20, 20, 0xFFE0C040u, 0xFF101010u);
     return true;
 }

@@ -17,7 +17,6 @@ namespace {
 using host::image::Picture;
 using namespace FacilitySheet;
 
-constexpr std::uint32_t Ink = 0xFFF0F0F8u, Rim = 0xFF8090B8u, Gold = 0xFFFFE080u;
 constexpr const char* KindNames[11] = {"兵舎", "訓練所", "魔導塔", "市場",   "農園",  "工房",
                                        "城壁", "神殿",   "倉庫",   "転送門", "集結所"};
 // What each kind does, one line for its description page.
@@ -32,7 +31,7 @@ constexpr std::uint32_t KindColours[11] = {0xFF6080C0u, 0xFFC06060u, 0xFF8060C0u
                                            0xFF806040u, 0xFF40A0C0u, 0xFFC040A0u};
 
 bool Text(Picture& p, const std::string& text, const Cell& c, int size = 12) {
-    return DrawTextCentred(p, text, size, c.x, c.y, c.w, c.h, Ink);
+    return DrawTextCentred(p, text, size, c.x, c.y, c.w, c.h, PanelInk);
 }
 
 // Picture 23262: the names of build crews 1..16, eight to a column of 126 x 22 cells.
@@ -40,7 +39,7 @@ Picture CrewNames(bool& ok) {
     Picture p = BlankPicture(256, 256, 0);
     for (int c = 0; c < 16; ++c)
         ok = ok && DrawText(p, "建設隊" + std::to_string(c + 1), 16, 126 * (c / 8) + 6,
-                            22 * (c % 8) + 3, Ink);
+                            22 * (c % 8) + 3, PanelInk);
     return p;
 }
 
@@ -51,24 +50,24 @@ Picture KindPicture(int k, bool& ok) {
     FillRect(p, 0, 96, 128, 32, MixColour(0xFF203020u, c, 0.3f));
     // A house of the kind's colour: walls and a roof.
     FillRect(p, 30, 56, 68, 44, c);
-    BorderedBox(p, 30, 56, 68, 44, c, Ink);
+    BorderedBox(p, 30, 56, 68, 44, c, PanelInk);
     for (int row = 0; row < 24; ++row)
         FillRect(p, 64 - 40 + row * 40 / 24, 32 + row, 80 - 2 * (row * 40 / 24), 1,
                  MixColour(c, 0xFF000000u, 0.35f));
     FillRect(p, 56, 76, 16, 24, 0xFF201810u);
-    ok = ok && DrawTextCentred(p, KindNames[k], 16, 0, 4, 128, 24, Ink);
+    ok = ok && DrawTextCentred(p, KindNames[k], 16, 0, 4, 128, 24, PanelInk);
     return p;
 }
 
 // Pictures 23281..23291: a facility kind's description page.
 Picture KindPage(int k, bool& ok) {
     Picture p = BlankPicture(256, 256, 0xE0202838u);
-    BorderedBox(p, 0, 0, 256, 256, 0xE0202838u, Rim);
-    BorderedBox(p, 64, 40, 128, 96, KindColours[k], Ink);
-    ok = ok && DrawTextCentred(p, KindNames[k], 20, 0, 8, 256, 28, Ink);
-    ok = ok && DrawTextCentred(p, KindNotes[k], 14, 0, 150, 256, 22, Ink);
+    BorderedBox(p, 0, 0, 256, 256, 0xE0202838u, PanelRim);
+    BorderedBox(p, 64, 40, 128, 96, KindColours[k], PanelInk);
+    ok = ok && DrawTextCentred(p, KindNames[k], 20, 0, 8, 256, 28, PanelInk);
+    ok = ok && DrawTextCentred(p, KindNotes[k], 14, 0, 150, 256, 22, PanelInk);
     ok = ok && DrawTextCentred(p, "最高レベル " + std::to_string(KindMaxLevels[k]), 14, 0, 180, 256,
-                               22, Ink);
+                               22, PanelInk);
     return p;
 }
 
@@ -85,17 +84,18 @@ Picture FacilitySheetPicture(bool& ok) {
                            DescribeButton.h, "説明", 14, ButtonLook);
     // The arrows: a triangle up and one down, and their pressed frames.
     for (int row = 0; row < 8; ++row) {
-        FillRect(p, UpArrow.x + 8 - row, UpArrow.y + 1 + row, 2 * row + 1, 1, Gold);
-        FillRect(p, DownArrow.x + 8 - (7 - row), DownArrow.y + 1 + row, 2 * (7 - row) + 1, 1, Gold);
+        FillRect(p, UpArrow.x + 8 - row, UpArrow.y + 1 + row, 2 * row + 1, 1, PanelGold);
+        FillRect(p, DownArrow.x + 8 - (7 - row), DownArrow.y + 1 + row, 2 * (7 - row) + 1, 1,
+                 PanelGold);
     }
     for (const Cell& c : {UpArrowPressed, DownArrowPressed})
-        HighlightBar(p, c.x, c.y, c.w, c.h, 0x60FFE080u, Gold);
+        HighlightBar(p, c.x, c.y, c.w, c.h, 0x60FFE080u, PanelGold);
     ok = ok && Text(p, "レベル", LevelCaption);
     const char* crew[3] = {"労力", "技術", "知識"};
     for (int i = 0; i < 3; ++i) ok = ok && Text(p, crew[i], CrewCaptions[i]);
     const char* order[5] = {"建設中", "残り", "Lv", "建設先", "建設隊"};
     for (int i = 0; i < 5; ++i) ok = ok && Text(p, order[i], OrderCaptions[i]);
-    FillRect(p, Separator.x, Separator.y, Separator.w, Separator.h, Rim);
+    FillRect(p, Separator.x, Separator.y, Separator.w, Separator.h, PanelRim);
     const char* detail[18] = {"守備",   "人口", "地力", "交易",     "工房", "魔力",
                               "レベル", "広さ", "労力", "技術",     "知識", "工期",
                               "費用",   "魔力", "効果", "必要能力", "返還", "備蓄"};
@@ -119,8 +119,8 @@ Picture OverviewSheet(bool& ok) {
     FillRect(p, OverviewUpLit.x, OverviewUpLit.y, OverviewUpLit.w, OverviewUpLit.h, 0x80FFE080u);
     FillRect(p, OverviewDownLit.x, OverviewDownLit.y, OverviewDownLit.w, OverviewDownLit.h,
              0x80FFE080u);
-    FillRect(p, RowLine.x, RowLine.y, RowLine.w, RowLine.h, Rim);
-    FillRect(p, ColumnLine.x, ColumnLine.y, ColumnLine.w, ColumnLine.h, Rim);
+    FillRect(p, RowLine.x, RowLine.y, RowLine.w, RowLine.h, PanelRim);
+    FillRect(p, ColumnLine.x, ColumnLine.y, ColumnLine.w, ColumnLine.h, PanelRim);
     return p;
 }
 

@@ -7,16 +7,14 @@
 #include "devkit/lib/DemoData.h"
 #include "devkit/lib/DemoDrawing.h"
 #include "devkit/lib/TextPicture.h"
+#include "frontend/GalleryScreen.h"
 
 namespace devkit {
 namespace {
 
 constexpr int SheetSide = 1024, ScreenWidth = 640, ScreenHeight = 480, ThumbSide = 64;
-constexpr std::uint32_t TextColour = 0xFFE8ECF8u, LitColour = 0xFFFFD870u;
 constexpr const char* CategoryNames[7] = {"第一章", "第二章", "第三章", "第四章",
                                           "第五章", "第六章", "終章"};
-// Where each category's title lies on the sheet (not in category order).
-constexpr int TitleV[7] = {276, 302, 354, 328, 380, 406, 432};
 
 // An arrow head pointing left or right inside a 24 x 30 cell.
 void Arrow(host::image::Picture& p, int x, int y, bool right, std::uint32_t argb) {
@@ -38,28 +36,30 @@ host::image::Picture GallerySheet(bool& ok) {
         FillRect(p, 0, y, ScreenWidth, 1,
                  0xFF000000u | (0x30 + t) << 16 | (0x20 + t / 2) << 8 | (0x28 + t / 2));
     }
-    ok = ok && ShadowedCaption(p, "ギャラリー", 40, 20, 160, 36, 22, LitColour);
-    ok = ok && ShadowedCaption(p, "戻る", 54, 388, 58, 34, 18, TextColour);
+    ok = ok && ShadowedCaption(p, "ギャラリー", 40, 20, 160, 36, 22, ListLit);
+    ok = ok && ShadowedCaption(p, "戻る", 54, 388, 58, 34, 18, ListText);
     // The tabs' plain looks on the backdrop, under the lamps.
     for (int i = 0; i < 7; ++i)
         ok = ok && ShadowedCaption(p, CategoryNames[i], 52, 77 + 40 * i, 130, 36, 18, 0xFF9098B0u);
 
     BorderedBox(p, 214, 485, 376, 472, 0xC0281828u, 0xFFC0A0B8u);
-    ok = ok && ShadowedCaption(p, "%", 376, 888, 24, 24, 18, TextColour);
-    ok = ok && ShadowedCaption(p, "/", 494, 888, 16, 24, 18, TextColour);
+    ok = ok && ShadowedCaption(p, "%", 376, 888, 24, 24, 18, ListText);
+    ok = ok && ShadowedCaption(p, "/", 494, 888, 16, 24, 18, ListText);
 
     Arrow(p, 142, 480, true, 0xFFB0B8D0u);
     Arrow(p, 142, 510, false, 0xFFB0B8D0u);
-    Arrow(p, 166, 480, true, LitColour);
-    Arrow(p, 166, 510, false, LitColour);
+    Arrow(p, 166, 480, true, ListLit);
+    Arrow(p, 166, 510, false, ListLit);
 
     BorderedBox(p, 0, 582, 58, 34, 0xFF302410u, 0xFF806030u);
     ok = ok && DrawTextCentred(p, "戻る", 18, 0, 582, 58, 34, 0xFFA08040u);
 
     for (int i = 0; i < 7; ++i) {
         BorderedBox(p, 640, 40 * i, 130, 36, 0xFF503048u, 0xFFE0B0D0u);
-        ok = ok && ShadowedCaption(p, CategoryNames[i], 640, 40 * i, 130, 36, 18, LitColour);
-        ok = ok && ShadowedCaption(p, CategoryNames[i], 640, TitleV[i], 162, 26, 18, TextColour);
+        ok = ok && ShadowedCaption(p, CategoryNames[i], 640, 40 * i, 130, 36, 18, ListLit);
+        ok = ok &&
+             ShadowedCaption(p, CategoryNames[i], 640, static_cast<int>(GalleryScreen::TitleV[i]),
+                             162, 26, 18, ListText);
     }
     return p;
 }
@@ -84,7 +84,7 @@ bool BuildDemoGalleryPictures(ArchivePacker& packer, std::string* error) {
     host::image::Picture wide = BlankPicture(1024, 1024, 0);
     FillRect(wide, 0, 0, 960, 480, 0xFF203048u);
     for (int x = 0; x < 960; x += 80) FillRect(wide, x, 0, 40, 480, 0xFF304868u);
-    ok = ok && ShadowedCaption(wide, "960 × 480", 0, 200, 960, 80, 40, TextColour);
+    ok = ok && ShadowedCaption(wide, "960 × 480", 0, 200, 960, 80, 40, ListText);
     if (!ok) {
         if (error) *error = "the font for the gallery's pictures cannot be opened";
         return false;

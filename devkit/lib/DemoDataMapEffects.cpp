@@ -15,8 +15,6 @@ namespace {
 
 using host::image::Picture;
 
-constexpr double Pi = 3.14159265358979;
-
 // Adds a colour weighted by w (0..1) to a pixel, channels and alpha saturating.
 void AddLight(Picture& p, int x, int y, std::uint32_t rgb, double w) {
     if (x < 0 || y < 0 || x >= p.width || y >= p.height || w <= 0) return;

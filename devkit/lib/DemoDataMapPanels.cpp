@@ -11,19 +11,19 @@
 #include "devkit/lib/DemoDrawing.h"
 #include "devkit/lib/TextPicture.h"
 #include "host/image/ImageEncoder.h"
+#include "screens/BattleSetupPanel.h"
 
 namespace devkit {
 namespace {
 
 using host::image::Picture;
 
-constexpr std::uint32_t Ink = 0xFFF0F0F8u, Rim = 0xFF8090B8u, Back = 0xC0202838u;
-constexpr std::uint32_t Gold = 0xFFFFE080u;
 // Name plates 3114 + n (71 x 25) for the picture numbers below the class plates, class plates
 // 3265 + n (70 x 16) and skill labels 22658 + n (128 x 20) for the demo tables' 64 values.
-constexpr int NamePlateBase = 3114, NamePlateCount = 3265 - 3114;
-constexpr int ClassPlateBase = 3265, ClassPlateCount = 64;
-constexpr int SkillLabelBase = 22658, SkillLabelCount = 64;
+constexpr int NamePlateBase = BattleSetupPanel::NamePlateBase;
+constexpr int NamePlateCount = BattleSetupPanel::ClassPlateBase - NamePlateBase;
+constexpr int ClassPlateBase = BattleSetupPanel::ClassPlateBase, ClassPlateCount = 64;
+constexpr int SkillLabelBase = BattleSetupPanel::SkillPlateBase, SkillLabelCount = 64;
 // The six kinds of characters' type icons.
 constexpr std::uint32_t TypeColours[8] = {0xFFD04040u, 0xFF40A0E0u, 0xFF40C060u, 0xFFE0C040u,
                                           0xFFA060E0u, 0xFFE08040u, 0xFF80E0E0u, 0xFFE0E0E0u};
@@ -31,14 +31,14 @@ constexpr const char* FacilityNames[11] = {"兵舎", "訓練所", "魔導塔", "
                                            "城壁", "神殿",   "倉庫",   "転送門", "集結所"};
 
 bool Caption(Picture& p, const std::string& text, int x, int y, int w, int h, int size = 12) {
-    return DrawTextCentred(p, text, size, x, y, w, h, Ink);
+    return DrawTextCentred(p, text, size, x, y, w, h, PanelInk);
 }
 
 // Picture 9187: the three-row back of a side panel and its one-row back below it.
 Picture SetupBacks() {
     Picture p = BlankPicture(256, 256, 0);
-    for (int r = 0; r < 3; ++r) BorderedBox(p, 0, 60 * r, 222, 58, Back, Rim);
-    BorderedBox(p, 0, 180, 222, 58, Back, Gold);
+    for (int r = 0; r < 3; ++r) BorderedBox(p, 0, 60 * r, 222, 58, PanelBack, PanelRim);
+    BorderedBox(p, 0, 180, 222, 58, PanelBack, PanelGold);
     return p;
 }
 
@@ -47,10 +47,10 @@ Picture SetupBacks() {
 Picture SetupSheet(bool& ok) {
     Picture p = BlankPicture(256, 256, 0);
     for (int g = 0; g < 3; ++g) {
-        BorderedBox(p, 169, 20 * g, 50, 20, Back, Rim);
+        BorderedBox(p, 169, 20 * g, 50, 20, PanelBack, PanelRim);
         ok = ok && Caption(p, "技" + std::to_string(g + 1), 169, 20 * g, 50, 20);
     }
-    for (int t = 0; t < 8; ++t) BorderedBox(p, 76 + 22 * t, 72, 22, 22, TypeColours[t], Ink);
+    for (int t = 0; t < 8; ++t) BorderedBox(p, 76 + 22 * t, 72, 22, 22, TypeColours[t], PanelInk);
     ok = ok && LabelledBox(p, 0, 0, 76, 28, "技能", 14, LitButtonLook);
     ok = ok && LabelledBox(p, 0, 28, 76, 28, "技能", 14, ButtonLook);
     ok = ok && LabelledBox(p, 0, 56, 76, 28, "行動済", 14, PlateLook);
@@ -58,8 +58,8 @@ Picture SetupSheet(bool& ok) {
     ok = ok && LabelledBox(p, 0, 124, 188, 34, "部隊", 16, PlateLook);
     ok = ok && LabelledBox(p, 0, 158, 188, 34, "攻撃側", 16, PlateLook);
     ok = ok && LabelledBox(p, 0, 192, 188, 34, "防衛側", 16, PlateLook);
-    HighlightBar(p, 119, 0, 50, 22, 0x60FFE080u, Gold);
-    BorderedBox(p, 119, 22, 50, 22, Back, Rim);
+    HighlightBar(p, 119, 0, 50, 22, 0x60FFE080u, PanelGold);
+    BorderedBox(p, 119, 22, 50, 22, PanelBack, PanelRim);
     const int labels[6][2] = {{76, 0}, {76, 18}, {76, 36}, {76, 54}, {188, 124}, {188, 142}};
     for (int c = 0; c < 6; ++c)
         ok = ok && Caption(p, "第" + std::to_string(c + 1), labels[c][0], labels[c][1], 43, 18);
@@ -83,7 +83,8 @@ Picture IconSheet(bool& ok) {
     Picture p = BlankPicture(128, 128, 0);
     for (int k = 1; k <= 11; ++k) {
         const int x = 32 * ((k - 1) % 4), y = 32 * ((k - 1) / 4);
-        BorderedBox(p, x + 1, y + 1, 30, 30, MixColour(0xFF305080u, 0xFFB08030u, k / 11.0f), Ink);
+        BorderedBox(p, x + 1, y + 1, 30, 30, MixColour(0xFF305080u, 0xFFB08030u, k / 11.0f),
+                    PanelInk);
         ok = ok && Caption(p, std::string(FacilityNames[k - 1]).substr(0, 3), x, y + 4, 32, 24);
     }
     for (int l = 1; l <= 10; ++l) {
@@ -94,11 +95,11 @@ Picture IconSheet(bool& ok) {
     FillRect(p, 32, 110, 16, 12, 0xC0000000u);
     ok = ok && Caption(p, "0", 32, 110, 16, 12, 10);
     // A base's capacity cell, and the three pieces of the bracket over a facility's cells.
-    BorderedBox(p, 97, 65, 30, 30, 0x60FFFFFFu, Rim);
-    FillRect(p, 48, 110, 7, 16, Gold);
+    BorderedBox(p, 97, 65, 30, 30, 0x60FFFFFFu, PanelRim);
+    FillRect(p, 48, 110, 7, 16, PanelGold);
     FillRect(p, 50, 112, 5, 14, 0x00000000u);
-    FillRect(p, 56, 110, 8, 2, Gold);
-    FillRect(p, 64, 110, 7, 16, Gold);
+    FillRect(p, 56, 110, 8, 2, PanelGold);
+    FillRect(p, 64, 110, 7, 16, PanelGold);
     FillRect(p, 64, 112, 5, 14, 0x00000000u);
     return p;
 }
@@ -135,9 +136,10 @@ Picture BannerPair(int pair, bool& ok) {
         const int top = 128 * half;
         const std::uint32_t band = pair == 0 && half == 1 ? 0xFF802020u : 0xFF204080u;
         FillRect(p, 0, top + 36, 256, 56, band);
-        FillRect(p, 0, top + 34, 256, 2, Gold);
-        FillRect(p, 0, top + 92, 256, 2, Gold);
-        ok = ok && DrawTextCentred(p, BannerTexts[2 * pair + half], 36, 0, top + 36, 256, 56, Ink);
+        FillRect(p, 0, top + 34, 256, 2, PanelGold);
+        FillRect(p, 0, top + 92, 256, 2, PanelGold);
+        ok = ok &&
+             DrawTextCentred(p, BannerTexts[2 * pair + half], 36, 0, top + 36, 256, 56, PanelInk);
     }
     return p;
 }
@@ -147,9 +149,10 @@ Picture PhaseBanner(bool enemy, bool& ok) {
     Picture p = BlankPicture(256, 256, 0xFF000000u);
     const std::uint32_t band = enemy ? 0xFF902818u : 0xFF1848A0u;
     FillRect(p, 0, 96, 256, 64, band);
-    FillRect(p, 0, 92, 256, 3, Gold);
-    FillRect(p, 0, 161, 256, 3, Gold);
-    ok = ok && DrawTextCentred(p, enemy ? "敵軍フェイズ" : "味方フェイズ", 32, 0, 96, 256, 64, Ink);
+    FillRect(p, 0, 92, 256, 3, PanelGold);
+    FillRect(p, 0, 161, 256, 3, PanelGold);
+    ok = ok &&
+         DrawTextCentred(p, enemy ? "敵軍フェイズ" : "味方フェイズ", 32, 0, 96, 256, 64, PanelInk);
     return p;
 }
 
@@ -159,9 +162,9 @@ Picture EventPicture(const std::string& title, const std::string& line, std::uin
     Picture p = BlankPicture(512, 512, 0);
     for (int y = 0; y < 256; ++y)
         FillRect(p, 16, 100 + y, 480, 1, MixColour(top, bottom, static_cast<float>(y) / 255.0f));
-    BorderedBox(p, 24, 108, 464, 240, 0, Gold);
-    ok = ok && DrawTextCentred(p, title, 48, 16, 150, 480, 64, Ink);
-    ok = ok && DrawTextCentred(p, line, 18, 16, 260, 480, 30, Ink);
+    BorderedBox(p, 24, 108, 464, 240, 0, PanelGold);
+    ok = ok && DrawTextCentred(p, title, 48, 16, 150, 480, 64, PanelInk);
+    ok = ok && DrawTextCentred(p, line, 18, 16, 260, 480, 30, PanelInk);
     return p;
 }
 
@@ -182,7 +185,7 @@ Picture PopupSheet(bool& ok) {
         ok = ok && LabelledBox(p, plates[s][0], plates[s][1], 88, 25,
                                "第" + std::to_string(s + 1) + "部隊", 13, ButtonLook);
     ShadedBox(p, 0, 223, 256, 33, LitButtonLook);
-    ok = ok && DrawTextCentred(p, "報告", 20, 0, 223, 256, 33, Gold);
+    ok = ok && DrawTextCentred(p, "報告", 20, 0, 223, 256, 33, PanelGold);
     return p;
 }
 
@@ -191,15 +194,16 @@ Picture NameColumns(const std::string& stem, bool& ok) {
     Picture p = BlankPicture(256, 256, 0);
     for (int n = 0; n < 16; ++n)
         ok = ok && DrawText(p, stem + std::to_string(n + 1), 14, 126 * (n / 8) + 4,
-                            22 * (n % 8) + 4, Ink);
+                            22 * (n % 8) + 4, PanelInk);
     return p;
 }
 
 // Picture 23275: the mana's 128 x 128 picture beside the facilities' (of the facility screens).
 Picture FacilityPicture(const std::string& name, std::uint32_t colour, bool& ok) {
     Picture p = BlankPicture(128, 128, 0xFF182030u);
-    ShadedBox(p, 8, 8, 112, 112, BoxLook{colour, MixColour(colour, 0xFF000000u, 0.5f), Ink, Ink});
-    ok = ok && ShadowedCaption(p, name, 8, 40, 112, 48, 24, Ink);
+    ShadedBox(p, 8, 8, 112, 112,
+              BoxLook{colour, MixColour(colour, 0xFF000000u, 0.5f), PanelInk, PanelInk});
+    ok = ok && ShadowedCaption(p, name, 8, 40, 112, 48, 24, PanelInk);
     return p;
 }
 
@@ -223,13 +227,13 @@ std::map<int, Bytes> DemoMapPanelPictures(std::string* error) {
     }
     for (int n = 0; n < ClassPlateCount; ++n) {
         Picture p = BlankPicture(70, 16, 0);
-        BorderedBox(p, 0, 0, 70, 16, 0xE0303020u, Rim);
+        BorderedBox(p, 0, 0, 70, 16, 0xE0303020u, PanelRim);
         ok = ok && Caption(p, "兵種" + std::to_string(n), 0, 0, 70, 16, 11);
         put(ClassPlateBase + n, p);
     }
     for (int n = 0; n < SkillLabelCount; ++n) {
         Picture p = BlankPicture(128, 20, 0);
-        BorderedBox(p, 0, 0, 128, 20, 0xE0203020u, Rim);
+        BorderedBox(p, 0, 0, 128, 20, 0xE0203020u, PanelRim);
         ok = ok && Caption(p, "技能" + std::to_string(n), 0, 0, 128, 20, 12);
         put(SkillLabelBase + n, p);
     }
@@ -237,16 +241,18 @@ std::map<int, Bytes> DemoMapPanelPictures(std::string* error) {
     // eleven), 22 pixels a row.
     Picture kinds = BlankPicture(256, 256, 0);
     for (int k = 0; k < 11; ++k)
-        ok = ok && DrawText(kinds, FacilityNames[k], 16, 4, 22 * k + 3, Ink);
+        ok = ok && DrawText(kinds, FacilityNames[k], 16, 4, 22 * k + 3, PanelInk);
     // The player's six squads' names beside them, 100 x 22 cells at x 156.
     for (int n = 0; n < 6; ++n)
-        ok = ok && DrawText(kinds, "第" + std::to_string(n + 1) + "部隊", 14, 160, 22 * n + 4, Ink);
+        ok = ok &&
+             DrawText(kinds, "第" + std::to_string(n + 1) + "部隊", 14, 160, 22 * n + 4, PanelInk);
     Picture bases[2] = {BlankPicture(256, 256, 0), BlankPicture(256, 256, 0)};
     for (int b = 0; b < 44; ++b) {
         const int j = b % 22;
         // Base 36's name runs past its column, as its 142-pixel cell allows.
         const std::string name = "拠点" + std::to_string(b + 1) + (b == 35 ? " 北の大城塞" : "");
-        ok = ok && DrawText(bases[b / 22], name, 14, 90 * (j / 11) + 4, 22 * (j % 11) + 4, Ink);
+        ok =
+            ok && DrawText(bases[b / 22], name, 14, 90 * (j / 11) + 4, 22 * (j % 11) + 4, PanelInk);
     }
     put(23276, kinds);
     for (int pair = 0; pair < 3; ++pair) put(9222 + pair, BannerPair(pair, ok));

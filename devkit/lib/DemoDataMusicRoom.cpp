@@ -2,6 +2,7 @@
 // list panel, arrows, bars and the tracks' labels) and the little player's frames and notes.
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 
 #include "devkit/lib/ArchivePacker.h"
@@ -12,8 +13,6 @@ namespace devkit {
 namespace {
 
 constexpr int SheetSide = 1024, ScreenWidth = 640, ScreenHeight = 480, Frame = 128, NoteSide = 64;
-constexpr std::uint32_t TextColour = 0xFFE8ECF8u, LitColour = 0xFFFFD870u;
-constexpr float Pi = 3.14159265f;
 
 // Invented titles of the demo's 22 list entries.
 constexpr const char* TrackTitles[22] = {
@@ -80,9 +79,9 @@ host::image::Picture Sheet(bool& ok) {
         Fill(p, 0, y, ScreenWidth, 1,
              0xFF000000u | (0x20 + t / 2) << 16 | (0x14 + t / 3) << 8 | (0x28 + t));
     }
-    ok = ok && ShadowedCaption(p, "ミュージック", 10, 20, 210, 34, 24, LitColour);
+    ok = ok && ShadowedCaption(p, "ミュージック", 10, 20, 210, 34, 24, ListLit);
     Box(p, 54, 388, 142, 34, 0xFF282848u, 0xFF8090C0u);
-    ok = ok && ShadowedCaption(p, "戻る", 54, 388, 142, 34, 18, TextColour);
+    ok = ok && ShadowedCaption(p, "戻る", 54, 388, 142, 34, 18, ListText);
 
     // Buttons: the lit looks above the normal ones; arrows and their lit looks.
     Box(p, 142, 480, 36, 22, 0xFF604010u, 0xFF806030u);
@@ -91,13 +90,13 @@ host::image::Picture Sheet(bool& ok) {
     Button(p, 178, 502, false, 0xC0303860u, 0xFFE8ECF8u);
     Arrow(p, 142, 524, 32, 16, 'u', 0xFFA0B0D8u);
     Arrow(p, 174, 524, 32, 16, 'd', 0xFFA0B0D8u);
-    Arrow(p, 142, 540, 32, 16, 'u', LitColour);
-    Arrow(p, 174, 540, 32, 16, 'd', LitColour);
+    Arrow(p, 142, 540, 32, 16, 'u', ListLit);
+    Arrow(p, 174, 540, 32, 16, 'd', ListLit);
     Box(p, 0, 582, 142, 34, 0xFF302410u, 0xFF806030u);
 
     // The list panel, its right edge kept clear of the player's base beside it.
     Box(p, 214, 480, 372, 472, 0xC0182038u, 0xFFA0B0D8u);
-    ok = ok && ShadowedCaption(p, "曲目", 214 + 14, 480 + 8, 120, 30, 20, LitColour);
+    ok = ok && ShadowedCaption(p, "曲目", 214 + 14, 480 + 8, 120, 30, 20, ListLit);
     Fill(p, 214 + 14, 480 + 64, 348, 1, 0xFF6070A0u);
 
     // The bars: selection, then hover.
@@ -166,7 +165,7 @@ bool BuildDemoMusicRoomPictures(ArchivePacker& packer, std::string* error) {
     bool ok = true;
     host::image::Picture sheet = Sheet(ok);
     for (int i = 0; i < 22; ++i)
-        ok = ok && ShadowedCaption(sheet, TrackTitles[i], 640 + 8, 20 * i, 248, 20, 16, TextColour);
+        ok = ok && ShadowedCaption(sheet, TrackTitles[i], 640 + 8, 20 * i, 248, 20, 16, ListText);
     if (!ok) {
         if (error) *error = "the font for the music room's pictures cannot be opened";
         return false;
@@ -179,10 +178,13 @@ bool BuildDemoMusicRoomPictures(ArchivePacker& packer, std::string* error) {
     put = put && PutPicture(packer, 9821, DiscFrame(56, -1, true));
     // Playing: the disc turns (9799, the opening's last growing frame, starts it).
     for (int k = 1; k < 7 && put; ++k)
-        put = PutPicture(packer, 9799 + k, DiscFrame(56, 2 * Pi * static_cast<float>(k) / 7, true));
+        put = PutPicture(
+            packer, 9799 + k,
+            DiscFrame(56, 2 * std::numbers::pi_v<float> * static_cast<float>(k) / 7, true));
     for (int k = 0; k < 13 && put; ++k)
-        put =
-            PutPicture(packer, 9807 + k, DiscFrame(40, 2 * Pi * static_cast<float>(k) / 13, true));
+        put = PutPicture(
+            packer, 9807 + k,
+            DiscFrame(40, 2 * std::numbers::pi_v<float> * static_cast<float>(k) / 13, true));
     for (int k = 0; k < 4 && put; ++k)
         put = PutPicture(packer, 9822 + k, SideFrame(k, true)) &&
               PutPicture(packer, 9826 + k, SideFrame(k, false));

@@ -15,7 +15,6 @@ namespace {
 
 constexpr int SheetSide = 1024, ScreenWidth = 640, ScreenHeight = 480, ThumbSide = 64;
 constexpr int LabelX = 640, LabelWidth = 302, LabelHeight = 28;
-constexpr std::uint32_t TextColour = 0xFFE8ECF8u, LitColour = 0xFFFFD870u;
 
 // The thumbnails of the 32 entries, in entry order.
 constexpr int Thumbnails[32] = {3584, 3589, 3590, 3594, 3595, 3597, 3599, 3604, 3605, 3612, 3616,
@@ -41,14 +40,14 @@ host::image::Picture ReplaySheet(bool& ok) {
         FillRect(p, 0, y, ScreenWidth, 1,
                  0xFF000000u | (0x18 + t / 2) << 16 | (0x14 + t / 2) << 8 | (0x30 + t));
     }
-    ok = ok && ShadowedCaption(p, "戻る", 54, 428, 68, 34, 18, TextColour);
+    ok = ok && ShadowedCaption(p, "戻る", 54, 428, 68, 34, 18, ListText);
 
     // The panel's piece is 611 wide at x 30; the frame keeps the same 30 pixels clear on the
     // right, so that it ends inside the screen.
     constexpr int PanelFrameWidth = ScreenWidth - 2 * 30;
     BorderedBox(p, 0, 480, PanelFrameWidth, 414, 0xC0182038u, 0xFFA0B0D8u);
     FillRect(p, 1, 481 + 40, PanelFrameWidth - 2, 1, 0xFF6070A0u);
-    ok = ok && ShadowedCaption(p, "シーン回想", 16, 484, 200, 36, 22, LitColour);
+    ok = ok && ShadowedCaption(p, "シーン回想", 16, 484, 200, 36, 22, ListLit);
 
     // The lit look is added over the normal one: a faint glow and warm text.
     BorderedBox(p, 0, 894, 68, 34, 0xFF302410u, 0xFF806030u);
@@ -58,10 +57,10 @@ host::image::Picture ReplaySheet(bool& ok) {
     for (int n = 0; n < 32; ++n) {
         std::snprintf(text, sizeof text, "第%d話", n + 1);
         ok = ok && ShadowedCaption(p, text, LabelX, LabelHeight * n, LabelWidth, LabelHeight, 18,
-                                   TextColour);
+                                   ListText);
     }
     ok = ok && ShadowedCaption(p, "オープニングムービー", LabelX, 896, LabelWidth, LabelHeight, 18,
-                               TextColour);
+                               ListText);
     return p;
 }
 
@@ -81,7 +80,7 @@ host::image::Picture MenuSheet(bool& ok) {
         {"その一", 100, 26, 100, 26},
     };
     for (const Text& t : Rows)
-        ok = ok && ShadowedCaption(p, t.text, t.x, t.y, t.w, t.h, 16, TextColour);
+        ok = ok && ShadowedCaption(p, t.text, t.x, t.y, t.w, t.h, 16, ListText);
     constexpr Text TitlesText[] = {
         {"データ引き継ぎ", 0, 158, 159, 24},
         {"ルート選択", 0, 182, 156, 24},
@@ -89,7 +88,7 @@ host::image::Picture MenuSheet(bool& ok) {
     };
     for (const Text& t : TitlesText) {
         BorderedBox(p, t.x, t.y, t.w, t.h, 0xE0303860u, 0xFFA0B0D8u);
-        ok = ok && ShadowedCaption(p, t.text, t.x, t.y, t.w, t.h, 16, LitColour);
+        ok = ok && ShadowedCaption(p, t.text, t.x, t.y, t.w, t.h, 16, ListLit);
     }
     BorderedBox(p, 0, 230, 100, 26, 0x90F0E0A0u, 0xFFFFF0C0u);
     BorderedBox(p, 100, 230, 100, 26, 0xD0202848u, 0xFF607090u);

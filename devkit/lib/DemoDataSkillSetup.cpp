@@ -15,7 +15,6 @@ namespace {
 
 using host::image::Picture;
 
-constexpr std::uint32_t Ink = 0xFFF0F0F8u, DimInk = 0xFFB8C4DCu, Gold = 0xFFFFE080u;
 // The three groups' card looks: attack, defence, support.
 constexpr BoxLook GroupLooks[3] = {
     {0xE0602830u, 0xE0301418u, 0xFFE09090u, 0xFFFFFFFFu},
@@ -33,7 +32,7 @@ constexpr const char* Kinds[15] = {"物理攻撃", "魔法攻撃", "回復",    
 constexpr const char* Bonuses[6] = {"火", "水", "風", "土", "光", "無"};
 
 bool Caption(Picture& p, const std::string& text, int x, int y, int w, int h, int size = 14) {
-    return DrawTextCentred(p, text, size, x, y, w, h, Ink);
+    return DrawTextCentred(p, text, size, x, y, w, h, PanelInk);
 }
 
 // A triangle pointing left (-1) or right (1) inside the box.
@@ -51,9 +50,9 @@ void Arrow(Picture& p, int x, int y, int w, int h, int way, std::uint32_t argb) 
 void Brackets(Picture& p, int x, int y, int w, int h) {
     constexpr int Arm = 12, Line = 2;
     for (int cy : {y, y + h - Line})
-        for (int cx : {x, x + w - Arm}) FillRect(p, cx, cy, Arm, Line, Gold);
+        for (int cx : {x, x + w - Arm}) FillRect(p, cx, cy, Arm, Line, PanelGold);
     for (int cx : {x, x + w - Line})
-        for (int cy : {y, y + h - Arm}) FillRect(p, cx, cy, Line, Arm, Gold);
+        for (int cy : {y, y + h - Arm}) FillRect(p, cx, cy, Line, Arm, PanelGold);
 }
 
 // Picture 22373: the backdrop, 640 x 480 at the top left of a 1024 sheet.
@@ -62,7 +61,7 @@ Picture Backdrop(bool& ok) {
     for (int y = 0; y < 480; ++y)
         FillRect(p, 0, y, 640, 1, MixColour(0xFF202034u, 0xFF403C60u, y / 479.0f));
     for (int y = 0; y < 480; y += 30) FillRect(p, 0, y, 640, 1, 0x30FFFFFFu);
-    ok = ok && DrawText(p, "スキル設定", 20, 14, 452, DimInk);
+    ok = ok && DrawText(p, "スキル設定", 20, 14, 452, PanelDimInk);
     return p;
 }
 
@@ -73,18 +72,21 @@ Picture SheetA(bool& ok) {
     ShadedBox(p, 0, 0, 236, 186, PlateLook);
     ShadedBox(p, 236, 0, 244, 228, PlateLook);
     const int a = 236;  // frame A's captions, left of the values the screen draws
-    ok = ok && DrawText(p, "Lv", 14, a + 12, 43, Ink) && DrawText(p, "HP", 14, a + 12, 62, Ink) &&
-         DrawText(p, "/", 14, a + 150, 62, Ink) && DrawText(p, "攻撃", 14, a + 12, 98, Ink) &&
-         DrawText(p, "防御", 14, a + 12, 122, Ink) && DrawText(p, "敏捷", 14, a + 12, 147, Ink) &&
-         DrawText(p, "調子", 14, a + 12, 195, Ink);
+    ok = ok && DrawText(p, "Lv", 14, a + 12, 43, PanelInk) &&
+         DrawText(p, "HP", 14, a + 12, 62, PanelInk) &&
+         DrawText(p, "/", 14, a + 150, 62, PanelInk) &&
+         DrawText(p, "攻撃", 14, a + 12, 98, PanelInk) &&
+         DrawText(p, "防御", 14, a + 12, 122, PanelInk) &&
+         DrawText(p, "敏捷", 14, a + 12, 147, PanelInk) &&
+         DrawText(p, "調子", 14, a + 12, 195, PanelInk);
     ok = ok && LabelledBox(p, 0, 186, 235, 34, "スキル設定", 16, PlateLook);
     constexpr const char* Groups[3] = {"攻撃", "防御", "補助"};
     for (int g = 0; g < 3; ++g) {
         ShadedBox(p, 0, 228 + 48 * g, 292, 48, GroupLooks[g]);
-        ok = ok && DrawText(p, "威力", 12, 14, 228 + 48 * g + 28, DimInk) &&
-             DrawText(p, "回数", 12, 110, 228 + 48 * g + 28, DimInk) &&
-             DrawText(p, "/", 12, 200, 228 + 48 * g + 28, DimInk) &&
-             DrawText(p, Groups[g], 12, 252, 228 + 48 * g + 4, DimInk);
+        ok = ok && DrawText(p, "威力", 12, 14, 228 + 48 * g + 28, PanelDimInk) &&
+             DrawText(p, "回数", 12, 110, 228 + 48 * g + 28, PanelDimInk) &&
+             DrawText(p, "/", 12, 200, 228 + 48 * g + 28, PanelDimInk) &&
+             DrawText(p, Groups[g], 12, 252, 228 + 48 * g + 4, PanelDimInk);
     }
     // Frames C, D and E: corner brackets that lie over the panel.
     Brackets(p, 0, 372, 104, 126);
@@ -103,7 +105,7 @@ Picture SheetA(bool& ok) {
     ok = ok && LabelledBox(p, 225, 482, 40, 21, "戻る", 12, LitButtonLook);
     for (int i = 0; i < 4; ++i)
         Arrow(p, 313 + 24 * (i % 2), 410 + 51 * (i / 2), 20, 51, i % 2 == 0 ? -1 : 1,
-              i < 2 ? Ink : Gold);
+              i < 2 ? PanelInk : PanelGold);
     return p;
 }
 
@@ -112,23 +114,29 @@ Picture SheetA(bool& ok) {
 Picture SheetB(bool& ok) {
     Picture p = BlankPicture(512, 512, 0);
     ShadedBox(p, 0, 0, 305, 469, PlateLook);
-    ok = ok && DrawText(p, "スキル詳細", 16, 14, 30, Gold) &&
-         DrawText(p, "技名", 12, 20, 66, DimInk) && DrawText(p, "破壊", 12, 20, 96, DimInk) &&
-         DrawText(p, "属性", 12, 150, 96, DimInk) && DrawText(p, "威力", 12, 20, 119, DimInk) &&
-         DrawText(p, "回数", 12, 134, 119, DimInk) && DrawText(p, "/", 12, 182, 119, DimInk) &&
-         DrawText(p, "戦闘", 12, 222, 119, DimInk) && DrawText(p, "種類", 12, 20, 148, DimInk) &&
-         DrawText(p, "対象", 12, 20, 170, DimInk) && DrawText(p, "守り", 12, 190, 170, DimInk) &&
-         DrawText(p, "調子", 12, 20, 192, DimInk) && DrawText(p, "〜", 12, 190, 192, DimInk);
+    ok = ok && DrawText(p, "スキル詳細", 16, 14, 30, PanelGold) &&
+         DrawText(p, "技名", 12, 20, 66, PanelDimInk) &&
+         DrawText(p, "破壊", 12, 20, 96, PanelDimInk) &&
+         DrawText(p, "属性", 12, 150, 96, PanelDimInk) &&
+         DrawText(p, "威力", 12, 20, 119, PanelDimInk) &&
+         DrawText(p, "回数", 12, 134, 119, PanelDimInk) &&
+         DrawText(p, "/", 12, 182, 119, PanelDimInk) &&
+         DrawText(p, "戦闘", 12, 222, 119, PanelDimInk) &&
+         DrawText(p, "種類", 12, 20, 148, PanelDimInk) &&
+         DrawText(p, "対象", 12, 20, 170, PanelDimInk) &&
+         DrawText(p, "守り", 12, 190, 170, PanelDimInk) &&
+         DrawText(p, "調子", 12, 20, 192, PanelDimInk) &&
+         DrawText(p, "〜", 12, 190, 192, PanelDimInk);
     ok = ok && LabelledBox(p, 0, 469, 92, 26, "同系統1つ", 12, MarkLook);
     ok = ok && LabelledBox(p, 92, 469, 56, 27, "選択", 14, ButtonLook);
     ok = ok && LabelledBox(p, 305, 0, 56, 27, "選択", 14, LitButtonLook);
     ok = ok && LabelledBox(p, 362, 0, 56, 27, "閉じる", 12, LitButtonLook);
     ok = ok && LabelledBox(p, 361, 27, 56, 27, "いいえ", 12, ButtonLook);
     ok = ok && LabelledBox(p, 417, 27, 56, 27, "はい", 14, ButtonLook);
-    Arrow(p, 305, 30, 20, 20, -1, Ink);
-    Arrow(p, 325, 30, 20, 20, 1, Ink);
-    Arrow(p, 305, 50, 20, 20, -1, Gold);
-    Arrow(p, 325, 50, 20, 20, 1, Gold);
+    Arrow(p, 305, 30, 20, 20, -1, PanelInk);
+    Arrow(p, 325, 30, 20, 20, 1, PanelInk);
+    Arrow(p, 305, 50, 20, 20, -1, PanelGold);
+    Arrow(p, 325, 50, 20, 20, 1, PanelGold);
     for (int n = 1; n <= 15; ++n) {
         const int y = n <= 8 ? 67 + 20 * (n - 1) : 247 + 20 * (n - 9);
         ok = ok && LabelledBox(p, 305, y, 128, 20, Kinds[n - 1], 12, PlateLook);
@@ -174,11 +182,11 @@ Picture Page(int index, int page, bool& ok) {
     Picture p = BlankPicture(256, 256, 0);
     ShadedBox(p, 0, 0, 256, 164, PlateLook);
     ok = ok && DrawText(p, "説明 " + std::to_string(index + 1) + " - " + std::to_string(page + 1),
-                        14, 12, 10, Gold);
+                        14, 12, 10, PanelGold);
     constexpr const char* Lines[4] = {"敵に向けて放つ技。", "調子が良いほど", "よく決まる。",
                                       "回数は拠点で戻る。"};
     for (int l = 0; l < 4; ++l)
-        ok = ok && DrawText(p, Lines[(l + page) % 4], 14, 12, 40 + 24 * l, Ink);
+        ok = ok && DrawText(p, Lines[(l + page) % 4], 14, 12, 40 + 24 * l, PanelInk);
     return p;
 }
 

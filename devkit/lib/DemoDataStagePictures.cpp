@@ -32,8 +32,6 @@ StageRole RoleOf(int number) {
     return {};
 }
 
-constexpr double Pi = 3.14159265358979;
-
 struct Rgb {
     double r, g, b;
 };

@@ -15,7 +15,6 @@ namespace {
 
 using host::image::Picture;
 
-constexpr std::uint32_t Ink = 0xFFF0F0F8u, DimInk = 0xFFB8C4DCu;
 // A card's frame and a closed row's frame.
 constexpr BoxLook CardLook{0xE0283C64u, 0xE0141E36u, 0xFF8CA4D0u, 0xFFFFFFFFu};
 constexpr BoxLook ClosedLook{0xC0303038u, 0xC0202024u, 0xFF606068u, 0xFFA0A0A8u};
@@ -72,7 +71,7 @@ Picture Backdrop(bool& ok) {
     for (int y = 0; y < 480; ++y)
         FillRect(p, 0, y, 640, 1, MixColour(0xFF1A2440u, 0xFF3A4A70u, y / 479.0f));
     for (int x = 0; x < 640; x += 40) FillRect(p, x, 0, 1, 480, 0x30FFFFFFu);
-    ok = ok && DrawText(p, "ステータス", 20, 14, 10, DimInk);
+    ok = ok && DrawText(p, "ステータス", 20, 14, 10, PanelDimInk);
     return p;
 }
 
@@ -80,11 +79,12 @@ Picture Backdrop(bool& ok) {
 Picture PanelSheet1(bool& ok) {
     Picture p = BlankPicture(256, 256, 0);
     ShadedBox(p, 0, 0, 236, 160, PlateLook);
-    ok = ok && DrawText(p, "価値", 14, 12, 22, Ink) && DrawText(p, "ランク値", 14, 12, 70, Ink) &&
-         DrawText(p, "所属", 14, 12, 112, Ink);
+    ok = ok && DrawText(p, "価値", 14, 12, 22, PanelInk) &&
+         DrawText(p, "ランク値", 14, 12, 70, PanelInk) &&
+         DrawText(p, "所属", 14, 12, 112, PanelInk);
     ShadedBox(p, 0, 174, 254, 31, PlateLook);
     for (int i = 0; i < 4; ++i)
-        Arrow(p, 112 + 20 * i, 205, 20, 51, i % 2 == 0 ? -1 : 1, i < 2 ? Ink : 0xFFFFE080u);
+        Arrow(p, 112 + 20 * i, 205, 20, 51, i % 2 == 0 ? -1 : 1, i < 2 ? PanelInk : 0xFFFFE080u);
     ok = ok && Word(p, 0, 235, 56, 21, "戻る", 14, ButtonLook);
     return p;
 }
@@ -93,8 +93,9 @@ Picture PanelSheet1(bool& ok) {
 Picture PanelSheet2(bool& ok) {
     Picture p = BlankPicture(256, 256, 0);
     ShadedBox(p, 0, 0, 184, 184, PlateLook);
-    ok = ok && DrawText(p, "クラス", 14, 10, 8, Ink) &&
-         DrawText(p, "武器と属性", 14, 10, 56, Ink) && DrawText(p, "性格", 14, 10, 105, Ink);
+    ok = ok && DrawText(p, "クラス", 14, 10, 8, PanelInk) &&
+         DrawText(p, "武器と属性", 14, 10, 56, PanelInk) &&
+         DrawText(p, "性格", 14, 10, 105, PanelInk);
     return p;
 }
 
@@ -167,7 +168,7 @@ Picture Gauge(int row, int step, bool& ok) {
             BlendPixel(p, x, y, segment < step ? RowColours[row] : 0xC0303850u);
         }
     }
-    ok = ok && DrawText(p, "絆", 20, 132, 124, Ink);
+    ok = ok && DrawText(p, "絆", 20, 132, 124, PanelInk);
     return p;
 }
 
@@ -178,9 +179,9 @@ Picture FormationSheetA(bool& ok) {
     ShadedBox(p, 0, 0, 20, 180, PlateLook);
     for (int k = 0; k < 3; ++k) {
         ShadedBox(p, 20, 60 * k, 222, 60, CardLook);
-        ok = ok && DrawText(p, "Lv", 12, 20 + 100, 60 * k + 10, DimInk) &&
-             DrawText(p, "HP", 12, 20 + 84, 60 * k + 34, DimInk) &&
-             DrawText(p, "/", 12, 20 + 156, 60 * k + 34, DimInk);
+        ok = ok && DrawText(p, "Lv", 12, 20 + 100, 60 * k + 10, PanelDimInk) &&
+             DrawText(p, "HP", 12, 20 + 84, 60 * k + 34, PanelDimInk) &&
+             DrawText(p, "/", 12, 20 + 156, 60 * k + 34, PanelDimInk);
     }
     ok = ok && Word(p, 0, 180, 226, 34, "部隊編成", 18, PlateLook);
     const int marks[6][2] = {{0, 214}, {20, 214}, {40, 214}, {60, 214}, {190, 214}, {210, 214}};
@@ -196,20 +197,20 @@ Picture FormationSheetA(bool& ok) {
 Picture FormationSheetB(bool& ok) {
     Picture p = BlankPicture(256, 256, 0);
     ShadedBox(p, 0, 0, 140, 60, CardLook);
-    ok = ok && DrawText(p, "Lv", 12, 90, 12, DimInk);
+    ok = ok && DrawText(p, "Lv", 12, 90, 12, PanelDimInk);
     ok = ok && Word(p, 0, 60, 20, 60, "特", 14, ButtonLook);
     ShadedBox(p, 20, 60, 225, 60, CardLook);
-    ok = ok && DrawText(p, "Lv", 12, 120, 70, DimInk) && DrawText(p, "HP", 12, 104, 94, DimInk) &&
-         DrawText(p, "/", 12, 176, 94, DimInk);
-    Arrow(p, 184, 0, 36, 20, -2, Ink);
+    ok = ok && DrawText(p, "Lv", 12, 120, 70, PanelDimInk) &&
+         DrawText(p, "HP", 12, 104, 94, PanelDimInk) && DrawText(p, "/", 12, 176, 94, PanelDimInk);
+    Arrow(p, 184, 0, 36, 20, -2, PanelInk);
     Arrow(p, 220, 0, 36, 20, -2, 0xFFFFE080u);
-    Arrow(p, 184, 24, 36, 20, 2, Ink);
+    Arrow(p, 184, 24, 36, 20, 2, PanelInk);
     Arrow(p, 220, 24, 36, 20, 2, 0xFFFFE080u);
     ShadedBox(p, 0, 122, 256, 36, PlateLook);
-    ok = ok && DrawText(p, "攻撃", 14, 14, 132, Ink) && DrawText(p, "防御", 14, 114, 132, Ink) &&
-         DrawText(p, "回避", 14, 214, 132, Ink);
+    ok = ok && DrawText(p, "攻撃", 14, 14, 132, PanelInk) &&
+         DrawText(p, "防御", 14, 114, 132, PanelInk) && DrawText(p, "回避", 14, 214, 132, PanelInk);
     ShadedBox(p, 0, 160, 194, 67, PlateLook);
-    ok = ok && DrawText(p, "調子", 14, 90, 167, Ink) &&
+    ok = ok && DrawText(p, "調子", 14, 90, 167, PanelInk) &&
          Word(p, 63, 199, 56, 21, "スキル", 12, ButtonLook) &&
          Word(p, 131, 199, 56, 21, "戻る", 14, ButtonLook) &&
          Word(p, 200, 188, 56, 21, "スキル", 12, LitButtonLook) &&

@@ -13,11 +13,10 @@ namespace {
 
 using host::image::Picture;
 
-constexpr std::uint32_t Ink = 0xFFF0F0F8u, Rim = 0xFF8090B8u, Back = 0xC0202838u;
 constexpr int Cast = 22;
 
 bool Caption(Picture& p, const std::string& text, int x, int y, int w, int h, int size = 12) {
-    return DrawTextCentred(p, text, size, x, y, w, h, Ink);
+    return DrawTextCentred(p, text, size, x, y, w, h, PanelInk);
 }
 
 // The parts both detail sheets share: the title plate, the panel's two ornaments, the frame
@@ -26,7 +25,7 @@ void SheetFrame(Picture& p, const std::string& title, bool& ok) {
     ok = ok && LabelledBox(p, 0, 0, 188, 32, title, 16, PlateLook);
     ShadedBox(p, 188, 4, 50, 60, PlateLook);
     ShadedBox(p, 200, 64, 56, 104, PlateLook);
-    BorderedBox(p, 120, 130, 60, 60, 0x40203048u, Rim);
+    BorderedBox(p, 120, 130, 60, 60, 0x40203048u, PanelRim);
     ok = ok && LabelledBox(p, 0, 200, 178, 28, "ユニットを除隊", 14, LitButtonLook);
     ok = ok && LabelledBox(p, 0, 228, 178, 28, "ユニットを訓練", 14, LitButtonLook);
 }
@@ -67,7 +66,7 @@ Picture CourseNames(bool& ok) {
     const char* kinds[4] = {"剣術", "槍術", "弓術", "魔導"};
     for (int n = 1; n < 16; ++n) {
         const std::string name = std::string(kinds[(n - 1) % 4]) + "訓練 " + std::to_string(n);
-        ok = ok && DrawText(p, name, 14, 126 * (n / 8) + 4, 22 * (n % 8) + 4, Ink);
+        ok = ok && DrawText(p, name, 14, 126 * (n / 8) + 4, 22 * (n % 8) + 4, PanelInk);
     }
     return p;
 }
@@ -93,15 +92,15 @@ Picture ReplaySheet(bool& ok) {
     Picture p = BlankPicture(256, 256, 0);
     for (int e = 1; e <= 22; ++e) {
         const int j = e - 1;
-        ok = ok && DrawText(p, ReplayNames[e], 12, 128 * (j / 11) + 4, 22 * (j % 11) + 5, Ink);
+        ok = ok && DrawText(p, ReplayNames[e], 12, 128 * (j / 11) + 4, 22 * (j % 11) + 5, PanelInk);
     }
     return p;
 }
 
 Picture ReplaySheet2(bool& ok) {
     Picture p = BlankPicture(256, 256, 0);
-    ok = ok && DrawText(p, ReplayNames[0], 14, 4, 4, Ink);
-    ok = ok && DrawText(p, ReplayNames[23], 14, 4, 26, Ink);
+    ok = ok && DrawText(p, ReplayNames[0], 14, 4, 4, PanelInk);
+    ok = ok && DrawText(p, ReplayNames[23], 14, 4, 26, PanelInk);
     return p;
 }
 
@@ -115,8 +114,8 @@ bool BuildDemoTrainingPictures(ArchivePacker& packer, std::string* error) {
         PutPicture(packer, 23298, ReplaySheet(ok)) && PutPicture(packer, 23299, ReplaySheet2(ok));
     for (int c = 1; c <= Cast && ok && put; ++c) {
         Picture name = BlankPicture(151, 25, 0);
-        BorderedBox(name, 0, 0, 151, 25, Back, Rim);
-        ok = DrawText(name, DemoCastName(c), 14, 8, 5, Ink);
+        BorderedBox(name, 0, 0, 151, 25, PanelBack, PanelRim);
+        ok = DrawText(name, DemoCastName(c), 14, 8, 5, PanelInk);
         Picture portrait = BlankPicture(128, 128, 0xFF203040u);
         ok = ok && FigurePicture(portrait, DemoCastColour(c), DemoCastName(c), 0);
         put = PutPicture(packer, 3242 + c, name) && PutPicture(packer, 23237 + c, portrait);

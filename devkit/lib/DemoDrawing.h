@@ -8,6 +8,12 @@
 // Small drawing helpers of the demo picture builders.
 namespace devkit {
 
+// The demo screens' palette: the panels' ink, dimmed ink, rim, back and gold; the list
+// screens' text and lit text.
+constexpr std::uint32_t PanelInk = 0xFFF0F0F8u, PanelDimInk = 0xFFB8C4DCu, PanelRim = 0xFF8090B8u;
+constexpr std::uint32_t PanelBack = 0xC0202838u, PanelGold = 0xFFFFE080u;
+constexpr std::uint32_t ListText = 0xFFE8ECF8u, ListLit = 0xFFFFD870u;
+
 host::image::Picture BlankPicture(int width, int height, std::uint32_t argb);
 // Sets the pixels of a rectangle (no blending); the rectangle must lie inside the picture.
 void FillRect(host::image::Picture& picture, int x, int y, int w, int h, std::uint32_t argb);

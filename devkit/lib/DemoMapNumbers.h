@@ -16,6 +16,8 @@ constexpr std::int16_t CastleNode = 40;
 // The rest offered at the outpost (the mana reserve gains ten times it on a yes).
 constexpr std::int16_t RestValue = 5;
 
+// Stage 2 (0-based stage number 1).
+constexpr std::int16_t Stage2Number = 1;
 // Stage 2: the light over the bridge's end where the army stands; the ambushes on the roads off
 // it (the west one fights at once, the east one is called at the node) and their squads'
 // definition; the music of the captain's land.

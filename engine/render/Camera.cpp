@@ -4,13 +4,11 @@
 #include <cmath>
 
 #include "engine/TaskScheduler.h"
+#include "engine/render/Geometry.h"
 
 Camera camera;
 
 namespace {
-
-constexpr double DegToRad = 0.017453292519943295;
-constexpr double RadToDeg = 57.29577951308232;
 
 struct CameraMoveData {
     Camera* camera;

@@ -2,12 +2,11 @@
 
 #include <cmath>
 
+#include "engine/render/Geometry.h"
 #include "engine/render/RenderDevice.h"
 #include "host/gpu/Device.h"
 
-namespace {
-constexpr double DegToRad = 0.017453292519943295;
-}
+namespace {}
 
 void DisplayNode::Reset() {
     nextSibling = prevSibling = parent = firstChild = lastChild = nullptr;

@@ -1,5 +1,9 @@
 #pragma once
 
+// Degrees to radians and back.
+constexpr double DegToRad = 0.017453292519943295;
+constexpr double RadToDeg = 57.29577951308232;
+
 // Argument records of the quad builders: two corners (or a texture rectangle uLeft, vTop,
 // uRight, vBottom), and a point (or a width and height).
 struct FloatRect {

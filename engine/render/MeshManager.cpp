@@ -8,12 +8,11 @@
 #include "engine/render/PictureCache.h"
 #include "engine/render/RenderDevice.h"
 #include "host/gpu/Device.h"
+#include "host/gpu/GpuTypes.h"
 
 MeshManager meshManager;
 
 namespace {
-
-constexpr std::uint32_t White = 0xFFFFFFFFu;
 
 // Field offsets of the three vertex layouts.
 constexpr int ScreenRhw = 12, ScreenColour = 16, ScreenU = 20;
@@ -165,7 +164,7 @@ void MeshManager::BuildFixedQuads() {
         void* v = renderDevice->LockVertexBuffer(slot.buffer);
         if (!v) continue;
         for (int k = 0; k < q.quads; ++k)
-            WriteScreenQuad(VertexAt(v, 4 * k, 28), q.rects[k], q.uvs[k], White);
+            WriteScreenQuad(VertexAt(v, 4 * k, 28), q.rects[k], q.uvs[k], host::gpu::OpaqueWhite);
         renderDevice->UnlockVertexBuffer(slot.buffer);
     }
 }
@@ -279,7 +278,7 @@ std::int16_t MeshManager::WriteScreenQuads(const FloatRect* rects, const FloatRe
 std::int16_t MeshManager::NewRectQuad(float x1, float y1, float x2, float y2) {
     FloatRect rect{x1, y1, x2, y2};
     FloatRect uv{0.001f, 0.001f, 0.999f, 0.999f};
-    return WriteScreenQuads(&rect, &uv, White, 1, -1);
+    return WriteScreenQuads(&rect, &uv, host::gpu::OpaqueWhite, 1, -1);
 }
 
 std::int16_t MeshManager::NewTexturedQuads(const FloatPoint* positions, const FloatPoint* texPoints,
@@ -309,7 +308,7 @@ std::int16_t MeshManager::NewTexturedQuadsFromRects(const FloatRect* rects,
         const FloatRect& r = rects[i];
         FloatRect moved{r.x1 - 0.5f, r.y1 - 0.5f, r.x2 + 0.5f, r.y2 + 0.5f};
         WriteScreenQuad(VertexAt(v, 4 * i, 28), moved, TexRect(texPoints[i], sizes[i], texSize),
-                        White);
+                        host::gpu::OpaqueWhite);
     }
     Unlock(id);
     return id;
@@ -332,7 +331,7 @@ void MeshManager::RefillFlippedQuad(std::int16_t id, const FloatPoint& texPoint,
     FloatRect uv = TexRect(texPoint, size, texSize);
     if (flip & 1) std::swap(uv.x1, uv.x2);
     if (flip & 2) std::swap(uv.y1, uv.y2);
-    WriteScreenQuad(v, FloatRect{0, 0, 1, 1}, uv, White);
+    WriteScreenQuad(v, FloatRect{0, 0, 1, 1}, uv, host::gpu::OpaqueWhite);
     Unlock(id);
 }
 
@@ -371,10 +370,10 @@ void MeshManager::RefillCenteredQuad(std::int16_t id, std::int16_t textureId) {
     if (!v) return;
     float hw = static_cast<float>(pictureCache.Width(textureId) / 2) + 0.5f;
     float hh = static_cast<float>(pictureCache.Height(textureId) / 2) + 0.5f;
-    WriteWorldVertex(VertexAt(v, 0, 24), -hw, hh, 0, White, 0.002f, 0.002f);
-    WriteWorldVertex(VertexAt(v, 1, 24), -hw, -hh, 0, White, 0.002f, 0.998f);
-    WriteWorldVertex(VertexAt(v, 2, 24), hw, hh, 0, White, 0.998f, 0.002f);
-    WriteWorldVertex(VertexAt(v, 3, 24), hw, -hh, 0, White, 0.998f, 0.998f);
+    WriteWorldVertex(VertexAt(v, 0, 24), -hw, hh, 0, host::gpu::OpaqueWhite, 0.002f, 0.002f);
+    WriteWorldVertex(VertexAt(v, 1, 24), -hw, -hh, 0, host::gpu::OpaqueWhite, 0.002f, 0.998f);
+    WriteWorldVertex(VertexAt(v, 2, 24), hw, hh, 0, host::gpu::OpaqueWhite, 0.998f, 0.002f);
+    WriteWorldVertex(VertexAt(v, 3, 24), hw, -hh, 0, host::gpu::OpaqueWhite, 0.998f, 0.998f);
     Unlock(id);
 }
 
@@ -382,10 +381,10 @@ std::int16_t MeshManager::NewWorldRectQuad(float x1, float y1, float x2, float y
     std::int16_t id = NewBuffer(4, host::gpu::VertexWorld);
     void* v = LockFor(id, host::gpu::VertexWorld, 4);
     if (!v) return id;
-    WriteWorldVertex(VertexAt(v, 0, 24), x1, y2, 1.0f, White, 0.001f, 0.001f);
-    WriteWorldVertex(VertexAt(v, 1, 24), x1, y1, 1.0f, White, 0.001f, 0.999f);
-    WriteWorldVertex(VertexAt(v, 2, 24), x2, y2, 1.0f, White, 0.999f, 0.001f);
-    WriteWorldVertex(VertexAt(v, 3, 24), x2, y1, 1.0f, White, 0.999f, 0.999f);
+    WriteWorldVertex(VertexAt(v, 0, 24), x1, y2, 1.0f, host::gpu::OpaqueWhite, 0.001f, 0.001f);
+    WriteWorldVertex(VertexAt(v, 1, 24), x1, y1, 1.0f, host::gpu::OpaqueWhite, 0.001f, 0.999f);
+    WriteWorldVertex(VertexAt(v, 2, 24), x2, y2, 1.0f, host::gpu::OpaqueWhite, 0.999f, 0.001f);
+    WriteWorldVertex(VertexAt(v, 3, 24), x2, y1, 1.0f, host::gpu::OpaqueWhite, 0.999f, 0.999f);
     Unlock(id);
     return id;
 }
@@ -418,10 +417,14 @@ std::int16_t MeshManager::NewWorldSpriteQuads(const FloatPoint* positions,
         const FloatPoint& p = positions[i];
         const FloatPoint& s = sizes[i];
         FloatRect uv = TexRect(texPoints[i], s, texSize);
-        WriteWorldVertex(VertexAt(v, 4 * i + 0, 24), p.x, p.y, 1, White, uv.x1, uv.y1);
-        WriteWorldVertex(VertexAt(v, 4 * i + 1, 24), p.x, p.y - s.y, 1, White, uv.x1, uv.y2);
-        WriteWorldVertex(VertexAt(v, 4 * i + 2, 24), p.x + s.x, p.y, 1, White, uv.x2, uv.y1);
-        WriteWorldVertex(VertexAt(v, 4 * i + 3, 24), p.x + s.x, p.y - s.y, 1, White, uv.x2, uv.y2);
+        WriteWorldVertex(VertexAt(v, 4 * i + 0, 24), p.x, p.y, 1, host::gpu::OpaqueWhite, uv.x1,
+                         uv.y1);
+        WriteWorldVertex(VertexAt(v, 4 * i + 1, 24), p.x, p.y - s.y, 1, host::gpu::OpaqueWhite,
+                         uv.x1, uv.y2);
+        WriteWorldVertex(VertexAt(v, 4 * i + 2, 24), p.x + s.x, p.y, 1, host::gpu::OpaqueWhite,
+                         uv.x2, uv.y1);
+        WriteWorldVertex(VertexAt(v, 4 * i + 3, 24), p.x + s.x, p.y - s.y, 1,
+                         host::gpu::OpaqueWhite, uv.x2, uv.y2);
     }
     Unlock(id);
     return id;

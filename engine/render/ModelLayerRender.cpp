@@ -8,6 +8,7 @@
 #include "engine/SceneId.h"
 #include "engine/platform/GraphicsDevice.h"
 #include "engine/render/Camera.h"
+#include "engine/render/Geometry.h"
 #include "engine/render/IndexBufferPool.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
@@ -17,8 +18,6 @@
 #include "host/gpu/GpuTypes.h"
 
 namespace {
-
-constexpr double DegToRad = 0.017453292519943295;
 
 // The game's perspective and the two viewports.
 constexpr float FovY = 43.531f;

@@ -36,6 +36,9 @@ constexpr int VertexUvOffset(std::int32_t format) {
 }
 
 // Render-state codes.
+// The plain vertex colour: opaque white.
+constexpr std::uint32_t OpaqueWhite = 0xFFFFFFFFu;
+
 constexpr int BlendOpaque = 1;    // ONE, ZERO
 constexpr int BlendAlpha = 2;     // SRCALPHA, INVSRCALPHA
 constexpr int BlendAdditive = 3;  // SRCALPHA, ONE

@@ -19,6 +19,7 @@
 #include "frontend/SceneReplayScreen.h"
 #include "frontend/TitleLoadScreen.h"
 #include "frontend/TitleMenu.h"
+#include "game/Base.h"
 #include "game/CharacterRecord.h"
 #include "game/GameState.h"
 #include "host/os/File.h"
@@ -95,8 +96,6 @@ constexpr int SkillScreenLeaveX = 5, SkillScreenLeaveY = 470;
 // the unit list and the course list; the information popup of a finished training.
 constexpr std::int16_t MainMenuUnits = 1, UnitsMenuTraining = 0;
 constexpr std::int16_t PopupTrainingDone = 1, PopupFacilityBuilt = 2;
-// The owner number of the player's bases.
-constexpr std::int16_t PlayerOwner = 1;
 // The map scripts of the outpost reached and of the villagers' supplies.
 constexpr std::int16_t OutpostMapScript = 3, SuppliesMapScript = 4;
 // The flag the villagers' question sets on a yes, and the supplies it brings.
@@ -105,7 +104,8 @@ constexpr std::int32_t SuppliesMana = 500;
 // The story after the bridge's event battle, and the story after the ending.
 constexpr std::int16_t CrossingScript = 18, LastScript = 17;
 // Stage 2 (0-based stage number 1): where the story puts the army, and its opening map script.
-constexpr std::int16_t Stage2Number = 1, Stage2OpeningScript = 14;
+using demo::Stage2Number;
+constexpr std::int16_t Stage2OpeningScript = 14;
 using demo::BridgeEndNode;
 // The road taken in the forest, and the village's battle won.
 constexpr std::int16_t ForestFlag = 100, VillageHeldFlag = 101;

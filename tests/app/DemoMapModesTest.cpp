@@ -27,9 +27,9 @@ namespace {
 constexpr std::int16_t BridgeEnd = demo::BridgeEndNode;
 using demo::AmbushEast;
 using demo::AmbushWest;
-// Stage 2 (0-based 1) and its ambushers' definition.
-constexpr std::int16_t Stage2Number = 1;
+// Stage 2 and its ambushers' definition.
 using demo::AmbushDefinition;
+using demo::Stage2Number;
 // The map music stage 2's rules put on.
 using demo::CampMusic;
 // A frame counts the pointer as gone once this many frames after its mode have passed.

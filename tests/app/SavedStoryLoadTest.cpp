@@ -9,6 +9,7 @@
 #include "DemoCampaign.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
+#include "frontend/NewGameNoticeScreen.h"
 #include "frontend/TitleLoadScreen.h"
 #include "game/GameState.h"
 #include "host/os/MessageBox.h"
@@ -18,7 +19,7 @@
 namespace {
 
 // The demo's first story script: two messages and a choice.
-constexpr std::int16_t StoryScript = 2;
+constexpr std::int16_t StoryScript = NewGameNoticeScreen::StoryScript;
 
 TitleLoadScreen* TitleLoad() {
     for (int id = 0; id < TaskScheduler::Capacity; ++id)

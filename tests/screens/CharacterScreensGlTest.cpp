@@ -17,6 +17,7 @@
 #include "engine/render/RenderDevice.h"
 #include "game/GameState.h"
 #include "game/RecordingSoundManager.h"
+#include "game/ScreenEntry.h"
 #include "host/gpu/Driver.h"
 #include "host/gpu/GlDriver.h"
 #include "host/gpu/PixelFormat.h"
@@ -54,7 +55,7 @@ class CharacterScreensGlTest : public DemoGameGl {
 
 TEST_F(CharacterScreensGlTest, TheStatusScreenShowsItsPanelsOverThePortrait) {
     gameState.SetFocusCharacter(3);
-    gameState.SetScreenEntry(CharacterStatusScreen::EntryFromStory);
+    gameState.SetScreenEntry(EntryFromStory);
     gameState.SetReturnScene(SceneAdv);
     gameState.RequestScene(SceneCharacterStatus, 1);
     ASSERT_TRUE(StepUntilScene(SceneCharacterStatus));
@@ -87,7 +88,7 @@ TEST_F(CharacterScreensGlTest, TheFormationScreenShowsTheSquadsCards) {
 
 TEST_F(CharacterScreensGlTest, TheSkillScreenShowsTheCharactersSlotsAndTheDetailWindow) {
     gameState.SetFocusCharacter(3);
-    gameState.SetScreenEntry(SkillSetupScreen::EntrySquadPanel);
+    gameState.SetScreenEntry(EntrySquadPanel);
     gameState.SetReturnScene(SceneStrategyMap);
     gameState.RequestScene(SceneSkillSetup, 1);
     ASSERT_TRUE(StepUntilScene(SceneSkillSetup));

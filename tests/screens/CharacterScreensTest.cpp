@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "game/GameState.h"
 #include "game/RecordingSoundManager.h"
+#include "game/ScreenEntry.h"
 #include "host/os/MessageBox.h"
 #include "screens/CharacterStatusScreen.h"
 #include "screens/SquadFormationScreen.h"
@@ -17,8 +19,6 @@
 #include "ui/UiServices.h"
 
 namespace {
-
-constexpr std::uint8_t KeyLeft = 203, KeyRight = 205;
 
 template <class T>
 T* FindScreen(TaskProc proc) {
@@ -150,8 +150,7 @@ TEST_F(CharacterScreensTest, StatusReturnsByItsEntry) {
         for (int i = 0; i < 40 && gameState.PendingScene() >= 0; ++i) game.Step();
     }
     // From a story scene: no member stepping, and a right click goes back to the story.
-    CharacterStatusScreen* s =
-        OpenStatus(this, game, 3, CharacterStatusScreen::EntryFromStory, SceneAdv);
+    CharacterStatusScreen* s = OpenStatus(this, game, 3, EntryFromStory, SceneAdv);
     ASSERT_NE(s, nullptr);
     Tap(KeyRight);
     EXPECT_FALSE(s->Leaving());

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "MapSceneFixture.h"
+#include "devkit/lib/DemoMapNumbers.h"
 #include "game/BuiltInTables.h"
 #include "game/InterfaceSound.h"
 #include "game/OrderQueues.h"
@@ -17,7 +18,7 @@
 
 namespace {
 
-constexpr std::int16_t Outpost = 14, HomeFort = 1;  // owned in a new game
+constexpr std::int16_t Outpost = demo::Outpost, HomeFort = demo::HomeBase;  // owned in a new game
 
 class FacilityScreensTest : public MapSceneFixture {
   protected:

@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "MapSceneFixture.h"
+#include "devkit/lib/DemoMapNumbers.h"
 #include "engine/KeyCode.h"
 #include "engine/SceneId.h"
+#include "game/BuiltInTables.h"
 #include "game/InterfaceSound.h"
 #include "screens/MenuScreens.h"
 #include "strategy/StrategyMapTestPeer.h"
@@ -17,9 +19,9 @@
 
 namespace {
 
-constexpr std::int16_t HomeBase = 1, HillFort = 16;  // owned in the demo's first stage
-constexpr std::int16_t Crossing = 29;                // a base with facilities in the first view
-constexpr std::int16_t TransferIn = 10, TransferOut = 11;
+constexpr std::int16_t HomeBase = demo::HomeBase, HillFort = demo::HillFortBase;
+constexpr std::int16_t Crossing = 29;  // a base with facilities in the first view
+constexpr std::int16_t TransferIn = FacilityTransferIn, TransferOut = FacilityTransferOut;
 using M = MapCommandMenu;
 
 class MapMenuRulesTest : public MapSceneFixture {

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "MapSceneFixture.h"
+#include "devkit/lib/DemoMapNumbers.h"
+#include "game/BuiltInTables.h"
 #include "game/InterfaceSound.h"
 #include "game/OrderQueues.h"
 #include "screens/MenuScreens.h"
@@ -17,8 +19,9 @@ namespace {
 
 constexpr std::int16_t Reserve = 15;   // a unit of the army in no squad
 constexpr std::int16_t Reserve2 = 16;  // another, put in a squad by the cases that need it
-constexpr std::int16_t HomeBase = 1, HillFort = 16;
-constexpr std::int16_t TransferIn = 10, TransferOut = 11, TrainingGround = 2;
+constexpr std::int16_t HomeBase = demo::HomeBase, HillFort = demo::HillFortBase;
+constexpr std::int16_t TransferIn = FacilityTransferIn, TransferOut = FacilityTransferOut;
+constexpr std::int16_t TrainingGround = 2;
 
 class MenuTrainingTest : public MapSceneFixture {
   protected:

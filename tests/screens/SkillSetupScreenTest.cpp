@@ -14,6 +14,7 @@
 #include "game/CharacterRecord.h"
 #include "game/GameState.h"
 #include "game/RecordingSoundManager.h"
+#include "game/ScreenEntry.h"
 #include "host/os/MessageBox.h"
 #include "screens/SkillSetupScreen.h"
 #include "support/GameHarness.h"
@@ -84,7 +85,7 @@ class SkillSetupScreenTest : public ::testing::Test {
                            std::int16_t back = SceneStrategyMap) {
         gameState.SetScreenEntry(entry);
         gameState.SetReturnScene(back);
-        if (entry == SkillSetupScreen::EntryCharacterQueue)
+        if (entry == EntryCharacterQueue)
             gameState.PushCharacterQueue(c);
         else
             gameState.SetFocusCharacter(c);
@@ -161,7 +162,7 @@ TEST_F(SkillSetupScreenTest, PlacesTheLearnedSkillByTheGroupsSlots) {
             r.familyRule = 2;  // one of the family a group
             gameState.Tables().SetSkill(SkillAt(c.learned), r);
         }
-        SkillSetupScreen* s = Open(SkillSetupScreen::EntryCharacterQueue, c.character);
+        SkillSetupScreen* s = Open(EntryCharacterQueue, c.character);
         ASSERT_NE(s, nullptr);
         ASSERT_EQ(s->LearnedSkill(), SkillAt(c.learned));
         // Banner, then the window on the learned skill: a click closes it (no buttons yet).
@@ -218,7 +219,7 @@ TEST_F(SkillSetupScreenTest, PlacesTheLearnedSkillByTheGroupsSlots) {
 // battle takes.
 TEST_F(SkillSetupScreenTest, SelectingASlotChangesTheSkillTheBattleTakes) {
     Slots(Hero, 3, 4, -1);
-    SkillSetupScreen* s = Open(SkillSetupScreen::EntrySquadPanel);
+    SkillSetupScreen* s = Open(EntrySquadPanel);
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(StepUntil([&] { return s->MainState() == SkillScreenGrid; }));
     // An empty slot never opens the window.
@@ -251,7 +252,7 @@ TEST_F(SkillSetupScreenTest, TheDetailWindowTurnsItsTwoPages) {
     r.highestCondition = 100;
     gameState.Tables().SetSkill(SkillAt(3), r);
     Slots(Hero, 3, 4, -1);
-    SkillSetupScreen* s = Open(SkillSetupScreen::EntrySquadPanel);
+    SkillSetupScreen* s = Open(EntrySquadPanel);
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(StepUntil([&] { return s->MainState() == SkillScreenGrid; }));
     game.Click(CardX(), CardY(0, 0));
@@ -295,7 +296,7 @@ TEST_F(SkillSetupScreenTest, ValuesOutsideTheTablesShowEmptyCells) {
     r.highestCondition = 100;
     gameState.Tables().SetSkill(SkillAt(3), r);
     Slots(Hero, 3, -1, -1);
-    SkillSetupScreen* s = Open(SkillSetupScreen::EntrySquadPanel);
+    SkillSetupScreen* s = Open(EntrySquadPanel);
     ASSERT_NE(s, nullptr);
     ASSERT_TRUE(StepUntil([&] { return s->MainState() == SkillScreenGrid; }));
     auto shown = [](const PictureElement& e) {
@@ -327,10 +328,10 @@ TEST_F(SkillSetupScreenTest, LeavesByItsEntry) {
         std::int16_t expected;
     };
     const std::vector<Case> cases = {
-        {"from the formation screen", SkillSetupScreen::EntryFormation, 0, SceneSquadFormation},
-        {"from the squad panel", SkillSetupScreen::EntrySquadPanel, 0, SceneNone},
-        {"queue done", SkillSetupScreen::EntryCharacterQueue, 0, SceneNone},
-        {"queue goes on", SkillSetupScreen::EntryCharacterQueue, 1, SceneSkillSetup},
+        {"from the formation screen", EntryFormation, 0, SceneSquadFormation},
+        {"from the squad panel", EntrySquadPanel, 0, SceneNone},
+        {"queue done", EntryCharacterQueue, 0, SceneNone},
+        {"queue goes on", EntryCharacterQueue, 1, SceneSkillSetup},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -341,7 +342,7 @@ TEST_F(SkillSetupScreenTest, LeavesByItsEntry) {
         if (c.queued) gameState.PushCharacterQueue(Hero);
         ASSERT_TRUE(StepUntil([&] { return s->MainState() != SkillScreenEntrance; }));
         // The grid leaves on a right click; a visit from the queue without a skill on a click.
-        game.Click(5, 470, c.entry == SkillSetupScreen::EntryCharacterQueue ? 0 : MouseRight);
+        game.Click(5, 470, c.entry == EntryCharacterQueue ? 0 : MouseRight);
         EXPECT_TRUE(s->Leaving());
         EXPECT_EQ(gameState.PendingScene(), c.expected);
         Settle();
@@ -358,7 +359,7 @@ TEST_F(SkillSetupScreenTest, GivingUpStillCountsTheHandOver) {
     // A hand-over leaves the kept-back position 16 to be learned, counted down per visit.
     gameState.HandOverCharacters();
     ASSERT_EQ(gameState.HandOverCountdown(), 1);
-    SkillSetupScreen* s = Open(SkillSetupScreen::EntryCharacterQueue);
+    SkillSetupScreen* s = Open(EntryCharacterQueue);
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->LearnedPosition(), 16);
     ASSERT_TRUE(ClickUntil(s, SkillScreenDetail, -1));
@@ -382,7 +383,7 @@ TEST_F(SkillSetupScreenTest, MemberArrowsAndTheStatusButton) {
     for (std::int16_t k = 0; k < 3; ++k) gameState.AssignToSquad(1, k, 0);
     gameState.AssignToSquad(1, 0, Hero);
     gameState.AssignToSquad(1, 2, 6);
-    SkillSetupScreen* s = Open(SkillSetupScreen::EntrySquadPanel);
+    SkillSetupScreen* s = Open(EntrySquadPanel);
     ASSERT_NE(s, nullptr);
     ASSERT_EQ(s->SquadSlot(), 0);
     EXPECT_EQ(s->NextMember(), 2);
@@ -393,7 +394,7 @@ TEST_F(SkillSetupScreenTest, MemberArrowsAndTheStatusButton) {
     EXPECT_EQ(gameState.PendingScene(), SceneCharacterStatus);
     EXPECT_FALSE(s->Leaving());
     Settle();
-    s = Open(SkillSetupScreen::EntrySquadPanel);
+    s = Open(EntrySquadPanel);
     ASSERT_TRUE(StepUntil([&] { return s->MainState() == SkillScreenGrid; }));
     game.HoldKey(KeyRight, true);
     game.Step();
@@ -405,7 +406,7 @@ TEST_F(SkillSetupScreenTest, MemberArrowsAndTheStatusButton) {
     Settle();
     // A character in no squad has no other member.
     gameState.AssignToSquad(1, 0, 0);
-    s = Open(SkillSetupScreen::EntrySquadPanel);
+    s = Open(EntrySquadPanel);
     EXPECT_EQ(s->OtherMember(), -1);
     EXPECT_EQ(s->NextMember(), -1);
 }
