@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "strategy/MapSquad.h"
+
 // Numbers the strategy map's parts share.
 // The backdrop is stretched this much in x.
 constexpr float StretchX = 1.25f;
@@ -19,3 +21,15 @@ constexpr std::int16_t BannerBaseLost = 1, BannerBattle = 2, BannerBaseTaken = 3
 constexpr std::uint8_t ActedGrey = 128;
 // Frames of one step of a squad marker along its road.
 constexpr std::int32_t WalkFrames = 54;
+// The two phases of a turn, as the map's phase holds them.
+enum MapPhase : std::int16_t { PlayerPhase = 0, EnemyPhase = 1 };
+// Squads from this number on are the enemy's.
+constexpr std::int16_t FirstEnemySquad = MapSquad::PlayerCount;
+// Width and height in map pixels of the icon of each node type 0..11; a node's hit box.
+constexpr int NodeIconTypes = 12;
+constexpr std::int16_t NodeIconSize[NodeIconTypes][2] = {
+    {0, 0},   {25, 25},  {20, 20}, {95, 31}, {48, 32}, {50, 33},
+    {93, 61}, {119, 76}, {32, 40}, {29, 38}, {42, 52}, {39, 58},
+};
+// The stage result screen's sheet picture.
+constexpr std::int16_t ResultSheetPicture = 9197;

@@ -9,18 +9,11 @@
 #include "scenario/MapScriptRunner.h"
 #include "scenario/MessageWindow.h"
 #include "strategy/MapEffects.h"
+#include "strategy/MapNumbers.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/SaveLoadScreen.h"
 
 namespace {
-
-// Camera distances of the two zooms.
-constexpr float NearDistance = 400, FarDistance = 600;
-
-// Game flag 0: the stage is lost.
-constexpr std::int32_t FlagStageLost = 0;
-// The game-over picture; shown, it leads to the title.
-constexpr std::int16_t GameOverPicture = 1000;
 
 using ModeHandler = void (*)(StrategyMap&);
 

@@ -5,7 +5,9 @@
 
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
+#include "game/InterfaceSound.h"
 #include "strategy/MapNodeView.h"
+#include "strategy/MapNumbers.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
@@ -19,8 +21,6 @@ enum Behaviour : std::int16_t {
 };
 constexpr std::int16_t LinkSlots = 5;
 constexpr int ThirdLink = 2;  // a node with a third link is a junction
-constexpr std::int32_t WalkFrames = 54;
-constexpr std::int16_t SeWalk = 251;
 constexpr std::int16_t PlayerSide = 0;
 constexpr std::int16_t EnemyAttacks = 1;
 constexpr std::int16_t PathCapacity = StrategyMap::PathCapacity;
@@ -257,7 +257,7 @@ void StrategyMap::WalkEnemySquad() {
     const std::int16_t s = static_cast<std::int16_t>(movingSquad + MapSquad::PlayerCount);
     const std::int16_t to = stepNode;
     auto finish = [&] {
-        gameState.StopSe(SeWalk);
+        gameState.StopSe(SeMarch);
         ReleaseSquadPointer();
         movePending = 0;
         enemyDone = 1;
@@ -268,7 +268,7 @@ void StrategyMap::WalkEnemySquad() {
         return;
     }
     if (f == 0) {
-        gameState.PlaySeLoop(SeWalk);
+        gameState.PlaySeLoop(SeMarch);
         if (!BeginRoadWalk(s, to)) {
             // No road leads there: the squad stays, its turn is over, and the turn looks for
             // the next squad.

@@ -7,6 +7,7 @@
 #include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "game/GameState.h"
+#include "game/ScreenEntry.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
@@ -21,8 +22,6 @@ constexpr float PivotX = 207, PivotY = 85, PopupX = 320, PopupY = 230;
 constexpr float BandX = 192, BandTop = -48, BandBottom = 54;
 constexpr std::int32_t BandFrames = 12, SpinFrames = 15, ClickFrom = 16, HoldEnd = 150,
                        PopupEnd = 165;
-// The skill set-up entered with the map's character queue.
-constexpr std::int16_t EntryCharacterQueue = 1;
 
 }  // namespace
 

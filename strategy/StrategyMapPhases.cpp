@@ -5,18 +5,17 @@
 #include "engine/SceneId.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
+#include "game/ScreenEntry.h"
+#include "strategy/MapNumbers.h"
 #include "strategy/MapPanelHost.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
 
-constexpr std::int16_t PlayerPhase = 0, EnemyPhase = 1;
 // The phase banner of the current phase.
 constexpr std::int16_t BannerCurrentPhase = 6;
 // The camera pans to the first player squad.
 constexpr std::int16_t CameraFirstPlayerSquad = 5;
-// The skill set-up screen entered from the map's character queue.
-constexpr std::int16_t EntryCharacterQueue = 1;
 // Game flags: a skill learnt in training has been reported (60002), and the notice to show (60003).
 constexpr std::int32_t FlagSkillNoticeShown = 60002, FlagSkillNotice = 60003;
 // The roster-change queue: character 2 first, then the one the story flags pick.

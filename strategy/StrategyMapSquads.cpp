@@ -4,16 +4,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
+#include "strategy/MapNumbers.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
 
-// Game flag 0: the stage is lost (the next map start shows the defeat).
-constexpr std::int32_t FlagStageLost = 0;
-// The base everything hangs on; losing it to the enemy loses the stage.
-constexpr std::int16_t HomeBase = 1;
-// Banner kinds of the phase-banner mode.
-constexpr std::int16_t BannerBaseLost = 1, BannerBaseTaken = 3;
 // Army characters that lose heart when a base falls, and by how much.
 constexpr std::int16_t FirstArmyCharacter = 1, LastArmyCharacter = 22;
 constexpr std::int16_t BaseLostCondition = -20;
