@@ -15,8 +15,10 @@ constexpr std::int16_t GameOverPicture = 1000;
 constexpr std::int32_t FlagStageLost = 0;
 // The base everything hangs on; losing it to the enemy loses the stage.
 constexpr std::int16_t HomeBase = 1;
-// Phase-banner kinds: a base lost, the battle that leaves the map, a base taken.
+// Phase-banner kinds: a base lost, the battle that leaves the map, a base taken; 0..5 are the
+// turning banners (two to a picture), 6 the banner of the current phase.
 constexpr std::int16_t BannerBaseLost = 1, BannerBattle = 2, BannerBaseTaken = 3;
+constexpr std::int16_t BannerPhase = 6;
 // The grey of an acted squad's marker.
 constexpr std::uint8_t ActedGrey = 128;
 // Frames of one step of a squad marker along its road.
@@ -30,6 +32,24 @@ constexpr int NodeIconTypes = 12;
 constexpr std::int16_t NodeIconSize[NodeIconTypes][2] = {
     {0, 0},   {25, 25},  {20, 20}, {95, 31}, {48, 32}, {50, 33},
     {93, 61}, {119, 76}, {32, 40}, {29, 38}, {42, 52}, {39, 58},
+};
+// The camera mode's kinds.
+enum MapCameraKind : std::int16_t {
+    CameraFocusNode = 0,
+    CameraFocusSquad = 1,
+    CameraStore = 2,
+    CameraRestore = 3,
+    CameraFocusEnemy = 4,  // the squad of an enemy definition
+    CameraPanFirstSquad = 5,
+};
+// Info popup types: a training or a construction finished, a capture raised a member's
+// condition, a rest's mana gained and a member's condition raised by it.
+enum MapInfoPopupKind : std::int16_t {
+    PopupTraining = 1,
+    PopupConstruction = 2,
+    PopupCaptureCondition = 4,
+    PopupRestMana = 6,
+    PopupRestCondition = 10,
 };
 // The stage result screen's sheet picture.
 constexpr std::int16_t ResultSheetPicture = 9197;

@@ -14,9 +14,6 @@ namespace {
 
 using Action = void (*)(StrategyMap&, std::int32_t, std::int32_t);
 
-// Camera modes: focus a node, focus squad 0, store, restore, focus an enemy definition's squad.
-constexpr std::int16_t CameraNode = 0, CameraFirstSquad = 1, CameraStore = 2, CameraRestore = 3,
-                       CameraDefinition = 4;
 // Extra table t is switched by the operand t + 59.
 constexpr std::int32_t TableSwitchBase = 59;
 
@@ -152,7 +149,7 @@ void PointAtSquad(StrategyMap& map, std::int32_t a, std::int32_t b) {
 
 void ShowNode(StrategyMap& map, std::int32_t a, std::int32_t b) {
     if (b == 1) map.InsertEvent(MAP_MODE_CAMERA, CameraStore, 0, 1);
-    map.InsertEvent(MAP_MODE_CAMERA, CameraNode, I16(a), FarZoom);
+    map.InsertEvent(MAP_MODE_CAMERA, CameraFocusNode, I16(a), FarZoom);
     map.InsertEvent(MAP_MODE_HIGHLIGHT_NODE, I16(a));
     if (b == 1) map.InsertEvent(MAP_MODE_CAMERA, CameraRestore, 0, 1);
 }
@@ -233,13 +230,13 @@ void SetStage(StrategyMap&, std::int32_t a, std::int32_t) {
     gameState.SetStageNumber(I16(a));
 }
 void FocusNode(StrategyMap& map, std::int32_t a, std::int32_t) {
-    map.InsertEvent(MAP_MODE_CAMERA, CameraNode, I16(a), FarZoom);
+    map.InsertEvent(MAP_MODE_CAMERA, CameraFocusNode, I16(a), FarZoom);
 }
 void FocusSquad(StrategyMap& map, std::int32_t a, std::int32_t) {
     if (a != 0)
-        map.InsertEvent(MAP_MODE_CAMERA, CameraDefinition, I16(a), FarZoom);
+        map.InsertEvent(MAP_MODE_CAMERA, CameraFocusEnemy, I16(a), FarZoom);
     else
-        map.InsertEvent(MAP_MODE_CAMERA, CameraFirstSquad, 0, FarZoom);
+        map.InsertEvent(MAP_MODE_CAMERA, CameraFocusSquad, 0, FarZoom);
 }
 void MoveSquads(StrategyMap& map, std::int32_t a, std::int32_t b) {
     map.SetSquadsNode(I16(a), I16(b));

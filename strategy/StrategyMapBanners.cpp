@@ -20,8 +20,6 @@
 
 namespace {
 
-// Banner kinds: 0..5 the turning banners (two to a picture), 6 the phase banner.
-constexpr std::int16_t BannerPhase = 6;
 constexpr std::int16_t FirstBannerPicture = 9222;
 // The phase banners of the player's and the enemy's phase.
 constexpr std::int16_t PhaseBannerPictures[2] = {9116, 9106};

@@ -8,13 +8,11 @@
 #include "engine/SceneId.h"
 #include "game/GameState.h"
 #include "game/ScreenEntry.h"
+#include "strategy/MapNumbers.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
 
-// Popup types with a sound of their own: a training finished, a construction finished, a
-// capture raised a member's condition.
-constexpr std::int16_t PopupTraining = 1, PopupConstruction = 2, PopupCaptureCondition = 4;
 constexpr std::int16_t VoiceTraining = 28, VoiceConstruction = 30;
 constexpr std::int16_t SeTraining = 243, SeConstruction = 244;
 // The window's pivot and place, and the title band's place when it has slid in.

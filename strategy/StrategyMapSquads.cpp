@@ -16,8 +16,6 @@ constexpr std::int16_t BaseLostCondition = -20;
 constexpr std::int16_t BaseLostMessage = 6;
 // The camera comes closer for the battle set-up.
 constexpr float SetupZoom = -200;
-// The information popup of a member's condition gained with a base.
-constexpr std::int16_t InfoPopupCondition = 4;
 // Arrival marks: which side last reached a base in this phase.
 constexpr std::int16_t ArrivedPlayer = 1, ArrivedEnemy = 2;
 
@@ -189,7 +187,7 @@ void StrategyMap::ReachLocation(std::int16_t base, std::int16_t squad) {
             for (std::int16_t c : squads[squad].members) {
                 if (c <= 0) continue;
                 gameState.AddCharacterCondition(c, share);
-                QueueInfoPopup(InfoPopupCondition, c, share, base, squad);
+                QueueInfoPopup(PopupCaptureCondition, c, share, base, squad);
             }
         }
     } else if (owned || friendly) {

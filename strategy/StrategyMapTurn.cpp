@@ -24,15 +24,6 @@ constexpr std::int16_t BlockedNodeType = 12;
 constexpr std::int32_t EdgeBand = 32, ScreenWidth = 640, ScreenHeight = 480;
 constexpr float EdgeStep = 4;
 constexpr std::int16_t FirstNode = 1, NodeLimit = 250;
-// The camera mode's kinds.
-enum CameraKind : std::int16_t {
-    CameraFocusNode = 0,
-    CameraFocusSquad = 1,
-    CameraStore = 2,
-    CameraRestore = 3,
-    CameraFocusEnemy = 4,
-    CameraPanFirstSquad = 5,
-};
 constexpr std::int32_t PanWaitFrames = 16;
 
 bool IsSquad(std::int16_t squad) {
