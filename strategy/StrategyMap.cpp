@@ -6,6 +6,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
+#include "game/ScreenEntry.h"
 #include "scenario/MapScriptRunner.h"
 #include "scenario/MessageWindow.h"
 #include "strategy/MapEffects.h"
@@ -64,7 +65,7 @@ void ModeLeave(StrategyMap& map) {
     const std::int16_t scene = map.ModeParam(0);
     map.LeaveMap(scene, map.ModeParam(1));
     gameState.SetReturnScene(SceneStrategyMap);
-    gameState.SetScreenEntry(0);
+    gameState.SetScreenEntry(EntryFormation);
     if (scene == SceneSkillSetup || scene == SceneCharacterStatus) {
         gameState.SetScreenEntry(map.ModeParam(3));
         gameState.SetReturnScene(SceneStrategyMap);

@@ -19,7 +19,6 @@ enum Behaviour : std::int16_t {
     HoldAndStrike = 3,   // to its target, then strikes at the player's squads beside it
     AdvanceOnly = 4,
 };
-constexpr std::int16_t LinkSlots = 5;
 constexpr int ThirdLink = 2;  // a node with a third link is a junction
 constexpr std::int16_t PlayerSide = 0;
 constexpr std::int16_t EnemyAttacks = 1;
@@ -51,7 +50,7 @@ class PathSearch {
         for (Candidate& c : pool_) c.current = -1;
         for (std::int16_t& v : visited_) v = -1;
         if (IsJunction(start)) Visit(start);
-        for (int i = 0; i < LinkSlots; ++i) {
+        for (int i = 0; i < MapNodeView::LinkCount; ++i) {
             const std::int16_t link = LinkSlot(start, i);
             if (link == 0) break;
             if (!Append(start, link, start, 1)) break;
@@ -128,7 +127,7 @@ class PathSearch {
 
     // One new candidate for each link of the junction but the one the path came from.
     void Branch(const Candidate& c) {
-        for (int i = 0; i < LinkSlots; ++i) {
+        for (int i = 0; i < MapNodeView::LinkCount; ++i) {
             const std::int16_t link = LinkSlot(c.current, i);
             if (link == 0) break;
             if (link == c.previous) continue;
@@ -236,7 +235,7 @@ void StrategyMap::DecideEnemyMove(std::int16_t s) {
 
 std::int16_t StrategyMap::SquadBesideOpponent(std::int16_t s) const {
     if (!IsSquad(s)) return -1;
-    std::int16_t links[LinkSlots];
+    std::int16_t links[MapNodeView::LinkCount];
     const std::int16_t count = NodeLinks(squads[s].node, links);
     for (std::int16_t i = 0; i < count; ++i) {
         if (s >= MapSquad::PlayerCount) {
