@@ -10,14 +10,12 @@
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
 #include "host/gpu/GpuTypes.h"
+#include "strategy/MapNumbers.h"
 #include "strategy/StrategyMap.h"
 
 MapEffectRegistry mapEffectRegistry;
 
 namespace {
-
-// The backdrop is stretched this much in x.
-constexpr float StretchX = 1.25f;
 
 struct EffectKind {
     float x1, y1, x2, y2;  // the world quad

@@ -2,25 +2,18 @@
 // data at once or inserts map modes, which run after the evaluation in the order inserted.
 #include <cstdint>
 
+#include "engine/SceneId.h"
 #include "game/GameState.h"
+#include "game/ScreenEntry.h"
+#include "scenario/ScenarioNumbers.h"
 #include "strategy/EventRules.h"
+#include "strategy/MapNumbers.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
 
 using Action = void (*)(StrategyMap&, std::int32_t, std::int32_t);
 
-constexpr std::int16_t FirstEnemySquad = MapSquad::PlayerCount;
-// Character screens opened from the map, and their entry values.
-constexpr std::int16_t SceneSquadFormation = 4, SceneSkills = 2, SceneStatus = 1, SceneEnding = 13;
-constexpr std::int16_t EntryFromMap = 2, EntryFromStory = 3;
-// The battle banner that leads into an event battle.
-constexpr std::int16_t BannerBattle = 2;
-constexpr std::int16_t GameOverPicture = 1000;
-// Camera modes: focus a node, focus squad 0, store, restore, focus an enemy definition's squad.
-constexpr std::int16_t CameraNode = 0, CameraFirstSquad = 1, CameraStore = 2, CameraRestore = 3,
-                       CameraDefinition = 4;
-constexpr std::int16_t FarZoom = 1;
 // Extra table t is switched by the operand t + 59.
 constexpr std::int32_t TableSwitchBase = 59;
 
@@ -114,11 +107,11 @@ void SquadFormation(StrategyMap& map, std::int32_t, std::int32_t) {
 }
 void SkillSetup(StrategyMap& map, std::int32_t a, std::int32_t) {
     map.SetLeaveFlag();
-    map.InsertEvent(MAP_MODE_LEAVE, SceneSkills, -1, I16(a), EntryFromMap);
+    map.InsertEvent(MAP_MODE_LEAVE, SceneSkillSetup, -1, I16(a), EntrySquadPanel);
 }
 void CharacterStatus(StrategyMap& map, std::int32_t a, std::int32_t) {
     map.SetLeaveFlag();
-    map.InsertEvent(MAP_MODE_LEAVE, SceneStatus, -1, I16(a), EntryFromStory);
+    map.InsertEvent(MAP_MODE_LEAVE, SceneCharacterStatus, -1, I16(a), EntryFromStory);
 }
 
 void AddBond(StrategyMap&, std::int32_t a, std::int32_t b) {
@@ -156,7 +149,7 @@ void PointAtSquad(StrategyMap& map, std::int32_t a, std::int32_t b) {
 
 void ShowNode(StrategyMap& map, std::int32_t a, std::int32_t b) {
     if (b == 1) map.InsertEvent(MAP_MODE_CAMERA, CameraStore, 0, 1);
-    map.InsertEvent(MAP_MODE_CAMERA, CameraNode, I16(a), FarZoom);
+    map.InsertEvent(MAP_MODE_CAMERA, CameraFocusNode, I16(a), FarZoom);
     map.InsertEvent(MAP_MODE_HIGHLIGHT_NODE, I16(a));
     if (b == 1) map.InsertEvent(MAP_MODE_CAMERA, CameraRestore, 0, 1);
 }
@@ -237,13 +230,13 @@ void SetStage(StrategyMap&, std::int32_t a, std::int32_t) {
     gameState.SetStageNumber(I16(a));
 }
 void FocusNode(StrategyMap& map, std::int32_t a, std::int32_t) {
-    map.InsertEvent(MAP_MODE_CAMERA, CameraNode, I16(a), FarZoom);
+    map.InsertEvent(MAP_MODE_CAMERA, CameraFocusNode, I16(a), FarZoom);
 }
 void FocusSquad(StrategyMap& map, std::int32_t a, std::int32_t) {
     if (a != 0)
-        map.InsertEvent(MAP_MODE_CAMERA, CameraDefinition, I16(a), FarZoom);
+        map.InsertEvent(MAP_MODE_CAMERA, CameraFocusEnemy, I16(a), FarZoom);
     else
-        map.InsertEvent(MAP_MODE_CAMERA, CameraFirstSquad, 0, FarZoom);
+        map.InsertEvent(MAP_MODE_CAMERA, CameraFocusSquad, 0, FarZoom);
 }
 void MoveSquads(StrategyMap& map, std::int32_t a, std::int32_t b) {
     map.SetSquadsNode(I16(a), I16(b));

@@ -4,6 +4,7 @@
 
 #include "game/GameState.h"
 #include "strategy/EventRules.h"
+#include "strategy/MapNumbers.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
@@ -11,7 +12,6 @@ namespace {
 using Condition = std::int32_t (*)(StrategyMap&, std::int32_t, std::int32_t);
 
 constexpr std::int32_t PlayerSide = -1, EnemySide = -2;
-constexpr std::int16_t FirstEnemySquad = MapSquad::PlayerCount;
 // The player's cast: characters 1 to 22.
 constexpr std::int32_t CastFirst = 1, CastLast = 22;
 // The bases the arrival marks cover.

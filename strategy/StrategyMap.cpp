@@ -6,21 +6,15 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
+#include "game/ScreenEntry.h"
 #include "scenario/MapScriptRunner.h"
 #include "scenario/MessageWindow.h"
 #include "strategy/MapEffects.h"
+#include "strategy/MapNumbers.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/SaveLoadScreen.h"
 
 namespace {
-
-// Camera distances of the two zooms.
-constexpr float NearDistance = 400, FarDistance = 600;
-
-// Game flag 0: the stage is lost.
-constexpr std::int32_t FlagStageLost = 0;
-// The game-over picture; shown, it leads to the title.
-constexpr std::int16_t GameOverPicture = 1000;
 
 using ModeHandler = void (*)(StrategyMap&);
 
@@ -71,7 +65,7 @@ void ModeLeave(StrategyMap& map) {
     const std::int16_t scene = map.ModeParam(0);
     map.LeaveMap(scene, map.ModeParam(1));
     gameState.SetReturnScene(SceneStrategyMap);
-    gameState.SetScreenEntry(0);
+    gameState.SetScreenEntry(EntryFormation);
     if (scene == SceneSkillSetup || scene == SceneCharacterStatus) {
         gameState.SetScreenEntry(map.ModeParam(3));
         gameState.SetReturnScene(SceneStrategyMap);

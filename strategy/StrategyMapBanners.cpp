@@ -15,13 +15,11 @@
 #include "game/GameState.h"
 #include "host/gpu/GpuTypes.h"
 #include "scenario/MapScriptRunner.h"
+#include "strategy/MapNumbers.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
 
-// Banner kinds: 0..5 the turning banners (two to a picture), 6 the phase banner.
-constexpr std::int16_t BannerBaseLost = 1, BannerBattle = 2, BannerBaseTaken = 3;
-constexpr std::int16_t BannerPhase = 6;
 constexpr std::int16_t FirstBannerPicture = 9222;
 // The phase banners of the player's and the enemy's phase.
 constexpr std::int16_t PhaseBannerPictures[2] = {9116, 9106};
@@ -32,18 +30,16 @@ constexpr float BannerDepth = -10;
 // player or by the enemy (two of each, one chosen at random).
 constexpr std::int16_t VoiceBaseTaken = 21, VoiceHomeLost = 47, VoiceBaseLost = 48;
 constexpr std::int16_t VoicePlayerAttacks = 23, VoiceEnemyAttacks = 25;
-constexpr std::int16_t HomeBase = 1;
 constexpr std::int16_t SeBanner = 245;
 constexpr std::int32_t BannerEnd = 130;
 // The map dims over the first 16 frames and brightens back from frame 99.
 constexpr std::int32_t DimFrames = 16, BrightenFrom = 98;
-constexpr std::uint8_t ActedGrey = 128;
 
 // The event picture: the sprite's cell of the 512 x 512 canvas and its place on screen.
 constexpr float CanvasSide = 512;
 constexpr float PictureCellX = 16, PictureCellY = 100, PictureWidth = 480, PictureHeight = 256;
 constexpr float PictureX = 80, PictureY = 100;
-constexpr std::int16_t GameOverPicture = 1000, GameOverPictureNumber = 8384;
+constexpr std::int16_t GameOverPictureNumber = 8384;
 constexpr std::int16_t GameOverBgm = 22;
 // Selectors up to 100 name pictures from 9117 on, others pictures from 9045 on.
 constexpr std::int32_t LowPictureLimit = 100, LowPictureBase = 9117, HighPictureBase = 9045;

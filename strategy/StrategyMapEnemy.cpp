@@ -5,7 +5,9 @@
 
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
+#include "game/InterfaceSound.h"
 #include "strategy/MapNodeView.h"
+#include "strategy/MapNumbers.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
@@ -17,10 +19,7 @@ enum Behaviour : std::int16_t {
     HoldAndStrike = 3,   // to its target, then strikes at the player's squads beside it
     AdvanceOnly = 4,
 };
-constexpr std::int16_t LinkSlots = 5;
 constexpr int ThirdLink = 2;  // a node with a third link is a junction
-constexpr std::int32_t WalkFrames = 54;
-constexpr std::int16_t SeWalk = 251;
 constexpr std::int16_t PlayerSide = 0;
 constexpr std::int16_t EnemyAttacks = 1;
 constexpr std::int16_t PathCapacity = StrategyMap::PathCapacity;
@@ -51,7 +50,7 @@ class PathSearch {
         for (Candidate& c : pool_) c.current = -1;
         for (std::int16_t& v : visited_) v = -1;
         if (IsJunction(start)) Visit(start);
-        for (int i = 0; i < LinkSlots; ++i) {
+        for (int i = 0; i < MapNodeView::LinkCount; ++i) {
             const std::int16_t link = LinkSlot(start, i);
             if (link == 0) break;
             if (!Append(start, link, start, 1)) break;
@@ -128,7 +127,7 @@ class PathSearch {
 
     // One new candidate for each link of the junction but the one the path came from.
     void Branch(const Candidate& c) {
-        for (int i = 0; i < LinkSlots; ++i) {
+        for (int i = 0; i < MapNodeView::LinkCount; ++i) {
             const std::int16_t link = LinkSlot(c.current, i);
             if (link == 0) break;
             if (link == c.previous) continue;
@@ -236,7 +235,7 @@ void StrategyMap::DecideEnemyMove(std::int16_t s) {
 
 std::int16_t StrategyMap::SquadBesideOpponent(std::int16_t s) const {
     if (!IsSquad(s)) return -1;
-    std::int16_t links[LinkSlots];
+    std::int16_t links[MapNodeView::LinkCount];
     const std::int16_t count = NodeLinks(squads[s].node, links);
     for (std::int16_t i = 0; i < count; ++i) {
         if (s >= MapSquad::PlayerCount) {
@@ -257,7 +256,7 @@ void StrategyMap::WalkEnemySquad() {
     const std::int16_t s = static_cast<std::int16_t>(movingSquad + MapSquad::PlayerCount);
     const std::int16_t to = stepNode;
     auto finish = [&] {
-        gameState.StopSe(SeWalk);
+        gameState.StopSe(SeMarch);
         ReleaseSquadPointer();
         movePending = 0;
         enemyDone = 1;
@@ -268,7 +267,7 @@ void StrategyMap::WalkEnemySquad() {
         return;
     }
     if (f == 0) {
-        gameState.PlaySeLoop(SeWalk);
+        gameState.PlaySeLoop(SeMarch);
         if (!BeginRoadWalk(s, to)) {
             // No road leads there: the squad stays, its turn is over, and the turn looks for
             // the next squad.

@@ -11,17 +11,15 @@
 #include "host/gpu/GpuTypes.h"
 #include "scenario/MapScriptRunner.h"
 #include "scenario/MessageWindow.h"
+#include "scenario/ScenarioNumbers.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
 
-constexpr std::int16_t FrameSheetPicture = 23668;
-constexpr float FrameSheetSide = 64;
 // The message text's place inside the frame.
 constexpr std::int16_t FrameTextX = 32, FrameTextY = 8;
 // The map's tint when dimmed and when bright.
 constexpr int DimLevel = 128, BrightLevel = 255;
-constexpr int PortraitSide = 512;
 
 // One border piece: its cell on the frame sheet, and its place and size relative to the
 // frame's top-left corner. With the corner at (0, 392) the frame covers the bottom 88 rows.

@@ -7,13 +7,12 @@
 #include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "game/GameState.h"
+#include "game/ScreenEntry.h"
+#include "strategy/MapNumbers.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
 
-// Popup types with a sound of their own: a training finished, a construction finished, a
-// capture raised a member's condition.
-constexpr std::int16_t PopupTraining = 1, PopupConstruction = 2, PopupCaptureCondition = 4;
 constexpr std::int16_t VoiceTraining = 28, VoiceConstruction = 30;
 constexpr std::int16_t SeTraining = 243, SeConstruction = 244;
 // The window's pivot and place, and the title band's place when it has slid in.
@@ -21,8 +20,6 @@ constexpr float PivotX = 207, PivotY = 85, PopupX = 320, PopupY = 230;
 constexpr float BandX = 192, BandTop = -48, BandBottom = 54;
 constexpr std::int32_t BandFrames = 12, SpinFrames = 15, ClickFrom = 16, HoldEnd = 150,
                        PopupEnd = 165;
-// The skill set-up entered with the map's character queue.
-constexpr std::int16_t EntryCharacterQueue = 1;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
 #include "host/gpu/GpuTypes.h"
+#include "strategy/MapNumbers.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
@@ -20,12 +21,9 @@ constexpr std::int16_t TargetOverlayPicture = 9054;
 // The edge arrows by scroll code 1..8: left, right, up, up-left, up-right, down, down-left,
 // down-right.
 constexpr std::int16_t EdgeArrowPictures[8] = {6001, 6000, 5998, 6005, 6002, 5999, 6004, 6003};
-constexpr float StretchX = 1.25f;
-constexpr std::int32_t TileWidth = MapView::TileWidth, TileHeight = MapView::TileHeight;
 // Limits of a pan's target, map pixels.
 constexpr std::int32_t PanMinX = 128, PanMaxX = 1408, PanMinYFlat = 1, PanMinYTilted = 240,
                        PanMaxY = 1680;
-constexpr float NearDistance = 400, FarDistance = 600;
 constexpr int EdgeArrowSize = 32;
 
 bool IsSquad(std::int16_t squad) {
@@ -146,14 +144,14 @@ void StrategyMap::SetSquadPositionFromNode(std::int16_t squad) {
 void StrategyMap::MarkerPagePosition(std::int16_t squad, std::int32_t out[2]) const {
     out[0] = out[1] = 0;
     if (!IsSquad(squad)) return;
-    out[0] = squads[squad].x - TileWidth * mapView.pageColumn;
-    out[1] = squads[squad].y - TileHeight * mapView.pageRow;
+    out[0] = squads[squad].x - MapView::TileWidth * mapView.pageColumn;
+    out[1] = squads[squad].y - MapView::TileHeight * mapView.pageRow;
 }
 
 void StrategyMap::NodePagePosition(std::int16_t node, std::int32_t out[2]) const {
     NodePosition(node, out);
-    out[0] -= TileWidth * mapView.pageColumn;
-    out[1] -= TileHeight * mapView.pageRow;
+    out[0] -= MapView::TileWidth * mapView.pageColumn;
+    out[1] -= MapView::TileHeight * mapView.pageRow;
 }
 
 // ---- camera ----

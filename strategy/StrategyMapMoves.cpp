@@ -7,19 +7,19 @@
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
+#include "game/InterfaceSound.h"
 #include "strategy/MapNodeView.h"
+#include "strategy/MapNumbers.h"
 #include "strategy/MapPanelHost.h"
 #include "strategy/RoadTable.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
 
-constexpr std::int32_t WalkFrames = 54;
-constexpr std::int16_t SeWalk = 251, SeWarp = 247, SeAppear = 10, SeFlash = 7;
+constexpr std::int16_t SeWarp = 247, SeAppear = 10, SeFlash = 7;
 constexpr std::int16_t WarpVoice = 44;
 constexpr float ArrivalZoom = 200;
 constexpr std::int16_t ArrivalZoomFrames = 32;
-constexpr float StretchX = 1.25f;
 // Where the squad's node goes when it leaves the map.
 constexpr std::int16_t LeftMapNode = 9;
 
@@ -89,10 +89,10 @@ void StrategyMap::WalkSquad() {
     }
     MapSquad& s = squads[movingSquad];
     if (f == 0) {
-        gameState.PlaySeLoop(SeWalk);
+        gameState.PlaySeLoop(SeMarch);
         if (!BeginRoadWalk(movingSquad, stepNode)) {
             // No road leads there: the walk ends at once and the squad stays.
-            gameState.StopSe(SeWalk);
+            gameState.StopSe(SeMarch);
             ReleaseSquadPointer();
             movePending = 0;
             return;
@@ -102,7 +102,7 @@ void StrategyMap::WalkSquad() {
         StepRoadWalk(movingSquad, f);
         return;
     }
-    gameState.StopSe(SeWalk);
+    gameState.StopSe(SeMarch);
     ReleaseSquadPointer();
     modeFrame = -1;
     movePending = 0;

@@ -8,17 +8,14 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/Camera.h"
 #include "game/GameState.h"
+#include "game/ScreenEntry.h"
+#include "strategy/MapNumbers.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
 
 // The camera's pull-back when a set-up is cancelled, over its frames.
-constexpr float CancelZoom = 200;
 constexpr std::int16_t CancelZoomFrames = 32;
-// Banner kind 2 of the phase banner mode leaves the map for the battle.
-constexpr std::int16_t BannerBattle = 2;
-// Entry value of the skill set-up screen: the command menu's squad panel.
-constexpr std::int16_t EntrySquadPanel = 2;
 
 bool IsSquad(std::int16_t n) {
     return n >= 0 && n < MapSquad::Count;

@@ -5,24 +5,17 @@
 #include "engine/SceneId.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
+#include "game/ScreenEntry.h"
+#include "strategy/MapNumbers.h"
 #include "strategy/MapPanelHost.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
 
-constexpr std::int16_t PlayerPhase = 0, EnemyPhase = 1;
-// The phase banner of the current phase.
-constexpr std::int16_t BannerCurrentPhase = 6;
-// The camera pans to the first player squad.
-constexpr std::int16_t CameraFirstPlayerSquad = 5;
-// The skill set-up screen entered from the map's character queue.
-constexpr std::int16_t EntryCharacterQueue = 1;
 // Game flags: a skill learnt in training has been reported (60002), and the notice to show (60003).
 constexpr std::int32_t FlagSkillNoticeShown = 60002, FlagSkillNotice = 60003;
 // The roster-change queue: character 2 first, then the one the story flags pick.
 constexpr std::int16_t RosterLead = 2;
-// The info popups of a finished construction and a finished training.
-constexpr std::int16_t InfoPopupConstruction = 2, InfoPopupTraining = 1;
 // Up to this many entries are read from the construction and training logs.
 constexpr std::int16_t LogLimit = 64;
 
@@ -38,7 +31,7 @@ void StrategyMap::BeginPhase() {
     gameState.ClearPhaseStart();
     characterQueueStarted = 0;
     if (phase == PlayerPhase) {
-        PushEvent(MAP_MODE_CAMERA, CameraFirstPlayerSquad);
+        PushEvent(MAP_MODE_CAMERA, CameraPanFirstSquad);
         RecoverSquadsAtBases();
         gameState.CountTurn();
         if (gameState.RosterChanged() != 0) QueueRosterChangeCharacters();
@@ -48,13 +41,12 @@ void StrategyMap::BeginPhase() {
             const ConstructionOrder* order = gameState.ConstructionLogEntry(n);
             if (order == nullptr) break;
             // The order keeps its crew counted from 1, as the popup's name cell wants it.
-            QueueInfoPopup(InfoPopupConstruction, order->kind, order->level, order->base,
-                           order->crew);
+            QueueInfoPopup(PopupConstruction, order->kind, order->level, order->base, order->crew);
         }
         for (std::int16_t n = 0; n < LogLimit; ++n) {
             const TrainingOrder* order = gameState.TrainingLogEntry(n);
             if (order == nullptr) break;
-            QueueInfoPopup(InfoPopupTraining, order->character, order->targetLevel, order->base,
+            QueueInfoPopup(PopupTraining, order->character, order->targetLevel, order->base,
                            order->course);
             if (gameState.SkillLearnedAtLevel(order->character) != -1 &&
                 gameState.TestFlag(FlagSkillNoticeShown) == 0) {
@@ -88,7 +80,7 @@ void StrategyMap::EndPhase() {
     ClearActedFlags(phase);
     phase = phase == PlayerPhase ? EnemyPhase : PlayerPhase;
     gameState.SetCurrentSide(phase);
-    if (bannerSwitch == 1) PushEvent(MAP_MODE_PHASE_BANNER, BannerCurrentPhase);
+    if (bannerSwitch == 1) PushEvent(MAP_MODE_PHASE_BANNER, BannerPhase);
     PushEvent(MAP_MODE_TURN);
     RunNextEvent();
 }

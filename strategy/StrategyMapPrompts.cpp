@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "game/GameState.h"
+#include "strategy/MapNumbers.h"
 #include "strategy/StrategyMap.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/SaveLoadScreen.h"
@@ -19,8 +20,6 @@ constexpr std::int16_t Asking = 0, Saving = 1;
 // condition points.
 constexpr std::int32_t RestManaFactor = 10;
 constexpr std::int16_t RestCondition = 24;
-// Info popups of a rest: the mana gained, and a member's condition raised.
-constexpr std::int16_t PopupRestMana = 6, PopupRestCondition = 10;
 constexpr std::int16_t ManaPicture = 13;
 
 }  // namespace

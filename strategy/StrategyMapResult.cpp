@@ -2,20 +2,20 @@
 // turns and the best character, then the rank's rewards, then a fade back to a new phase.
 #include <algorithm>
 
+#include "engine/KeyCode.h"
 #include "engine/render/MeshManager.h"
 #include "engine/render/ModelLayer.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
 #include "game/InterfaceSound.h"
 #include "scenario/MapScriptRunner.h"
+#include "strategy/MapNumbers.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
 
 constexpr float SheetSide = 512;
-constexpr std::int16_t SheetPicture = 9197;
 constexpr std::int16_t SeCount = 68, VoiceResult = 36;
-constexpr std::uint8_t LeftButton = 0;
 constexpr std::int16_t FaceCount = 22;
 
 // Face pictures of the best character, by character number 1..22.
@@ -224,7 +224,7 @@ void StartResult(StrategyMap& map, StageResultScreen& r) {
     map.AttachResultTexture(sheet);
     const std::int16_t source = pictureCache.GetRestoreSource(sheet);
     if (sheet >= 0 && source >= 0) {
-        const std::int16_t picture = pictureCache.LoadPicture(SheetPicture, -1);
+        const std::int16_t picture = pictureCache.LoadPicture(ResultSheetPicture, -1);
         if (picture >= 0) {
             pictureCache.CopyTexture(source, picture);
             pictureCache.Release(picture);
@@ -270,7 +270,7 @@ void StrategyMap::ResultStep() {
         TintMap(v, v, v);
     }
     if (f == 0) StartResult(*this, result);
-    if (f <= FaceFrame && gameState.IsButtonClicked(LeftButton)) {
+    if (f <= FaceFrame && gameState.IsButtonClicked(MouseLeft)) {
         // Everything of the first phase at once; the wait for the next click follows.
         for (int k = 0; k < 4; ++k)
             if (f <= StatisticFrames[k]) ShowStatistic(*this, result, k);
@@ -293,7 +293,7 @@ void StrategyMap::ResultStep() {
         gameState.PlaySe(SeCount);
     }
     if (f == StatisticsHold) {
-        if (!gameState.IsButtonClicked(LeftButton)) {
+        if (!gameState.IsButtonClicked(MouseLeft)) {
             modeFrame = f - 1;  // held until a click
             return;
         }
@@ -304,7 +304,7 @@ void StrategyMap::ResultStep() {
         StartRewards(*this, result);
         return;
     }
-    if (f > RewardsStart && f < RewardsHold - 1 && gameState.IsButtonClicked(LeftButton)) {
+    if (f > RewardsStart && f < RewardsHold - 1 && gameState.IsButtonClicked(MouseLeft)) {
         for (int k = 0; k < 4; ++k)
             if (f <= FirstRewardFrame + RewardSpacing * k) ShowReward(*this, result, k, false);
         modeFrame = RewardsHold - 1;
@@ -313,7 +313,7 @@ void StrategyMap::ResultStep() {
     for (int k = 0; k < 4; ++k)
         if (f == FirstRewardFrame + RewardSpacing * k) ShowReward(*this, result, k, true);
     if (f == RewardsHold) {
-        if (!gameState.IsButtonClicked(LeftButton)) {
+        if (!gameState.IsButtonClicked(MouseLeft)) {
             modeFrame = f - 1;
             return;
         }

@@ -9,6 +9,7 @@
 #include "engine/platform/Platform.h"
 #include "game/GameState.h"
 #include "strategy/EventRules.h"
+#include "strategy/MapNumbers.h"
 #include "strategy/StrategyMap.h"
 #include "ui/ConfirmDialog.h"
 
@@ -17,10 +18,6 @@ namespace {
 // The rule tables live for the whole run.
 MapEventRule ruleStore[rules::TableCount][rules::TableCapacity];
 
-// Game flag 0: the stage is lost.
-constexpr std::int32_t FlagStageLost = 0;
-// The game-over picture; shown, it leads to the title.
-constexpr std::int16_t GameOverPicture = 1000;
 // The defeat reasons' messages follow the prompt table's types.
 constexpr std::int16_t DefeatMessageBase = 8;
 

@@ -4,16 +4,11 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
+#include "strategy/MapNumbers.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
 
-// Game flag 0: the stage is lost (the next map start shows the defeat).
-constexpr std::int32_t FlagStageLost = 0;
-// The base everything hangs on; losing it to the enemy loses the stage.
-constexpr std::int16_t HomeBase = 1;
-// Banner kinds of the phase-banner mode.
-constexpr std::int16_t BannerBaseLost = 1, BannerBaseTaken = 3;
 // Army characters that lose heart when a base falls, and by how much.
 constexpr std::int16_t FirstArmyCharacter = 1, LastArmyCharacter = 22;
 constexpr std::int16_t BaseLostCondition = -20;
@@ -21,8 +16,6 @@ constexpr std::int16_t BaseLostCondition = -20;
 constexpr std::int16_t BaseLostMessage = 6;
 // The camera comes closer for the battle set-up.
 constexpr float SetupZoom = -200;
-// The information popup of a member's condition gained with a base.
-constexpr std::int16_t InfoPopupCondition = 4;
 // Arrival marks: which side last reached a base in this phase.
 constexpr std::int16_t ArrivedPlayer = 1, ArrivedEnemy = 2;
 
@@ -194,7 +187,7 @@ void StrategyMap::ReachLocation(std::int16_t base, std::int16_t squad) {
             for (std::int16_t c : squads[squad].members) {
                 if (c <= 0) continue;
                 gameState.AddCharacterCondition(c, share);
-                QueueInfoPopup(InfoPopupCondition, c, share, base, squad);
+                QueueInfoPopup(PopupCaptureCondition, c, share, base, squad);
             }
         }
     } else if (owned || friendly) {

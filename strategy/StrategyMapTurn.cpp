@@ -1,50 +1,29 @@
 // The turn: the player's hover, selection and one-node orders, scrolling at the screen edges,
 // the enemy's squads taking their turns one after another, and the camera, acted-flag and
 // battle-request modes.
+#include "engine/KeyCode.h"
 #include "engine/render/Camera.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
+#include "game/InterfaceSound.h"
+#include "strategy/MapNumbers.h"
 #include "strategy/MapPanelHost.h"
 #include "strategy/StrategyMap.h"
 #include "ui/UiServices.h"
 
 namespace {
 
-constexpr std::int16_t EnemyPhase = 1;
 constexpr std::int16_t WalkMove = 0, WarpMove = 1;
-// The pointed item changed.
-constexpr std::int16_t SePointedChanged = 242;
-// Mouse buttons and keys as the game object reads them.
-constexpr std::uint8_t LeftButton = 0, RightButton = 1;
-constexpr std::uint8_t KeyEscape = 1;
 constexpr std::int16_t EnemySlots = MapSquad::Count - MapSquad::PlayerCount;  // 54
 // An enemy squad that may act is shown this long before it acts.
 constexpr std::int32_t EnemyShowFrames = 60;
 // Selecting a squad pans to it over 16 frames and zooms in by 200; a cancel zooms back out.
 constexpr std::int16_t SelectPanFrames = 16, SelectZoom = -200;
-constexpr float CancelZoom = 200;
-// The cursor point is taken against the first tile of the page.
-constexpr std::int32_t TileWidth = MapView::TileWidth, TileHeight = MapView::TileHeight;
-constexpr float StretchX = 1.25f;
 constexpr std::int16_t BlockedNodeType = 12;
 // Edge scrolling: the band at the screen's edges and the step a frame.
 constexpr std::int32_t EdgeBand = 32, ScreenWidth = 640, ScreenHeight = 480;
 constexpr float EdgeStep = 4;
-constexpr std::int16_t NodeIconTypes = 12;
-constexpr std::int16_t NodeIconSize[NodeIconTypes][2] = {
-    {0, 0},   {25, 25},  {20, 20}, {95, 31}, {48, 32}, {50, 33},
-    {93, 61}, {119, 76}, {32, 40}, {29, 38}, {42, 52}, {39, 58},
-};
 constexpr std::int16_t FirstNode = 1, NodeLimit = 250;
-// The camera mode's kinds.
-enum CameraKind : std::int16_t {
-    CameraFocusNode = 0,
-    CameraFocusSquad = 1,
-    CameraStore = 2,
-    CameraRestore = 3,
-    CameraFocusEnemy = 4,
-    CameraPanFirstSquad = 5,
-};
 constexpr std::int32_t PanWaitFrames = 16;
 
 bool IsSquad(std::int16_t squad) {
@@ -222,7 +201,7 @@ std::int16_t StrategyMap::UpdateSquadHover() {
         squadPanelShown = 0;
         return 0;
     }
-    gameState.PlaySe(SePointedChanged);
+    gameState.PlaySe(SePointed);
     if (panelHost) {
         panelHost->ShowSquadPanel(c);
         panelHost->PlaceSquadPanel(mouseX, mouseY);
@@ -265,7 +244,7 @@ void StrategyMap::UpdateLocationHover() {
     }
     const std::int16_t type = NodeType(d);
     if (d != hoveredLocation) {
-        gameState.PlaySe(SePointedChanged);
+        gameState.PlaySe(SePointed);
         hoveredLocation = d;
         locationPulse = 0;
         if (type >= 1 && type <= MapView::NodeTypeCount)
@@ -305,8 +284,8 @@ std::int16_t StrategyMap::NodeAtPoint(std::int16_t x, std::int16_t y) const {
 std::int16_t StrategyMap::TargetAtPoint(std::int16_t squad, float x, float y) const {
     if (!IsSquad(squad)) return 0;
     return LinkedNodeAtPoint(squads[squad].node,
-                             static_cast<std::int32_t>(x) + TileWidth * mapView.pageColumn,
-                             static_cast<std::int32_t>(y) + TileHeight * mapView.pageRow);
+                             static_cast<std::int32_t>(x) + MapView::TileWidth * mapView.pageColumn,
+                             static_cast<std::int32_t>(y) + MapView::TileHeight * mapView.pageRow);
 }
 
 void StrategyMap::HidePanels() {
@@ -348,7 +327,7 @@ void StrategyMap::MoveOrderStep(std::int16_t x, std::int16_t y) {
         moveMode = 0;
         return;
     }
-    if (gameState.IsButtonClicked(LeftButton)) {
+    if (gameState.IsButtonClicked(MouseLeft)) {
         const std::int16_t t = TargetAtPoint(selectedSquad, x, y);
         if (t != 0) {
             if (gameState.NodeValue(t) != 0) {
@@ -363,7 +342,7 @@ void StrategyMap::MoveOrderStep(std::int16_t x, std::int16_t y) {
             return;
         }
     }
-    if (gameState.IsButtonClicked(RightButton) || gameState.IsKeyReleased(KeyEscape)) {
+    if (gameState.IsButtonClicked(MouseRight) || gameState.IsKeyReleased(KeyEscape)) {
         camera.ZoomBy(CancelZoom, SelectPanFrames);
         ReleaseSquadPointer();
         HideOrderDisplays();
@@ -412,7 +391,7 @@ void StrategyMap::MoveOrderStep(std::int16_t x, std::int16_t y) {
         overlayPanelOpened = 0;
     } else if (gameState.NodeValue(t) == 0) {
         if (t != hoveredTarget) {
-            gameState.PlaySe(SePointedChanged);
+            gameState.PlaySe(SePointed);
             hoveredTarget = t;
         }
         std::int32_t p[2];

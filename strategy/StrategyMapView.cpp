@@ -11,6 +11,7 @@
 #include "game/GameState.h"
 #include "host/gpu/GpuTypes.h"
 #include "strategy/MapNodeView.h"
+#include "strategy/MapNumbers.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
@@ -23,9 +24,6 @@ constexpr std::int16_t SquadPointerPicture = 23234;
 constexpr std::int16_t AppearGlowPicture = 9055;
 constexpr std::int16_t FlashPicture = 9056;
 
-constexpr int TileWidth = MapView::TileWidth, TileHeight = MapView::TileHeight;
-// The backdrop is stretched this much in x.
-constexpr float StretchX = 1.25f;
 // The tilt of the map in the tilted view, degrees about x.
 constexpr float TiltDegrees = 40;
 // Camera point limits, map pixels (y as y - 240).
@@ -34,16 +32,7 @@ constexpr std::int16_t LastPageColumn = 4, LastPageRow = 6;
 constexpr std::int16_t CameraMoveFrames = 40;
 // Squads that share a node stand this far apart.
 constexpr std::int32_t MarkerSpacing = 16;
-// The grey of an acted squad's marker, and the level up to which the tint reaches it.
-constexpr int ActedGrey = 128;
 constexpr std::uint8_t White = 255;
-constexpr int NodeTypeLimit = 12;  // node types 0..11 in the node table
-
-// Width and height in map pixels of the icon of each node type 0..11; a node's hit box.
-constexpr std::int16_t NodeIconSize[NodeTypeLimit][2] = {
-    {0, 0},   {25, 25},  {20, 20}, {95, 31}, {48, 32}, {50, 33},
-    {93, 61}, {119, 76}, {32, 40}, {29, 38}, {42, 52}, {39, 58},
-};
 
 // The icon quad of each node type 1..12 on the 256 x 256 icon sheet: size, sheet point and
 // top-left corner relative to the node (y up).
@@ -116,7 +105,7 @@ std::int16_t StrategyMap::LinkedNodeAtPoint(std::int16_t node, std::int32_t x,
     for (std::int16_t i = 0; i < count; ++i) {
         const std::int16_t type = NodeType(links[i]);
         // A type outside the table has no box.
-        if (type < 0 || type >= NodeTypeLimit) continue;
+        if (type < 0 || type >= NodeIconTypes) continue;
         const std::int32_t width = NodeIconSize[type][0], height = NodeIconSize[type][1];
         std::int32_t position[2];
         NodePosition(links[i], position);
@@ -152,11 +141,14 @@ void StrategyMap::BuildBackdrop() {
     if (!gameState.IsMapBackdropOff()) modelLayer.Attach(ModelLayer::Root3D, v.root);
     for (int slot = 0; slot < MapView::SlotCount; ++slot) {
         const int ix = slot % MapView::PageTiles, iy = slot / MapView::PageTiles;
-        v.tileTextures[slot] = pictureCache.CreateBlankVram(TileWidth, TileHeight, -1);
+        v.tileTextures[slot] =
+            pictureCache.CreateBlankVram(MapView::TileWidth, MapView::TileHeight, -1);
         v.tileSources[slot] = pictureCache.GetRestoreSource(v.tileTextures[slot]);
-        const std::int16_t quad = meshManager.NewWorldRectQuad(
-            static_cast<float>(-512 + TileWidth * ix), static_cast<float>(240 - TileHeight * iy),
-            static_cast<float>(-256 + TileWidth * ix), static_cast<float>(480 - TileHeight * iy));
+        const std::int16_t quad =
+            meshManager.NewWorldRectQuad(static_cast<float>(-512 + MapView::TileWidth * ix),
+                                         static_cast<float>(240 - MapView::TileHeight * iy),
+                                         static_cast<float>(-256 + MapView::TileWidth * ix),
+                                         static_cast<float>(480 - MapView::TileHeight * iy));
         v.tileNodes[slot] =
             modelLayer.NewNodeWith(IndexBufferPool::QuadId, quad, v.tileTextures[slot]);
         modelLayer.Attach(v.root, v.tileNodes[slot]);
@@ -171,7 +163,7 @@ void StrategyMap::BuildBackdrop() {
     for (auto& row : v.tileCache)
         for (std::int16_t& tile : row) tile = -1;
     // As large as a tile slot, so that it copies into one like any tile.
-    v.blankTile = pictureCache.CreateBlank(TileWidth, TileHeight, -1);
+    v.blankTile = pictureCache.CreateBlank(MapView::TileWidth, MapView::TileHeight, -1);
 }
 
 void StrategyMap::BuildNodeHighlights() {
@@ -250,23 +242,23 @@ void StrategyMap::BuildCloudLayers() {
 // ---- camera and page ----
 
 void StrategyMap::SetCameraPoint(float x, float y, std::int16_t animate) {
-    float v = y - TileHeight;
+    float v = y - MapView::TileHeight;
     if (x < CameraMinX) x = CameraMinX;
     if (x > CameraMaxX) x = CameraMaxX;
     if (v > CameraMaxV) v = CameraMaxV;
     if (viewMode == 0) {
         if (v < 0) v = 0;
-    } else if (v <= -TileHeight) {
-        v = -TileHeight + 1;
+    } else if (v <= -MapView::TileHeight) {
+        v = -MapView::TileHeight + 1;
     }
     // The page puts the point 128 to 383 pixels right of its left edge, in its second tile row.
-    int column = static_cast<int>(x / TileWidth);
-    const int row = static_cast<int>(v / TileHeight);
-    if (x - TileWidth * column < TileWidth / 2 && column > 0) --column;
+    int column = static_cast<int>(x / MapView::TileWidth);
+    const int row = static_cast<int>(v / MapView::TileHeight);
+    if (x - MapView::TileWidth * column < MapView::TileWidth / 2 && column > 0) --column;
     SetBackdropPage(static_cast<std::int16_t>(column), static_cast<std::int16_t>(row));
 
-    const float tx = StretchX * (x - TileWidth * column - TileWidth);
-    const float d = -(v - TileHeight * row);
+    const float tx = StretchX * (x - MapView::TileWidth * column - MapView::TileWidth);
+    const float d = -(v - MapView::TileHeight * row);
     float ty = d, tz = 0;
     if (viewMode == 0) {
         const float tilt = TiltDegrees * 3.14159265f / 180;
@@ -281,7 +273,7 @@ void StrategyMap::SetCameraPoint(float x, float y, std::int16_t animate) {
     }
     // Kept in the game object so that the map opens on the same spot after a scene change.
     mapView.cameraX = static_cast<std::int16_t>(static_cast<std::int32_t>(x));
-    mapView.cameraY = static_cast<std::int16_t>(static_cast<std::int32_t>(v + TileHeight));
+    mapView.cameraY = static_cast<std::int16_t>(static_cast<std::int32_t>(v + MapView::TileHeight));
     gameState.SetMapViewPosition(mapView.cameraX, mapView.cameraY);
 }
 
@@ -325,8 +317,8 @@ void StrategyMap::SetBackdropPage(std::int16_t column, std::int16_t row) {
                 cached = pictureCache.LoadPicture(
                     static_cast<std::int16_t>(FirstTilePicture + MapView::TileColumns * r + c), -1);
                 // A missing tile, or one of another size, shows as blank.
-                if (cached >= 0 && (pictureCache.Width(cached) != TileWidth ||
-                                    pictureCache.Height(cached) != TileHeight)) {
+                if (cached >= 0 && (pictureCache.Width(cached) != MapView::TileWidth ||
+                                    pictureCache.Height(cached) != MapView::TileHeight)) {
                     pictureCache.Release(cached);
                     cached = -1;
                 }
@@ -339,7 +331,7 @@ void StrategyMap::SetBackdropPage(std::int16_t column, std::int16_t row) {
         pictureCache.CopyTexture(v.tileTextures[slot], tile);
     }
     // Markers outside the page's window are hidden rather than placed off screen.
-    const std::int32_t left = TileWidth * column, top = TileHeight * row;
+    const std::int32_t left = MapView::TileWidth * column, top = MapView::TileHeight * row;
     for (const MapSquad& s : squads) {
         if (!s.exists) continue;
         if (s.x < left - 256 || s.x >= left + 768 || s.y < top - 480 || s.y >= top + 960) {
@@ -362,8 +354,8 @@ namespace {
 // The marker at the squad's map point, against the current page.
 void PlaceMarkerOnPage(const MapSquad& s, const MapView& v) {
     modelLayer.SetPosition(s.markerNode,
-                           StretchX * static_cast<float>(s.x - TileWidth * v.pageColumn),
-                           -static_cast<float>(s.y - TileHeight * v.pageRow), 0);
+                           StretchX * static_cast<float>(s.x - MapView::TileWidth * v.pageColumn),
+                           -static_cast<float>(s.y - MapView::TileHeight * v.pageRow), 0);
 }
 
 }  // namespace

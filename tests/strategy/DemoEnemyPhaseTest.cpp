@@ -14,6 +14,7 @@
 
 #include "battle/BattleScene.h"
 #include "devkit/lib/DemoData.h"
+#include "devkit/lib/DemoMapNumbers.h"
 #include "devkit/lib/DemoRecordTables.h"
 #include "engine/KeyCode.h"
 #include "engine/SceneId.h"
@@ -36,11 +37,7 @@
 
 namespace {
 
-// Where the demo story sends the first squad.
-constexpr std::int16_t Castle = 40;
 constexpr std::int16_t Members[] = {3, 7, 5};
-// The L key ends a battle at once with its computed result.
-constexpr std::uint8_t KeyEndBattle = 38;
 
 class DemoEnemyPhaseTest : public DemoGameTest {
   protected:
@@ -61,9 +58,9 @@ class DemoEnemyPhaseTest : public DemoGameTest {
         ASSERT_NO_FATAL_FAILURE(StartDemoGame(data_->Folder(), options));
         // The squad lines of the demo story's end.
         for (std::int16_t c : Members) gameState.AddCharacterToSquad(c, -1);
-        gameState.SetSquadNode(0, Castle);
+        gameState.SetSquadNode(0, demo::CastleNode);
         std::int32_t castle[2];
-        gameState.MapNodePosition(Castle, castle);
+        gameState.MapNodePosition(demo::CastleNode, castle);
         gameState.SetMapViewPosition(static_cast<std::int16_t>(castle[0]),
                                      static_cast<std::int16_t>(castle[1]));
         host::TakeRecordedBoxes();
@@ -195,8 +192,8 @@ TEST_F(DemoEnemyPhaseTest, EachEnemySquadStepsTowardItsTargetInTurnAndThePhaseRe
     Render("enemy-before");
 
     // A facility ordered now is finished at the next turn's start and reported.
-    constexpr std::int16_t Base = 16, Kind = 4, Level = 1, Crew = 1;
-    gameState.QueueConstruction(Base, Kind, Level, 1, Crew);
+    constexpr std::int16_t Kind = 4, Level = 1, Crew = 1;
+    gameState.QueueConstruction(demo::HillFortBase, Kind, Level, 1, Crew);
 
     map_->EndPhaseByPlayer();
     std::vector<std::int16_t> walked;
@@ -227,12 +224,12 @@ TEST_F(DemoEnemyPhaseTest, EachEnemySquadStepsTowardItsTargetInTurnAndThePhaseRe
         Step();
         if (map_->CurrentMode() == MAP_MODE_INFO_POPUP && map_->ModeParam(0) == 2)
             reported = map_->ModeParam(1) == Kind && map_->ModeParam(2) == Level &&
-                       map_->ModeParam(3) == Base && map_->ModeParam(4) == Crew;
+                       map_->ModeParam(3) == demo::HillFortBase && map_->ModeParam(4) == Crew;
     }
     ASSERT_TRUE(PlayerTurnWaits());
     EXPECT_EQ(gameState.StageTurns(), turns + 1);
     EXPECT_TRUE(reported) << "the finished facility's popup";
-    EXPECT_EQ(gameState.SquadNode(0), Castle);
+    EXPECT_EQ(gameState.SquadNode(0), demo::CastleNode);
     Render("enemy-after");
 }
 
@@ -254,7 +251,7 @@ TEST_F(DemoEnemyPhaseTest, TheGuardStrikesTheBattleIsFoughtAndTheMapGoesOn) {
     EXPECT_EQ(request.enemyAttacks, 1);
     EXPECT_EQ(request.enemySquad, guard);
     EXPECT_EQ(request.playerSquad, 0);
-    EXPECT_EQ(request.playerNode, Castle);
+    EXPECT_EQ(request.playerNode, demo::CastleNode);
     Step(3);
     auto* menu = static_cast<MapCommandMenu*>(map_->CommandMenu());
     ASSERT_TRUE(menu->Setup().IsOpen());
@@ -283,9 +280,9 @@ TEST_F(DemoEnemyPhaseTest, TheGuardStrikesTheBattleIsFoughtAndTheMapGoesOn) {
 
     // Ended at once by the L key; the map comes back with the hit points written back.
     Step(40);
-    game_->HoldKey(KeyEndBattle, true);
+    game_->HoldKey(KeyL, true);
     Step();
-    game_->HoldKey(KeyEndBattle, false);
+    game_->HoldKey(KeyL, false);
     ASSERT_TRUE(StepUntilScene(SceneStrategyMap, 2000));
     for (int u = 0; u < 3; ++u) {
         const std::int16_t c = Members[u];
@@ -303,7 +300,7 @@ TEST_F(DemoEnemyPhaseTest, AnOrderOntoTheGuardOpensTheSetUpAndACancelStaysHome) 
     ASSERT_TRUE(WaitForPlayerTurn());
     const std::int16_t post = gameState.SquadNode(guard);
     std::int16_t links[5];
-    const std::int16_t count = map_->NodeLinks(Castle, links);
+    const std::int16_t count = map_->NodeLinks(demo::CastleNode, links);
     ASSERT_NE(std::find(links, links + count, post), links + count) << "the guard stands beside";
 
     // The squad's menu by a click on it, the order by a second click, then the guard's node.
@@ -333,7 +330,7 @@ TEST_F(DemoEnemyPhaseTest, AnOrderOntoTheGuardOpensTheSetUpAndACancelStaysHome) 
     Click(600, 20, 1);
     for (int i = 0; i < 100 && map_->CurrentMode() == MAP_MODE_BATTLE_SETUP; ++i) StepDrawn();
     EXPECT_EQ(map_->CurrentMode(), MAP_MODE_TURN);
-    EXPECT_EQ(gameState.SquadNode(0), Castle);
+    EXPECT_EQ(gameState.SquadNode(0), demo::CastleNode);
     EXPECT_EQ(gameState.SquadNode(guard), post);
 }
 

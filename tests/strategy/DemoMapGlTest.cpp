@@ -13,13 +13,12 @@
 
 #include "MapGl.h"
 #include "devkit/lib/DemoData.h"
+#include "devkit/lib/DemoMapNumbers.h"
 #include "devkit/lib/ScriptAssembler.h"
 #include "screens/MapCommandMenu.h"
 #include "support/GameHarness.h"
 
 namespace {
-
-constexpr std::int16_t Castle = 40;  // where the demo story sends the squad
 
 class DemoMapGlTest : public MapGlTest {
   protected:
@@ -99,8 +98,8 @@ class DemoMapGlTest : public MapGlTest {
 TEST_F(DemoMapGlTest, TheDemoSquadIsOnTheMapAndWalksByClicks) {
     ASSERT_EQ(gameState.SquadExists(0), 1);
     EXPECT_EQ(gameState.SquadDeployed(0), 1);
-    EXPECT_EQ(gameState.SquadNode(0), Castle);
-    EXPECT_EQ(viewNode_, Castle) << "the map opens on the squad";
+    EXPECT_EQ(gameState.SquadNode(0), demo::CastleNode);
+    EXPECT_EQ(viewNode_, demo::CastleNode) << "the map opens on the squad";
     int members = 0;
     for (std::int16_t slot = 0; slot < 3; ++slot)
         if (gameState.Squads().squads[0].members[slot] > 0) ++members;
@@ -120,7 +119,7 @@ TEST_F(DemoMapGlTest, TheDemoSquadIsOnTheMapAndWalksByClicks) {
     Step(20);
 
     std::int16_t links[5] = {};
-    const std::int16_t count = map_->NodeLinks(Castle, links);
+    const std::int16_t count = map_->NodeLinks(demo::CastleNode, links);
     ASSERT_NE(std::find(links, links + count, Neighbour), links + count)
         << "a road to the crossing";
     std::int32_t p[2];

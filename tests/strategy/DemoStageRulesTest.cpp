@@ -8,6 +8,7 @@
 
 #include "DemoStageFixture.h"
 #include "MapTask.h"
+#include "devkit/lib/DemoMapNumbers.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
 #include "engine/platform/Platform.h"
@@ -26,25 +27,19 @@
 
 namespace {
 
-// The demo's first squad on the home fort's node; the outpost (base 14) on node 15; the enemy
-// of definition 5 comes out of its fort on node 20.
-constexpr std::int16_t HomeNode = 9, OutpostNode = 15, EnemyFortNode = 20;
-constexpr std::int16_t HomeBase = 1, OutpostBase = 14, EnemyDefinition = 5;
 constexpr std::int16_t OpeningScript = 0, OutpostScript = 3, SuppliesScript = 4, NextStory = 14;
 constexpr std::int32_t FlagYes = 314;
 constexpr std::int16_t EnemyMember = 41;
 // The flags of the rules that have fired once the enemy has come out of its fort: the opening,
 // the outpost, the enemy out, the question, the fort shown, the pointer over the enemy.
 constexpr std::int32_t EnemyOut[] = {310, 311, 312, 313, 362, 363};
-// The rest offered to the squad at the outpost.
-constexpr std::int16_t RestValue = 5;
 
 // The pointer on the dialog's yes button with the left button clicked.
 bool clickYes = false;
 
 class DemoStageRulesTest : public DemoStageFixture {
   protected:
-    DemoStageRulesTest() : DemoStageFixture(HomeNode) {}
+    DemoStageRulesTest() : DemoStageFixture(demo::HomeNode) {}
     void SetUp() override {
         DemoStageFixture::SetUp();
         clickYes = false;
@@ -80,24 +75,24 @@ TEST_F(DemoStageRulesTest, TheOutpostReachedPlaysItsScriptBringsTheEnemyAndAsks)
     EXPECT_EQ(gameState.IsBuildCrewUnlocked(3), 0);
     map_->ClearEventQueue();
 
-    Arrive(0, OutpostNode, OutpostBase, 1);
+    Arrive(0, demo::OutpostNode, demo::Outpost, 1);
     ASSERT_TRUE(RunUntil(MAP_MODE_RUN_SCRIPT));
     EXPECT_EQ(map_->ModeParam(0), OutpostScript);
-    EXPECT_EQ(Waiting(),
-              (std::vector<Event>{{MAP_MODE_SQUAD_APPEARS, -1, EnemyDefinition, EnemyFortNode},
-                                  {MAP_MODE_CAMERA, 2, 0, 1},
-                                  {MAP_MODE_CAMERA, 0, EnemyFortNode, 1},
-                                  {MAP_MODE_HIGHLIGHT_NODE, EnemyFortNode, -1, -1},
-                                  {MAP_MODE_CAMERA, 3, 0, 1},
-                                  {MAP_MODE_CHOICE, 0, 0, FlagYes},
-                                  {MAP_MODE_REST, 0, RestValue, -1},
-                                  {MAP_MODE_SAVE_PROMPT, -1, -1, -1},
-                                  {MAP_MODE_TURN, -1, -1, -1}}));
+    EXPECT_EQ(Waiting(), (std::vector<Event>{{MAP_MODE_SQUAD_APPEARS, -1, demo::EnemyDefinition,
+                                              demo::EnemyFortNode},
+                                             {MAP_MODE_CAMERA, 2, 0, 1},
+                                             {MAP_MODE_CAMERA, 0, demo::EnemyFortNode, 1},
+                                             {MAP_MODE_HIGHLIGHT_NODE, demo::EnemyFortNode, -1, -1},
+                                             {MAP_MODE_CAMERA, 3, 0, 1},
+                                             {MAP_MODE_CHOICE, 0, 0, FlagYes},
+                                             {MAP_MODE_REST, 0, demo::RestValue, -1},
+                                             {MAP_MODE_SAVE_PROMPT, -1, -1, -1},
+                                             {MAP_MODE_TURN, -1, -1, -1}}));
 
     // The script ends and the enemy comes out (as the squad's arrival does), the fort is shown,
     // then the question.
     map_->RunNextEvent();
-    const std::int16_t enemy = map_->PlaceEnemySquad(EnemyDefinition, EnemyFortNode, 1);
+    const std::int16_t enemy = map_->PlaceEnemySquad(demo::EnemyDefinition, demo::EnemyFortNode, 1);
     ASSERT_GE(enemy, 6);
     // (the fixture reads no enemy records: a member of its own)
     gameState.SetCharacterInPlay(EnemyMember, EnemyMember);
@@ -109,7 +104,7 @@ TEST_F(DemoStageRulesTest, TheOutpostReachedPlaysItsScriptBringsTheEnemyAndAsks)
     clickYes = true;
     // Yes, then the rules again: the pointer over the squad out of its fort, then the supplies.
     ASSERT_TRUE(RunUntil(MAP_MODE_SQUAD_MARKER));
-    EXPECT_EQ(map_->PointerSquad(), gameState.FindEnemySquad(EnemyDefinition));
+    EXPECT_EQ(map_->PointerSquad(), gameState.FindEnemySquad(demo::EnemyDefinition));
     clickYes = false;
     ASSERT_TRUE(RunUntil(MAP_MODE_RUN_SCRIPT, 200));
     EXPECT_EQ(map_->IsPointerActive(), 0) << "the pointer is gone with its mode";
@@ -123,15 +118,15 @@ TEST_F(DemoStageRulesTest, TheOutpostReachedPlaysItsScriptBringsTheEnemyAndAsks)
 TEST_F(DemoStageRulesTest, TheEnemyBeatenShowsTheResultAndClearsToTheNextStory) {
     // The enemy brought out earlier attacked by squad 0 from the outpost and wiped out.
     for (std::int32_t flag : EnemyOut) gameState.SetFlag(flag);
-    gameState.SetSquadNode(0, OutpostNode);
-    const std::int16_t enemy = gameState.CreateEnemySquad(EnemyDefinition);
+    gameState.SetSquadNode(0, demo::OutpostNode);
+    const std::int16_t enemy = gameState.CreateEnemySquad(demo::EnemyDefinition);
     ASSERT_GE(enemy, 6);
     for (std::int16_t k = 0; k < 3; ++k) gameState.AssignToSquad(enemy, k, 0);
     BattleRequest& r = *gameState.GetBattleRequest();
     r.playerSquad = 0;
     r.enemySquad = enemy;
-    r.playerNode = OutpostNode;
-    r.enemyNode = EnemyFortNode;
+    r.playerNode = demo::OutpostNode;
+    r.enemyNode = demo::EnemyFortNode;
     r.enemyAttacks = 0;
     r.enemyWiped = 1;
     r.ended = 1;
@@ -140,18 +135,18 @@ TEST_F(DemoStageRulesTest, TheEnemyBeatenShowsTheResultAndClearsToTheNextStory) 
     ASSERT_TRUE(RunUntil(MAP_MODE_RESULT, 1200));
     ASSERT_GE(Waiting().size(), 2u);
     // Flames over the beaten enemy's fort, then the stage is cleared.
-    EXPECT_EQ(Waiting()[0], (Event{MAP_MODE_EFFECT, 1, EnemyFortNode, -1}));
+    EXPECT_EQ(Waiting()[0], (Event{MAP_MODE_EFFECT, 1, demo::EnemyFortNode, -1}));
     EXPECT_EQ(Waiting()[1], (Event{MAP_MODE_CLEARED, NextStory, -1, -1}));
     EXPECT_EQ(map_->SquadWiped(), 0) << "the battle is seen by one evaluation";
 }
 
 TEST_F(DemoStageRulesTest, TheEnemyAtTheHomeFortEndsTheGame) {
     for (std::int32_t flag : EnemyOut) gameState.SetFlag(flag);
-    const std::int16_t enemy = gameState.CreateEnemySquad(EnemyDefinition);
+    const std::int16_t enemy = gameState.CreateEnemySquad(demo::EnemyDefinition);
     ASSERT_GE(enemy, 6);
     StartMap();
     ASSERT_TRUE(RunUntil(MAP_MODE_TURN));
-    Arrive(enemy, HomeNode, HomeBase, 2);
+    Arrive(enemy, demo::HomeNode, demo::HomeBase, 2);
     ASSERT_TRUE(RunUntil(MAP_MODE_PICTURE));
     EXPECT_EQ(map_->ModeParam(0), 1000);
 }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "devkit/lib/DemoMapNumbers.h"
 #include "engine/KeyCode.h"
 #include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
@@ -24,9 +25,8 @@
 
 namespace {
 
-// The demo stage: the home fort (base 1) on node 9, the enemy's fort on node 20 and the enemy
-// squad of definition 5; the opening's rule has run.
-constexpr std::int16_t DemoStage = 1, HomeNode = 9, EnemyFortNode = 20, EnemyDefinition = 5;
+// The demo stage; the opening's rule has run.
+constexpr std::int16_t DemoStage = 1;
 constexpr std::int32_t FlagOpening = 310;
 
 StrategyMap* Map() {
@@ -60,16 +60,16 @@ TEST_F(GameOverTest, LosingTheLastSquadShowsTheGameOverPictureAndLeadsToTheTitle
     gameState.SetFlag(FlagOpening);
     for (std::int16_t n = 1; n < MapSquad::PlayerCount; ++n)
         for (std::int16_t slot = 0; slot < 3; ++slot) gameState.AssignToSquad(n, slot, 0);
-    gameState.SetSquadNode(0, HomeNode);
+    gameState.SetSquadNode(0, demo::HomeNode);
     gameState.SetSquadDeployed(0, 1);
-    const std::int16_t enemy = gameState.CreateEnemySquad(EnemyDefinition);
+    const std::int16_t enemy = gameState.CreateEnemySquad(demo::EnemyDefinition);
     ASSERT_GE(enemy, MapSquad::PlayerCount);
-    gameState.SetSquadNode(enemy, EnemyFortNode);
+    gameState.SetSquadNode(enemy, demo::EnemyFortNode);
     gameState.SetSquadDeployed(enemy, 1);
     gameState.SetBattleRequest(enemy, 0, 1);
     BattleRequest* r = gameState.GetBattleRequest();
-    r->playerNode = HomeNode;
-    r->enemyNode = EnemyFortNode;
+    r->playerNode = demo::HomeNode;
+    r->enemyNode = demo::EnemyFortNode;
     for (std::int16_t slot = 0; slot < 3; ++slot) gameState.AssignToSquad(0, slot, 0);
     r->playerWiped = 1;
     r->ended = 1;
@@ -87,7 +87,7 @@ TEST_F(GameOverTest, LosingTheLastSquadShowsTheGameOverPictureAndLeadsToTheTitle
                   map->ModeFrame() == 60;
     }
     ASSERT_TRUE(picture);
-    EXPECT_EQ(gameState.SquadNode(enemy), HomeNode);
+    EXPECT_EQ(gameState.SquadNode(enemy), demo::HomeNode);
     EXPECT_EQ(modelLayer.NodeFromId(map->PictureNode())->visible, 1);
     EXPECT_EQ(gameState.CurrentBgmTrack(), 22);
     game_->Steps(100);
