@@ -38,14 +38,6 @@ std::int16_t Image(std::int16_t panel, std::int16_t slot, float cx, float cy, fl
     return HiddenImage(panel, slot, cx, cy, w, h, x, y, 1);
 }
 
-bool PointerOn(std::int16_t panel, std::int16_t image) {
-    std::int32_t mx = 0, my = 0;
-    gameState.GetMousePosition(mx, my);
-    return panelManager.IsImageShown(panel, image) &&
-           panelManager.HitTest(panel, image, static_cast<std::int16_t>(mx),
-                                static_cast<std::int16_t>(my));
-}
-
 bool Cancelled() {
     return gameState.IsButtonClicked(MouseRight) || gameState.IsKeyReleased(KeyEscape);
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/render/PictureCache.h"
+#include "game/GameState.h"
 #include "host/gpu/GpuTypes.h"
 #include "ui/PanelManager.h"
 
@@ -32,4 +33,12 @@ void CopyPicture(std::int16_t dst, int x, int y, std::int16_t picture, int w, in
     h = std::min<int>(h, pictureCache.Height(picture));
     if (w <= 0 || h <= 0) return;
     pictureCache.CopyRect(dst, x, y, picture, host::gpu::Rect{0, 0, w, h});
+}
+
+bool PointerOn(std::int16_t panel, std::int16_t image) {
+    std::int32_t mx = 0, my = 0;
+    gameState.GetMousePosition(mx, my);
+    return panelManager.IsImageShown(panel, image) &&
+           panelManager.HitTest(panel, image, static_cast<std::int16_t>(mx),
+                                static_cast<std::int16_t>(my));
 }

@@ -13,3 +13,5 @@ std::int16_t HiddenDigitLabel(std::int16_t panel, float x, float y, std::int16_t
 // Copies the whole of a loaded picture, clipped to w x h and to the picture's size, into the
 // texture dst at (x, y); nothing for a missing picture or texture.
 void CopyPicture(std::int16_t dst, int x, int y, std::int16_t picture, int w, int h);
+// Whether the pointer is on the shown image of the panel.
+bool PointerOn(std::int16_t panel, std::int16_t image);

@@ -12,6 +12,7 @@
 #include "host/gpu/GpuTypes.h"
 #include "screens/BattleSetupPanel.h"
 #include "screens/MapPanelContext.h"
+#include "screens/PanelParts.h"
 #include "strategy/MapOrders.h"
 #include "ui/PanelManager.h"
 
@@ -21,14 +22,6 @@ constexpr std::int16_t SquadButtonPicture = 9189;
 // Places of the four buttons' backs and corners in their panel.
 constexpr float BackAt[4][2] = {{22, 24}, {100, 24}, {22, 54}, {100, 54}};
 constexpr float CornerAt[4][2] = {{76, 33}, {92, 33}, {76, 46}, {92, 46}};
-
-bool PointerOn(std::int16_t panel, std::int16_t image) {
-    std::int32_t mx = 0, my = 0;
-    gameState.GetMousePosition(mx, my);
-    return panelManager.IsImageShown(panel, image) &&
-           panelManager.HitTest(panel, image, static_cast<std::int16_t>(mx),
-                                static_cast<std::int16_t>(my));
-}
 
 }  // namespace
 

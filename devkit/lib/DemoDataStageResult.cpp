@@ -8,6 +8,7 @@
 #include "devkit/lib/DemoData.h"
 #include "devkit/lib/DemoDrawing.h"
 #include "host/image/ImageEncoder.h"
+#include "strategy/MapNumbers.h"
 
 namespace devkit {
 namespace {
@@ -15,7 +16,6 @@ namespace {
 using host::image::Picture;
 
 constexpr int SheetSide = 512, FaceSide = 256;
-constexpr int SheetPicture = 9197;
 constexpr int FacePictures[22] = {22365, 13886, 9955,  13124, 18777, 13423, 13649, 13294,
                                   22276, 13797, 18307, 18218, 21991, 12453, 12344, 12453,
                                   21559, 21438, 16396, 16287, 18090, 18167};
@@ -67,7 +67,7 @@ std::map<int, Bytes> DemoStageResultPictures() {
         FillBox(sheet, 37 * r, 417, 37, 32, 0xE0402010, Gold);
         ok = ok && ShadowedCaption(sheet, Stamps[r], 37 * r, 417, 37, 32, 26, Gold);
     }
-    pictures[SheetPicture] = host::image::Encode(sheet, host::image::FileKind::Png);
+    pictures[ResultSheetPicture] = host::image::Encode(sheet, host::image::FileKind::Png);
     for (int k = 0; k < 22; ++k) {
         Picture face = BlankPicture(FaceSide, FaceSide, 0x00000000);
         FillBox(face, 16, 16, FaceSide - 32, FaceSide - 32, 0xC0304060 + 0x0C0000u * (k % 8), Edge);

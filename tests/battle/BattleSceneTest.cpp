@@ -443,6 +443,19 @@ class BattleEndTest : public BattleSceneTest {
         static char* argv[] = {program, victory, nullptr};
         ArchiveManager::SetCommandLine(2, argv);
     }
+    // A listed series of two forced battles whose second pair is squad 1 against definition 12;
+    // the second pair's enemy squad, made now.
+    static std::int16_t ListSeriesWithSecondPair() {
+        const std::int16_t second = gameState.CreateEnemySquad(12);
+        BattleSeries* s = gameState.GetBattleSeries();
+        s->listed = 1;
+        s->count = 2;
+        s->nextIndex = 1;
+        s->playerSquads[1] = 1;
+        s->enemyDefinitions[1] = 12;
+        gameState.SetForcedBattle(1);
+        return second;
+    }
     // The army in squad 0 on node 20 against a new enemy squad of definition d on node 21.
     std::int16_t RequestBattle(const std::vector<std::int16_t>& army, std::int16_t d,
                                std::int16_t enemyAttacks = 0) {
@@ -595,14 +608,7 @@ TEST_F(BattleEndTest, AForcedBattleGoesOnAgainstTheNextSquadOrEnds) {
 
 TEST_F(BattleEndTest, AListedSeriesTakesItsNextPairUntilItIsDone) {
     VictorySwitch();
-    const std::int16_t second = gameState.CreateEnemySquad(12);
-    BattleSeries* s = gameState.GetBattleSeries();
-    s->listed = 1;
-    s->count = 2;
-    s->nextIndex = 1;
-    s->playerSquads[1] = 1;
-    s->enemyDefinitions[1] = 12;
-    gameState.SetForcedBattle(1);
+    const std::int16_t second = ListSeriesWithSecondPair();
     RequestBattle({3, 7, 5}, 6);
     ASSERT_TRUE(EndWith(KeyK, SceneStrategyMap));
     EXPECT_EQ(gameState.GetBattleRequest()->playerSquad, 1);
@@ -648,14 +654,7 @@ TEST_F(BattleEndTest, EachBeatenSquadPaysItsOwnRewardOnce) {
     }
     {
         SCOPED_TRACE("a listed series moving on to its next pair");
-        const std::int16_t second = gameState.CreateEnemySquad(12);
-        BattleSeries* s = gameState.GetBattleSeries();
-        s->listed = 1;
-        s->count = 2;
-        s->nextIndex = 1;
-        s->playerSquads[1] = 1;
-        s->enemyDefinitions[1] = 12;
-        gameState.SetForcedBattle(1);
+        const std::int16_t second = ListSeriesWithSecondPair();
         RequestBattle({3, 7, 5}, 6);
         ASSERT_TRUE(EndWith(KeyK, SceneStrategyMap));
         ASSERT_EQ(gameState.GetBattleRequest()->enemySquad, second);
