@@ -3,6 +3,7 @@
 // The seeds are the demo set's own files and entries, a save slot built by the game object,
 // patch files and display records, and the regression cases of faults found so far (each a
 // file named after the fault).
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -50,8 +51,9 @@ Bytes FileBytes(const std::string& path) {
 }
 
 Bytes WithSelector(std::uint8_t selector, const Bytes& rest) {
-    Bytes b{selector};
-    b.insert(b.end(), rest.begin(), rest.end());
+    Bytes b(rest.size() + 1);
+    b[0] = selector;
+    std::copy(rest.begin(), rest.end(), b.begin() + 1);
     return b;
 }
 
