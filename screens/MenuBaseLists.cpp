@@ -20,8 +20,7 @@ using namespace FacilitySheet;
 constexpr std::int16_t CaptionBuildBases = 2, CaptionCrews = 3, CaptionDemolishBases = 6,
                        CaptionSourceBases = 9, CaptionTargetBases = 11;
 constexpr std::int16_t CrewNamePicture = 23262;
-constexpr int KindCount = FacilityRules::KindCount, CrewCount = FacilityRules::CrewCount,
-              SlotCount = FacilityRules::SlotCount;
+constexpr int SlotCount = FacilityRules::SlotCount;
 constexpr float LowerWidth = 335, LowerHeight = 186, LowerX = 299, LowerY = 263;
 constexpr float UpperWidth = 309, UpperHeight = 188, UpperX = 309, UpperY = 61;
 // Cells of the icon sheet beside the kinds' icons: the capacity cell and the bracket pieces.
