@@ -51,13 +51,7 @@ class MapPanelsTest : public MapSceneFixture {
     // A battle of player squad 0 walking onto enemy squad 6, its set-up opened by mode 10.
     void OpenSetup(const std::vector<std::int16_t>& enemies) {
         SetMembers(6, enemies[0], enemies[1], enemies[2]);
-        BattleRequest* r = gameState.GetBattleRequest();
-        ASSERT_NE(r, nullptr);
-        r->playerSquad = 0;
-        r->enemySquad = 6;
-        r->enemyAttacks = 0;
-        r->playerNode = r->enemyNode = FirstViewNode;
-        map->RequestMode(MAP_MODE_BATTLE_SETUP);
+        ASSERT_NO_FATAL_FAILURE(RequestBattleSetup());
         game().Steps(2);
         sound.TakeEffects();
     }
@@ -281,12 +275,7 @@ TEST_F(MapPanelsTest, AnEnemyAttackCannotBeCancelled) {
     ASSERT_EQ(army.size(), 6u);
     SetMembers(0, army[0], army[1], army[2]);
     SetMembers(6, army[3], army[4], army[5]);
-    BattleRequest* r = gameState.GetBattleRequest();
-    r->playerSquad = 0;
-    r->enemySquad = 6;
-    r->enemyAttacks = 1;
-    r->playerNode = r->enemyNode = FirstViewNode;
-    map->RequestMode(MAP_MODE_BATTLE_SETUP);
+    ASSERT_NO_FATAL_FAILURE(RequestBattleSetup(1));
     game().Steps(2);
     EXPECT_FALSE(ImageShown(menu->Setup().Side(0).panel, menu->Setup().CancelButton()));
     float x = 0, y = 0;

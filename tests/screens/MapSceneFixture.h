@@ -33,6 +33,17 @@ class MapSceneFixture : public DemoGameTest {
   protected:
     // A node without a base in the map's first view.
     static constexpr std::int16_t FirstViewNode = 42;
+    // Player squad 0 meeting enemy squad 6 on the first node in view, the enemy attacking or
+    // not: the map's battle set-up mode asked for, to open on the next steps.
+    void RequestBattleSetup(std::int16_t enemyAttacks = 0) {
+        BattleRequest* r = gameState.GetBattleRequest();
+        ASSERT_NE(r, nullptr);
+        r->playerSquad = 0;
+        r->enemySquad = 6;
+        r->enemyAttacks = enemyAttacks;
+        r->playerNode = r->enemyNode = FirstViewNode;
+        map->RequestMode(MAP_MODE_BATTLE_SETUP);
+    }
     // Plain pictures for the panels' sheets and plates; with `drawn`, the demo set's own.
     static void SetUpData(bool drawn) {
         host::RecordMessageBoxes(true);

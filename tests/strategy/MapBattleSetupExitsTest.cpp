@@ -33,13 +33,7 @@ class MapBattleSetupExitsTest : public MapSceneFixture {
     }
     // Squad 0 walked onto enemy squad 6: mode 10 opens the set-up.
     void OpenSetup() {
-        BattleRequest* r = gameState.GetBattleRequest();
-        ASSERT_NE(r, nullptr);
-        r->playerSquad = 0;
-        r->enemySquad = 6;
-        r->enemyAttacks = 0;
-        r->playerNode = r->enemyNode = FirstViewNode;
-        map->RequestMode(MAP_MODE_BATTLE_SETUP);
+        ASSERT_NO_FATAL_FAILURE(RequestBattleSetup());
         game().Steps(3);
     }
     // A click on the middle of an image of a panel.
