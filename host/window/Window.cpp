@@ -78,9 +78,15 @@ WaitKind waitKind = WaitKind::Sdl;
 // The X connection's descriptor while the window is open on X, else -1.
 int displayFd = -1;
 
+// The window's own event type, which PostToggleRequest wakes for itself.
+std::atomic<Uint32> toggleEventType{0};
+
+// SDL calls its watchers before the event joins the queue, so a wait woken here from another
+// thread can look at the queue too early and sleep on; it then sees the event at its next
+// timeout. Events the window pushes itself wake after they are queued instead.
 int SDLCALL WakeOnEvent(void*, SDL_Event* event) {
     // The marker SDL queues at the end of each poll is no event to wake for.
-    if (event->type != SDL_POLLSENTINEL) Wake();
+    if (event->type != SDL_POLLSENTINEL && event->type != toggleEventType.load()) Wake();
     return 1;
 }
 
@@ -161,6 +167,7 @@ bool Window::Create(const char* title, int width, int height, bool fullScreen, b
     }
     active_ = true;
     userEventType_ = SDL_RegisterEvents(1);
+    toggleEventType.store(userEventType_);
     return true;
 }
 
@@ -264,9 +271,15 @@ bool Window::PollEvent(WindowEvent& event) {
     }
     if (!videoStarted) return false;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        NoteKeyboardEvent(e);
-        if (Translate(e, userEventType_, event, active_, pointerInside_, exposures_)) return true;
+    // SDL ends a poll at the marker it queued at the end of the poll before, so an event that
+    // came after that marker is read in a second round rather than a frame late.
+    for (int round = 0; round < 2; ++round) {
+        while (SDL_PollEvent(&e)) {
+            NoteKeyboardEvent(e);
+            if (Translate(e, userEventType_, event, active_, pointerInside_, exposures_))
+                return true;
+        }
+        if (!SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT)) break;
     }
     return false;
 }
@@ -346,7 +359,7 @@ void Window::PostToggleRequest() {
     SDL_Event e;
     std::memset(&e, 0, sizeof(e));
     e.type = userEventType_;
-    SDL_PushEvent(&e);
+    if (SDL_PushEvent(&e) == 1) Wake();
 }
 
 void Window::DrawableSize(int& w, int& h) const {

@@ -1,3 +1,4 @@
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -25,20 +26,34 @@ class WindowWait : public ::testing::Test {
 
 }  // namespace
 
+// SDL shows a pushed event to its watchers before it queues it. A watcher that takes its time
+// holds the posting thread in that gap, where a wait woken too early looks at an empty queue.
+int SDLCALL HoldBeforeQueueing(void*, SDL_Event* event) {
+    if (event->type >= SDL_USEREVENT) std::this_thread::sleep_for(50ms);
+    return 1;
+}
+
+// The second round also finds the marker that SDL's last poll left in the queue ahead of the
+// event.
 TEST_F(WindowWait, AnEventPushedFromAnotherThreadEndsTheWaitAndIsLeftForThePump) {
-    std::thread poster([this] {
-        std::this_thread::sleep_for(20ms);
-        window_.PostToggleRequest();
-    });
-    const auto start = std::chrono::steady_clock::now();
-    const bool woke = window_.WaitForEvent(Long);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    poster.join();
-    EXPECT_TRUE(woke);
-    EXPECT_LT(waited, Long);
-    host::WindowEvent event;
-    ASSERT_TRUE(window_.PollEvent(event));
-    EXPECT_EQ(event.type, host::WindowEventType::ToggleRequest);
+    for (const bool held : {false, true}) {
+        SCOPED_TRACE(held ? "held before queueing" : "queued at once");
+        if (held) SDL_AddEventWatch(HoldBeforeQueueing, nullptr);
+        std::thread poster([this] {
+            std::this_thread::sleep_for(20ms);
+            window_.PostToggleRequest();
+        });
+        const auto start = std::chrono::steady_clock::now();
+        const bool woke = window_.WaitForEvent(Long);
+        const auto waited = std::chrono::steady_clock::now() - start;
+        poster.join();
+        if (held) SDL_DelEventWatch(HoldBeforeQueueing, nullptr);
+        EXPECT_TRUE(woke);
+        EXPECT_LT(waited, Long);
+        host::WindowEvent event;
+        ASSERT_TRUE(window_.PollEvent(event));
+        EXPECT_EQ(event.type, host::WindowEventType::ToggleRequest);
+    }
 }
 
 TEST_F(WindowWait, ACloseSignalEndsTheWait) {
