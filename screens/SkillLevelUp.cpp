@@ -1,9 +1,14 @@
-// The learning steps of a level-up visit: the class-change notice, the banner, the learned
+// The learning steps of a level-up visit: the class-change notice_, the banner_, the learned
 // skill into a free slot, or the choice of a slot to replace with its give-up and replace panels.
+#include "screens/SkillLevelUp.h"
+
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
 #include "game/InterfaceSound.h"
-#include "screens/SkillSetupScreen.h"
+#include "host/gpu/GpuTypes.h"
+#include "screens/ScreenNumbers.h"
+#include "screens/SkillLevelUpHost.h"
+#include "screens/SkillSetupScreenTables.h"
 
 namespace {
 
@@ -23,199 +28,298 @@ bool Travel(SkillCard& c, float x, float change) {
     return arrived;
 }
 
+const SkillRecord& SkillOf(std::int16_t skill) {
+    return gameState.Tables().Skill(skill);
+}
+
 }  // namespace
 
-void SkillSetupScreen::PlaceFloating(SkillCard& card, PictureElement& label) {
-    PlaceCard(card, card.left, card.top);
+void SkillLevelUp::Load(std::int16_t character) {
+    character_ = character;
+    learnedPosition_ = gameState.SkillLearnedAtLevel(character);
+    if (learnedPosition_ > 0) {
+        learnedGroup_ = static_cast<std::int16_t>(learnedPosition_ / 30);
+        learnedSkill_ = gameState.CharacterSkillAt(character, learnedPosition_);
+    }
+    classChanged_ = gameState.ClassChangeResult(character) != 0;
+}
+
+void SkillLevelUp::Build(std::int16_t bannerSheet, std::int16_t buttonSheet,
+                         std::int16_t panelSheet) {
+    if (learnedPosition_ <= 0) return;
+    SkillLayoutSprite(banner_, bannerSheet, 10);
+    banner_.PlaceCentred(192, 142);
+    banner_.SetScale(4);
+    banner_.SetAlpha(0, 0);
+    banner_.Show(0);
+    host_.BuildCard(newCard_, learnedGroup_, -1, learnedSkill_, 0, true);
+    newCard_.left = NewCardStart[0];
+    newCard_.top = NewCardStart[1];
+    host_.PlaceCard(newCard_, newCard_.left, newCard_.top);
+    SkillLayoutSprite(newCardLabel_, buttonSheet, 11);
+    newCardLabel_.Show(1);
+    dimmer_ = UiElement{};
+    CreateColorElement(&dimmer_, 640, 480, 0, 0, 0, 80);
+    SkillLayoutSprite(newSkillLabel_, buttonSheet, 12);
+    newSkillLabel_.PlaceCentred(216, 20);
+    newSkillLabel_.SetScale(0);
+    newSkillLabel_.Show(0);
+    host_.BuildCard(oldCard_, learnedGroup_, -1, 0, 0, true);
+    oldCard_.left = OldCardStart[0];
+    oldCard_.top = OldCardStart[1];
+    host_.PlaceCard(oldCard_, oldCard_.left, oldCard_.top);
+    host_.ShowCard(oldCard_, false);
+    SkillLayoutSprite(oldCardLabel_, buttonSheet, 22);
+    oldCardLabel_.Show(0);
+    SkillLayoutSprite(chooseLabel_, buttonSheet, 21);
+    chooseLabel_.PlaceCentred(0, 5);
+    chooseLabel_.SetScale(0);
+    chooseLabel_.Show(0);
+    host_.PlaceCard(newCard_, newCard_.left, newCard_.top);
+    choosePanel_.Build(panelSheet, buttonSheet, 16, 0, 40);
+    giveUpPanel_.Build(panelSheet, buttonSheet, 18, 200, 200);
+    replacePanel_.Build(panelSheet, buttonSheet, 17, 200, 300);
+}
+
+void SkillLevelUp::BuildNotice(std::int16_t noticeSheet) {
+    SkillSheetSprite(notice_, noticeSheet, 0, 0, 256, 98);
+    notice_.PlaceCentred(192, 160);
+    notice_.SetAlpha(0, 4);
+    notice_.SetScale(5);
+    notice_.Show(0);
+}
+
+void SkillLevelUp::Begin() {
+    if (classChanged_) {
+        gameState.PlayVoice(VoiceClassChange, 1);
+        notice_.Show(1);
+        step_ = LearnNoticeIn;
+    } else if (learnedPosition_ > 0) {
+        gameState.PlayVoice(VoiceSkillLearned, 1);
+        banner_.Show(1);
+        step_ = LearnBannerIn;
+    } else {
+        step_ = LearnWait;
+    }
+}
+
+std::int16_t SkillLevelUp::FreeSlot(std::int16_t group) const {
+    if (group < 0 || group > 2) return -1;
+    for (std::int16_t k = 0; k < 3; ++k)
+        if (!host_.Group(group).cards[k].HoldsSkill()) return k;
+    return -1;
+}
+
+std::int16_t SkillLevelUp::ConflictingSlot(std::int16_t group, std::int16_t skill) const {
+    if (group < 0 || group > 2 || skill <= 0 || !SkillOf(skill).OneOfFamilyPerGroup()) return -1;
+    const std::int16_t family = SkillOf(skill).family;
+    for (std::int16_t k = 0; k < 3; ++k) {
+        const std::int16_t t = host_.Group(group).cards[k].skill;
+        if (t > 0 && SkillOf(t).family == family) return k;
+    }
+    return -1;
+}
+
+void SkillLevelUp::PlaceLearnedSkill(std::int16_t slot) {
+    if (learnedGroup_ < 0 || slot < 0 || slot > 2) return;
+    SkillCard& card = host_.Group(learnedGroup_).cards[slot];
+    host_.FillCard(card, learnedSkill_, SkillOf(learnedSkill_).useLimit, false);
+    host_.RestCard(card);
+    host_.ScaleCard(card, 1);
+    host_.ShowCard(card, true);
+    gameState.SetSkillSlot(character_, learnedGroup_, slot,
+                           static_cast<std::int16_t>(learnedPosition_ - 30 * learnedGroup_));
+    placed_ = true;
+}
+
+void SkillLevelUp::PlaceFloating(SkillCard& card, PictureElement& label) {
+    host_.PlaceCard(card, card.left, card.top);
     // The card's label stands 108 left of and 20 above the card, pivoting with it.
     const float cx = card.left + SkillCard::Width / 2, cy = card.top + SkillCard::Height / 2;
     label.SetPosition(cx, cy);
     label.SetOrigin(108 + SkillCard::Width / 2, 20 + SkillCard::Height / 2);
 }
 
-void SkillSetupScreen::ScaleFloating(SkillCard& card, PictureElement& label, float scale) {
-    ScaleCard(card, scale);
+void SkillLevelUp::ScaleFloating(SkillCard& card, PictureElement& label, float scale) {
+    host_.ScaleCard(card, scale);
     label.SetScale(scale);
 }
 
-void SkillSetupScreen::Learn() {
-    switch (learnStep) {
+void SkillLevelUp::Step() {
+    switch (step_) {
         case LearnBannerIn: {
-            const bool scaled = banner.StepScale(-0.2f, 1) == -1;
-            const bool lit = banner.StepAlpha(12, 255) == -1;
-            if (scaled && lit && (Clicked() || Cancelled())) learnStep = LearnBannerOut;
+            const bool scaled = banner_.StepScale(-0.2f, 1) == -1;
+            const bool lit = banner_.StepAlpha(12, 255) == -1;
+            if (scaled && lit && (host_.Clicked() || host_.Cancelled())) step_ = LearnBannerOut;
             break;
         }
         case LearnBannerOut: {
-            const bool scaled = banner.StepScale(-0.1f, 0) == -1;
-            const bool faded = banner.StepAlpha(-25, 0) == -1;
+            const bool scaled = banner_.StepScale(-0.1f, 0) == -1;
+            const bool faded = banner_.StepAlpha(-25, 0) == -1;
             if (!scaled || !faded) break;
-            banner.Show(0);
-            newSkillLabel.Show(1);
-            FillDetail(newCard);
-            for (PictureElement& e : panel) e.SetColor(Dimmed, Dimmed, Dimmed);
-            for (PictureElement& e : frames) e.SetColor(Dimmed, Dimmed, Dimmed);
-            learnStep = LearnLabelGrow;
+            banner_.Show(0);
+            newSkillLabel_.Show(1);
+            host_.FillDetail(newCard_);
+            host_.DimPanel();
+            step_ = LearnLabelGrow;
             break;
         }
         case LearnLabelGrow:
-            if (newSkillLabel.StepScale(0.1f, 1) != -1) break;
-            mainState = SkillScreenDetail;
-            shrinkOnClose = &newSkillLabel;
-            if (FreeSlot(learnedGroup) >= 0 && ConflictingSlot(learnedGroup, learnedSkill) < 0) {
-                learnStep = LearnSlideIn;
+            if (newSkillLabel_.StepScale(0.1f, 1) != -1) break;
+            host_.ShowLearnedDetail(newSkillLabel_);
+            if (FreeSlot(learnedGroup_) >= 0 && ConflictingSlot(learnedGroup_, learnedSkill_) < 0) {
+                step_ = LearnSlideIn;
             } else {
-                choosePanel.frame.Show(1);
-                choosePanel.strip.Show(1);
-                chooseLabel.Show(1);
-                learnStep = LearnChooseOpen;
+                choosePanel_.frame.Show(1);
+                choosePanel_.strip.Show(1);
+                chooseLabel_.Show(1);
+                step_ = LearnChooseOpen;
             }
             break;
         case LearnSlideIn: {
-            ShowElement(&dimmer, 1);
-            const bool there = Travel(newCard, NewCardRest[0], -1);
-            PlaceFloating(newCard, newCardLabel);
+            ShowElement(&dimmer_, 1);
+            const bool there = Travel(newCard_, NewCardRest[0], -1);
+            PlaceFloating(newCard_, newCardLabel_);
             if (!there) break;
-            ShowElement(&dimmer, 0);
-            const SkillCard& slot = groups[learnedGroup].cards[FreeSlot(learnedGroup)];
-            newCard.left = slot.left;
-            newCard.top = slot.top;
-            PlaceFloating(newCard, newCardLabel);
-            ScaleFloating(newCard, newCardLabel, 1);
-            learnStep = LearnShrinkIn;
+            ShowElement(&dimmer_, 0);
+            const SkillCard& slot = host_.Group(learnedGroup_).cards[FreeSlot(learnedGroup_)];
+            newCard_.left = slot.left;
+            newCard_.top = slot.top;
+            PlaceFloating(newCard_, newCardLabel_);
+            ScaleFloating(newCard_, newCardLabel_, 1);
+            step_ = LearnShrinkIn;
             break;
         }
         case LearnShrinkIn: {
-            const bool gone = newCardLabel.StepScale(-0.06f, 0) == -1;
-            ScaleFloating(newCard, newCardLabel, newCardLabel.Scale());
+            const bool gone = newCardLabel_.StepScale(-0.06f, 0) == -1;
+            ScaleFloating(newCard_, newCardLabel_, newCardLabel_.Scale());
             if (!gone) break;
-            ShowCard(newCard, false);
-            newCardLabel.Show(0);
-            PlaceLearnedSkill(FreeSlot(learnedGroup));
-            AllColours(Bright);
-            mainState = SkillScreenGrid;
+            host_.ShowCard(newCard_, false);
+            newCardLabel_.Show(0);
+            PlaceLearnedSkill(FreeSlot(learnedGroup_));
+            host_.BackToGrid();
             break;
         }
         case LearnChooseOpen: {
-            const bool panelDone = choosePanel.Step(0.1f, false);
-            const bool labelDone = chooseLabel.StepScale(0.1f, 1) == -1;
+            const bool panelDone = choosePanel_.Step(0.1f, false);
+            const bool labelDone = chooseLabel_.StepScale(0.1f, 1) == -1;
             if (!panelDone || !labelDone) break;
-            DimGroups(Dimmed, learnedGroup);
-            const std::int16_t conflict = ConflictingSlot(learnedGroup, learnedSkill);
+            host_.DimGroups(Dimmed, learnedGroup_);
+            const std::int16_t conflict = ConflictingSlot(learnedGroup_, learnedSkill_);
             if (conflict >= 0)
-                for (SkillCard& c : groups[learnedGroup].cards)
-                    if (c.slot != conflict) ColourCard(c, Dimmed);
-            learnStep = LearnChoose;
+                for (SkillCard& c : host_.Group(learnedGroup_).cards)
+                    if (c.slot != conflict) host_.ColourCard(c, Dimmed);
+            step_ = LearnChoose;
             break;
         }
         case LearnChoose:
-            LearnPick();
+            Pick();
             break;
         case LearnGiveUpOpen:
-            if (giveUpPanel.Step(0.1f, true)) learnStep = LearnGiveUp;
+            if (giveUpPanel_.Step(0.1f, true)) step_ = LearnGiveUp;
             break;
         case LearnGiveUp:
-            giveUpPanel.yesLit.Show(0);
-            giveUpPanel.noLit.Show(0);
-            if (PointedAt(giveUpPanel.yesLit)) {
-                giveUpPanel.yesLit.Show(1);
-                if (Clicked()) {
+            giveUpPanel_.yesLit.Show(0);
+            giveUpPanel_.noLit.Show(0);
+            if (host_.PointedAt(giveUpPanel_.yesLit)) {
+                giveUpPanel_.yesLit.Show(1);
+                if (host_.Clicked()) {
                     gameState.PlaySe(SePick);
-                    Leave();
+                    host_.Leave();
                     return;
                 }
-            } else if (PointedAt(giveUpPanel.noLit)) {
-                giveUpPanel.noLit.Show(1);
-                if (Clicked()) {
+            } else if (host_.PointedAt(giveUpPanel_.noLit)) {
+                giveUpPanel_.noLit.Show(1);
+                if (host_.Clicked()) {
                     gameState.PlaySe(SeCursor);
-                    learnStep = LearnGiveUpClose;
+                    step_ = LearnGiveUpClose;
                     break;
                 }
             }
-            if (Cancelled()) {
+            if (host_.Cancelled()) {
                 gameState.PlaySe(SeCursor);
-                learnStep = LearnGiveUpClose;
+                step_ = LearnGiveUpClose;
             }
             break;
         case LearnGiveUpClose:
-            if (!giveUpPanel.Step(-0.1f, true)) break;
-            for (PictureElement* e : {&giveUpPanel.frame, &giveUpPanel.strip, &giveUpPanel.yes,
-                                      &giveUpPanel.no, &giveUpPanel.yesLit, &giveUpPanel.noLit})
+            if (!giveUpPanel_.Step(-0.1f, true)) break;
+            for (PictureElement* e : {&giveUpPanel_.frame, &giveUpPanel_.strip, &giveUpPanel_.yes,
+                                      &giveUpPanel_.no, &giveUpPanel_.yesLit, &giveUpPanel_.noLit})
                 e->Show(0);
-            learnStep = LearnChoose;
+            step_ = LearnChoose;
             break;
         case LearnCardsMeet: {
-            const bool newThere = Travel(newCard, NewCardRest[0], -1);
-            const bool oldThere = Travel(oldCard, OldCardRest[0], -1.75f);
-            PlaceFloating(newCard, newCardLabel);
-            PlaceFloating(oldCard, oldCardLabel);
+            const bool newThere = Travel(newCard_, NewCardRest[0], -1);
+            const bool oldThere = Travel(oldCard_, OldCardRest[0], -1.75f);
+            PlaceFloating(newCard_, newCardLabel_);
+            PlaceFloating(oldCard_, oldCardLabel_);
             if (!newThere || !oldThere) break;
-            for (PictureElement* e :
-                 {&replacePanel.frame, &replacePanel.strip, &replacePanel.yes, &replacePanel.no})
+            for (PictureElement* e : {&replacePanel_.frame, &replacePanel_.strip,
+                                      &replacePanel_.yes, &replacePanel_.no})
                 e->Show(1);
-            learnStep = LearnReplaceOpen;
+            step_ = LearnReplaceOpen;
             break;
         }
         case LearnReplaceOpen:
-            if (replacePanel.Step(0.1f, true)) learnStep = LearnReplace;
+            if (replacePanel_.Step(0.1f, true)) step_ = LearnReplace;
             break;
         case LearnReplace:
-            LearnConfirm();
+            Confirm();
             break;
         case LearnReplaceBack: {
-            const bool shut = replacePanel.Step(-0.1f, true);
-            const bool newBack = Travel(newCard, NewCardStart[0], 1);
-            const bool oldBack = Travel(oldCard, OldCardStart[0], 1);
-            PlaceFloating(newCard, newCardLabel);
-            PlaceFloating(oldCard, oldCardLabel);
+            const bool shut = replacePanel_.Step(-0.1f, true);
+            const bool newBack = Travel(newCard_, NewCardStart[0], 1);
+            const bool oldBack = Travel(oldCard_, OldCardStart[0], 1);
+            PlaceFloating(newCard_, newCardLabel_);
+            PlaceFloating(oldCard_, oldCardLabel_);
             if (!shut || !newBack || !oldBack) break;
-            for (PictureElement* e :
-                 {&replacePanel.frame, &replacePanel.strip, &replacePanel.yes, &replacePanel.no})
+            for (PictureElement* e : {&replacePanel_.frame, &replacePanel_.strip,
+                                      &replacePanel_.yes, &replacePanel_.no})
                 e->Show(0);
-            newCard.velocity = oldCard.velocity = 40;
-            learnStep = LearnChoose;
+            newCard_.velocity = oldCard_.velocity = 40;
+            step_ = LearnChoose;
             break;
         }
         case LearnReplaceDone: {
             bool done = true;
-            for (PictureElement& e : oldCard.elements) done = (e.StepAlpha(-20, 0) == -1) && done;
-            done = (oldCardLabel.StepAlpha(-20, 0) == -1) && done;
-            const bool gone = newCardLabel.StepScale(-0.06f, 0) == -1;
-            ScaleFloating(newCard, newCardLabel, newCardLabel.Scale());
-            done = replacePanel.Step(-0.1f, true) && gone && done;
-            done = choosePanel.Step(-0.1f, false) && done;
+            for (PictureElement& e : oldCard_.elements) done = (e.StepAlpha(-20, 0) == -1) && done;
+            done = (oldCardLabel_.StepAlpha(-20, 0) == -1) && done;
+            const bool gone = newCardLabel_.StepScale(-0.06f, 0) == -1;
+            ScaleFloating(newCard_, newCardLabel_, newCardLabel_.Scale());
+            done = replacePanel_.Step(-0.1f, true) && gone && done;
+            done = choosePanel_.Step(-0.1f, false) && done;
             if (!done) break;
-            for (PictureElement* e : {&chooseLabel, &newCardLabel, &oldCardLabel,
-                                      &choosePanel.frame, &choosePanel.strip, &replacePanel.frame,
-                                      &replacePanel.strip, &replacePanel.yes, &replacePanel.no})
+            for (PictureElement* e :
+                 {&chooseLabel_, &newCardLabel_, &oldCardLabel_, &choosePanel_.frame,
+                  &choosePanel_.strip, &replacePanel_.frame, &replacePanel_.strip,
+                  &replacePanel_.yes, &replacePanel_.no})
                 e->Show(0);
-            ShowCard(newCard, false);
-            ShowCard(oldCard, false);
-            PlaceLearnedSkill(chosenSlot);
-            AllColours(Bright);
-            mainState = SkillScreenGrid;
+            host_.ShowCard(newCard_, false);
+            host_.ShowCard(oldCard_, false);
+            PlaceLearnedSkill(chosenSlot_);
+            host_.BackToGrid();
             break;
         }
         case LearnWait:
-            if (Clicked() || Cancelled()) Leave();
+            if (host_.Clicked() || host_.Cancelled()) host_.Leave();
             break;
         case LearnNoticeIn: {
-            const bool scaled = notice.StepScale(-0.2f, 1) == -1;
-            const bool lit = notice.StepAlpha(10, 255) == -1;
-            if (scaled && lit && (Clicked() || Cancelled())) learnStep = LearnNoticeOut;
+            const bool scaled = notice_.StepScale(-0.2f, 1) == -1;
+            const bool lit = notice_.StepAlpha(10, 255) == -1;
+            if (scaled && lit && (host_.Clicked() || host_.Cancelled())) step_ = LearnNoticeOut;
             break;
         }
         case LearnNoticeOut: {
-            const bool scaled = notice.StepScale(-0.2f, 0) == -1;
-            const bool faded = notice.StepAlpha(-51, 0) == -1;
+            const bool scaled = notice_.StepScale(-0.2f, 0) == -1;
+            const bool faded = notice_.StepAlpha(-51, 0) == -1;
             if (!scaled || !faded) break;
-            notice.Show(0);
-            if (learnedPosition > 0) {
+            notice_.Show(0);
+            if (learnedPosition_ > 0) {
                 gameState.PlayVoice(VoiceSkillLearned, 1);
-                banner.Show(1);
-                learnStep = LearnBannerIn;
+                banner_.Show(1);
+                step_ = LearnBannerIn;
             } else {
-                learnStep = LearnWait;
+                step_ = LearnWait;
             }
             break;
         }
@@ -225,82 +329,136 @@ void SkillSetupScreen::Learn() {
 }
 
 // Step 6: the player points at a slot of the learned skill's group to replace.
-void SkillSetupScreen::LearnPick() {
-    ShowElement(&highlight, 0);
-    if (Cancelled()) {
+void SkillLevelUp::Pick() {
+    host_.Highlight(nullptr);
+    if (host_.Cancelled()) {
         for (PictureElement* e :
-             {&giveUpPanel.frame, &giveUpPanel.strip, &giveUpPanel.yes, &giveUpPanel.no})
+             {&giveUpPanel_.frame, &giveUpPanel_.strip, &giveUpPanel_.yes, &giveUpPanel_.no})
             e->Show(1);
-        learnStep = LearnGiveUpOpen;
+        step_ = LearnGiveUpOpen;
         return;
     }
-    const std::int16_t conflict = ConflictingSlot(learnedGroup, learnedSkill);
-    for (SkillCard& c : groups[learnedGroup].cards) {
+    const std::int16_t conflict = ConflictingSlot(learnedGroup_, learnedSkill_);
+    for (SkillCard& c : host_.Group(learnedGroup_).cards) {
         if (conflict >= 0 && c.slot != conflict) continue;
-        if (!Pointed(c)) continue;
-        cursorSound.Update(&c, SePointed);
-        if (Clicked() && c.HoldsSkill()) {
+        if (!host_.Pointed(c)) continue;
+        host_.SoundPointed(&c);
+        if (host_.Clicked() && c.HoldsSkill()) {
             gameState.PlaySe(SePick);
-            chosenSlot = c.slot;
-            FillCard(oldCard, c.skill, c.usesLeft, true);
-            ShowCard(oldCard, true);
-            oldCardLabel.Show(1);
-            PlaceFloating(oldCard, oldCardLabel);
-            OpenDetail(c);
-            learnStep = LearnCardsMeet;
+            chosenSlot_ = c.slot;
+            host_.FillCard(oldCard_, c.skill, c.usesLeft, true);
+            host_.ShowCard(oldCard_, true);
+            oldCardLabel_.Show(1);
+            PlaceFloating(oldCard_, oldCardLabel_);
+            host_.OpenDetail(c);
+            step_ = LearnCardsMeet;
             return;
         }
-        MoveElement(&highlight, c.left, c.top);
-        ShowElement(&highlight, 1);
+        host_.Highlight(&c);
         return;
     }
-    cursorSound.SetCurrent(nullptr);
+    host_.SoundPointed(nullptr);
 }
 
 // Step 12: replace the chosen slot's skill, look at either card, or go back to the choice.
-void SkillSetupScreen::LearnConfirm() {
-    replacePanel.yesLit.Show(0);
-    replacePanel.noLit.Show(0);
-    ShowElement(&highlight, 0);
-    if (Cancelled()) {
+void SkillLevelUp::Confirm() {
+    replacePanel_.yesLit.Show(0);
+    replacePanel_.noLit.Show(0);
+    host_.Highlight(nullptr);
+    if (host_.Cancelled()) {
         gameState.PlaySe(SeCursor);
-        learnStep = LearnReplaceBack;
+        step_ = LearnReplaceBack;
         return;
     }
-    for (SkillCard* c : {&newCard, &oldCard}) {
-        if (!Pointed(*c)) continue;
-        cursorSound.Update(c, SePointed);
-        if (Clicked()) {
+    for (SkillCard* c : {&newCard_, &oldCard_}) {
+        if (!host_.Pointed(*c)) continue;
+        host_.SoundPointed(c);
+        if (host_.Clicked()) {
             gameState.PlaySe(SePick);
-            OpenDetail(*c);
+            host_.OpenDetail(*c);
             return;
         }
-        MoveElement(&highlight, c->left, c->top);
-        ShowElement(&highlight, 1);
+        host_.Highlight(c);
         return;
     }
-    cursorSound.SetCurrent(nullptr);
-    if (PointedAt(replacePanel.yesLit)) {
-        replacePanel.yesLit.Show(1);
-        if (Clicked()) {
+    host_.SoundPointed(nullptr);
+    if (host_.PointedAt(replacePanel_.yesLit)) {
+        replacePanel_.yesLit.Show(1);
+        if (host_.Clicked()) {
             gameState.PlaySe(SePick);
-            const SkillCard& slot = groups[learnedGroup].cards[chosenSlot];
-            newCard.left = slot.left;
-            newCard.top = slot.top;
-            PlaceFloating(newCard, newCardLabel);
-            ScaleFloating(newCard, newCardLabel, 1);
-            for (PictureElement& e : oldCard.elements) e.SetAlpha(255, 5);
-            oldCardLabel.SetAlpha(255, 5);
-            replacePanel.yesLit.Show(0);
-            learnStep = LearnReplaceDone;
+            const SkillCard& slot = host_.Group(learnedGroup_).cards[chosenSlot_];
+            newCard_.left = slot.left;
+            newCard_.top = slot.top;
+            PlaceFloating(newCard_, newCardLabel_);
+            ScaleFloating(newCard_, newCardLabel_, 1);
+            for (PictureElement& e : oldCard_.elements) e.SetAlpha(255, 5);
+            oldCardLabel_.SetAlpha(255, 5);
+            replacePanel_.yesLit.Show(0);
+            step_ = LearnReplaceDone;
         }
         return;
     }
-    if (PointedAt(replacePanel.noLit)) {
-        replacePanel.noLit.Show(1);
-        if (Clicked()) {
+    if (host_.PointedAt(replacePanel_.noLit)) {
+        replacePanel_.noLit.Show(1);
+        if (host_.Clicked()) {
             gameState.PlaySe(SeCursor);
-            learnStep = LearnReplaceBack;
+            step_ = LearnReplaceBack;
         }
     }
+}
+
+void SkillMessagePanel::Build(std::int16_t panelSheet, std::int16_t buttonSheet, int stripEntry,
+                              float left, float top) {
+    x = left;
+    y = top;
+    const SkillLayoutEntry& f = SkillScreenLayout[15];
+    SkillSheetSprite(frame, panelSheet, f.sourceX, f.sourceY, f.width, f.height);
+    const SkillLayoutEntry& s = SkillScreenLayout[stripEntry];
+    SkillSheetSprite(strip, panelSheet, s.sourceX, s.sourceY, s.width, s.height);
+    const SkillLayoutEntry& yesEntry = SkillScreenLayout[19];
+    const SkillLayoutEntry& noEntry = SkillScreenLayout[20];
+    SkillSheetSprite(yes, buttonSheet, yesEntry.sourceX, yesEntry.sourceY, yesEntry.width,
+                     yesEntry.height);
+    SkillSheetSprite(no, buttonSheet, noEntry.sourceX, noEntry.sourceY, noEntry.width,
+                     noEntry.height);
+    SkillSheetSprite(yesLit, buttonSheet, yesEntry.sourceX, yesEntry.sourceY, yesEntry.width,
+                     yesEntry.height);
+    SkillSheetSprite(noLit, buttonSheet, noEntry.sourceX, noEntry.sourceY, noEntry.width,
+                     noEntry.height);
+    const float cx = x + 128, cy = y + 53;
+    frame.PlaceAboutPivot(cx, cy, -128, -53);
+    strip.PlaceAboutPivot(cx, cy, s.offsetX - 128, s.offsetY - 53);
+    yes.PlaceAboutPivot(cx, cy, yesEntry.offsetX - 128, yesEntry.offsetY - 53);
+    no.PlaceAboutPivot(cx, cy, noEntry.offsetX - 128, noEntry.offsetY - 53);
+    yesLit.SetPosition(x + yesEntry.offsetX, y + yesEntry.offsetY);
+    noLit.SetPosition(x + noEntry.offsetX, y + noEntry.offsetY);
+    yesLit.SetBlendMode(host::gpu::BlendAdditive);
+    noLit.SetBlendMode(host::gpu::BlendAdditive);
+    Scale(0, true);
+    for (PictureElement* e : {&frame, &strip, &yes, &no, &yesLit, &noLit}) e->Show(0);
+}
+
+void SkillMessagePanel::Scale(float value, bool withButtons) {
+    scale = value;
+    frame.SetScale(value);
+    strip.SetScale(value);
+    if (withButtons) {
+        yes.SetScale(value);
+        no.SetScale(value);
+    }
+}
+
+bool SkillMessagePanel::Step(float delta, bool withButtons) {
+    float s = scale + delta;
+    bool done = false;
+    if (s >= 1) {
+        s = 1;
+        done = delta > 0;
+    }
+    if (s <= 0) {
+        s = 0;
+        done = delta < 0;
+    }
+    Scale(s, withButtons);
+    return done;
 }
