@@ -88,8 +88,8 @@ class BattlePlayback {
     std::int16_t hitMoves_ = 0;
     std::int16_t actingScripts_[3][3] = {};  // [unit of the list][stage]
     std::int16_t targetScripts_[3][3] = {};
-    std::int16_t actingChannels_[3][3] = {
-        {-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}};  // [stage][unit]
+    // [stage][unit of the list]; -1 no channel.
+    std::int16_t actingChannels_[3][3] = {{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}};
     std::int16_t targetChannels_[3][3] = {{-1, -1, -1}, {-1, -1, -1}, {-1, -1, -1}};
     std::int16_t endCounter_ = 0;
     const BattleAnimationSet* animationSets_[BattleAnimationSetEntries] = {};
