@@ -107,7 +107,7 @@ void StepTextureTask(bool repeat) {
         t->step = static_cast<std::int16_t>(t->count - 1);
     }
     if (t->pending) {
-        ShowPicture(t->player->objects[t->object], t->player->TextureOfPicture(t->first + t->step));
+        ShowPicture(t->player->Object(t->object), t->player->TextureOfPicture(t->first + t->step));
         t->pending = 0;
     }
     ++t->frame;
@@ -120,73 +120,73 @@ void StepTextureTask(bool repeat) {
 namespace animcmd {
 
 void DrawOn(AnimPlayer& p, std::int16_t o, const AnimCommand&) {
-    OnSpriteAndShadow(p.objects[o], [](std::int16_t node) { modelLayer.Show(node); });
+    OnSpriteAndShadow(p.Object(o), [](std::int16_t node) { modelLayer.Show(node); });
 }
 
 void DrawOff(AnimPlayer& p, std::int16_t o, const AnimCommand&) {
-    OnSpriteAndShadow(p.objects[o], [](std::int16_t node) { modelLayer.Hide(node); });
+    OnSpriteAndShadow(p.Object(o), [](std::int16_t node) { modelLayer.Hide(node); });
 }
 
 void Pos(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
-    OnSpriteAndShadow(p.objects[o],
+    OnSpriteAndShadow(p.Object(o),
                       [&](std::int16_t node) { modelLayer.SetPosition(node, c.w3, c.w4, c.w5); });
 }
 
 void Ido(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
-    StartVectorStep(AnimMoveTaskProc, p.objects[o], c.w3, c.w4, c.w5, c.w6);
+    StartVectorStep(AnimMoveTaskProc, p.Object(o), c.w3, c.w4, c.w5, c.w6);
 }
 
 void TextureChange(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
     // The shadow keeps the texture it was made with.
-    ShowPicture(p.objects[o], p.TextureAt(c.w3));
+    ShowPicture(p.Object(o), p.TextureAt(c.w3));
 }
 
 void Rotate(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
-    const AnimObject& object = p.objects[o];
+    const AnimObject& object = p.Object(o);
     modelLayer.SetRotation(object.sprite, c.w3, c.w4, c.w5);
     if (object.shadowOn) modelLayer.SetRotation(object.shadow, c.w3 + ShadowTiltX, c.w4, c.w5);
 }
 
 void RotateKeizoku(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
-    StartVectorStep(AnimRotateTaskProc, p.objects[o], c.w3, c.w4, c.w5, c.w6);
+    StartVectorStep(AnimRotateTaskProc, p.Object(o), c.w3, c.w4, c.w5, c.w6);
 }
 
 void Scale(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
-    OnSpriteAndShadow(p.objects[o], [&](std::int16_t node) {
+    OnSpriteAndShadow(p.Object(o), [&](std::int16_t node) {
         modelLayer.SetScale(node, c.w3 * Thousandth, c.w4 * Thousandth, c.w5 * Thousandth);
     });
 }
 
 void ScaleKeizoku(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
-    StartVectorStep(AnimScaleTaskProc, p.objects[o], c.w3 * Thousandth, c.w4 * Thousandth,
+    StartVectorStep(AnimScaleTaskProc, p.Object(o), c.w3 * Thousandth, c.w4 * Thousandth,
                     c.w5 * Thousandth, c.w6);
 }
 
 void Toumeido(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
-    const AnimObject& object = p.objects[o];
+    const AnimObject& object = p.Object(o);
     modelLayer.SetAlpha(object.sprite, c.w3);
     if (object.shadowOn) modelLayer.SetAlpha(object.shadow, c.w3 / 2);
 }
 
 void ToumeidoKeizoku(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
     auto* task = StartAnimTask<AnimAlphaTask>(AnimAlphaTaskProc);
-    if (task) *task = AnimAlphaTask{&p.objects[o], c.w3, AnimStepCount(c.w4), 0};
+    if (task) *task = AnimAlphaTask{&p.Object(o), c.w3, AnimStepCount(c.w4), 0};
 }
 
 void DrawMode(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
-    modelLayer.SetBlendMode(p.objects[o].sprite, c.w3);
+    modelLayer.SetBlendMode(p.Object(o).sprite, c.w3);
 }
 
 void ColorMode(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
-    modelLayer.SetColorOp(p.objects[o].sprite, c.w3);
+    modelLayer.SetColorOp(p.Object(o).sprite, c.w3);
 }
 
 void FilterMode(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
-    modelLayer.SetFilter(p.objects[o].sprite, c.w3);
+    modelLayer.SetFilter(p.Object(o).sprite, c.w3);
 }
 
 void KageOn(AnimPlayer& p, std::int16_t o, const AnimCommand&) {
-    AnimObject& object = p.objects[o];
+    AnimObject& object = p.Object(o);
     if (object.shadowOn || object.sprite < 0) return;
     const std::int16_t texture = modelLayer.GetTexture(object.sprite);
     const int h = texture >= 0 ? pictureCache.Height(texture) / 2 : 0;
@@ -237,7 +237,7 @@ void KageOn(AnimPlayer& p, std::int16_t o, const AnimCommand&) {
 }
 
 void KageOff(AnimPlayer& p, std::int16_t o, const AnimCommand&) {
-    AnimObject& object = p.objects[o];
+    AnimObject& object = p.Object(o);
     if (!object.shadowOn) return;
     meshManager.Release(modelLayer.GetVertexBuffer(object.shadow));
     modelLayer.SetMesh(object.shadow, -1);
@@ -256,12 +256,12 @@ void TextureChangeKeizoku(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
 
 void SoutaiTranslate(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
     if (c.w6 < 0 || c.w6 >= AnimPlayer::ObjectCount) {
-        DebugTrace("animation channel %d: SOUTAI_TRANSLATE names object %d\n", p.channel, c.w6);
+        DebugTrace("animation channel %d: SOUTAI_TRANSLATE names object %d\n", p.Channel(), c.w6);
         return;
     }
     float reference[3] = {0, 0, 0};
-    modelLayer.GetPosition(reference, p.objects[c.w6].sprite);
-    OnSpriteAndShadow(p.objects[o], [&](std::int16_t node) {
+    modelLayer.GetPosition(reference, p.Object(c.w6).sprite);
+    OnSpriteAndShadow(p.Object(o), [&](std::int16_t node) {
         modelLayer.SetPosition(node, reference[0] + c.w3, reference[1] + c.w4, reference[2] + c.w5);
     });
 }
@@ -271,13 +271,13 @@ void TextureChangeRepeat(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
 }
 
 void Center(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
-    const AnimObject& object = p.objects[o];
+    const AnimObject& object = p.Object(o);
     modelLayer.SetOrigin(object.sprite, c.w3, c.w4);
     if (object.shadowOn) modelLayer.SetOrigin(object.shadow, -c.w3, -c.w4);
 }
 
 void ZbufferMode(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
-    modelLayer.SetBackground(p.objects[o].sprite, c.w3);
+    modelLayer.SetBackground(p.Object(o).sprite, c.w3);
 }
 
 void Shinpuku(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
@@ -285,7 +285,7 @@ void Shinpuku(AnimPlayer& p, std::int16_t o, const AnimCommand& c) {
     if (!task) return;
     // Zero or fewer frames would divide by zero and never end: one frame.
     const std::int16_t n = c.w6 < 1 ? std::int16_t{1} : c.w6;
-    *task = AnimSwayTask{&p.objects[o],
+    *task = AnimSwayTask{&p.Object(o),
                          static_cast<float>(c.w3),
                          static_cast<float>(c.w4),
                          static_cast<float>(c.w5) / n,

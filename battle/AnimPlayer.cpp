@@ -77,8 +77,8 @@ AnimPlayer* AnimPlayer::FromTask(std::int16_t taskId) {
     return taskScheduler.Data<AnimPlayer>(taskId);
 }
 
-void AnimPlayer::Init(AnimationScript* storage) {
-    for (AnimObject& object : objects) {
+void AnimPlayer::Init(AnimationScript* storage, std::int16_t channel) {
+    for (AnimObject& object : objects_) {
         object = AnimObject{};
         object.parent = modelLayer.NewNode();
         modelLayer.Attach(ModelLayer::Root3D, object.parent);
@@ -91,83 +91,84 @@ void AnimPlayer::Init(AnimationScript* storage) {
         modelLayer.SetMesh(object.sprite, buffer);
         modelLayer.Hide(object.sprite);
     }
-    channel = 0;
-    state = Idle;
-    frameCounter = 0;
-    effect = EffectEvent{};
-    userValue = 0;
-    stopRequest = 0;
-    basePosition = AnimVector{};
-    for (int i = 0; i < ListCapacity; ++i) textures[i] = pictures[i] = soundEffects[i] = -1;
-    textureCount = soundEffectCount = 0;
-    script = storage;
+    channel_ = channel;
+    state_ = Idle;
+    frameCounter_ = 0;
+    effect_ = EffectEvent{};
+    userValue_ = 0;
+    stopRequest_ = 0;
+    basePosition_ = AnimVector{};
+    for (int i = 0; i < ListCapacity; ++i) textures_[i] = pictures_[i] = soundEffects_[i] = -1;
+    textureCount_ = soundEffectCount_ = 0;
+    script_ = storage;
     Reset();
 }
 
 void AnimPlayer::Start(AnimationScript& buffer, std::int16_t user, const AnimVector* base) {
-    stopRequest = 0;
-    if (script) {
-        *script = std::move(buffer);
+    stopRequest_ = 0;
+    if (script_) {
+        *script_ = std::move(buffer);
         buffer.Reset();
     }
-    userValue = user;
+    userValue_ = user;
     SetBasePosition(base);
-    state = animationManager.PreloadHold() ? PreloadThenHold : Starting;
-    for (const AnimObject& object : objects) modelLayer.SetPosition(object.sprite, 0, 0, 0);
+    state_ = animationManager.PreloadHold() ? PreloadThenHold : Starting;
+    for (const AnimObject& object : objects_) modelLayer.SetPosition(object.sprite, 0, 0, 0);
 }
 
 void AnimPlayer::SetBasePosition(const AnimVector* position) {
-    basePosition = position ? *position : AnimVector{};
-    for (const AnimObject& object : objects)
-        modelLayer.SetPosition(object.parent, basePosition.x, basePosition.y, basePosition.z);
+    basePosition_ = position ? *position : AnimVector{};
+    for (const AnimObject& object : objects_)
+        modelLayer.SetPosition(object.parent, basePosition_.x, basePosition_.y, basePosition_.z);
 }
 
 void AnimPlayer::Update() {
-    if (stopRequest) {
+    if (stopRequest_) {
         taskScheduler.RemoveCurrentChildren();
         Reset();
-        stopRequest = 0;
+        stopRequest_ = 0;
         return;
     }
-    switch (state) {
+    switch (state_) {
         case Starting:
-            frameCounter = 0;
+            frameCounter_ = 0;
             Preload();
-            state = Running;
+            state_ = Running;
             break;
         case Running:
             break;
         case PreloadThenHold:
-            frameCounter = 0;
+            frameCounter_ = 0;
             Preload();
-            state = Held;
+            state_ = Held;
             return;
         default:
             return;
     }
     RunFrameCommands();
     // Also after END or PAUSE: a held script goes on with the next frame.
-    ++frameCounter;
+    ++frameCounter_;
 }
 
 void AnimPlayer::RunFrameCommands() {
-    if (!script) return;
-    const std::int16_t frame = frameCounter;
+    if (!script_) return;
+    const std::int16_t frame = frameCounter_;
     // END, PAUSE and REPEAT change the state or the counter; the rest of this frame's
     // commands still run.
-    for (const AnimCommand& command : *script) {
+    for (const AnimCommand& command : *script_) {
         if (command.frame != frame) continue;
         const std::int16_t object = command.w2 < 0 || command.w2 >= ObjectCount ? 0 : command.w2;
         if (AnimCommandHandler handler = AnimHandlerOf(command.opcode)) {
             handler(*this, object, command);
         } else {
-            DebugTrace("animation channel %d: opcode %d has no handler\n", channel, command.opcode);
+            DebugTrace("animation channel %d: opcode %d has no handler\n", channel_,
+                       command.opcode);
         }
     }
 }
 
 void AnimPlayer::ResetTransforms() {
-    for (const AnimObject& object : objects) {
+    for (const AnimObject& object : objects_) {
         for (std::int16_t node : {object.sprite, object.shadow}) {
             if (node < 0) continue;
             modelLayer.SetScale(node, 1, 1, 1);
@@ -175,27 +176,27 @@ void AnimPlayer::ResetTransforms() {
             modelLayer.SetOrigin(node, 0, 0);
         }
     }
-    state = Running;
-    frameCounter = 0;
+    state_ = Running;
+    frameCounter_ = 0;
 }
 
 std::int16_t AnimPlayer::PollEffectEvent(AnimVector* out) {
-    const std::int16_t pending = effect.pending;
-    if (pending == 1 && out) *out = AnimVector{effect.x, effect.y, effect.z};
-    effect.pending = 0;
+    const std::int16_t pending = effect_.pending;
+    if (pending == 1 && out) *out = AnimVector{effect_.x, effect_.y, effect_.z};
+    effect_.pending = 0;
     return pending;
 }
 
 void AnimPlayer::GetObjectPosition(std::int16_t object, AnimVector* out) {
     if (!out || object < 0 || object >= ObjectCount) return;
     float position[3] = {0, 0, 0};
-    if (objects[object].parent >= 0) modelLayer.GetPosition(position, objects[object].parent);
+    if (objects_[object].parent >= 0) modelLayer.GetPosition(position, objects_[object].parent);
     *out = AnimVector{position[0], position[1], position[2]};
 }
 
 void AnimPlayer::MoveAll(const AnimVector* vector) {
     if (!vector) return;
-    for (const AnimObject& object : objects) {
+    for (const AnimObject& object : objects_) {
         auto* task = StartAnimTask<AnimGroupMoveTask>(AnimGroupMoveTaskProc);
         if (!task) return;
         task->node = object.parent;
@@ -207,10 +208,10 @@ void AnimPlayer::MoveAll(const AnimVector* vector) {
 }
 
 void AnimPlayer::Reset() {
-    state = Idle;
-    frameCounter = 0;
-    effect = EffectEvent{};
-    for (AnimObject& object : objects) {
+    state_ = Idle;
+    frameCounter_ = 0;
+    effect_ = EffectEvent{};
+    for (AnimObject& object : objects_) {
         if (object.sprite >= 0) {
             const std::int16_t texture = modelLayer.GetTexture(object.sprite);
             if (texture != -1) {
@@ -231,54 +232,54 @@ void AnimPlayer::Reset() {
         FreeNode(object.shadowOffset);
         FreeNode(object.shadowTilt);
     }
-    for (int i = 0; i < textureCount; ++i) {
-        if (textures[i] >= 0) pictureCache.Release(textures[i]);
-        textures[i] = pictures[i] = -1;
+    for (int i = 0; i < textureCount_; ++i) {
+        if (textures_[i] >= 0) pictureCache.Release(textures_[i]);
+        textures_[i] = pictures_[i] = -1;
     }
-    textureCount = 0;
+    textureCount_ = 0;
     // The sound effects stay loaded in the game object's list.
-    for (int i = 0; i < soundEffectCount; ++i) soundEffects[i] = -1;
-    soundEffectCount = 0;
-    if (script) script->Reset();
+    for (int i = 0; i < soundEffectCount_; ++i) soundEffects_[i] = -1;
+    soundEffectCount_ = 0;
+    if (script_) script_->Reset();
 }
 
 // ---- preload ----
 
 std::int16_t AnimPlayer::AddPicture(std::int32_t picture, int box) {
-    for (int i = 0; i < textureCount; ++i)
-        if (pictures[i] == picture) return static_cast<std::int16_t>(i);
-    if (textureCount >= ListCapacity) {
+    for (int i = 0; i < textureCount_; ++i)
+        if (pictures_[i] == picture) return static_cast<std::int16_t>(i);
+    if (textureCount_ >= ListCapacity) {
         // The list has no room: the picture is not shown.
         DebugTrace("animation channel %d: picture %d refused, the script names more than %d\n",
-                   channel, picture, ListCapacity);
+                   channel_, picture, ListCapacity);
         return -1;
     }
-    const std::int16_t index = textureCount++;
-    pictures[index] = static_cast<std::int16_t>(picture);
-    if (textureCount == ListCapacity) AnimationManager::ShowCheckBox(FullListTexts[box]);
-    textures[index] = pictureCache.LoadPicture(static_cast<std::int16_t>(picture), -1);
+    const std::int16_t index = textureCount_++;
+    pictures_[index] = static_cast<std::int16_t>(picture);
+    if (textureCount_ == ListCapacity) AnimationManager::ShowCheckBox(FullListTexts[box]);
+    textures_[index] = pictureCache.LoadPicture(static_cast<std::int16_t>(picture), -1);
     return index;
 }
 
 void AnimPlayer::Preload() {
-    for (int i = 0; i < textureCount; ++i) {
-        if (textures[i] >= 0) pictureCache.Release(textures[i]);
-        textures[i] = pictures[i] = -1;
+    for (int i = 0; i < textureCount_; ++i) {
+        if (textures_[i] >= 0) pictureCache.Release(textures_[i]);
+        textures_[i] = pictures_[i] = -1;
     }
-    textureCount = 0;
-    soundEffectCount = 0;
-    if (!script) return;
-    for (AnimCommand& command : *script) {
+    textureCount_ = 0;
+    soundEffectCount_ = 0;
+    if (!script_) return;
+    for (AnimCommand& command : *script_) {
         const auto op = static_cast<AnimOpcode>(command.opcode);
         if (op == AnimOpcode::SE_PLAY || op == AnimOpcode::SE_PLAY_LOOP) {
-            if (soundEffectCount >= ListCapacity) {
+            if (soundEffectCount_ >= ListCapacity) {
                 DebugTrace(
                     "animation channel %d: sound effect %d refused, the script plays "
                     "more than %d\n",
-                    channel, command.w2, ListCapacity);
+                    channel_, command.w2, ListCapacity);
                 continue;
             }
-            soundEffects[soundEffectCount++] = command.w2;
+            soundEffects_[soundEffectCount_++] = command.w2;
             gameState.LoadSe(command.w2);
             continue;
         }
@@ -296,16 +297,16 @@ void AnimPlayer::Preload() {
 }
 
 std::int16_t AnimPlayer::TextureAt(std::int32_t index) const {
-    return index >= 0 && index < textureCount ? textures[index] : -1;
+    return index >= 0 && index < textureCount_ ? textures_[index] : -1;
 }
 
 std::int16_t AnimPlayer::PictureAt(std::int32_t index) const {
-    return index >= 0 && index < textureCount ? pictures[index] : -1;
+    return index >= 0 && index < textureCount_ ? pictures_[index] : -1;
 }
 
 std::int16_t AnimPlayer::TextureOfPicture(std::int32_t picture) const {
-    for (int i = 0; i < textureCount; ++i)
-        if (pictures[i] == picture) return textures[i];
+    for (int i = 0; i < textureCount_; ++i)
+        if (pictures_[i] == picture) return textures_[i];
     return -1;
 }
 

@@ -46,41 +46,45 @@ class AnimPlayer {
         float x = 0, y = 0, z = 0;
     };
 
-    std::int16_t channel = 0;
-    std::int16_t state = Idle;
-    std::int16_t frameCounter = 0;
-    EffectEvent effect;
-    std::int16_t userValue = 0;
-    std::int16_t stopRequest = 0;
-    AnimVector basePosition;
-    // The script's pictures as system textures (-1 where one could not be loaded), with the
-    // picture number of each entry beside it; texture operands index both.
-    std::int16_t textures[ListCapacity];
-    std::int16_t pictures[ListCapacity];
-    std::int16_t textureCount = 0;
-    // The sound effects the script plays, loaded ahead.
-    std::int16_t soundEffects[ListCapacity];
-    std::int16_t soundEffectCount = 0;
-    AnimObject objects[ObjectCount];
-    // The script being played (the manager's storage for this channel; never null once
-    // Init has run).
-    AnimationScript* script = nullptr;
-
     // The player of a task; none for any other id.
     static AnimPlayer* FromTask(std::int16_t taskId);
 
     // Once per channel, with the storage its scripts are played from: makes the objects'
     // display nodes and leaves the player idle.
-    void Init(AnimationScript* storage);
+    void Init(AnimationScript* storage, std::int16_t channel);
     // Takes the script over (the argument is left empty) and starts it, held after its
     // preload while the manager's preload hold is set.
     void Start(AnimationScript& buffer, std::int16_t user, const AnimVector* base);
     void SetBasePosition(const AnimVector* position);
     // The task's work each frame.
     void Update();
-    std::int16_t State() const { return state; }
-    void RequestStop() { stopRequest = 1; }
-    void Resume() { state = Running; }
+    std::int16_t State() const { return state_; }
+    std::int16_t Channel() const { return channel_; }
+    // The script frame the next update runs.
+    std::int16_t FrameCounter() const { return frameCounter_; }
+    // The value the script was started with (the speaking character of its speech commands).
+    std::int16_t UserValue() const { return userValue_; }
+    const AnimVector& BasePosition() const { return basePosition_; }
+    const EffectEvent& Effect() const { return effect_; }
+    // The script being played; null before Init.
+    const AnimationScript* Script() const { return script_; }
+    std::int16_t TextureCount() const { return textureCount_; }
+    std::int16_t SoundEffectCount() const { return soundEffectCount_; }
+    // An object of the player; the command handlers pass an index already forced into range.
+    AnimObject& Object(std::int16_t object) { return objects_[object]; }
+    const AnimObject& Object(std::int16_t object) const { return objects_[object]; }
+
+    void RequestStop() { stopRequest_ = 1; }
+    void Resume() { state_ = Running; }
+    // The flow commands: the script ends, holds until resumed, or runs frame 0 next (the
+    // update adds one after this frame's commands).
+    void MarkEnded() { state_ = Ended; }
+    void Hold() { state_ = Held; }
+    void RepeatFromStart() { frameCounter_ = -1; }
+    // The effect timing: the event the battle polls, at a point of the object.
+    void RaiseEffectEvent(std::int16_t object, float x, float y, float z) {
+        effect_ = EffectEvent{1, object, x, y, z};
+    }
     // Every sprite and shadow back to neutral scale, rotation and origin; the script runs
     // again from its first frame.
     void ResetTransforms();
@@ -108,6 +112,26 @@ class AnimPlayer {
     // is full. `box` names the command kind in the full-list box.
     std::int16_t AddPicture(std::int32_t picture, int box);
     void RunFrameCommands();
+
+    std::int16_t channel_ = 0;
+    std::int16_t state_ = Idle;
+    std::int16_t frameCounter_ = 0;
+    EffectEvent effect_;
+    std::int16_t userValue_ = 0;
+    std::int16_t stopRequest_ = 0;
+    AnimVector basePosition_;
+    // The script's pictures as system textures (-1 where one could not be loaded), with the
+    // picture number of each entry beside it; texture operands index both.
+    std::int16_t textures_[ListCapacity];
+    std::int16_t pictures_[ListCapacity];
+    std::int16_t textureCount_ = 0;
+    // The sound effects the script plays, loaded ahead.
+    std::int16_t soundEffects_[ListCapacity];
+    std::int16_t soundEffectCount_ = 0;
+    AnimObject objects_[ObjectCount];
+    // The script being played (the manager's storage for this channel; never null once
+    // Init has run).
+    AnimationScript* script_ = nullptr;
 };
 
 void AnimPlayerTaskProc();

@@ -27,21 +27,21 @@ namespace animcmd {
 void End(AnimPlayer& p, std::int16_t, const AnimCommand&) {
     // The player is the running task: its running command tasks go with it.
     taskScheduler.RemoveCurrentChildren();
-    p.state = AnimPlayer::Ended;
+    p.MarkEnded();
 }
 
 void Repeat(AnimPlayer& p, std::int16_t, const AnimCommand&) {
     // The update adds one after this frame's commands: the next one runs frame 0.
-    p.frameCounter = -1;
+    p.RepeatFromStart();
 }
 
 void Pause(AnimPlayer& p, std::int16_t, const AnimCommand&) {
-    p.state = AnimPlayer::Held;
+    p.Hold();
 }
 
 void KoukaTiming(AnimPlayer& p, std::int16_t object, const AnimCommand& c) {
-    p.effect = AnimPlayer::EffectEvent{1, object, static_cast<float>(c.w3),
-                                       static_cast<float>(c.w4), static_cast<float>(c.w5)};
+    p.RaiseEffectEvent(object, static_cast<float>(c.w3), static_cast<float>(c.w4),
+                       static_cast<float>(c.w5));
 }
 
 // ---- stage background, music, sound effects ----
@@ -169,7 +169,7 @@ void ChangeFace(AnimPlayer&, std::int16_t, const AnimCommand&) {
 }
 
 void DrawMessage(AnimPlayer& p, std::int16_t, const AnimCommand& c) {
-    animationManager.ShowSpeech(p.userValue, c.w2, c.w3);
+    animationManager.ShowSpeech(p.UserValue(), c.w2, c.w3);
 }
 
 }  // namespace animcmd

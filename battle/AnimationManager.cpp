@@ -66,8 +66,7 @@ void AnimationManager::InitChannels() {
         const std::int16_t id = taskScheduler.CreateTask<AnimPlayer>(AnimPlayerTaskProc);
         if (id < 0) continue;
         auto* player = taskScheduler.Data<AnimPlayer>(id);
-        player->Init(&m.playingScripts_[c]);
-        player->channel = static_cast<std::int16_t>(c);
+        player->Init(&m.playingScripts_[c], static_cast<std::int16_t>(c));
         channel.playerTask = id;
         m.queuedScripts_[c].Reset();
     }
@@ -116,7 +115,7 @@ AnimPlayer* AnimationManager::Player(std::int16_t channel) {
 
 bool AnimationManager::ChannelFree(AnimChannelPool& pool, int channel) {
     const AnimPlayer* player = AnimPlayer::FromTask(pool.channels[channel].playerTask);
-    return player && player->state == AnimPlayer::Idle && !pool.channels[channel].queued;
+    return player && player->State() == AnimPlayer::Idle && !pool.channels[channel].queued;
 }
 
 // ---- playing ----

@@ -7,6 +7,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/render/PictureCache.h"
 #include "game/GameState.h"
+#include "game/RecordTypes.h"
 #include "host/gpu/GpuTypes.h"
 
 namespace {
@@ -14,13 +15,12 @@ namespace {
 // The overlay's sheets: icon labels, row labels with the banner and word pictures, and the
 // corner and floating labels; skill plates are pictures of their own.
 constexpr std::int16_t IconSheet = 293, RowSheet = 291, CornerSheet = 292;
-constexpr std::int16_t FirstPlatePicture = 22658;
 
 }  // namespace
 
 std::int16_t BattleOverlay::PlatePicture(std::int16_t plate) {
     if (plate <= 0 || plate >= PlateTable) return -1;
-    return static_cast<std::int16_t>(FirstPlatePicture + plate);
+    return static_cast<std::int16_t>(FirstSkillLabelPicture + plate);
 }
 
 std::int16_t BattleOverlay::CreateTask() {

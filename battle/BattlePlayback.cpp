@@ -1,10 +1,8 @@
-// The battle's playback: the computed actions shown one after another, each in up to three
-// stages per unit, with the hits timed by the acting scripts' effect events.
+#include "battle/BattlePlayback.h"
+
 #include "battle/AnimationManager.h"
-#include "battle/BattleHud.h"
-#include "battle/BattleScene.h"
-#include "engine/TaskScheduler.h"
-#include "engine/platform/Platform.h"
+#include "battle/BattlePresentation.h"
+#include "battle/BattleRules.h"
 #include "game/GameState.h"
 
 namespace {
@@ -14,10 +12,6 @@ using enum BattleAction::Mode;
 
 // Where units stand apart in a three-unit list, in world units.
 constexpr float UnitSpacing = 128.0f;
-// Screen height of the intro's unit marks.
-constexpr float IntroLabelY = 200.0f;
-// The HUD's fall mark: held 10 frames.
-constexpr std::int16_t HudFallHold = 10, HudFallAmount = 2000;
 
 // Word of a set, or no script for a word outside the set.
 std::int16_t Word(const BattleAnimationSet* set, int w) {
@@ -27,17 +21,42 @@ std::int16_t Word(const BattleAnimationSet* set, int w) {
 
 }  // namespace
 
-const BattleAction* BattleScene::Current() const {
-    if (currentAction < 0 || currentAction >= rules.actionCount) return nullptr;
-    return &rules.Action(currentAction);
+const BattleAction* BattlePlayback::Current() const {
+    if (currentAction_ < 0 || currentAction_ >= rules_.actionCount) return nullptr;
+    return &rules_.Action(currentAction_);
 }
 
-void BattleScene::MotionScripts(std::int16_t c, std::int16_t motion, std::int16_t position,
-                                std::int32_t fell, std::int16_t out[3]) const {
+void BattlePlayback::LoadAnimationSets() {
+    for (int n = 0; n < BattleAnimationSetEntries; ++n)
+        animationSets_[n] = BattleAnimationSetEntry(n);
+}
+
+std::int16_t BattlePlayback::TargetUnit(int k) const {
+    return k >= 0 && k < 3 ? targetUnits_[k] : static_cast<std::int16_t>(-1);
+}
+
+std::int16_t BattlePlayback::ActingUnit(int i) const {
+    return i >= 0 && i < 3 ? actingUnits_[i] : static_cast<std::int16_t>(-1);
+}
+
+AnimVector BattlePlayback::TargetPosition(int k) const {
+    AnimVector p{};
+    if (k >= 0 && k < 3) animationManager.GetChannelObjectPosition(targetChannels_[1][k], 0, &p);
+    return p;
+}
+
+AnimVector BattlePlayback::ActingPosition(int i) const {
+    AnimVector p{};
+    if (i >= 0 && i < 3) animationManager.GetChannelObjectPosition(actingChannels_[2][i], 0, &p);
+    return p;
+}
+
+void BattlePlayback::MotionScripts(std::int16_t c, std::int16_t motion, std::int16_t position,
+                                   std::int32_t fell, std::int16_t out[3]) const {
     out[0] = out[1] = out[2] = 0;
     const std::int16_t n = gameState.CharacterBattleAnimSet(c);
     const BattleAnimationSet* s =
-        n >= 0 && n < BattleAnimationSetEntries ? animationSets[n] : nullptr;
+        n >= 0 && n < BattleAnimationSetEntries ? animationSets_[n] : nullptr;
     if (!s) return;
     switch (motion) {
         case MotionIntro:
@@ -79,102 +98,94 @@ void BattleScene::MotionScripts(std::int16_t c, std::int16_t motion, std::int16_
     }
 }
 
-void BattleScene::StartPlayback() {
-    currentAction = -1;
-    endCounter = 0;
-    playbackState = StateDone;
-    hitMoves = 0;
+void BattlePlayback::Start() {
+    currentAction_ = -1;
+    endCounter_ = 0;
+    state_ = StateDone;
+    hitMoves_ = 0;
     NextAction();
 }
 
-void BattleScene::NextAction() {
-    if (currentAction != -1) {
+void BattlePlayback::NextAction() {
+    if (currentAction_ != -1) {
         for (int s = 0; s < 3; ++s)
             for (int i = 0; i < 3; ++i) {
-                animationManager.StopChannel(actingChannels[s][i]);
-                animationManager.StopChannel(targetChannels[s][i]);
+                animationManager.StopChannel(actingChannels_[s][i]);
+                animationManager.StopChannel(targetChannels_[s][i]);
             }
     }
-    ++currentAction;
-    actingCount = hitMoves = 0;
-    for (AnimVector& p : hitPositions) p = AnimVector{};
+    ++currentAction_;
+    actingCount_ = hitMoves_ = 0;
+    for (AnimVector& p : hitPositions_) p = AnimVector{};
     const BattleAction* a = Current();
     // A queue that ran out without its closing action ends the same way.
     if (!a || a->side == -1) {
-        playbackState = StateClosing;
-        endCounter = 0;
+        state_ = StateClosing;
+        endCounter_ = 0;
     } else {
-        playbackState = StateSetUp;
+        state_ = StateSetUp;
     }
 }
 
-void BattleScene::SetupActionPlayback() {
+void BattlePlayback::SetupAction() {
     const BattleAction* a = Current();
     if (!a) {
-        playbackState = StateClosing;
+        state_ = StateClosing;
         return;
     }
-    speech.BeginAction(*a);
+    presentation_.Speech().BeginAction(*a);
     for (int s = 0; s < 3; ++s)
         for (int i = 0; i < 3; ++i) {
-            actingChannels[s][i] = targetChannels[s][i] = -1;
-            actingScripts[i][s] = targetScripts[i][s] = -1;
+            actingChannels_[s][i] = targetChannels_[s][i] = -1;
+            actingScripts_[i][s] = targetScripts_[i][s] = -1;
         }
     const int side = a->side == 1 ? 1 : 0;
 
     if (a->slot == 3) {
         for (int j = 0; j < 3; ++j)
-            actingUnits[j] = a->fellAtStart[side * 3 + j] ? static_cast<std::int16_t>(-1)
-                                                          : static_cast<std::int16_t>(side * 3 + j);
-        actingCount = 3;
+            actingUnits_[j] = a->fellAtStart[side * 3 + j]
+                                  ? static_cast<std::int16_t>(-1)
+                                  : static_cast<std::int16_t>(side * 3 + j);
+        actingCount_ = 3;
     } else {
-        actingUnits[0] =
+        actingUnits_[0] =
             static_cast<std::int16_t>(side * 3 + (a->slot >= 0 && a->slot < 3 ? a->slot : 0));
-        actingUnits[1] = actingUnits[2] = -1;
-        actingCount = 1;
+        actingUnits_[1] = actingUnits_[2] = -1;
+        actingCount_ = 1;
     }
     if (a->targetSide != 0 && a->targetSide != 1) {
-        targetCount = 0;
+        targetCount_ = 0;
     } else if (a->targetSlot == 3) {
         for (int j = 0; j < 3; ++j)
-            targetUnits[j] = static_cast<std::int16_t>(a->targetSide * 3 + j);
-        targetCount = 3;
+            targetUnits_[j] = static_cast<std::int16_t>(a->targetSide * 3 + j);
+        targetCount_ = 3;
     } else if (a->targetSlot >= 0 && a->targetSlot < 3) {
-        targetUnits[0] = static_cast<std::int16_t>(a->targetSide * 3 + a->targetSlot);
-        targetUnits[1] = targetUnits[2] = -1;
-        targetCount = 1;
+        targetUnits_[0] = static_cast<std::int16_t>(a->targetSide * 3 + a->targetSlot);
+        targetUnits_[1] = targetUnits_[2] = -1;
+        targetCount_ = 1;
     } else {
-        targetCount = 0;
+        targetCount_ = 0;
     }
 
-    for (int i = 0; i < actingCount; ++i) {
-        const int u = actingUnits[i];
+    for (int i = 0; i < actingCount_; ++i) {
+        const int u = actingUnits_[i];
         if (u < 0 || a->fellAtStart[u]) continue;
-        MotionScripts(rules.unitCharacter[u], a->motion, a->skillPosition, 0, actingScripts[i]);
+        MotionScripts(rules_.unitCharacter[u], a->motion, a->skillPosition, 0, actingScripts_[i]);
     }
-    for (int i = 0; i < targetCount; ++i) {
-        const int u = targetUnits[i];
+    for (int i = 0; i < targetCount_; ++i) {
+        const int u = targetUnits_[i];
         if (u < 0 || a->fellAtStart[u]) continue;
-        MotionScripts(rules.unitCharacter[u], a->targetMotion[i], a->guardPosition, a->fellHere[u],
-                      targetScripts[i]);
+        MotionScripts(rules_.unitCharacter[u], a->targetMotion[i], a->guardPosition, a->fellHere[u],
+                      targetScripts_[i]);
     }
 
-    // An intro marks each standing unit of the side; a boss side shows its own mark.
-    if (a->phase == 1) {
-        const bool boss = rules.IsBossSide(static_cast<std::int16_t>(side)) != 0;
-        for (int j = 0; j < 3; ++j) {
-            if (a->fellAtStart[side * 3 + j]) continue;
-            const float x = side == 0 ? 384.0f - 128.0f * static_cast<float>(j)
-                                      : 128.0f + 128.0f * static_cast<float>(j);
-            displays.ShowIconLabel(static_cast<std::int16_t>(boss ? 3 : j), x, IntroLabelY);
-        }
-    }
+    if (a->phase == 1) presentation_.ShowIntroMarks(*a);
 
     // Targets first, then the acting units; a three-unit list stands spread out.
     auto queue = [&](std::int16_t(&scripts)[3][3], std::int16_t(&channels)[3][3],
                      const std::int16_t* units, int count, int listSide) {
         const float d = listSide == 0 ? 1.0f : -1.0f;
-        const std::int16_t user = units[0] >= 0 ? rules.unitCharacter[units[0]] : 0;
+        const std::int16_t user = units[0] >= 0 ? rules_.unitCharacter[units[0]] : 0;
         for (int i = 0; i < count; ++i) {
             if (units[i] < 0 || a->fellAtStart[units[i]]) continue;
             const float x = count == 1 ? 0.0f : UnitSpacing * d * static_cast<float>(1 - i);
@@ -182,27 +193,27 @@ void BattleScene::SetupActionPlayback() {
                 channels[s][i] = animationManager.PlayScript(scripts[i][s], user, -1, x, 0, 0);
         }
     };
-    queue(targetScripts, targetChannels, targetUnits, targetCount, a->targetSide);
-    queue(actingScripts, actingChannels, actingUnits, actingCount, side);
-    playbackState = StateStartActing;
+    queue(targetScripts_, targetChannels_, targetUnits_, targetCount_, a->targetSide);
+    queue(actingScripts_, actingChannels_, actingUnits_, actingCount_, side);
+    state_ = StateStartActing;
 }
 
-void BattleScene::ReleaseStage(const std::int16_t (&channels)[3][3], std::int16_t stage) {
+void BattlePlayback::ReleaseStage(const std::int16_t (&channels)[3][3], std::int16_t stage) {
     if (stage < 0 || stage > 2) return;
     for (std::int16_t c : channels[stage])
         if (c != -1) animationManager.ResumeChannel(c);
 }
 
-void BattleScene::StartActingStage(std::int16_t stage) {
-    ReleaseStage(actingChannels, stage);
+void BattlePlayback::StartActingStage(std::int16_t stage) {
+    ReleaseStage(actingChannels_, stage);
 }
 
-void BattleScene::StartTargetStage(std::int16_t stage) {
-    ReleaseStage(targetChannels, stage);
+void BattlePlayback::StartTargetStage(std::int16_t stage) {
+    ReleaseStage(targetChannels_, stage);
 }
 
-std::int16_t BattleScene::StageDone(std::int16_t (&channels)[3][3], std::int16_t stage,
-                                    std::int16_t count) {
+std::int16_t BattlePlayback::StageDone(std::int16_t (&channels)[3][3], std::int16_t stage,
+                                       std::int16_t count) {
     if (stage < 0 || stage > 2) return 1;
     for (int i = 0; i < count && i < 3; ++i) {
         std::int16_t& c = channels[stage][i];
@@ -216,24 +227,24 @@ std::int16_t BattleScene::StageDone(std::int16_t (&channels)[3][3], std::int16_t
     return 1;
 }
 
-std::int16_t BattleScene::ActingStageDone(std::int16_t stage) {
-    return StageDone(actingChannels, stage, actingCount);
+std::int16_t BattlePlayback::ActingStageDone(std::int16_t stage) {
+    return StageDone(actingChannels_, stage, actingCount_);
 }
 
-std::int16_t BattleScene::TargetStageDone(std::int16_t stage) {
-    return StageDone(targetChannels, stage, targetCount);
+std::int16_t BattlePlayback::TargetStageDone(std::int16_t stage) {
+    return StageDone(targetChannels_, stage, targetCount_);
 }
 
-void BattleScene::RepositionTargets() {
-    if (targetCount == 1) {
-        const AnimVector& at = hitPositions[0];
-        if (hitMoves == 0) {
-            animationManager.StopChannel(targetChannels[0][0]);
-            targetChannels[0][0] = -1;
-            animationManager.MoveChannel(targetChannels[1][0], &at);
+void BattlePlayback::RepositionTargets() {
+    if (targetCount_ == 1) {
+        const AnimVector& at = hitPositions_[0];
+        if (hitMoves_ == 0) {
+            animationManager.StopChannel(targetChannels_[0][0]);
+            targetChannels_[0][0] = -1;
+            animationManager.MoveChannel(targetChannels_[1][0], &at);
             StartTargetStage(1);
         } else {
-            const std::int16_t c = targetChannels[1][0];
+            const std::int16_t c = targetChannels_[1][0];
             animationManager.RestartChannel(c);
             AnimVector base{};
             animationManager.GetChannelObjectPosition(c, 0, &base);
@@ -241,71 +252,69 @@ void BattleScene::RepositionTargets() {
             animationManager.SetChannelBasePosition(c, &base);
             animationManager.MoveChannel(c, &at);
         }
-    } else if (targetCount == 3) {
-        if (hitMoves == 0) {
+    } else if (targetCount_ == 3) {
+        if (hitMoves_ == 0) {
             StartTargetStage(1);
             for (int i = 0; i < 3; ++i) {
-                animationManager.StopChannel(targetChannels[0][i]);
-                targetChannels[0][i] = -1;
+                animationManager.StopChannel(targetChannels_[0][i]);
+                targetChannels_[0][i] = -1;
             }
         } else {
-            for (int i = 0; i < 3; ++i) animationManager.RestartChannel(targetChannels[1][i]);
+            for (int i = 0; i < 3; ++i) animationManager.RestartChannel(targetChannels_[1][i]);
         }
     }
-    ++hitMoves;
+    ++hitMoves_;
 }
 
-void BattleScene::HandleHit(int acting, const AnimVector& at) {
+void BattlePlayback::HandleHit(int acting, const AnimVector& at) {
     const BattleAction* a = Current();
     if (!a) return;
-    hitPositions[acting] = at;
+    hitPositions_[acting] = at;
     RepositionTargets();
-    ++hitCounter;
-    PresentHit(acting);
+    ++hitCounter_;
+    presentation_.PresentHit(*this, acting);
 }
 
-void BattleScene::StepAction() {
+void BattlePlayback::Step() {
     const BattleAction* a = Current();
-    switch (playbackState) {
+    switch (state_) {
         case StateSetUp:
-            SetupActionPlayback();
+            SetupAction();
             break;
         case StateStartActing:
             if (!a) break;
             if (a->mode == ModeResolvedAfterIntercept) {
                 StartActingStage(2);
                 StartTargetStage(0);
-                hitCounter = bannerHidden = 0;
-                // The interceptor that failed lets its plates fall.
-                displays.DropPlates(static_cast<std::int16_t>((a->side == 1 ? 1 : 0) ^ 1));
-                playbackState = StateHits;
+                hitCounter_ = 0;
+                presentation_.InterceptFailed(*a);
+                state_ = StateHits;
             } else {
                 StartActingStage(0);
-                speech.Acting(*a, rules.unitCharacter, 0);
-                ShowActionBanner();
-                playbackState = StateActingStage0;
+                presentation_.ActingBegins(*a);
+                state_ = StateActingStage0;
             }
             break;
         case StateActingStage0:
             if (!a) break;
-            speech.ClickStopsVoice(true);
-            if (!ActingStageDone(0) || speech.VoiceHolds()) break;
-            speech.EndFollowUp();
+            presentation_.Speech().ClickStopsVoice(true);
+            if (!ActingStageDone(0) || presentation_.Speech().VoiceHolds()) break;
+            presentation_.Speech().EndFollowUp();
             if (a->phase == 1) {
                 NextAction();
                 break;
             }
             StartActingStage(1);
             if (a->motion == MotionPhysical || a->motion == MotionOther)
-                speech.Acting(*a, rules.unitCharacter, 1);
-            hitCounter = 0;
-            playbackState = StateActingStage1;
+                presentation_.Speech().Acting(*a, rules_.unitCharacter, 1);
+            hitCounter_ = 0;
+            state_ = StateActingStage1;
             break;
         case StateActingStage1:
             if (!a) break;
-            speech.ClickStopsVoice(true);
+            presentation_.Speech().ClickStopsVoice(true);
             if (!ActingStageDone(1)) break;
-            speech.EndFollowUp();
+            presentation_.Speech().EndFollowUp();
             // Shown without effect: the banner stays up for the action that answers it.
             if (a->mode == ModeShownOnly || a->mode == ModeInterceptorFailed) {
                 NextAction();
@@ -313,57 +322,47 @@ void BattleScene::StepAction() {
             }
             StartActingStage(2);
             StartTargetStage(0);
-            ShowCounterBanner();
-            hitCounter = bannerHidden = 0;
-            playbackState = StateHits;
+            presentation_.HitsBegin(*a, targetCount_);
+            hitCounter_ = 0;
+            state_ = StateHits;
             break;
         case StateHits: {
             if (!a) break;
-            for (int i = 0; i < actingCount; ++i) {
+            for (int i = 0; i < actingCount_; ++i) {
                 AnimVector at{};
-                if (!animationManager.PollChannelEffect(actingChannels[2][i], &at)) continue;
-                if (targetCount > 0)
+                if (!animationManager.PollChannelEffect(actingChannels_[2][i], &at)) continue;
+                if (targetCount_ > 0)
                     HandleHit(i, at);
                 else
-                    PresentFieldSkill();
+                    presentation_.PresentFieldSkill(*a);
             }
-            speech.ClickStopsVoice(false);
+            presentation_.Speech().ClickStopsVoice(false);
             if (!ActingStageDone(2)) break;
-            if (!bannerHidden) {
-                bannerHidden = 1;
-                if (a->motion == MotionPhysical || a->motion == MotionOther)
-                    displays.HideSkillBanner(static_cast<std::int16_t>(a->side == 1 ? 1 : 0));
-            }
-            if (speech.VoiceHolds()) break;
-            for (int i = 0; i < targetCount; ++i) {
+            presentation_.ActingHitsOver(*a);
+            if (presentation_.Speech().VoiceHolds()) break;
+            for (int i = 0; i < targetCount_; ++i) {
                 AnimVector base{};
-                animationManager.GetChannelObjectPosition(targetChannels[1][i], 0, &base);
+                animationManager.GetChannelObjectPosition(targetChannels_[1][i], 0, &base);
                 base.y = base.z = 0;
-                animationManager.SetChannelBasePosition(targetChannels[2][i], &base);
-                animationManager.StopChannel(targetChannels[1][i]);
-                targetChannels[1][i] = -1;
+                animationManager.SetChannelBasePosition(targetChannels_[2][i], &base);
+                animationManager.StopChannel(targetChannels_[1][i]);
+                targetChannels_[1][i] = -1;
             }
             StartTargetStage(2);
-            // The target side's banner leaves: a counter's, or the skill an interceptor stopped.
-            if (a->targetSide == 0 || a->targetSide == 1) displays.HideSkillBanner(a->targetSide);
-            hitCounter = 0;
-            playbackState = StateTargetsLast;
+            presentation_.TargetsLastBegins(*a);
+            hitCounter_ = 0;
+            state_ = StateTargetsLast;
             break;
         }
         case StateTargetsLast:
             if (!a) break;
-            speech.ClickStopsVoice(false);
+            presentation_.Speech().ClickStopsVoice(false);
             if (!TargetStageDone(2)) break;
-            for (int i = 0; i < targetCount; ++i) {
-                const int u = targetUnits[i];
-                if (u >= 0 && a->fellHere[u])
-                    displays.HudChange(BattleHud::PanelOfUnit(u), BattleHud::KindFall, HudFallHold,
-                                       HudFallAmount);
-            }
+            presentation_.ShowFalls(*a, *this);
             NextAction();
             break;
         case StateClosing:
-            if (++endCounter > ClosingFrames) playbackState = StateEnd;
+            if (++endCounter_ > ClosingFrames) state_ = StateEnd;
             break;
         default:
             break;

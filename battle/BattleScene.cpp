@@ -3,34 +3,20 @@
 #include "battle/AnimationManager.h"
 #include "battle/BattleOutcome.h"
 #include "engine/KeyCode.h"
-#include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
 #include "engine/platform/Platform.h"
 #include "game/GameState.h"
-#include "scenario/MessageWindow.h"
 
 namespace {
 
 // Debug keys: L ends the battle, K wins it with the "VICTORY" switch.
 constexpr int DebugSwitchVictory = 3;
 
-// The message window of the battle's speech lines.
-constexpr std::int16_t SpeechWindowX = 105, SpeechWindowY = 400, SpeechWindowWidth = 494,
-                       SpeechWindowLines = 3;
-
-// Music: the definition that always has its own track, and the tracks squads may ask for.
-constexpr std::int16_t OwnTrackDefinition = 400;
-constexpr std::int16_t OwnTrack = 20;
-
 }  // namespace
 
-BattleScene::BattleScene() : rules(gameState) {
-    for (auto& stage : actingChannels)
-        for (auto& c : stage) c = -1;
-    for (auto& stage : targetChannels)
-        for (auto& c : stage) c = -1;
-}
+BattleScene::BattleScene()
+    : rules_(gameState), presentation_(rules_), playback_(rules_, presentation_) {}
 
 BattleScene* BattleScene::FromTask(std::int16_t taskId) {
     if (taskScheduler.ProcOf(taskId) != BattleSceneTaskProc) return nullptr;
@@ -50,78 +36,55 @@ void BattleScene::Start() {
     if (id < 0) return;
     BattleScene* scene = taskScheduler.Data<BattleScene>(id);
     scene->Setup();
-
-    scene->displays.CreateHud(scene->rules);
-    animationManager.Init(scene->displays.StageBackgroundTask(), id);
-    animationManager.SetPortraitCall(&BattleScene::PortraitCall);
-    messageWindow.Create(SpeechWindowX, SpeechWindowY, SpeechWindowWidth, SpeechWindowLines);
-    scene->displays.CreateNumbers();
-    scene->displays.CreateOverlay();
+    scene->presentation_.CreateDisplays(id, &BattleScene::PortraitCall);
     animationManager.SetPreloadHold(1);
 }
 
 void BattleScene::Setup() {
-    rules.halveDamage = 0;
-    victoryKey = 0;
-    speech.Reset();
-    frameCounter = 0;
-    startedAsEvent = gameState.IsEventBattle() != 0 ? 1 : 0;
+    rules_.halveDamage = 0;
+    victoryKey_ = 0;
+    presentation_.Reset();
+    frameCounter_ = 0;
+    startedAsEvent_ = gameState.IsEventBattle() != 0 ? 1 : 0;
 
-    rules.SetupUnits();
-    displays.CreateStageBackground(rules.stage);
-    portraits.Build(rules.unitCharacter);
-    portraits.Show(-1);
+    rules_.SetupUnits();
+    presentation_.CreateStage();
 
-    queueBuilt = 0;
-    rules.BuildActionQueue();
-    StartPlayback();
-    hitMoves = 0;
-    queueBuilt = 1;
+    queueBuilt_ = 0;
+    rules_.BuildActionQueue();
+    playback_.Start();
+    queueBuilt_ = 1;
 
-    for (int n = 0; n < BattleAnimationSetEntries; ++n)
-        animationSets[n] = BattleAnimationSetEntry(n);
-    ChooseMusic();
-}
-
-void BattleScene::ChooseMusic() {
-    const BattleRequest& q = *gameState.GetBattleRequest();
-    const std::int16_t e = q.enemySquad;
-    std::int16_t track = 0;
-    const std::int16_t squadTrack = gameState.SquadBattleBgm(e);
-    if (gameState.SquadDefinition(e) == OwnTrackDefinition)
-        track = OwnTrack;
-    else if (squadTrack == 3 || squadTrack == 2)
-        track = squadTrack;
-    else
-        track = gameState.BattleBgm(q.enemyAttacks == 1 ? 1 : 0);
-    gameState.PlayBgm(track, 0, 0);
+    playback_.LoadAnimationSets();
+    presentation_.PlayMusic();
 }
 
 void BattleScene::PortraitCall(std::int16_t battleTask, std::int16_t unit) {
-    if (BattleScene* scene = FromTask(battleTask)) scene->portraits.Show(unit);
+    if (BattleScene* scene = FromTask(battleTask)) scene->presentation_.ShowPortrait(unit);
 }
 
 void BattleScene::Update() {
-    ++frameCounter;
-    if (frameCounter > OpeningFrames && queueBuilt) StepAction();
+    ++frameCounter_;
+    if (frameCounter_ > OpeningFrames && queueBuilt_) playback_.Step();
 
-    if (playbackState != StateDone && playbackState != StateEnd) {
-        if (gameState.IsKeyPressed(KeyL)) playbackState = StateEnd;
+    const PlaybackState state = playback_.State();
+    if (state != StateDone && state != StateEnd) {
+        if (gameState.IsKeyPressed(KeyL)) playback_.EndNow();
         if (archiveManager && archiveManager->GetDebugSwitch() == DebugSwitchVictory &&
             gameState.IsKeyPressed(KeyK)) {
-            rules.down[3] = rules.down[4] = rules.down[5] = 1;
-            victoryKey = 1;
-            playbackState = StateEnd;
+            rules_.down[3] = rules_.down[4] = rules_.down[5] = 1;
+            victoryKey_ = 1;
+            playback_.EndNow();
         }
     }
-    if (playbackState == StateEnd) EndBattle();
+    if (playback_.State() == StateEnd) EndBattle();
 }
 
 // ---- the end ----
 
 void BattleScene::EndBattle() {
     gameState.SetBattleHpFloor(0);
-    BattleOutcome::Of(rules, gameState, victoryKey == 1, startedAsEvent != 0).Apply(gameState);
-    playbackState = StateDone;
+    BattleOutcome::Of(rules_, gameState, victoryKey_ == 1, startedAsEvent_ != 0).Apply(gameState);
+    playback_.Finish();
     gameState.RequestSeRelease();
 }

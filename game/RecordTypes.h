@@ -111,6 +111,11 @@ struct GrowthRecord {
     std::int16_t percentages[3] = {};
 };
 
+// A skill's label (its plate in the battle and the panels) is picture FirstSkillLabelPicture +
+// its icon; the picture at the base itself is the status screen's icon sheet, so icon 0 has no
+// label of its own.
+constexpr std::int16_t FirstSkillLabelPicture = 22658;
+
 // One skill's record: the fields the battle, the skill set-up screen and the enemy decision
 // read, by name. Words the game gives no meaning are not kept.
 struct SkillRecord {

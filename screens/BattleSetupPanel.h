@@ -1,6 +1,7 @@
 #pragma once
 #include <cstdint>
 
+#include "game/RecordTypes.h"
 #include "screens/BattleSetupSide.h"
 #include "strategy/MapBattleSetupHost.h"
 
@@ -14,7 +15,7 @@ class BattleSetupPanel final : public MapBattleSetupHost {
   public:
     // The first pictures of the name plates, class plates and skill plates (+ the number).
     static constexpr std::int16_t NamePlateBase = 3114, ClassPlateBase = 3265,
-                                  SkillPlateBase = 22658;
+                                  SkillPlateBase = FirstSkillLabelPicture;
 
     explicit BattleSetupPanel(MapPanelContext& context) : context(context) {}
 

@@ -2,12 +2,12 @@
 
 #include <array>
 
+#include "game/RecordTypes.h"
 #include "ui/PictureElement.h"
 
 namespace {
 
 constexpr std::int16_t FirstPagePicture = 3335, LastPagePicture = 3570;
-constexpr std::int16_t FirstLabelPicture = 22658;
 constexpr std::int16_t FirstClassPicture = 22523;
 
 // The page table: one page a skill, two for every fourth entry from 12 on (42 of them), the
@@ -63,7 +63,7 @@ const SkillPages* SkillPageTable::At(std::int32_t index) {
 
 std::int16_t SkillLabelPictures::At(std::int32_t icon) {
     if (icon <= 0 || icon >= Count) return -1;
-    return static_cast<std::int16_t>(FirstLabelPicture + icon);
+    return static_cast<std::int16_t>(FirstSkillLabelPicture + icon);
 }
 
 std::int16_t ClassTitleTable::At(std::int32_t line, std::int32_t rank) {

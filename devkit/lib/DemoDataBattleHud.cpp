@@ -7,6 +7,7 @@
 #include "devkit/lib/DemoDrawing.h"
 #include "devkit/lib/ScriptAssembler.h"
 #include "devkit/lib/TextPicture.h"
+#include "game/RecordTypes.h"
 
 namespace devkit {
 namespace {
@@ -23,7 +24,8 @@ constexpr const char* CellNames[32] = {
     "ケイン", "リゼ",   "バルド", "ティア", "オルガ", "シオン", "ネリス", "ヴァン",
     "カリナ", "ゼノ",   "マリカ", "ルーク", "イリス", "ゴード", "サラ",   "エルク",
     "ノエル", "ジーク", "ファラ", "レオン", "ミスト", "ボルグ", "アイラ", "クロウ"};
-// Skill plate words, used in turn for plates 1..63.
+// Skill plate words, used in turn for plates 1..63: the skill labels of the battle, the set-up
+// panel and the skill screen.
 constexpr const char* SkillWords[16] = {"斬撃",   "火炎弾",   "氷結陣",   "雷撃",    "治癒", "突撃",
                                         "防壁",   "連撃",     "疾風",     "聖光",    "毒霧", "鉄壁",
                                         "烈風斬", "大地の槌", "癒しの風", "魔力吸収"};
@@ -199,7 +201,7 @@ bool BuildDemoBattleHudPictures(ArchivePacker& packer, std::string* error) {
         // A 128 x 128 page, as the plate's own texture, with the plate in its top 20 rows.
         Picture plate = BlankPicture(128, 128, Clear);
         if (!LabelledBox(plate, 0, 0, 128, 20, SkillWords[n % 16], 14, ButtonLook) ||
-            !PutPicture(packer, 22658 + n, plate))
+            !PutPicture(packer, FirstSkillLabelPicture + n, plate))
             return false;
     }
     // Portraits of the battle's portrait panel, one per picture base of the demo characters.

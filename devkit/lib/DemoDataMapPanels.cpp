@@ -1,5 +1,5 @@
 // The pictures of the panels over the demo map: the battle set-up and squad panel sheets, the
-// squad buttons, the name, class and skill plates, the facility icon sheet, the owner plate
+// squad buttons, the name and class plates, the facility icon sheet, the owner plate
 // sheet of the location panel, the facility and base name sheets, the map's banners and event
 // pictures, the info popup's sheet with the courses' names, the mana's picture and the
 // characters' portraits.
@@ -18,12 +18,12 @@ namespace {
 
 using host::image::Picture;
 
-// Name plates 3114 + n (71 x 25) for the picture numbers below the class plates, class plates
-// 3265 + n (70 x 16) and skill labels 22658 + n (128 x 20) for the demo tables' 64 values.
+// Name plates 3114 + n (71 x 25) for the picture numbers below the class plates and class plates
+// 3265 + n (70 x 16) for the demo tables' 64 values. The skill labels are the battle's plates
+// (DemoDataBattleHud.cpp), which the set-up panel shares.
 constexpr int NamePlateBase = BattleSetupPanel::NamePlateBase;
 constexpr int NamePlateCount = BattleSetupPanel::ClassPlateBase - NamePlateBase;
 constexpr int ClassPlateBase = BattleSetupPanel::ClassPlateBase, ClassPlateCount = 64;
-constexpr int SkillLabelBase = BattleSetupPanel::SkillPlateBase, SkillLabelCount = 64;
 // The six kinds of characters' type icons.
 constexpr std::uint32_t TypeColours[8] = {0xFFD04040u, 0xFF40A0E0u, 0xFF40C060u, 0xFFE0C040u,
                                           0xFFA060E0u, 0xFFE08040u, 0xFF80E0E0u, 0xFFE0E0E0u};
@@ -230,12 +230,6 @@ std::map<int, Bytes> DemoMapPanelPictures(std::string* error) {
         BorderedBox(p, 0, 0, 70, 16, 0xE0303020u, PanelRim);
         ok = ok && Caption(p, "兵種" + std::to_string(n), 0, 0, 70, 16, 11);
         put(ClassPlateBase + n, p);
-    }
-    for (int n = 0; n < SkillLabelCount; ++n) {
-        Picture p = BlankPicture(128, 20, 0);
-        BorderedBox(p, 0, 0, 128, 20, 0xE0203020u, PanelRim);
-        ok = ok && Caption(p, "技能" + std::to_string(n), 0, 0, 128, 20, 12);
-        put(SkillLabelBase + n, p);
     }
     // The facility kinds' names, and the base names of bases 1..22 and 23..44 (two columns of
     // eleven), 22 pixels a row.

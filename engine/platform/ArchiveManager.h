@@ -4,6 +4,7 @@
 #include "engine/platform/ArchiveBuffer.h"
 #include "engine/platform/FileStream.h"
 #include "engine/platform/ImageInfo.h"
+#include "host/os/DisplayConfigFile.h"
 
 // The display configuration, as stored in the 8-byte ZerithCfg.dat.
 struct DisplayConfig {
@@ -13,8 +14,9 @@ struct DisplayConfig {
     std::uint16_t reserved = 0;      // written back as read
 };
 
-// Sizes of the display configuration file and of the speech-line output.
-constexpr std::uint32_t DisplayConfigBytes = 8;
+using host::DisplayConfigBytes;
+
+// Sizes of the speech-line output.
 constexpr int SpeechRows = 3;
 constexpr int SpeechRowBytes = 100;
 constexpr std::uint32_t SpeechLineMaxBytes = 300;

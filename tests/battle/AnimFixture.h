@@ -158,7 +158,7 @@ class AnimTest : public ::testing::Test {
 
     static AnimPlayer& PlayerOf(std::int16_t channel) { return *animationManager.Player(channel); }
     static AnimObject& ObjectOf(std::int16_t channel, int object) {
-        return PlayerOf(channel).objects[object];
+        return PlayerOf(channel).Object(static_cast<std::int16_t>(object));
     }
     static DisplayNode& Node(std::int16_t id) { return *modelLayer.NodeFromId(id); }
     // The archive picture a sprite shows (its video texture's source), or -1.

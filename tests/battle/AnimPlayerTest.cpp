@@ -318,10 +318,12 @@ TEST_F(AnimPlayerTest, PictureCyclesLoadEachPictureOnceAndShowItInTurn) {
         }
         EXPECT_EQ(shown, c.shown);
         const AnimPlayer& player = PlayerOf(channel);
-        EXPECT_EQ(std::vector<int>(player.pictures, player.pictures + player.textureCount),
-                  c.loaded);
-        for (int i = 0; i < player.textureCount; ++i)
-            EXPECT_EQ(pictureCache.SlotOf(player.textures[i])->referenceCount, 1);
+        std::vector<int> loaded;
+        for (int i = 0; i < player.TextureCount(); ++i) {
+            loaded.push_back(player.PictureAt(i));
+            EXPECT_EQ(pictureCache.SlotOf(player.TextureAt(i))->referenceCount, 1);
+        }
+        EXPECT_EQ(loaded, c.loaded);
         EXPECT_EQ(CommandTasksRunning(), 0) << "the cycle has ended";
         animationManager.StopChannel(channel);
         Frames();
@@ -407,7 +409,7 @@ TEST_F(AnimPlayerTest, EndPauseAndRepeatSteerTheScript) {
     Frames(4);
     const AnimObject& o = ObjectOf(channel, 0);
     EXPECT_EQ(animationManager.ChannelState(channel), AnimPlayer::Held);
-    EXPECT_EQ(PlayerOf(channel).frameCounter, 4);
+    EXPECT_EQ(PlayerOf(channel).FrameCounter(), 4);
     Frames(3);
     ExpectNear(PositionOf(o.sprite), {1, 0, 0}, "held");
     animationManager.ResumeChannel(channel);
@@ -419,7 +421,7 @@ TEST_F(AnimPlayerTest, EndPauseAndRepeatSteerTheScript) {
     // REPEAT at frame 10: frame 0 runs again while the first move goes on.
     channel = Play({{Op(O::IDO), 0, 0, 1, 0, 0, 29}, {Op(O::REPEAT), 10}});
     Frames(12);
-    EXPECT_EQ(PlayerOf(channel).frameCounter, 1);
+    EXPECT_EQ(PlayerOf(channel).FrameCounter(), 1);
     EXPECT_EQ(TasksRunning(AnimMoveTaskProc), 2);
     ExpectNear(PositionOf(ObjectOf(channel, 0).sprite), {13, 0, 0}, "repeated");
 
@@ -478,7 +480,7 @@ TEST_F(AnimPlayerTest, AnEffectEventIsPolledOnceAtItsFrame) {
         if (pending) {
             EXPECT_EQ(hit.x, 3);
             EXPECT_EQ(hit.y, 0);
-            EXPECT_EQ(PlayerOf(channel).effect.object, 1);
+            EXPECT_EQ(PlayerOf(channel).Effect().object, 1);
         }
     }
 }
@@ -511,11 +513,11 @@ TEST_F(AnimPlayerTest, ThePreloadRefusesWhatItsListsCannotHold) {
         const std::int16_t channel = Play(script);
         Frames();
         const AnimPlayer& player = PlayerOf(channel);
-        EXPECT_EQ(player.textureCount, AnimPlayer::ListCapacity);
+        EXPECT_EQ(player.TextureCount(), AnimPlayer::ListCapacity);
         EXPECT_EQ(player.TextureOfPicture(FirstSmall + 255) >= 0, true);
         EXPECT_EQ(player.TextureOfPicture(FirstSmall + 256), -1);
         if (c.cycle.size() == 2) {
-            EXPECT_EQ(player.script->Commands()[256].w3, -1);
+            EXPECT_EQ(player.Script()->Commands()[256].w3, -1);
         }
         const auto boxes = host::TakeRecordedBoxes();
         ASSERT_EQ(boxes.size(), 1u);
@@ -532,7 +534,7 @@ TEST_F(AnimPlayerTest, ThePreloadRefusesWhatItsListsCannotHold) {
     for (int i = 0; i < 257; ++i) script.push_back({Op(O::SE_PLAY), 100, i % 2 ? 30 : 31});
     const std::int16_t channel = Play(script);
     Frames();
-    EXPECT_EQ(PlayerOf(channel).soundEffectCount, AnimPlayer::ListCapacity);
+    EXPECT_EQ(PlayerOf(channel).SoundEffectCount(), AnimPlayer::ListCapacity);
     EXPECT_EQ(gameState.SeCount(), 2);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
 }
@@ -688,7 +690,7 @@ TEST_F(AnimPlayerTest, GroupMovesAndRestartsActOnEveryObject) {
     ExpectNear(ScaleOf(o.sprite), {1, 1, 1}, "scale");
     ExpectNear(RotationOf(o.sprite), {0, 0, 0}, "rotation");
     EXPECT_EQ(Node(o.sprite).originX, 0);
-    EXPECT_EQ(PlayerOf(channel).frameCounter, 0);
+    EXPECT_EQ(PlayerOf(channel).FrameCounter(), 0);
     Frames();
     EXPECT_EQ(TasksRunning(AnimMoveTaskProc), 2);
     ExpectNear(RotationOf(o.sprite), {0, 0, 45}, "rotation again");
@@ -743,7 +745,7 @@ TEST_F(AnimPlayerTest, EveryDemoScriptPlaysToItsEnd) {
         ASSERT_EQ(animationManager.ChannelState(channel), AnimPlayer::Held);
         animationManager.ResumeChannel(channel);
         bool repeats = false;
-        for (const AnimCommand& c : *PlayerOf(channel).script)
+        for (const AnimCommand& c : *PlayerOf(channel).Script())
             repeats = repeats || c.opcode == Op(O::REPEAT);
         int frames = 0;
         for (; frames < 200 && !animationManager.IsChannelDone(channel); ++frames) {

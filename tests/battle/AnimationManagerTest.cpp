@@ -150,7 +150,7 @@ TEST_F(AnimationManagerTest, RequestsWaitUntilThePoolHasMadeItsChannels) {
     for (std::int16_t c = 0; c < AnimationManager::ChannelCount; ++c) {
         AnimPlayer* player = animationManager.Player(c);
         ASSERT_NE(player, nullptr);
-        EXPECT_EQ(player->channel, c);
+        EXPECT_EQ(player->Channel(), c);
         EXPECT_EQ(player->State(), AnimPlayer::Idle);
     }
     EXPECT_EQ(animationManager.Player(-1), nullptr);
@@ -171,12 +171,12 @@ TEST_F(AnimationManagerTest, SeventeenRequestsFillTheChannelsInOrderAndRefuseThe
     for (std::int16_t c = 0; c < AnimationManager::ChannelCount; ++c) {
         AnimPlayer* player = animationManager.Player(c);
         EXPECT_EQ(player->State(), AnimPlayer::Running);
-        EXPECT_EQ(player->frameCounter, 1);
-        EXPECT_EQ(player->userValue, 100 + c);
-        EXPECT_EQ(player->basePosition.x, 1);
-        EXPECT_EQ(player->basePosition.z, 3);
-        ASSERT_NE(player->script, nullptr);
-        EXPECT_EQ(player->script->Count(), 1);
+        EXPECT_EQ(player->FrameCounter(), 1);
+        EXPECT_EQ(player->UserValue(), 100 + c);
+        EXPECT_EQ(player->BasePosition().x, 1);
+        EXPECT_EQ(player->BasePosition().z, 3);
+        ASSERT_NE(player->Script(), nullptr);
+        EXPECT_EQ(player->Script()->Count(), 1);
     }
     EXPECT_EQ(animationManager.PlayScript(0, 0, -1, 0, 0, 0), -1);
 }
@@ -205,7 +205,7 @@ TEST_F(AnimationManagerTest, AnEndedChannelStaysBusyUntilAskedWhetherItIsDone) {
 
     EXPECT_EQ(animationManager.IsChannelDone(0), 1);
     EXPECT_EQ(player->State(), AnimPlayer::Idle);
-    EXPECT_FALSE(player->script->Loaded());
+    EXPECT_FALSE(player->Script()->Loaded());
     EXPECT_EQ(animationManager.PlayScript(0, 0, -1, 0, 0, 0), 0);
     EXPECT_EQ(animationManager.IsChannelDone(-1), 1);
 }
@@ -217,15 +217,15 @@ TEST_F(AnimationManagerTest, PreloadHoldHoldsTheScriptUntilResumed) {
     taskScheduler.RunFrame();
     EXPECT_EQ(animationManager.ChannelState(0), AnimPlayer::Held);
     taskScheduler.RunFrame();
-    EXPECT_EQ(animationManager.Player(0)->frameCounter, 0);
+    EXPECT_EQ(animationManager.Player(0)->FrameCounter(), 0);
 
     animationManager.ResumeChannel(0);
     taskScheduler.RunFrame();
     EXPECT_EQ(animationManager.ChannelState(0), AnimPlayer::Running);
-    EXPECT_EQ(animationManager.Player(0)->frameCounter, 1);
+    EXPECT_EQ(animationManager.Player(0)->FrameCounter(), 1);
 
     animationManager.RestartChannel(0);
-    EXPECT_EQ(animationManager.Player(0)->frameCounter, 0);
+    EXPECT_EQ(animationManager.Player(0)->FrameCounter(), 0);
 
     // A stop request frees the channel at the player's next update.
     animationManager.StopChannel(0);
@@ -240,20 +240,20 @@ TEST_F(AnimationManagerTest, EffectEventsArePolledOnceAndStopAllClearsEverything
     ASSERT_EQ(animationManager.PlayScript(0, 0, 3, 0, 0, 0), 3);
     taskScheduler.RunFrame();
     AnimPlayer* player = animationManager.Player(3);
-    player->effect = {1, 2, 10, 20, 30};
+    player->RaiseEffectEvent(2, 10, 20, 30);
     AnimVector point;
     EXPECT_EQ(animationManager.PollChannelEffect(3, &point), 1);
     EXPECT_EQ(point.y, 20);
     EXPECT_EQ(animationManager.PollChannelEffect(3, &point), 0);
-    player->effect.pending = 1;
+    player->RaiseEffectEvent(2, 10, 20, 30);
     EXPECT_EQ(animationManager.PollChannelEffect(3, nullptr), 1);
     EXPECT_EQ(animationManager.PollChannelEffect(3, nullptr), 0);
 
     AnimVector base{4, 5, 6};
     animationManager.SetChannelBasePosition(3, &base);
-    EXPECT_EQ(player->basePosition.y, 5);
+    EXPECT_EQ(player->BasePosition().y, 5);
     animationManager.SetChannelBasePosition(3, nullptr);
-    EXPECT_EQ(player->basePosition.y, 0);
+    EXPECT_EQ(player->BasePosition().y, 0);
 
     animationManager.StopAll();
     EXPECT_FALSE(animationManager.Active());
@@ -287,7 +287,7 @@ TEST_F(AnimationManagerTest, MissingOrBrokenScriptsAreRefusedAndPlayGoesOn) {
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
     EXPECT_FALSE(QuitConfirmed());
     taskScheduler.RunFrame();
-    EXPECT_EQ(animationManager.Player(1)->script->Count(), 1);
+    EXPECT_EQ(animationManager.Player(1)->Script()->Count(), 1);
 }
 
 TEST_F(AnimationManagerTest, ThePortraitGoesToTheOperationTheBattleRegistered) {
@@ -461,7 +461,7 @@ TEST_F(AnimationManagerTest, DemoScriptsAndSpeechLinesPlay) {
     // Script 0 is the one of no motion: it ends at once.
     EXPECT_EQ(animationManager.ChannelState(0), AnimPlayer::Ended);
     for (std::int16_t c = 1; c <= 3; ++c)
-        EXPECT_GT(animationManager.Player(c)->script->Count(), 0) << c;
+        EXPECT_GT(animationManager.Player(c)->Script()->Count(), 0) << c;
 
     gameState.SetCharacterSpeechSet(1, 0);
     EXPECT_EQ(animationManager.ShowSpeech(1, 2, 1), 0);

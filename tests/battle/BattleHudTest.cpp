@@ -193,7 +193,7 @@ TEST(BattlePresentationTables, IndicatorsAndPhaseWords) {
     m[6] = 1;
     m[7] = 9;  // word 7 has no indicator
     std::int16_t ids[7], lowering[7];
-    ASSERT_EQ(BattleScene::IndicatorList(m, ids, lowering), 3);
+    ASSERT_EQ(BattlePresentation::IndicatorList(m, ids, lowering), 3);
     EXPECT_EQ(ids[0], 4);
     EXPECT_EQ(lowering[0], 0);
     EXPECT_EQ(ids[1], 9);
@@ -201,7 +201,8 @@ TEST(BattlePresentationTables, IndicatorsAndPhaseWords) {
     EXPECT_EQ(ids[2], 2);
     const std::int16_t words[][3] = {{2, 0, 0}, {3, 0, 3}, {4, 0, 4}, {5, 0, 1},
                                      {5, 1, 2}, {6, 0, 6}, {7, 0, 7}, {1, 0, -1}};
-    for (const auto& w : words) EXPECT_EQ(BattleScene::BannerPhaseWord(w[0], w[1]), w[2]) << w[0];
+    for (const auto& w : words)
+        EXPECT_EQ(BattlePresentation::BannerPhaseWord(w[0], w[1]), w[2]) << w[0];
 }
 
 // ---- the demo battles on the game object ----

@@ -6,7 +6,10 @@
 
 #include "devkit/lib/DemoData.h"
 #include "engine/platform/ArchiveManager.h"
+#include "game/RecordTypes.h"
+#include "host/image/ImageDecoder.h"
 #include "host/os/File.h"
+#include "host/os/LittleEndian.h"
 #include "host/os/MessageBox.h"
 #include "support/Process.h"
 
@@ -18,7 +21,41 @@ std::string Contents(const std::string& path) {
     return s;
 }
 
+// Picture `number` of the build's data01, decoded; false when the entry is missing or no
+// picture.
+bool BuiltPicture(int number, host::image::Picture& out) {
+    std::string index, data;
+    if (!host::ReadWholeFile((BuildFolder() + "/DATA/data01.dll").c_str(), index) ||
+        !host::ReadWholeFile((BuildFolder() + "/DATA/data01.gd").c_str(), data))
+        return false;
+    host::LeReader in(index.data(), index.size());
+    const std::uint32_t offset = in.U32(4 + 8 * static_cast<std::size_t>(number));
+    const std::uint32_t size = in.U32(8 + 8 * static_cast<std::size_t>(number));
+    if (!in.Ok() || size == 0 || offset > data.size() || size > data.size() - offset) return false;
+    return host::image::Decode(data.data() + offset, size, out);
+}
+
 }  // namespace
+
+// The status screen's icon sheet and the skill labels meet at one number: the sheet is the
+// picture at the labels' base, and the labels are the battle's 128 x 128 plate pages. Each
+// picture is built once, so neither builder's picture stands where the other's belongs.
+TEST(DemoData, TheStatusIconSheetAndTheSkillLabelsKeepTheirOwnNumbers) {
+    struct Case {
+        int picture, width, height;
+    };
+    const Case cases[] = {
+        {FirstSkillLabelPicture, 256, 256},
+        {FirstSkillLabelPicture + 1, 128, 128},
+        {FirstSkillLabelPicture + 63, 128, 128},
+    };
+    for (const Case& c : cases) {
+        host::image::Picture p;
+        ASSERT_TRUE(BuiltPicture(c.picture, p)) << c.picture;
+        EXPECT_EQ(p.width, c.width) << c.picture;
+        EXPECT_EQ(p.height, c.height) << c.picture;
+    }
+}
 
 TEST(DemoData, EveryPairTheGameOpensIsBuiltAndOpens) {
     std::string folder = MakeTempFolder();

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <string>
 
+#include "host/os/DisplayConfigFile.h"
+
 namespace zerithcfg {
 
 // The whole content of ZerithCfg.dat: how the game starts.
@@ -13,8 +15,8 @@ struct DisplayConfig {
     std::uint16_t reserved = 0;      // always written as 0
 };
 
-// The file's size, and the longest install folder the settings may hold (with its terminator).
-constexpr std::uint32_t DisplayConfigBytes = 8;
+using host::DisplayConfigBytes;
+// The longest install folder the settings may hold (with its terminator).
 constexpr std::size_t InstallFolderBytes = 260;
 
 // The record at its fixed little-endian offsets.
