@@ -6,6 +6,7 @@
 #include "strategy/EventRules.h"
 #include "strategy/MapBattleSetupHost.h"
 #include "strategy/MapCommandLayer.h"
+#include "strategy/MapEnemyPhase.h"
 #include "strategy/MapEventQueue.h"
 #include "strategy/MapInfoPopupHost.h"
 #include "strategy/MapMode.h"
@@ -264,7 +265,6 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     // the enemy's squads one after another, and the move in progress.
     void TurnStep();
     void RunEnemyPhase();
-    void EnemySquadStep();
     void UpdateHover();
     // The player's first squad that exists and has not acted; 6 when none.
     std::int16_t FirstReadyPlayerSquad() const;
@@ -340,22 +340,14 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void SquadLeavesStep();
     void FlashSquadsStep();
 
-    // ---- the enemy's decision and path search (StrategyMapEnemy.cpp) ----
-    // A path holds at most one entry per node of the map.
-    static constexpr int PathCapacity = MapNodeCount;
-    // Sets the move flag and, when the squad moves, the step node, by the squad's behaviour
-    // kind; a kind outside 1..4 stays.
+    // ---- the enemy's phase (MapEnemyPhase, StrategyMapEnemy.cpp) ----
+    static constexpr int PathCapacity = MapEnemyPhase::PathCapacity;
     void DecideEnemyMove(std::int16_t squad);
-    // The shortest path from start to goal over the node links, both ends included, written
-    // to path (PathCapacity entries); its node count. 0 when start is the goal, the goal
-    // cannot be reached or no path fits. Of equal paths the one found first is kept.
-    std::int16_t FindPath(std::int16_t start, std::int16_t goal, std::int16_t* path) const;
-    // One frame of the current enemy squad's walk to the step node; at its end the squad
-    // arrives or a battle is set up against the player's squad standing there.
+    std::int16_t FindPath(std::int16_t start, std::int16_t goal, std::int16_t* path) const {
+        return MapEnemyPhase::FindPath(start, goal, path);
+    }
     void WalkEnemySquad();
-    // For an enemy squad the first deployed player squad on a node linked to its own; for a
-    // player squad the first enemy squad so placed, deployed ones first; -1 none.
-    std::int16_t SquadBesideOpponent(std::int16_t squad) const;
+    std::int16_t SquadBesideOpponent(std::int16_t squad);
     // The road walk shared by the player's and the enemy's squads: set up at frame 0 (false
     // when no road leads there), then one step a frame.
     bool BeginRoadWalk(std::int16_t squad, std::int16_t to);
@@ -434,8 +426,8 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     std::int16_t PointerHold() const { return pointerHold; }
     std::int16_t PointerStartMode() const { return pointerStartMode; }
     // The enemy's moves.
-    std::int16_t EnemyMoves() const { return enemyMoves; }
-    std::int16_t EnemyStepNode() const { return enemyStepNode; }
+    std::int16_t EnemyMoves() const { return enemy.Moves(); }
+    std::int16_t EnemyStepNode() const { return enemy.StepNode(); }
 
     // ---- what the rules and the mode handlers change ----
     void ShowMessageFrameNodes(bool shown);
@@ -451,6 +443,9 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
   private:
     // The squad's node on the map and in the game object at once (squad 0..59).
     void WriteSquadNode(std::int16_t squad, std::int16_t node);
+
+    // The components' views of the map.
+    class EnemyLink;
 
     // Tests set up states that no short path of play reaches.
     friend class StrategyMapTestPeer;
@@ -539,12 +534,7 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     std::int16_t locationPulse = 0;
     std::int16_t hoveredSquad = -1;
     std::int16_t overlayPanelOpened = 0;
-    // Enemy sequencing: squad = index + 6.
-    std::int16_t enemyIndex = 0;
-    std::int16_t enemyDone = 0;
-    std::int16_t enemyStep = 0;
-    std::int16_t enemyMoves = 0;
-    std::int16_t enemyStepNode = 0;
+    MapEnemyPhase enemy;
     // Order sprites.
     std::int16_t targetMarkers[5] = {-1, -1, -1, -1, -1};
     std::int16_t targetOverlay = -1;

@@ -20,7 +20,7 @@ class StrategyMapTestPeer {
     std::int16_t& BattleFlag() { return map_.battleFlag; }
     std::int16_t& SquadWiped() { return map_.squadWiped; }
     std::int16_t& PreviousNode() { return map_.previousNode; }
-    std::int16_t& EnemyMoves() { return map_.enemyMoves; }
+    std::int16_t& EnemyMoves() { return map_.enemy.moves_; }
     std::int32_t& LocationPanelShown() { return map_.locationPanelShown; }
     BattleRequest& LastBattle() { return map_.lastBattle; }
     StageResultScreen& Result() { return map_.result; }
