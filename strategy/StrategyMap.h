@@ -4,6 +4,7 @@
 #include "game/GameState.h"
 #include "scenario/MapScriptHost.h"
 #include "strategy/EventRules.h"
+#include "strategy/MapBanners.h"
 #include "strategy/MapBattleSetupHost.h"
 #include "strategy/MapCommandLayer.h"
 #include "strategy/MapEnemyPhase.h"
@@ -12,6 +13,9 @@
 #include "strategy/MapMode.h"
 #include "strategy/MapOrders.h"
 #include "strategy/MapPanelHost.h"
+#include "strategy/MapPrompts.h"
+#include "strategy/MapRuleHost.h"
+#include "strategy/MapRules.h"
 #include "strategy/MapSquad.h"
 #include "strategy/MapView.h"
 #include "strategy/StageResultScreen.h"
@@ -204,19 +208,17 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void MenuOpened() override { commandMenuOpen = 1; }
     void MenuClosed() override { commandMenuOpen = 0; }
 
-    // ---- banners, pictures and prompts (StrategyMapBanners.cpp, StrategyMapPrompts.cpp) ----
-    // The banner quads of kinds 0..5 and the two phase banners, hidden; built by Init.
-    void BuildPhaseBanners();
-    // The full-screen picture's sprite; built by the scene start once the script runner exists,
-    // whose portrait texture 0 it draws into.
-    void BuildPictureNode();
+    // ---- banners, pictures and prompts (MapBanners, MapPrompts, StrategyMapBanners.cpp) ----
+    // The banners are built by Init; the picture by the scene start once the script runner
+    // exists, whose portrait texture 0 it draws into.
+    void BuildPhaseBanners() { banners.Build(); }
+    void BuildPictureNode() { banners.BuildPicture(); }
     // Map modes 3, 14, 15, 21 and 25.
     void PhaseBannerStep();
     void PictureStep();
     void ClearedStep();
     void SavePromptStep();
     void RestPromptStep();
-    static constexpr int BannerKindCount = 7;
 
     // ---- the info popup (StrategyMapInfoPopup.cpp) ----
     // Map mode 11.
@@ -232,17 +234,13 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void BattleSetupStep();
     // Whether the mode has its handler in this program.
     static bool ModeHasHandler(std::int16_t mode);
-    // ---- event rules (StrategyMapRules.cpp, RuleConditions.cpp, RuleActions.cpp) ----
-    // Table 0 from the stage's archive entry, the extra tables that are switched on from theirs.
-    void LoadRuleTables();
-    // The rules of a rule archive entry into the table; their count (0 for a missing entry).
-    std::int16_t LoadRuleTable(std::int16_t entry, MapEventRule* table);
-    // Every rule of table 0, then of each extra table that is on: both conditions tested, and
-    // when both hold, both actions run.
+    // ---- event rules (MapRules, StrategyMapRules.cpp) ----
+    void LoadRuleTables() { eventRules.LoadTables(); }
+    std::int16_t LoadRuleTable(std::int16_t entry, MapEventRule* table) {
+        return MapRules::LoadTable(entry, table);
+    }
     void EvaluateRules();
-    // Condition kind 0..38 on the operands, 1 true, 0 false; an unknown kind is false.
     std::int32_t TestCondition(std::int32_t kind, std::int32_t a, std::int32_t b);
-    // Action kind 0..72 on the operands; an unknown kind does nothing.
     void RunAction(std::int32_t kind, std::int32_t a, std::int32_t b);
     // Map modes 12, 13 and 20.
     void EvaluateRulesStep();
@@ -354,7 +352,7 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void StepRoadWalk(std::int16_t squad, std::int32_t frame);
 
     // ---- base arrival marks, read by the rules ----
-    static constexpr int ArrivalMarkCount = 37;
+    static constexpr int ArrivalMarkCount = MapRuleHost::ArrivalMarkCount;
     void ClearArrivalMarks();
     void SetArrivalMark(std::int16_t base, std::int16_t value);
     std::int16_t ArrivalMark(std::int16_t base) const;
@@ -389,22 +387,16 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     // 1 while the command menu has the player's input.
     std::int16_t IsMenuOpen() const { return menuOpen; }
     // Banners and pictures.
-    std::int16_t BannerNode(int kind) const {
-        return kind >= 0 && kind < 6 ? bannerNodes[kind] : -1;
-    }
-    std::int16_t PhaseBannerNode(int side) const {
-        return side >= 0 && side < 2 ? phaseBannerNodes[side] : -1;
-    }
-    std::int16_t BannerPair() const { return bannerPair; }
-    std::int16_t BannerSwitch() const { return bannerSwitch; }
-    std::int16_t PictureNode() const { return pictureNode; }
+    std::int16_t BannerNode(int kind) const { return banners.Node(kind); }
+    std::int16_t PhaseBannerNode(int side) const { return banners.PhaseNode(side); }
+    std::int16_t BannerPair() const { return banners.Pair(); }
+    std::int16_t BannerSwitch() const { return banners.Switch(); }
+    std::int16_t PictureNode() const { return banners.PictureNode(); }
     std::int16_t PopupCount() const { return popupCount; }
     std::int32_t CharacterQueueStarted() const { return characterQueueStarted; }
     // Rules.
-    std::int16_t RuleCount(int t) const {
-        return t >= 0 && t < rules::TableCount ? ruleCounts[t] : 0;
-    }
-    std::int16_t LeaveFlag() const { return leaveFlag; }
+    std::int16_t RuleCount(int t) const { return eventRules.Count(t); }
+    std::int16_t LeaveFlag() const { return eventRules.LeaveFlag(); }
     // Orders and moves.
     std::int16_t MoveMode() const { return moveMode; }
     std::int16_t SelectedSquad() const { return selectedSquad; }
@@ -431,11 +423,6 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
 
     // ---- what the rules and the mode handlers change ----
     void ShowMessageFrameNodes(bool shown);
-    // An action of this evaluation leads away from the map.
-    void SetLeaveFlag() { leaveFlag = 1; }
-    void SetBannerSwitch(std::int16_t flag) { bannerSwitch = flag; }
-    // Extra table t (1..15) loaded from its archive entry, or emptied.
-    void SwitchRuleTable(std::int16_t t, bool on);
     std::int16_t PreviousNode() const { return previousNode; }
     const BattleRequest& LastBattle() const { return lastBattle; }
     std::int16_t SquadWiped() const { return squadWiped; }
@@ -446,6 +433,8 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
 
     // The components' views of the map.
     class EnemyLink;
+    class RuleLink;
+    class DisplayLink;
 
     // Tests set up states that no short path of play reaches.
     friend class StrategyMapTestPeer;
@@ -475,8 +464,6 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     MapEventQueue events;
     // 0 the player's phase, 1 the enemy's.
     std::int16_t phase = 0;
-    // While 1, ending a phase queues the phase banner.
-    std::int16_t bannerSwitch = 1;
     std::int32_t characterQueueStarted = 0;
     std::int16_t squadWiped = 0;
     std::int16_t menuOpen = 0;
@@ -490,13 +477,8 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     MapCommandLayer* commandMenu = nullptr;
     // What the menu last told: 1 from its opening to its closing.
     std::int16_t commandMenuOpen = 0;
-    std::int16_t bannerTexture = -1;
-    // The banner picture pair now in the banner texture, -1 none.
-    std::int16_t bannerPair = -1;
-    std::int16_t bannerNodes[6] = {-1, -1, -1, -1, -1, -1};
-    std::int16_t phaseBannerNodes[2] = {-1, -1};
-    std::int16_t bannerKind = 0;
-    std::int16_t pictureNode = -1;
+    MapBanners banners;
+    MapPrompts prompts;
     // The command menu's info popup; none outside the scene.
     MapInfoPopupHost* infoPopupHost = nullptr;
     std::int16_t popupCount = 0;
@@ -504,11 +486,7 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     std::int16_t popupRecordCounter = 0;
     // The command menu's battle set-up; none outside the scene.
     MapBattleSetupHost* setupHost = nullptr;
-    MapEventRule* ruleTables[rules::TableCount] = {};
-    std::int16_t ruleCounts[rules::TableCount] = {};
-    // Set by the actions that lead away from the map for the evaluation that runs them.
-    std::int16_t leaveFlag = 0;
-    std::int16_t leaveFlag2 = 0;
+    MapRules eventRules;
     // 0 the map tilted, 1 flat.
     std::int16_t viewMode = 0;
     MapSquad squads[MapSquad::Count];

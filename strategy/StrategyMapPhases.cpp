@@ -79,7 +79,7 @@ void StrategyMap::EndPhase() {
     ClearActedFlags(phase);
     phase = phase == PlayerPhase ? EnemyPhase : PlayerPhase;
     gameState.SetCurrentSide(phase);
-    if (bannerSwitch == 1) PushEvent(MAP_MODE_PHASE_BANNER, BannerPhase);
+    if (banners.Switch() == 1) PushEvent(MAP_MODE_PHASE_BANNER, BannerPhase);
     PushEvent(MAP_MODE_TURN);
     RunNextEvent();
 }
