@@ -262,7 +262,6 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     // The handler of the turn: the phase start at its first frame, then the player's input or
     // the enemy's squads one after another, and the move in progress.
     void TurnStep();
-    void RunEnemyPhase();
     void UpdateHover();
     // The player's first squad that exists and has not acted; 6 when none.
     std::int16_t FirstReadyPlayerSquad() const;
@@ -344,7 +343,6 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     std::int16_t FindPath(std::int16_t start, std::int16_t goal, std::int16_t* path) const {
         return MapEnemyPhase::FindPath(start, goal, path);
     }
-    void WalkEnemySquad();
     std::int16_t SquadBesideOpponent(std::int16_t squad);
     // The road walk shared by the player's and the enemy's squads: set up at frame 0 (false
     // when no road leads there), then one step a frame.
@@ -430,6 +428,10 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
   private:
     // The squad's node on the map and in the game object at once (squad 0..59).
     void WriteSquadNode(std::int16_t squad, std::int16_t node);
+
+    // The turn's frames of the enemy's phase: its squads in turn, and the walk of one of them.
+    void RunEnemyPhase();
+    void WalkEnemySquad();
 
     // The components' views of the map.
     class EnemyLink;
