@@ -7,12 +7,14 @@
 #include "game/ScreenEntry.h"
 #include "scenario/ScenarioNumbers.h"
 #include "strategy/EventRules.h"
+#include "strategy/MapMode.h"
 #include "strategy/MapNumbers.h"
-#include "strategy/StrategyMap.h"
+#include "strategy/MapRuleHost.h"
+#include "strategy/MapRules.h"
 
 namespace {
 
-using Action = void (*)(StrategyMap&, std::int32_t, std::int32_t);
+using Action = void (*)(MapRules&, MapRuleHost&, std::int32_t, std::int32_t);
 
 // Extra table t is switched by the operand t + 59.
 constexpr std::int32_t TableSwitchBase = 59;
@@ -26,66 +28,66 @@ std::int16_t EnemySquadOf(std::int32_t d) {
 }
 
 // Every existing enemy squad leaves the map, one leave mode each, in squad order.
-void AllEnemiesLeave(StrategyMap& map) {
+void AllEnemiesLeave(MapRuleHost& map) {
     for (std::int16_t n = FirstEnemySquad; n < MapSquad::Count; ++n)
         if (gameState.SquadExists(n))
             map.InsertEvent(MAP_MODE_SQUAD_LEAVES, -1, gameState.SquadDefinition(n));
 }
 
-void Nothing(StrategyMap&, std::int32_t, std::int32_t) {}
+void Nothing(MapRules&, MapRuleHost&, std::int32_t, std::int32_t) {}
 
-void SetFlag(StrategyMap&, std::int32_t a, std::int32_t b) {
+void SetFlag(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     if (b != 0)
         gameState.SetFlag(a);
     else
         gameState.ClearFlag(a);
 }
 
-void EnemyEnters(StrategyMap& map, std::int32_t a, std::int32_t b) {
+void EnemyEnters(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t b) {
     map.InsertEvent(MAP_MODE_SQUAD_APPEARS, -1, I16(a), I16(b), 0);
 }
 
-void SquadsLeave(StrategyMap& map, std::int32_t a, std::int32_t) {
+void SquadsLeave(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t) {
     if (a == -1)
         AllEnemiesLeave(map);
     else
         map.InsertEvent(MAP_MODE_SQUAD_LEAVES, -1, I16(a));
 }
 
-void SetBehaviour(StrategyMap&, std::int32_t a, std::int32_t b) {
+void SetBehaviour(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     const std::int16_t squad = EnemySquadOf(a);
     if (squad != -1) gameState.SetSquadBehaviour(squad, I16(b));
 }
 
-void UnlockCrew(StrategyMap&, std::int32_t a, std::int32_t) {
+void UnlockCrew(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t) {
     gameState.UnlockBuildCrew(I16(a));
 }
-void UnlockCourse(StrategyMap&, std::int32_t a, std::int32_t) {
+void UnlockCourse(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t) {
     gameState.UnlockTrainingCourse(I16(a));
 }
-void JoinArmy(StrategyMap&, std::int32_t a, std::int32_t) {
+void JoinArmy(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t) {
     gameState.JoinArmy(I16(a));
 }
-void AddMana(StrategyMap&, std::int32_t a, std::int32_t) {
+void AddMana(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t) {
     gameState.AddMana(a);
 }
-void AddReserve(StrategyMap&, std::int32_t a, std::int32_t) {
+void AddReserve(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t) {
     gameState.AddManaReserve(a);
 }
-void OpenNode(StrategyMap&, std::int32_t a, std::int32_t) {
+void OpenNode(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t) {
     gameState.SetNodeValue(I16(a), 0);
 }
 
-void RunScript(StrategyMap& map, std::int32_t a, std::int32_t b) {
+void RunScript(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t b) {
     map.InsertEvent(MAP_MODE_RUN_SCRIPT, I16(a), I16(b));
 }
 
-void StageCleared(StrategyMap& map, std::int32_t a, std::int32_t) {
-    map.SetLeaveFlag();
+void StageCleared(MapRules& rules, MapRuleHost& map, std::int32_t a, std::int32_t) {
+    rules.SetLeaveFlag();
     map.InsertEvent(MAP_MODE_CLEARED, I16(a));
 }
 
-void Battle(StrategyMap& map, std::int32_t a, std::int32_t b) {
+void Battle(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t b) {
     if (a == -1) {
         gameState.MarkEventBattle();
         gameState.SetEventBattleNumber(I16(b));
@@ -101,101 +103,101 @@ void Battle(StrategyMap& map, std::int32_t a, std::int32_t b) {
     map.InsertEvent(MAP_MODE_BATTLE_SETUP);
 }
 
-void SquadFormation(StrategyMap& map, std::int32_t, std::int32_t) {
-    map.SetLeaveFlag();
+void SquadFormation(MapRules& rules, MapRuleHost& map, std::int32_t, std::int32_t) {
+    rules.SetLeaveFlag();
     map.InsertEvent(MAP_MODE_LEAVE, SceneSquadFormation);
 }
-void SkillSetup(StrategyMap& map, std::int32_t a, std::int32_t) {
-    map.SetLeaveFlag();
+void SkillSetup(MapRules& rules, MapRuleHost& map, std::int32_t a, std::int32_t) {
+    rules.SetLeaveFlag();
     map.InsertEvent(MAP_MODE_LEAVE, SceneSkillSetup, -1, I16(a), EntrySquadPanel);
 }
-void CharacterStatus(StrategyMap& map, std::int32_t a, std::int32_t) {
-    map.SetLeaveFlag();
+void CharacterStatus(MapRules& rules, MapRuleHost& map, std::int32_t a, std::int32_t) {
+    rules.SetLeaveFlag();
     map.InsertEvent(MAP_MODE_LEAVE, SceneCharacterStatus, -1, I16(a), EntryFromStory);
 }
 
-void AddBond(StrategyMap&, std::int32_t a, std::int32_t b) {
+void AddBond(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     gameState.AddCharacterBond(I16(a), I16(b));
 }
-void AddCondition(StrategyMap&, std::int32_t a, std::int32_t b) {
+void AddCondition(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     gameState.AddCharacterCondition(I16(a), I16(b));
 }
-void LevelUp(StrategyMap&, std::int32_t a, std::int32_t) {
+void LevelUp(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t) {
     const std::int16_t level = gameState.CharacterLevel(I16(a));
     if (level < 0) return;
     gameState.SetCharacterLevel(I16(a), static_cast<std::int16_t>(level + 1), 0);
 }
 
-void Prompt(StrategyMap& map, std::int32_t a, std::int32_t b) {
+void Prompt(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t b) {
     map.QueueChoicePrompt(I16(a), I16(b));
 }
 
-void StoryBattle(StrategyMap&, std::int32_t a, std::int32_t b) {
+void StoryBattle(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     gameState.MarkEventBattle();
     gameState.SetEventBattleNumber(I16(a));
     if (a == -1) gameState.SetAdvScript(I16(b));
 }
 
-void PlayerSquadEnters(StrategyMap& map, std::int32_t a, std::int32_t b) {
+void PlayerSquadEnters(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t b) {
     map.InsertEvent(MAP_MODE_SQUAD_APPEARS, -1, I16(-a - 2), I16(b), 0);
 }
 
-void PointAtSquad(StrategyMap& map, std::int32_t a, std::int32_t b) {
+void PointAtSquad(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t b) {
     const std::int16_t squad = b != 0 ? EnemySquadOf(a) : I16(a);
     // Prepared only, not held: map mode 7 starts it and it goes by itself after 120 frames.
     map.SetSquadPointer(squad, 1, 0);
     map.InsertEvent(MAP_MODE_SQUAD_MARKER);
 }
 
-void ShowNode(StrategyMap& map, std::int32_t a, std::int32_t b) {
+void ShowNode(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t b) {
     if (b == 1) map.InsertEvent(MAP_MODE_CAMERA, CameraStore, 0, 1);
     map.InsertEvent(MAP_MODE_CAMERA, CameraFocusNode, I16(a), FarZoom);
     map.InsertEvent(MAP_MODE_HIGHLIGHT_NODE, I16(a));
     if (b == 1) map.InsertEvent(MAP_MODE_CAMERA, CameraRestore, 0, 1);
 }
 
-void StartTimer(StrategyMap&, std::int32_t a, std::int32_t) {
+void StartTimer(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t) {
     gameState.StartTimer(I16(a));
 }
-void LockMember(StrategyMap&, std::int32_t a, std::int32_t b) {
+void LockMember(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     gameState.SetMemberLocked(I16(a), I16(b), 1);
 }
-void UnlockMember(StrategyMap&, std::int32_t a, std::int32_t b) {
+void UnlockMember(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     gameState.SetMemberLocked(I16(a), I16(b), 0);
 }
-void SetTarget(StrategyMap&, std::int32_t a, std::int32_t b) {
+void SetTarget(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     const std::int16_t squad = EnemySquadOf(a);
     if (squad != -1) gameState.SetSquadTarget(squad, I16(b));
 }
-void MapMusic(StrategyMap&, std::int32_t a, std::int32_t) {
+void MapMusic(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t) {
     gameState.PlayBgm(I16(a), 0, 0);
     gameState.SetMapBgm(I16(a));
 }
-void Picture(StrategyMap& map, std::int32_t a, std::int32_t) {
+void Picture(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t) {
     map.InsertEvent(MAP_MODE_PICTURE, I16(a));
 }
-void GainBase(StrategyMap&, std::int32_t a, std::int32_t) {
+void GainBase(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t) {
     if (!gameState.IsBaseOwned(I16(a))) gameState.GainBase(I16(a), 0);
 }
-void SetNodeValue(StrategyMap&, std::int32_t a, std::int32_t b) {
+void SetNodeValue(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     gameState.SetNodeValue(I16(a), I16(b));
 }
-void StageResult(StrategyMap& map, std::int32_t a, std::int32_t) {
+void StageResult(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t) {
     map.InsertEvent(MAP_MODE_RESULT);
     if (a == 1) AllEnemiesLeave(map);
 }
-void BattleMusic(StrategyMap&, std::int32_t a, std::int32_t b) {
+void BattleMusic(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     gameState.SetBattleBgm(I16(a), I16(b));
 }
-void GameOver(StrategyMap& map, std::int32_t, std::int32_t) {
-    map.SetLeaveFlag();
+void GameOver(MapRules& rules, MapRuleHost& map, std::int32_t, std::int32_t) {
+    rules.SetLeaveFlag();
     map.InsertEvent(MAP_MODE_PICTURE, GameOverPicture);
 }
 // The ending hands over to a story script when it ends, and the story's own way to it records
 // the clear; a rule does both too. The script is the rule's a when it names one, else the one
 // the story named already, else the first script, as a fresh game names it: never none.
-void Ending(StrategyMap& map, std::int32_t a, std::int32_t) {
-    map.SetLeaveFlag();
+void Ending(MapRules& rules, MapRuleHost& map, std::int32_t a, std::int32_t) {
+    rules.SetLeaveFlag();
     if (a > 0)
         gameState.SetEndingNumber(I16(a));
     else if (gameState.EndingNumber() < 0)
@@ -203,21 +205,21 @@ void Ending(StrategyMap& map, std::int32_t a, std::int32_t) {
     gameState.RecordGameCleared();
     map.InsertEvent(MAP_MODE_LEAVE, SceneEnding);
 }
-void IgnoredMusic(StrategyMap&, std::int32_t a, std::int32_t) {
+void IgnoredMusic(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t) {
     gameState.IgnoreBgmCommand(a);
 }
-void SetAltTarget(StrategyMap&, std::int32_t a, std::int32_t b) {
+void SetAltTarget(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     const std::int16_t squad = EnemySquadOf(a);
     if (squad != -1) gameState.SetSquadAltTarget(squad, I16(b));
 }
-void SetWaitTurns(StrategyMap&, std::int32_t a, std::int32_t b) {
+void SetWaitTurns(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     const std::int16_t squad = EnemySquadOf(a);
     if (squad != -1) gameState.SetSquadWaitTurns(squad, I16(b));
 }
-void BattleAtNode(StrategyMap& map, std::int32_t a, std::int32_t b) {
+void BattleAtNode(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t b) {
     map.InsertEvent(MAP_MODE_BATTLE_REQUEST, I16(b), I16(a));
 }
-void BattleSeries(StrategyMap& map, std::int32_t a, std::int32_t) {
+void BattleSeries(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t) {
     gameState.RequestBattleSeries(I16(a));
     const ::BattleSeries* series = gameState.GetBattleSeries();
     if (series == nullptr || series->listed == 0) return;
@@ -226,100 +228,100 @@ void BattleSeries(StrategyMap& map, std::int32_t a, std::int32_t) {
         map.InsertEvent(MAP_MODE_SQUAD_APPEARS, -1, series->enemyDefinitions[i], series->nodes[i],
                         0);
 }
-void SetStage(StrategyMap&, std::int32_t a, std::int32_t) {
+void SetStage(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t) {
     gameState.SetStageNumber(I16(a));
 }
-void FocusNode(StrategyMap& map, std::int32_t a, std::int32_t) {
+void FocusNode(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t) {
     map.InsertEvent(MAP_MODE_CAMERA, CameraFocusNode, I16(a), FarZoom);
 }
-void FocusSquad(StrategyMap& map, std::int32_t a, std::int32_t) {
+void FocusSquad(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t) {
     if (a != 0)
         map.InsertEvent(MAP_MODE_CAMERA, CameraFocusEnemy, I16(a), FarZoom);
     else
         map.InsertEvent(MAP_MODE_CAMERA, CameraFocusSquad, 0, FarZoom);
 }
-void MoveSquads(StrategyMap& map, std::int32_t a, std::int32_t b) {
+void MoveSquads(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t b) {
     map.SetSquadsNode(I16(a), I16(b));
 }
-void Camera(StrategyMap& map, std::int32_t a, std::int32_t) {
+void Camera(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t) {
     if (a == 0) map.InsertEvent(MAP_MODE_CAMERA, CameraStore, 0, 1);
     if (a == 1) map.InsertEvent(MAP_MODE_CAMERA, CameraRestore, 0, 1);
 }
-void SwitchStage(StrategyMap& map, std::int32_t a, std::int32_t) {
+void SwitchStage(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t) {
     map.InsertEvent(MAP_MODE_SWITCH_STAGE, I16(a));
 }
-void MoveActiveSquad(StrategyMap& map, std::int32_t a, std::int32_t) {
+void MoveActiveSquad(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t) {
     const std::int16_t active = gameState.ActiveSquad();
     // No squad has moved yet: -1 here would move every player squad.
     if (active < 0 || active >= MapSquad::Count) return;
     map.SetSquadsNode(active, I16(a));
 }
-void HiddenEnemy(StrategyMap& map, std::int32_t a, std::int32_t b) {
-    map.SetLeaveFlag();
+void HiddenEnemy(MapRules& rules, MapRuleHost& map, std::int32_t a, std::int32_t b) {
+    rules.SetLeaveFlag();
     map.PlaceEnemySquad(I16(a), I16(b), 0);
 }
-void SetCounter(StrategyMap&, std::int32_t a, std::int32_t b) {
+void SetCounter(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     gameState.SetSquadCounter(I16(a), I16(b));
 }
-void RaiseCounter(StrategyMap&, std::int32_t a, std::int32_t b) {
+void RaiseCounter(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     gameState.SetSquadCounter(I16(a), I16(gameState.SquadCounter(I16(a)) + b));
 }
-void LowerCounter(StrategyMap&, std::int32_t a, std::int32_t b) {
+void LowerCounter(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     gameState.SetSquadCounter(I16(a), I16(gameState.SquadCounter(I16(a)) - b));
 }
-void Effect(StrategyMap& map, std::int32_t a, std::int32_t b) {
+void Effect(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t b) {
     map.InsertEvent(MAP_MODE_EFFECT, I16(a), I16(b));
 }
-void SquadLevel(StrategyMap&, std::int32_t a, std::int32_t b) {
+void SquadLevel(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     const std::int16_t squad = EnemySquadOf(a);
     if (squad != -1) gameState.SetSquadLevel(squad, I16(b), 0);
 }
-void SquadLevelUp(StrategyMap&, std::int32_t a, std::int32_t b) {
+void SquadLevelUp(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     const std::int16_t squad = EnemySquadOf(a);
     if (squad != -1) gameState.SetSquadLevel(squad, I16(b), 1);
 }
-void SavePrompt(StrategyMap& map, std::int32_t, std::int32_t) {
+void SavePrompt(MapRules&, MapRuleHost& map, std::int32_t, std::int32_t) {
     map.InsertEvent(MAP_MODE_SAVE_PROMPT);
 }
-void BannerSwitch(StrategyMap& map, std::int32_t a, std::int32_t) {
+void BannerSwitch(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t) {
     map.SetBannerSwitch(I16(a));
 }
-void SquadActed(StrategyMap& map, std::int32_t a, std::int32_t b) {
+void SquadActed(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t b) {
     map.InsertEvent(MAP_MODE_SQUAD_VALUE, I16(a), I16(b));
 }
-void TableOn(StrategyMap& map, std::int32_t a, std::int32_t) {
+void TableOn(MapRules& rules, MapRuleHost&, std::int32_t a, std::int32_t) {
     const std::int32_t t = a - TableSwitchBase;
     if (t < 1 || t >= rules::TableCount) return;
-    map.SwitchRuleTable(static_cast<std::int16_t>(t), true);
+    rules.SwitchTable(static_cast<std::int16_t>(t), true);
     gameState.SetRuleTableEnabled(I16(t), 1);
 }
-void TableOff(StrategyMap& map, std::int32_t a, std::int32_t) {
+void TableOff(MapRules& rules, MapRuleHost&, std::int32_t a, std::int32_t) {
     const std::int32_t t = a - TableSwitchBase;
     if (t < 1 || t >= rules::TableCount) return;
-    map.SwitchRuleTable(static_cast<std::int16_t>(t), false);
+    rules.SwitchTable(static_cast<std::int16_t>(t), false);
     gameState.SetRuleTableEnabled(I16(t), 0);
 }
-void LockCharacterSlot(StrategyMap&, std::int32_t a, std::int32_t b) {
+void LockCharacterSlot(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     const std::int16_t squad = gameState.CharacterSquad(I16(a));
     if (squad < 0) return;
     gameState.SetMemberLocked(squad, gameState.CharacterSquadSlot(I16(a)), I16(b));
 }
-void LockSquad(StrategyMap&, std::int32_t a, std::int32_t b) {
+void LockSquad(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     gameState.SetSquadLocked(I16(a), I16(b));
 }
-void SetBaseOwner(StrategyMap&, std::int32_t a, std::int32_t b) {
+void SetBaseOwner(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     gameState.SetBaseOwner(I16(a), I16(b));
 }
-void SetOwnerFlag(StrategyMap&, std::int32_t a, std::int32_t b) {
+void SetOwnerFlag(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     gameState.SetOwnerFlag(I16(a), I16(b));
 }
-void EnemyEntersAndFights(StrategyMap& map, std::int32_t a, std::int32_t b) {
+void EnemyEntersAndFights(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t b) {
     map.InsertEvent(MAP_MODE_SQUAD_APPEARS, -1, I16(a), I16(b), 1);
 }
-void LoseBase(StrategyMap&, std::int32_t a, std::int32_t b) {
+void LoseBase(MapRules&, MapRuleHost&, std::int32_t a, std::int32_t b) {
     gameState.LoseBase(I16(a), I16(b));
 }
-void RestPrompt(StrategyMap& map, std::int32_t a, std::int32_t b) {
+void RestPrompt(MapRules&, MapRuleHost& map, std::int32_t a, std::int32_t b) {
     map.InsertEvent(MAP_MODE_REST, gameState.PlayerSquadAtNode(I16(a)), I16(b));
 }
 
@@ -401,8 +403,8 @@ constexpr Action Actions[rules::ActionKinds] = {
 
 }  // namespace
 
-void StrategyMap::RunAction(std::int32_t kind, std::int32_t a, std::int32_t b) {
+void MapRules::RunAction(MapRuleHost& map, std::int32_t kind, std::int32_t a, std::int32_t b) {
     // A kind the table does not hold does nothing.
     if (kind < 0 || kind >= rules::ActionKinds) return;
-    Actions[kind](*this, a, b);
+    Actions[kind](*this, map, a, b);
 }

@@ -3,19 +3,22 @@
 #include <cstdint>
 
 #include "game/GameState.h"
+#include "game/HandOverState.h"
 #include "strategy/EventRules.h"
+#include "strategy/MapMode.h"
 #include "strategy/MapNumbers.h"
-#include "strategy/StrategyMap.h"
+#include "strategy/MapRuleHost.h"
+#include "strategy/MapRules.h"
 
 namespace {
 
-using Condition = std::int32_t (*)(StrategyMap&, std::int32_t, std::int32_t);
+using Condition = std::int32_t (*)(const MapRuleHost&, std::int32_t, std::int32_t);
 
 constexpr std::int32_t PlayerSide = -1, EnemySide = -2;
 // The player's cast: characters 1 to 22.
 constexpr std::int32_t CastFirst = 1, CastLast = 22;
 // The bases the arrival marks cover.
-constexpr std::int32_t BaseLimit = StrategyMap::ArrivalMarkCount;
+constexpr std::int32_t BaseLimit = MapRuleHost::ArrivalMarkCount;
 
 std::int16_t I16(std::int32_t v) {
     return static_cast<std::int16_t>(v);
@@ -67,7 +70,7 @@ const BattleRequest& Battle() {
 
 // Who stands on a node: -1 a player squad, -2 an enemy squad, else the squad of a character;
 // with `moving` that squad must be the one whose move ended last.
-std::int32_t WhoOnNode(StrategyMap& map, std::int32_t node, std::int32_t who, bool moving) {
+std::int32_t WhoOnNode(const MapRuleHost& map, std::int32_t node, std::int32_t who, bool moving) {
     const std::int16_t active = gameState.ActiveSquad();
     if (who == PlayerSide || who == EnemySide) {
         const bool player = who == PlayerSide;
@@ -118,19 +121,19 @@ bool IsCastValue(std::int32_t v) {
     return (v >= CastFirst && v <= CastLast) || v == PlayerSide;
 }
 
-std::int32_t Always(StrategyMap&, std::int32_t, std::int32_t) {
+std::int32_t Always(const MapRuleHost&, std::int32_t, std::int32_t) {
     return 1;
 }
 
-std::int32_t FlagEquals(StrategyMap&, std::int32_t a, std::int32_t b) {
+std::int32_t FlagEquals(const MapRuleHost&, std::int32_t a, std::int32_t b) {
     return (gameState.TestFlag(a) != 0 ? 1 : 0) == b;
 }
 
-std::int32_t MovedOntoNode(StrategyMap& map, std::int32_t a, std::int32_t b) {
+std::int32_t MovedOntoNode(const MapRuleHost& map, std::int32_t a, std::int32_t b) {
     return WhoOnNode(map, a, b, true);
 }
 
-std::int32_t ArrivedAtBase(StrategyMap& map, std::int32_t a, std::int32_t b) {
+std::int32_t ArrivedAtBase(const MapRuleHost& map, std::int32_t a, std::int32_t b) {
     if (a < 0 || a >= BaseLimit) return 0;
     const std::int16_t mark = map.ArrivalMark(I16(a));
     if (b == PlayerSide) return mark == 1;
@@ -140,7 +143,7 @@ std::int32_t ArrivedAtBase(StrategyMap& map, std::int32_t a, std::int32_t b) {
     return gameState.BaseAtNode(node) == a && mark != 0;
 }
 
-std::int32_t CharactersMeet(StrategyMap& map, std::int32_t a, std::int32_t b) {
+std::int32_t CharactersMeet(const MapRuleHost& map, std::int32_t a, std::int32_t b) {
     if (IsCastValue(a) == IsCastValue(b)) {
         const std::int16_t nodeA = map.CharacterNode(I16(a));
         if (b == EnemySide) return AnyOnNode(nodeA, false);
@@ -165,7 +168,8 @@ std::int32_t CharactersMeet(StrategyMap& map, std::int32_t a, std::int32_t b) {
 }
 
 // The last battle wiped out a squad; side -1 either side attacking.
-std::int32_t LastBattleWiped(StrategyMap& map, std::int32_t a, std::int32_t b, std::int16_t side) {
+std::int32_t LastBattleWiped(const MapRuleHost& map, std::int32_t a, std::int32_t b,
+                             std::int16_t side) {
     const BattleRequest& last = map.LastBattle();
     if (map.SquadWiped() == 0) return 0;
     if (side != -1 && last.enemyAttacks != side) return 0;
@@ -181,61 +185,61 @@ std::int32_t LastBattleWiped(StrategyMap& map, std::int32_t a, std::int32_t b, s
     return player && enemy;
 }
 
-std::int32_t BattleWiped(StrategyMap& map, std::int32_t a, std::int32_t b) {
+std::int32_t BattleWiped(const MapRuleHost& map, std::int32_t a, std::int32_t b) {
     return LastBattleWiped(map, a, b, -1);
 }
-std::int32_t BattleWipedPlayerAttacking(StrategyMap& map, std::int32_t a, std::int32_t b) {
+std::int32_t BattleWipedPlayerAttacking(const MapRuleHost& map, std::int32_t a, std::int32_t b) {
     return LastBattleWiped(map, a, b, 0);
 }
-std::int32_t BattleWipedEnemyAttacking(StrategyMap& map, std::int32_t a, std::int32_t b) {
+std::int32_t BattleWipedEnemyAttacking(const MapRuleHost& map, std::int32_t a, std::int32_t b) {
     return LastBattleWiped(map, a, b, 1);
 }
 
-std::int32_t EnemiesDefeated(StrategyMap&, std::int32_t a, std::int32_t b) {
+std::int32_t EnemiesDefeated(const MapRuleHost&, std::int32_t a, std::int32_t b) {
     return Compare(gameState.StageEnemySquadsDefeated(), a, b);
 }
-std::int32_t TotalWorth(StrategyMap&, std::int32_t a, std::int32_t b) {
+std::int32_t TotalWorth(const MapRuleHost&, std::int32_t a, std::int32_t b) {
     return Compare(gameState.TotalWorth(), a, b);
 }
-std::int32_t Mana(StrategyMap&, std::int32_t a, std::int32_t b) {
+std::int32_t Mana(const MapRuleHost&, std::int32_t a, std::int32_t b) {
     return Compare(gameState.Mana(), a, b);
 }
 
 template <int Kind>
-std::int32_t Bond(StrategyMap&, std::int32_t a, std::int32_t b) {
+std::int32_t Bond(const MapRuleHost&, std::int32_t a, std::int32_t b) {
     if (!gameState.CharacterInPlay(I16(a))) return 0;
     return Compare(gameState.CharacterBond(I16(a)), b, Kind);
 }
 template <int Kind>
-std::int32_t ConditionValue(StrategyMap&, std::int32_t a, std::int32_t b) {
+std::int32_t ConditionValue(const MapRuleHost&, std::int32_t a, std::int32_t b) {
     if (!gameState.CharacterInPlay(I16(a))) return 0;
     return Compare(gameState.CharacterCondition(I16(a)), b, Kind);
 }
 
-std::int32_t BaseHasFacility(StrategyMap&, std::int32_t a, std::int32_t b) {
+std::int32_t BaseHasFacility(const MapRuleHost&, std::int32_t a, std::int32_t b) {
     return gameState.IsBaseOwned(I16(a)) && gameState.HasFacilityOfKind(I16(a), I16(b));
 }
-std::int32_t CrewUnlocked(StrategyMap&, std::int32_t a, std::int32_t b) {
+std::int32_t CrewUnlocked(const MapRuleHost&, std::int32_t a, std::int32_t b) {
     return (gameState.IsBuildCrewUnlocked(I16(a)) != 0 ? 1 : 0) == b;
 }
-std::int32_t CourseUnlocked(StrategyMap&, std::int32_t a, std::int32_t b) {
+std::int32_t CourseUnlocked(const MapRuleHost&, std::int32_t a, std::int32_t b) {
     return (gameState.IsTrainingCourseUnlocked(I16(a)) != 0 ? 1 : 0) == b;
 }
-std::int32_t TotalTurns(StrategyMap&, std::int32_t a, std::int32_t b) {
+std::int32_t TotalTurns(const MapRuleHost&, std::int32_t a, std::int32_t b) {
     return Compare(gameState.TotalTurns(), a, b);
 }
 
 template <int Kind>
-std::int32_t Timer(StrategyMap&, std::int32_t a, std::int32_t b) {
+std::int32_t Timer(const MapRuleHost&, std::int32_t a, std::int32_t b) {
     const std::int32_t value = gameState.TimerValue(I16(a));
     return value != -1 && Compare(value, b, Kind);
 }
 
-std::int32_t EnemyMovedOntoNode(StrategyMap&, std::int32_t a, std::int32_t b) {
+std::int32_t EnemyMovedOntoNode(const MapRuleHost&, std::int32_t a, std::int32_t b) {
     return EnemyOnNode(a, b, true);
 }
 
-std::int32_t BattleSetUp(StrategyMap&, std::int32_t a, std::int32_t b) {
+std::int32_t BattleSetUp(const MapRuleHost&, std::int32_t a, std::int32_t b) {
     const BattleRequest& battle = Battle();
     if (a == PlayerSide) {
         if (b == EnemySide) return battle.playerSquad != -1;
@@ -249,7 +253,7 @@ std::int32_t BattleSetUp(StrategyMap&, std::int32_t a, std::int32_t b) {
     return enemy != -1 && battle.enemySquad == enemy;
 }
 
-std::int32_t EnemyExists(StrategyMap& map, std::int32_t a, std::int32_t b) {
+std::int32_t EnemyExists(const MapRuleHost& map, std::int32_t a, std::int32_t b) {
     bool exists = false;
     if (a == EnemySide) {
         for (std::int16_t n = FirstEnemySquad; n < MapSquad::Count && !exists; ++n)
@@ -262,34 +266,34 @@ std::int32_t EnemyExists(StrategyMap& map, std::int32_t a, std::int32_t b) {
     return b == 0 ? exists : !exists;
 }
 
-std::int32_t StageTurns(StrategyMap&, std::int32_t a, std::int32_t b) {
+std::int32_t StageTurns(const MapRuleHost&, std::int32_t a, std::int32_t b) {
     return Compare(gameState.StageTurns(), a, b);
 }
-std::int32_t BaseOwned(StrategyMap&, std::int32_t a, std::int32_t b) {
+std::int32_t BaseOwned(const MapRuleHost&, std::int32_t a, std::int32_t b) {
     const bool owned = gameState.IsBaseOwned(I16(a)) != 0;
     return b == 0 ? owned : !owned;
 }
 
 template <int Kind>
-std::int32_t Counter(StrategyMap&, std::int32_t a, std::int32_t b) {
+std::int32_t Counter(const MapRuleHost&, std::int32_t a, std::int32_t b) {
     if (a < 0 || a >= MapSquad::Count) return 0;
     return Compare(gameState.SquadCounter(I16(a)), b, Kind);
 }
 
-std::int32_t SideOfPhase(StrategyMap&, std::int32_t a, std::int32_t) {
+std::int32_t SideOfPhase(const MapRuleHost&, std::int32_t a, std::int32_t) {
     return gameState.CurrentSide() == a;
 }
-std::int32_t StandsOnNode(StrategyMap& map, std::int32_t a, std::int32_t b) {
+std::int32_t StandsOnNode(const MapRuleHost& map, std::int32_t a, std::int32_t b) {
     return WhoOnNode(map, a, b, false);
 }
-std::int32_t EnemyStandsOnNode(StrategyMap&, std::int32_t a, std::int32_t b) {
+std::int32_t EnemyStandsOnNode(const MapRuleHost&, std::int32_t a, std::int32_t b) {
     return EnemyOnNode(a, b, false);
 }
-std::int32_t StageNumber(StrategyMap&, std::int32_t a, std::int32_t b) {
+std::int32_t StageNumber(const MapRuleHost&, std::int32_t a, std::int32_t b) {
     return Compare(gameState.StageNumber() + 1, a, b);
 }
 
-std::int32_t MovedOrFightsOnNode(StrategyMap& map, std::int32_t a, std::int32_t b) {
+std::int32_t MovedOrFightsOnNode(const MapRuleHost& map, std::int32_t a, std::int32_t b) {
     if (WhoOnNode(map, b, a, true)) return 1;
     const BattleRequest& battle = Battle();
     const bool enemyThere =
@@ -300,10 +304,10 @@ std::int32_t MovedOrFightsOnNode(StrategyMap& map, std::int32_t a, std::int32_t 
     return squad != -1 && battle.playerSquad == squad && enemyThere;
 }
 
-std::int32_t BaseOwnerIs(StrategyMap&, std::int32_t a, std::int32_t b) {
+std::int32_t BaseOwnerIs(const MapRuleHost&, std::int32_t a, std::int32_t b) {
     return gameState.BaseOwner(I16(a)) == b;
 }
-std::int32_t OwnerFlagIs(StrategyMap&, std::int32_t a, std::int32_t b) {
+std::int32_t OwnerFlagIs(const MapRuleHost&, std::int32_t a, std::int32_t b) {
     return gameState.OwnerFlag(I16(a)) == b;
 }
 
@@ -351,8 +355,9 @@ constexpr Condition Conditions[rules::ConditionKinds] = {
 
 }  // namespace
 
-std::int32_t StrategyMap::TestCondition(std::int32_t kind, std::int32_t a, std::int32_t b) {
+std::int32_t MapRules::TestCondition(const MapRuleHost& map, std::int32_t kind, std::int32_t a,
+                                     std::int32_t b) {
     // A kind the table does not hold is false.
     if (kind < 0 || kind >= rules::ConditionKinds) return 0;
-    return Conditions[kind](*this, a, b) != 0 ? 1 : 0;
+    return Conditions[kind](map, a, b) != 0 ? 1 : 0;
 }

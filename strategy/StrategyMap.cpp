@@ -200,7 +200,7 @@ void StrategyMap::Init() {
     gameState.RestoreSlotImage();
     const std::int16_t previous = gameState.PreviousScene();
     if (previous == SceneBattle || previous == SceneAdv) gameState.SetMousePosition(320, 240);
-    bannerSwitch = 1;
+    banners.SetSwitch(1);
     previousMode = MAP_MODE_NONE;
     leadIn = 0;
     viewport.SetViewMode(gameState.MapViewMode());

@@ -4,14 +4,19 @@
 #include "game/GameState.h"
 #include "scenario/MapScriptHost.h"
 #include "strategy/EventRules.h"
+#include "strategy/MapBanners.h"
 #include "strategy/MapBattleSetupHost.h"
 #include "strategy/MapCommandLayer.h"
+#include "strategy/MapEnemyPhase.h"
 #include "strategy/MapEventQueue.h"
 #include "strategy/MapInfoPopupHost.h"
 #include "strategy/MapMessageFrame.h"
 #include "strategy/MapMode.h"
 #include "strategy/MapOrders.h"
 #include "strategy/MapPanelHost.h"
+#include "strategy/MapPrompts.h"
+#include "strategy/MapRuleHost.h"
+#include "strategy/MapRules.h"
 #include "strategy/MapSquad.h"
 #include "strategy/MapSquadMarkers.h"
 #include "strategy/MapSquadMoves.h"
@@ -211,19 +216,17 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void MenuOpened() override { commandMenuOpen = 1; }
     void MenuClosed() override { commandMenuOpen = 0; }
 
-    // ---- banners, pictures and prompts (StrategyMapBanners.cpp, StrategyMapPrompts.cpp) ----
-    // The banner quads of kinds 0..5 and the two phase banners, hidden; built by Init.
-    void BuildPhaseBanners();
-    // The full-screen picture's sprite; built by the scene start once the script runner exists,
-    // whose portrait texture 0 it draws into.
-    void BuildPictureNode();
+    // ---- banners, pictures and prompts (MapBanners, MapPrompts, StrategyMapBanners.cpp) ----
+    // The banners are built by Init; the picture by the scene start once the script runner
+    // exists, whose portrait texture 0 it draws into.
+    void BuildPhaseBanners() { banners.Build(); }
+    void BuildPictureNode() { banners.BuildPicture(); }
     // Map modes 3, 14, 15, 21 and 25.
     void PhaseBannerStep();
     void PictureStep();
     void ClearedStep();
     void SavePromptStep();
     void RestPromptStep();
-    static constexpr int BannerKindCount = 7;
 
     // ---- the info popup (StrategyMapInfoPopup.cpp) ----
     // Map mode 11.
@@ -239,17 +242,13 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void BattleSetupStep();
     // Whether the mode has its handler in this program.
     static bool ModeHasHandler(std::int16_t mode);
-    // ---- event rules (StrategyMapRules.cpp, RuleConditions.cpp, RuleActions.cpp) ----
-    // Table 0 from the stage's archive entry, the extra tables that are switched on from theirs.
-    void LoadRuleTables();
-    // The rules of a rule archive entry into the table; their count (0 for a missing entry).
-    std::int16_t LoadRuleTable(std::int16_t entry, MapEventRule* table);
-    // Every rule of table 0, then of each extra table that is on: both conditions tested, and
-    // when both hold, both actions run.
+    // ---- event rules (MapRules, StrategyMapRules.cpp) ----
+    void LoadRuleTables() { eventRules.LoadTables(); }
+    std::int16_t LoadRuleTable(std::int16_t entry, MapEventRule* table) {
+        return MapRules::LoadTable(entry, table);
+    }
     void EvaluateRules();
-    // Condition kind 0..38 on the operands, 1 true, 0 false; an unknown kind is false.
     std::int32_t TestCondition(std::int32_t kind, std::int32_t a, std::int32_t b);
-    // Action kind 0..72 on the operands; an unknown kind does nothing.
     void RunAction(std::int32_t kind, std::int32_t a, std::int32_t b);
     // Map modes 12, 13 and 20.
     void EvaluateRulesStep();
@@ -271,8 +270,6 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     // The handler of the turn: the phase start at its first frame, then the player's input or
     // the enemy's squads one after another, and the move in progress.
     void TurnStep();
-    void RunEnemyPhase();
-    void EnemySquadStep();
     void UpdateHover();
     // The player's first squad that exists and has not acted; 6 when none.
     std::int16_t FirstReadyPlayerSquad() const;
@@ -352,22 +349,13 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void SquadLeavesStep();
     void FlashSquadsStep();
 
-    // ---- the enemy's decision and path search (StrategyMapEnemy.cpp) ----
-    // A path holds at most one entry per node of the map.
-    static constexpr int PathCapacity = MapNodeCount;
-    // Sets the move flag and, when the squad moves, the step node, by the squad's behaviour
-    // kind; a kind outside 1..4 stays.
+    // ---- the enemy's phase (MapEnemyPhase, StrategyMapEnemy.cpp) ----
+    static constexpr int PathCapacity = MapEnemyPhase::PathCapacity;
     void DecideEnemyMove(std::int16_t squad);
-    // The shortest path from start to goal over the node links, both ends included, written
-    // to path (PathCapacity entries); its node count. 0 when start is the goal, the goal
-    // cannot be reached or no path fits. Of equal paths the one found first is kept.
-    std::int16_t FindPath(std::int16_t start, std::int16_t goal, std::int16_t* path) const;
-    // One frame of the current enemy squad's walk to the step node; at its end the squad
-    // arrives or a battle is set up against the player's squad standing there.
-    void WalkEnemySquad();
-    // For an enemy squad the first deployed player squad on a node linked to its own; for a
-    // player squad the first enemy squad so placed, deployed ones first; -1 none.
-    std::int16_t SquadBesideOpponent(std::int16_t squad) const;
+    std::int16_t FindPath(std::int16_t start, std::int16_t goal, std::int16_t* path) const {
+        return MapEnemyPhase::FindPath(start, goal, path);
+    }
+    std::int16_t SquadBesideOpponent(std::int16_t squad);
     // The road walk shared by the player's and the enemy's squads: set up at frame 0 (false
     // when no road leads there), then one step a frame.
     bool BeginRoadWalk(std::int16_t squad, std::int16_t to);
@@ -375,6 +363,7 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
 
     // ---- base arrival marks, read by the rules ----
     static constexpr int ArrivalMarkCount = MapSquadMoves::ArrivalMarkCount;
+    static_assert(ArrivalMarkCount == MapRuleHost::ArrivalMarkCount);
     void ClearArrivalMarks() { moves.ClearArrivalMarks(); }
     void SetArrivalMark(std::int16_t base, std::int16_t value) {
         moves.SetArrivalMark(base, value);
@@ -409,22 +398,16 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     // 1 while the command menu has the player's input.
     std::int16_t IsMenuOpen() const { return menuOpen; }
     // Banners and pictures.
-    std::int16_t BannerNode(int kind) const {
-        return kind >= 0 && kind < 6 ? bannerNodes[kind] : -1;
-    }
-    std::int16_t PhaseBannerNode(int side) const {
-        return side >= 0 && side < 2 ? phaseBannerNodes[side] : -1;
-    }
-    std::int16_t BannerPair() const { return bannerPair; }
-    std::int16_t BannerSwitch() const { return bannerSwitch; }
-    std::int16_t PictureNode() const { return pictureNode; }
+    std::int16_t BannerNode(int kind) const { return banners.Node(kind); }
+    std::int16_t PhaseBannerNode(int side) const { return banners.PhaseNode(side); }
+    std::int16_t BannerPair() const { return banners.Pair(); }
+    std::int16_t BannerSwitch() const { return banners.Switch(); }
+    std::int16_t PictureNode() const { return banners.PictureNode(); }
     std::int16_t PopupCount() const { return popupCount; }
     std::int32_t CharacterQueueStarted() const { return characterQueueStarted; }
     // Rules.
-    std::int16_t RuleCount(int t) const {
-        return t >= 0 && t < rules::TableCount ? ruleCounts[t] : 0;
-    }
-    std::int16_t LeaveFlag() const { return leaveFlag; }
+    std::int16_t RuleCount(int t) const { return eventRules.Count(t); }
+    std::int16_t LeaveFlag() const { return eventRules.LeaveFlag(); }
     // Orders and moves.
     std::int16_t MoveMode() const { return moveMode; }
     std::int16_t SelectedSquad() const { return selectedSquad; }
@@ -446,16 +429,11 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     std::int16_t PointerHold() const { return markers.PointerHold(); }
     std::int16_t PointerStartMode() const { return markers.PointerStartMode(); }
     // The enemy's moves.
-    std::int16_t EnemyMoves() const { return enemyMoves; }
-    std::int16_t EnemyStepNode() const { return enemyStepNode; }
+    std::int16_t EnemyMoves() const { return enemy.Moves(); }
+    std::int16_t EnemyStepNode() const { return enemy.StepNode(); }
 
     // ---- what the rules and the mode handlers change ----
     void ShowMessageFrameNodes(bool shown) { messageFrame.ShowNodes(shown); }
-    // An action of this evaluation leads away from the map.
-    void SetLeaveFlag() { leaveFlag = 1; }
-    void SetBannerSwitch(std::int16_t flag) { bannerSwitch = flag; }
-    // Extra table t (1..15) loaded from its archive entry, or emptied.
-    void SwitchRuleTable(std::int16_t t, bool on);
     std::int16_t PreviousNode() const { return moves.PreviousNode(); }
     const BattleRequest& LastBattle() const { return lastBattle; }
     std::int16_t SquadWiped() const { return squadWiped; }
@@ -465,6 +443,15 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void WriteSquadNode(std::int16_t squad, std::int16_t node);
     // What stood on the old page is placed on the new one.
     void PageChanged();
+
+    // The turn's frames of the enemy's phase: its squads in turn, and the walk of one of them.
+    void RunEnemyPhase();
+    void WalkEnemySquad();
+
+    // The components' views of the map.
+    class EnemyLink;
+    class RuleLink;
+    class DisplayLink;
 
     // Tests set up states that no short path of play reaches.
     friend class StrategyMapTestPeer;
@@ -486,8 +473,6 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     MapEventQueue events;
     // 0 the player's phase, 1 the enemy's.
     std::int16_t phase = 0;
-    // While 1, ending a phase queues the phase banner.
-    std::int16_t bannerSwitch = 1;
     std::int32_t characterQueueStarted = 0;
     std::int16_t squadWiped = 0;
     std::int16_t menuOpen = 0;
@@ -499,13 +484,8 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     MapCommandLayer* commandMenu = nullptr;
     // What the menu last told: 1 from its opening to its closing.
     std::int16_t commandMenuOpen = 0;
-    std::int16_t bannerTexture = -1;
-    // The banner picture pair now in the banner texture, -1 none.
-    std::int16_t bannerPair = -1;
-    std::int16_t bannerNodes[6] = {-1, -1, -1, -1, -1, -1};
-    std::int16_t phaseBannerNodes[2] = {-1, -1};
-    std::int16_t bannerKind = 0;
-    std::int16_t pictureNode = -1;
+    MapBanners banners;
+    MapPrompts prompts;
     // The command menu's info popup; none outside the scene.
     MapInfoPopupHost* infoPopupHost = nullptr;
     std::int16_t popupCount = 0;
@@ -513,11 +493,7 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     std::int16_t popupRecordCounter = 0;
     // The command menu's battle set-up; none outside the scene.
     MapBattleSetupHost* setupHost = nullptr;
-    MapEventRule* ruleTables[rules::TableCount] = {};
-    std::int16_t ruleCounts[rules::TableCount] = {};
-    // Set by the actions that lead away from the map for the evaluation that runs them.
-    std::int16_t leaveFlag = 0;
-    std::int16_t leaveFlag2 = 0;
+    MapRules eventRules;
     MapSquad squads[MapSquad::Count];
     MapViewport viewport;
     StageResultScreen result;
@@ -536,12 +512,7 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     std::int16_t locationPulse = 0;
     std::int16_t hoveredSquad = -1;
     std::int16_t overlayPanelOpened = 0;
-    // Enemy sequencing: squad = index + 6.
-    std::int16_t enemyIndex = 0;
-    std::int16_t enemyDone = 0;
-    std::int16_t enemyStep = 0;
-    std::int16_t enemyMoves = 0;
-    std::int16_t enemyStepNode = 0;
+    MapEnemyPhase enemy;
     MapSquadMarkers markers;
     class MapPanelHost* panelHost = nullptr;
 };

@@ -1,254 +1,67 @@
-// The map's full-screen displays: the banners of a phase, a capture, a loss and a battle over
-// the dimmed map, the event picture (the game-over picture leads to the title) and the short
-// wait before the map hands over to a story scene.
-#include <algorithm>
+// The map as the host of its full-screen displays and prompts, and their map modes 3, 14, 15,
+// 21 and 25.
 #include <cstdint>
-#include <cstdlib>
 
-#include "engine/KeyCode.h"
-#include "engine/SceneId.h"
-#include "engine/render/Camera.h"
-#include "engine/render/IndexBufferPool.h"
-#include "engine/render/MeshManager.h"
-#include "engine/render/ModelLayer.h"
-#include "engine/render/PictureCache.h"
-#include "game/GameState.h"
-#include "host/gpu/GpuTypes.h"
-#include "scenario/MapScriptRunner.h"
-#include "strategy/MapNumbers.h"
+#include "strategy/MapDisplayHost.h"
 #include "strategy/StrategyMap.h"
 
-namespace {
+class StrategyMap::DisplayLink final : public MapDisplayHost {
+  public:
+    explicit DisplayLink(StrategyMap& map) : map_(map) {}
 
-constexpr std::int16_t FirstBannerPicture = 9222;
-// The phase banners of the player's and the enemy's phase.
-constexpr std::int16_t PhaseBannerPictures[2] = {9116, 9106};
-constexpr float BannerSide = 256, PhaseBannerX = 192, PhaseBannerY = 100;
-// The banner is drawn in front of the map plane.
-constexpr float BannerDepth = -10;
-// System voices: a base taken, the home base lost or another, the battle started by the
-// player or by the enemy (two of each, one chosen at random).
-constexpr std::int16_t VoiceBaseTaken = 21, VoiceHomeLost = 47, VoiceBaseLost = 48;
-constexpr std::int16_t VoicePlayerAttacks = 23, VoiceEnemyAttacks = 25;
-constexpr std::int16_t SeBanner = 245;
-constexpr std::int32_t BannerEnd = 130;
-// The map dims over the first 16 frames and brightens back from frame 99.
-constexpr std::int32_t DimFrames = 16, BrightenFrom = 98;
-
-// The event picture: the sprite's cell of the 512 x 512 canvas and its place on screen.
-constexpr float CanvasSide = 512;
-constexpr float PictureCellX = 16, PictureCellY = 100, PictureWidth = 480, PictureHeight = 256;
-constexpr float PictureX = 80, PictureY = 100;
-constexpr std::int16_t GameOverPictureNumber = 8384;
-constexpr std::int16_t GameOverBgm = 22;
-// Selectors up to 100 name pictures from 9117 on, others pictures from 9045 on.
-constexpr std::int32_t LowPictureLimit = 100, LowPictureBase = 9117, HighPictureBase = 9045;
-constexpr std::int32_t PictureFadeFrames = 60, PictureEnd = 121;
-// The cleared display waits this long before the story goes on.
-constexpr std::int32_t ClearedWait = 60;
-
-std::uint8_t Channel(std::int32_t v) {
-    return static_cast<std::uint8_t>(std::clamp(v, 0, 255));
-}
-
-// One of two voices at random.
-std::int16_t EitherVoice(std::int16_t first) {
-    return static_cast<std::int16_t>(first + std::rand() % 2);
-}
-
-// Copies a picture into a texture and into the texture's restore source, so that the copy
-// survives a device reset. False when the picture cannot be loaded.
-bool CopyPictureInto(std::int16_t texture, std::int32_t picture) {
-    if (texture < 0 || picture < 0 || picture > INT16_MAX) return false;
-    const std::int16_t loaded = pictureCache.LoadPicture(static_cast<std::int16_t>(picture), -1);
-    if (loaded < 0) return false;
-    const std::int16_t source = pictureCache.GetRestoreSource(texture);
-    if (source >= 0) {
-        pictureCache.CopyTexture(source, loaded);
-        pictureCache.CopyTexture(texture, source);
-    } else {
-        pictureCache.CopyTexture(texture, loaded);
+    std::int32_t ModeFrame() const override { return map_.modeFrame; }
+    void SetModeFrame(std::int32_t frame) override { map_.modeFrame = frame; }
+    std::int16_t ModeParam(int i) const override { return map_.ModeParam(i); }
+    void SetModeParam(int i, std::int16_t value) override {
+        if (i >= 0 && i < 5) map_.params[i] = value;
     }
-    pictureCache.Release(loaded);
-    return true;
-}
-
-}  // namespace
-
-void StrategyMap::BuildPhaseBanners() {
-    bannerTexture = pictureCache.CreateBlankVram(static_cast<std::int32_t>(BannerSide),
-                                                 static_cast<std::int32_t>(BannerSide), -1);
-    bannerPair = -1;
-    for (int kind = 0; kind < 6; ++kind) {
-        // Even kinds show the top half of the banner picture, odd kinds the bottom half.
-        const FloatRect rect{-128, 64, 128, -64};
-        const FloatRect uv =
-            kind % 2 == 0 ? FloatRect{0, 0.001f, 1, 0.5f} : FloatRect{0, 0.501f, 1, 1.0f};
-        const std::int16_t mesh = meshManager.NewWorldQuads(&rect, &uv, 0xFFFFFFFFu, 1);
-        const std::int16_t node =
-            modelLayer.NewNodeWith(IndexBufferPool::QuadId, mesh, bannerTexture);
-        bannerNodes[kind] = node;
-        if (node < 0) continue;
-        modelLayer.Attach(ModelLayer::Root3D, node);
-        modelLayer.Hide(node);
-        modelLayer.SetPosition(node, 0, 0, BannerDepth);
-        modelLayer.SetBackground(node, 0);
-        modelLayer.SetAlpha(node, 0);
-        modelLayer.SetBlendMode(node, host::gpu::BlendAdditive);
-        modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
+    void RequestMode(std::int16_t mode, std::int16_t p1, std::int16_t p2, std::int16_t p3,
+                     std::int16_t p4) override {
+        map_.RequestMode(mode, p1, p2, p3, p4);
     }
-    for (int p = 0; p < 2; ++p) {
-        const std::int16_t node = modelLayer.NewSpriteFromPicture(PhaseBannerPictures[p]);
-        phaseBannerNodes[p] = node;
-        if (node < 0) continue;
-        modelLayer.SetPosition(node, PhaseBannerX, PhaseBannerY, 0);
-        modelLayer.SetSize(node, BannerSide, BannerSide);
-        modelLayer.SetOrigin(node, 0, 0);
-        modelLayer.SetBlendMode(node, host::gpu::BlendAdditive);
-        modelLayer.SetAutoQuad(node, 1);
-        modelLayer.SetColorOp(node, host::gpu::ColorOpModulate);
-        modelLayer.Hide(node);
+    void RunNextEvent() override { map_.RunNextEvent(); }
+    void SaveEventQueue() override { map_.SaveEventQueue(); }
+    void LeaveMap(std::int16_t scene, std::int16_t unused) override {
+        map_.LeaveMap(scene, unused);
     }
-}
+
+    std::int16_t Phase() const override { return map_.phase; }
+    void TintMap(std::uint8_t red, std::uint8_t green, std::uint8_t blue) override {
+        map_.TintMap(red, green, blue);
+    }
+    void GreyActedMarkers() override { map_.GreyActedMarkers(); }
+    std::int16_t RunnerTask() const override { return map_.runnerTask; }
+    SaveLoadScreen* SaveScreen() const override { return map_.saveScreen; }
+    void QueueInfoPopup(std::int16_t type, std::int16_t a, std::int16_t b, std::int16_t c,
+                        std::int16_t d) override {
+        map_.QueueInfoPopup(type, a, b, c, d);
+    }
+
+  private:
+    StrategyMap& map_;
+};
 
 void StrategyMap::PhaseBannerStep() {
-    const std::int32_t f = modeFrame;
-    if (f == 0) {
-        bannerKind = params[0];
-        // A kind from the rules outside the table shows nothing.
-        if (bannerKind < 0 || bannerKind >= BannerKindCount) {
-            RunNextEvent();
-            return;
-        }
-        if (bannerKind == BannerPhase) {
-            const std::int16_t node = phaseBannerNodes[phase != 0 ? 1 : 0];
-            modelLayer.SetAlpha(node, 0);
-            modelLayer.Show(node);
-        } else {
-            const std::int16_t pair = static_cast<std::int16_t>(bannerKind / 2);
-            if (bannerPair != pair) {
-                CopyPictureInto(bannerTexture, FirstBannerPicture + pair);
-                bannerPair = pair;
-            }
-            const std::int16_t node = bannerNodes[bannerKind];
-            const host::gpu::Vec3* target = camera.TargetPtr();
-            modelLayer.SetScale(node, 0.51f, 0.51f, 1);
-            modelLayer.SetRotation(node, 180, 0, 0);
-            modelLayer.SetAlpha(node, 0);
-            modelLayer.SetPosition(node, target->x, target->y, 0);
-            modelLayer.Show(node);
-        }
-        if (bannerKind == BannerBaseTaken) gameState.PlaySystemVoice(EitherVoice(VoiceBaseTaken));
-        if (bannerKind == BannerBaseLost)
-            gameState.PlaySystemVoice(gameState.IsBaseOwned(HomeBase) ? VoiceHomeLost
-                                                                      : VoiceBaseLost);
-        if (bannerKind == BannerBattle && gameState.IsEventBattle() == 0) {
-            const BattleRequest* r = gameState.GetBattleRequest();
-            const bool enemyAttacks = r != nullptr && r->enemyAttacks == 1;
-            gameState.PlaySystemVoice(
-                EitherVoice(enemyAttacks ? VoiceEnemyAttacks : VoicePlayerAttacks));
-        }
-        gameState.PlaySe(SeBanner);
-    }
-    if (bannerKind < 0 || bannerKind >= BannerKindCount) return;
-    if (f < DimFrames) {
-        const std::uint8_t v = Channel(255 - 8 * f);
-        TintMap(v, v, v);
-    }
-    if (f > BrightenFrom) {
-        const std::uint8_t v = Channel(128 + 4 * (f - BrightenFrom));
-        TintMap(v, v, v);
-    }
-    const std::int16_t node =
-        bannerKind == BannerPhase ? phaseBannerNodes[phase != 0 ? 1 : 0] : bannerNodes[bannerKind];
-    if (bannerKind == BannerPhase) {
-        if (f < 32) modelLayer.AddAlpha(node, 8);
-        if (f > BrightenFrom) modelLayer.AddAlpha(node, -8);
-    } else {
-        if (f < 50) {
-            modelLayer.ScaleBy(node, 0.01f, 0.01f, 0);
-            modelLayer.RotateBy(node, 3.6f, 0, 0);
-            modelLayer.AddAlpha(node, 8);
-        }
-        if (f > 110) {
-            modelLayer.ScaleBy(node, 0.2f, 0.2f, 0);
-            modelLayer.AddAlpha(node, -12);
-        }
-    }
-    if (f != BannerEnd) return;
-    modelLayer.Hide(node);
-    if (bannerKind == BannerBattle) {
-        RequestMode(MAP_MODE_LEAVE, SceneBattle, -1, -1, -1);
-        return;
-    }
-    TintMap(255, 255, 255);
-    for (const MapSquad& s : squads)
-        if (s.acted) modelLayer.SetColor(s.markerNode, ActedGrey, ActedGrey, ActedGrey);
-    RunNextEvent();
-}
-
-void StrategyMap::BuildPictureNode() {
-    pictureNode = modelLayer.NewSpriteFromRects(
-        FloatPoint{PictureCellX, PictureCellY}, FloatPoint{PictureWidth, PictureHeight},
-        FloatPoint{PictureX, PictureY}, FloatPoint{CanvasSide, CanvasSide}, -1);
-    if (pictureNode < 0) return;
-    modelLayer.SetSize(pictureNode, PictureWidth, PictureHeight);
-    modelLayer.SetOrigin(pictureNode, 0, 0);
-    modelLayer.SetBlendMode(pictureNode, host::gpu::BlendAlpha);
-    modelLayer.SetAutoQuad(pictureNode, 1);
-    modelLayer.SetColorOp(pictureNode, host::gpu::ColorOpModulate);
-    modelLayer.Hide(pictureNode);
+    DisplayLink link(*this);
+    banners.PhaseBannerStep(link);
 }
 
 void StrategyMap::PictureStep() {
-    const std::int32_t f = modeFrame;
-    const std::int16_t selector = params[0];
-    if (f == 0) {
-        const MapScriptRunner* runner = MapScriptRunner::FromTask(runnerTask);
-        const std::int16_t canvas = runner ? runner->PortraitTexture(0) : -1;
-        modelLayer.SetTexture(pictureNode, canvas);
-        std::int32_t picture = 0;
-        if (selector == GameOverPicture) {
-            picture = GameOverPictureNumber;
-            gameState.PlayBgm(GameOverBgm, 0, -1);
-        } else if (selector <= LowPictureLimit) {
-            picture = LowPictureBase + selector;
-        } else {
-            picture = HighPictureBase + selector;
-        }
-        CopyPictureInto(canvas, picture);
-        modelLayer.Show(pictureNode);
-    }
-    if (f <= PictureFadeFrames) {
-        const std::uint8_t v = Channel(255 - 128 * f / PictureFadeFrames);
-        TintMap(v, v, v);
-        modelLayer.SetAlpha(pictureNode, 255 * f / PictureFadeFrames);
-    }
-    if (f == PictureFadeFrames) {
-        // The picture stays until the player clicks.
-        if (gameState.IsButtonClicked(MouseLeft) == 0) {
-            modeFrame = PictureFadeFrames - 1;
-            return;
-        }
-    }
-    if (selector != GameOverPicture && f > PictureFadeFrames && f <= PictureEnd) {
-        const std::int32_t t = f - PictureFadeFrames - 1;
-        const std::uint8_t v = Channel(127 + 128 * t / PictureFadeFrames);
-        TintMap(v, v, v);
-        modelLayer.SetAlpha(pictureNode, 255 - 255 * t / PictureFadeFrames);
-    }
-    if (f != PictureEnd) return;
-    if (selector == GameOverPicture) {
-        // The picture stays up through the fade to the title.
-        gameState.RequestScene(SceneTitle, 0);
-        return;
-    }
-    modelLayer.Hide(pictureNode);
-    RunNextEvent();
+    DisplayLink link(*this);
+    banners.PictureStep(link);
 }
 
 void StrategyMap::ClearedStep() {
-    if (modeFrame != ClearedWait) return;
-    gameState.SetAdvScript(params[0]);
-    LeaveMap(SceneAdv, -1);
+    DisplayLink link(*this);
+    banners.ClearedStep(link);
+}
+
+void StrategyMap::SavePromptStep() {
+    DisplayLink link(*this);
+    prompts.SavePromptStep(link);
+}
+
+void StrategyMap::RestPromptStep() {
+    DisplayLink link(*this);
+    prompts.RestPromptStep(link);
 }

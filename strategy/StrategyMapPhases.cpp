@@ -23,7 +23,7 @@ constexpr std::int16_t LogLimit = 64;
 
 void StrategyMap::BeginPhase() {
     ClearArrivalMarks();
-    enemyIndex = 0;
+    enemy.Rewind();
     if (gameState.IsPhaseStartPending() == 0) {
         characterQueueStarted = 0;
         return;
@@ -60,8 +60,7 @@ void StrategyMap::BeginPhase() {
             squads[j].acted = 0;
             if (gameState.SquadExists(j)) gameState.CountSquadTurn(j);
         }
-        enemyIndex = 0;
-        enemyDone = 0;
+        enemy.Start();
     }
     if (gameState.RosterChanged() != 0) {
         gameState.SetRosterChanged(0);
@@ -80,7 +79,7 @@ void StrategyMap::EndPhase() {
     ClearActedFlags(phase);
     phase = phase == PlayerPhase ? EnemyPhase : PlayerPhase;
     gameState.SetCurrentSide(phase);
-    if (bannerSwitch == 1) PushEvent(MAP_MODE_PHASE_BANNER, BannerPhase);
+    if (banners.Switch() == 1) PushEvent(MAP_MODE_PHASE_BANNER, BannerPhase);
     PushEvent(MAP_MODE_TURN);
     RunNextEvent();
 }

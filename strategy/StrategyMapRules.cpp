@@ -1,111 +1,71 @@
-// The stage's event rules: the rule tables read from the rule archive, their evaluation, and
-// the map modes that evaluate them (12), ask a yes / no question for them (13) and switch the
-// stage (20).
-#include <cstring>
+// The map's side of the stage's event rules: the map modes that evaluate them (12), ask a
+// yes / no question for them (13) and switch the stage (20), and the map as the rules see it.
+#include <cstdint>
 
 #include "engine/TaskScheduler.h"
-#include "engine/platform/ArchiveBuffer.h"
-#include "engine/platform/ArchiveManager.h"
-#include "engine/platform/Platform.h"
 #include "game/GameState.h"
 #include "strategy/EventRules.h"
 #include "strategy/MapNumbers.h"
+#include "strategy/MapRuleHost.h"
 #include "strategy/StrategyMap.h"
 #include "ui/ConfirmDialog.h"
 
 namespace {
 
-// The rule tables live for the whole run.
-MapEventRule ruleStore[rules::TableCount][rules::TableCapacity];
-
 // The defeat reasons' messages follow the prompt table's types.
 constexpr std::int16_t DefeatMessageBase = 8;
 
-std::int32_t ReadI32(const std::uint8_t* p) {
-    return static_cast<std::int32_t>(
-        static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-        static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24);
-}
-
 }  // namespace
 
-namespace rules {
+class StrategyMap::RuleLink final : public MapRuleHost {
+  public:
+    explicit RuleLink(StrategyMap& map) : map_(map) {}
 
-MapEventRule* Table(int t) {
-    return t >= 0 && t < TableCount ? ruleStore[t] : nullptr;
-}
-
-std::int16_t DecodeRuleTable(const std::uint8_t* bytes, std::uint32_t size, MapEventRule* table) {
-    if (bytes == nullptr || table == nullptr) return 0;
-    std::uint32_t count = size / RuleSize;
-    // An entry longer than a table keeps the rules that fit; a part record at the end is dropped.
-    if (count > static_cast<std::uint32_t>(TableCapacity)) count = TableCapacity;
-    for (std::uint32_t r = 0; r < count; ++r) {
-        const std::uint8_t* p = bytes + r * RuleSize;
-        MapEventRule& rule = table[r];
-        MapEventRule::Term* terms[4] = {&rule.condition[0], &rule.condition[1], &rule.action[0],
-                                        &rule.action[1]};
-        for (int t = 0; t < 4; ++t) {
-            terms[t]->kind = ReadI32(p + 12 * t);
-            terms[t]->a = ReadI32(p + 12 * t + 4);
-            terms[t]->b = ReadI32(p + 12 * t + 8);
-        }
+    std::int16_t CharacterNode(std::int16_t character) const override {
+        return map_.CharacterNode(character);
     }
-    return static_cast<std::int16_t>(count);
-}
+    std::int16_t ArrivalMark(std::int16_t base) const override { return map_.ArrivalMark(base); }
+    const BattleRequest& LastBattle() const override { return map_.lastBattle; }
+    std::int16_t SquadWiped() const override { return map_.squadWiped; }
+    std::int16_t FindEvent(std::int16_t type) const override { return map_.FindEvent(type); }
 
-}  // namespace rules
-
-void StrategyMap::LoadRuleTables() {
-    ruleTables[0] = rules::Table(0);
-    ruleCounts[0] = LoadRuleTable(gameState.StageNumber(), ruleTables[0]);
-    for (std::int16_t t = 1; t < rules::TableCount; ++t) {
-        ruleTables[t] = rules::Table(t);
-        ruleCounts[t] = gameState.IsRuleTableEnabled(t)
-                            ? LoadRuleTable(static_cast<std::int16_t>(t + rules::ExtraEntryOffset),
-                                            ruleTables[t])
-                            : 0;
+    void InsertEvent(std::int16_t type, std::int16_t p1, std::int16_t p2, std::int16_t p3,
+                     std::int16_t p4, std::int16_t p5) override {
+        map_.InsertEvent(type, p1, p2, p3, p4, p5);
     }
-}
-
-void StrategyMap::SwitchRuleTable(std::int16_t t, bool on) {
-    if (t < 1 || t >= rules::TableCount) return;
-    if (!on) {
-        ruleCounts[t] = 0;
-        return;
+    void QueueChoicePrompt(std::int16_t index, std::int16_t flag) override {
+        map_.QueueChoicePrompt(index, flag);
     }
-    if (ruleTables[t] == nullptr) ruleTables[t] = rules::Table(t);
-    ruleCounts[t] =
-        LoadRuleTable(static_cast<std::int16_t>(t + rules::ExtraEntryOffset), ruleTables[t]);
-}
+    void SetSquadsNode(std::int16_t squad, std::int16_t node) override {
+        map_.SetSquadsNode(squad, node);
+    }
+    std::int16_t PreviousNode() const override { return map_.moves.PreviousNode(); }
+    void SetSquadPointer(std::int16_t squad, std::int16_t startMode, std::int16_t hold) override {
+        map_.SetSquadPointer(squad, startMode, hold);
+    }
+    std::int16_t PlaceEnemySquad(std::int16_t definition, std::int16_t node,
+                                 std::int16_t shown) override {
+        return map_.PlaceEnemySquad(definition, node, shown);
+    }
+    void SetBannerSwitch(std::int16_t flag) override { map_.banners.SetSwitch(flag); }
 
-std::int16_t StrategyMap::LoadRuleTable(std::int16_t entry, MapEventRule* table) {
-    if (archiveManager == nullptr || table == nullptr || entry < 0) return 0;
-    ArchiveBuffer buffer;
-    const std::uint32_t size = archiveManager->LoadMapRules(entry, buffer);
-    const std::uint32_t held = size < buffer.Size() ? size : buffer.Size();
-    return rules::DecodeRuleTable(buffer.Data(), held, table);
-}
+  private:
+    StrategyMap& map_;
+};
 
 void StrategyMap::EvaluateRules() {
-    leaveFlag = 0;
-    leaveFlag2 = 0;
-    for (std::int16_t t = 0; t < rules::TableCount; ++t) {
-        if (t > 0 && gameState.IsRuleTableEnabled(t) == 0) continue;
-        // The table and its count are read anew for each rule: an action may reload or switch
-        // off a table while it is evaluated.
-        for (std::int32_t r = 0;
-             ruleTables[t] != nullptr && r < ruleCounts[t] && r < rules::TableCapacity; ++r) {
-            const MapEventRule rule = ruleTables[t][r];
-            const std::int32_t r1 =
-                TestCondition(rule.condition[0].kind, rule.condition[0].a, rule.condition[0].b);
-            const std::int32_t r2 =
-                TestCondition(rule.condition[1].kind, rule.condition[1].a, rule.condition[1].b);
-            if (r1 == 0 || r2 == 0) continue;
-            RunAction(rule.action[0].kind, rule.action[0].a, rule.action[0].b);
-            RunAction(rule.action[1].kind, rule.action[1].a, rule.action[1].b);
-        }
-    }
+    RuleLink link(*this);
+    eventRules.Evaluate(link);
+}
+
+std::int32_t StrategyMap::TestCondition(std::int32_t kind, std::int32_t a, std::int32_t b) {
+    RuleLink link(*this);
+    return MapRules::TestCondition(link, kind, a, b);
+}
+
+void StrategyMap::RunAction(std::int32_t kind, std::int32_t a, std::int32_t b) {
+    RuleLink link(*this);
+    eventRules.RunAction(link, kind, a, b);
 }
 
 void StrategyMap::EvaluateRulesStep() {
@@ -123,7 +83,7 @@ void StrategyMap::EvaluateRulesStep() {
     }
     EvaluateRules();
     if (moves.BattleFlag() == 1) {
-        if (leaveFlag == 0)
+        if (eventRules.LeaveFlag() == 0)
             PushEvent(MAP_MODE_BATTLE_SETUP);
         else
             gameState.SetResumeBattleSetup(1);
@@ -161,8 +121,7 @@ void StrategyMap::SwitchStageStep() {
     if (ModeFrame() != 0) return;
     gameState.ResetStageStatistics();
     gameState.SetStageNumber(params[0]);
-    if (ruleTables[0] == nullptr) ruleTables[0] = rules::Table(0);
-    ruleCounts[0] = LoadRuleTable(gameState.StageNumber(), ruleTables[0]);
+    eventRules.ReloadStageTable();
     RunNextEvent();
 }
 

@@ -14,9 +14,6 @@
 namespace {
 
 constexpr std::int16_t WalkMove = MapSquadMoves::WalkMove, WarpMove = MapSquadMoves::WarpMove;
-constexpr std::int16_t EnemySlots = MapSquad::Count - MapSquad::PlayerCount;  // 54
-// An enemy squad that may act is shown this long before it acts.
-constexpr std::int32_t EnemyShowFrames = 60;
 // Selecting a squad pans to it over 16 frames and zooms in by 200; a cancel zooms back out.
 constexpr std::int16_t SelectPanFrames = 16, SelectZoom = -200;
 constexpr std::int16_t BlockedNodeType = 12;
@@ -67,55 +64,6 @@ void StrategyMap::TurnStep() {
     } else {
         WalkSquad();
     }
-}
-
-void StrategyMap::RunEnemyPhase() {
-    if (modeFrame == 0) {
-        while (enemyIndex < EnemySlots) {
-            const std::int16_t squad =
-                static_cast<std::int16_t>(enemyIndex + MapSquad::PlayerCount);
-            if (gameState.SquadExists(squad) && gameState.SquadDeployed(squad) &&
-                gameState.SquadActed(squad) == 0) {
-                PanCamera(squad, 16, 0);
-                SetSquadPointer(squad, 0, 1);
-                enemyDone = 0;
-                break;
-            }
-            ++enemyIndex;
-        }
-        enemyStep = 0;
-    }
-    if (enemyIndex < EnemySlots) {
-        moves.SetMovingSquad(enemyIndex);
-        EnemySquadStep();
-    }
-    if (enemyDone != 0 || enemyIndex >= EnemySlots) {
-        ReleaseSquadPointer();
-        if (enemyIndex >= EnemySlots) {
-            EndPhase();
-        } else {
-            MarkSquadActed(static_cast<std::int16_t>(enemyIndex + MapSquad::PlayerCount));
-            ++enemyIndex;
-            RequestMode(MAP_MODE_TURN);
-        }
-    }
-}
-
-void StrategyMap::EnemySquadStep() {
-    const std::int16_t squad = static_cast<std::int16_t>(enemyIndex + MapSquad::PlayerCount);
-    if (enemyStep == 0) {
-        modelLayer.MoveToFront(squads[squad].markerNode);
-        DecideEnemyMove(squad);
-    }
-    enemyStep = static_cast<std::int16_t>(enemyStep + 1);
-    if (modeFrame != EnemyShowFrames) return;
-    if (enemyMoves != 0) {
-        SetPendingMove(enemyIndex, enemyStepNode, WalkMove);
-        modeFrame = -1;
-        return;
-    }
-    enemyDone = 1;
-    gameState.SetSquadActed(squad, 1);
 }
 
 // ---- the player's hover ----

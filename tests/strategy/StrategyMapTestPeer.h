@@ -15,12 +15,12 @@ class StrategyMapTestPeer {
     std::int16_t& MoveMode() { return map_.moveMode; }
     std::int16_t& MenuOpen() { return map_.menuOpen; }
     std::int16_t& ViewMode() { return map_.viewport.viewMode; }
-    std::int16_t& BannerSwitch() { return map_.bannerSwitch; }
-    std::int16_t& LeaveFlag() { return map_.leaveFlag; }
+    std::int16_t& BannerSwitch() { return map_.banners.switch_; }
+    std::int16_t& LeaveFlag() { return map_.eventRules.leaveFlag_; }
     std::int16_t& BattleFlag() { return map_.moves.battleFlag; }
     std::int16_t& SquadWiped() { return map_.squadWiped; }
     std::int16_t& PreviousNode() { return map_.moves.previousNode; }
-    std::int16_t& EnemyMoves() { return map_.enemyMoves; }
+    std::int16_t& EnemyMoves() { return map_.enemy.moves_; }
     std::int32_t& LocationPanelShown() { return map_.locationPanelShown; }
     BattleRequest& LastBattle() { return map_.lastBattle; }
     StageResultScreen& Result() { return map_.result; }

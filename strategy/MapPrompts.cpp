@@ -1,10 +1,12 @@
 // The map's yes / no prompts: the save prompt, which opens the save screen on a yes, and the
 // rest prompt of a squad on a node, which gives mana or the members' condition.
+#include "strategy/MapPrompts.h"
+
 #include <cstdint>
 
 #include "game/GameState.h"
+#include "strategy/MapDisplayHost.h"
 #include "strategy/MapNumbers.h"
-#include "strategy/StrategyMap.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/SaveLoadScreen.h"
 
@@ -24,29 +26,31 @@ constexpr std::int16_t ManaPicture = 13;
 
 }  // namespace
 
-void StrategyMap::SavePromptStep() {
-    if (modeFrame == 0) {
+void MapPrompts::SavePromptStep(MapDisplayHost& map) {
+    if (map.ModeFrame() == 0) {
         confirmDialog.Open(ConfirmSave, TwoButtons);
-        params[0] = Asking;
+        map.SetModeParam(0, Asking);
         return;
     }
-    if (params[0] == Asking) {
+    SaveLoadScreen* saveScreen = map.SaveScreen();
+    if (map.ModeParam(0) == Asking) {
         const std::int16_t answer = confirmDialog.GetResult();
         if (answer == Yes) {
-            SaveEventQueue();
-            params[0] = Saving;
+            map.SaveEventQueue();
+            map.SetModeParam(0, Saving);
             gameState.SetSaveOrigin(0);
             if (saveScreen != nullptr) saveScreen->OpenSave();
         } else if (answer == No) {
-            RunNextEvent();
+            map.RunNextEvent();
         }
         return;
     }
-    if (saveScreen == nullptr || saveScreen->State() == SaveLoadScreen::StateClosed) RunNextEvent();
+    if (saveScreen == nullptr || saveScreen->State() == SaveLoadScreen::StateClosed)
+        map.RunNextEvent();
 }
 
-void StrategyMap::RestPromptStep() {
-    const std::int16_t squad = params[0], value = params[1];
+void MapPrompts::RestPromptStep(MapDisplayHost& map) {
+    const std::int16_t squad = map.ModeParam(0), value = map.ModeParam(1);
     std::int16_t members[3] = {};
     std::int16_t count = 0;
     if (squad >= 0 && squad < MapSquad::Count)
@@ -54,27 +58,27 @@ void StrategyMap::RestPromptStep() {
             const std::int16_t c = gameState.SquadMember(squad, slot);
             if (c != 0) members[count++] = c;
         }
-    if (modeFrame == 0) {
+    if (map.ModeFrame() == 0) {
         // No squad there, or one without members: nobody to rest, and no prompt.
         if (count == 0) {
-            RunNextEvent();
+            map.RunNextEvent();
             return;
         }
-        params[2] = -1;
+        map.SetModeParam(2, -1);
         confirmDialog.Open(ConfirmRest, TwoButtons);
         return;
     }
     const std::int16_t answer = confirmDialog.GetResult();
     if (answer != Yes && answer != No) return;
     if (answer == Yes) {
-        QueueInfoPopup(PopupRestMana, ManaPicture, value, 1, 1);
+        map.QueueInfoPopup(PopupRestMana, ManaPicture, value, 1, 1);
         gameState.AddManaReserve(RestManaFactor * value);
     } else if (count > 0) {
         const std::int16_t share = static_cast<std::int16_t>(RestCondition / count);
         for (std::int16_t i = 0; i < count; ++i) {
-            QueueInfoPopup(PopupRestCondition, members[i], share, 1, squad);
+            map.QueueInfoPopup(PopupRestCondition, members[i], share, 1, squad);
             gameState.AddCharacterCondition(members[i], share);
         }
     }
-    RunNextEvent();
+    map.RunNextEvent();
 }
