@@ -179,7 +179,7 @@ std::int16_t AdvBacklogView::ImageUnderPointer(std::int16_t x, std::int16_t y) c
 }
 
 void AdvBacklogView::StartSlide(std::int16_t direction) {
-    scene_.Interpreter().windowSliding = 1;
+    scene_.Interpreter().SetWindowSliding(true);
     const std::int16_t id = taskScheduler.CreateTask<BacklogSlideTask>(
         BacklogSlideTaskProc,
         BacklogSlideTask{this, direction, 0, panelX_, static_cast<float>(panelY_)});
@@ -191,7 +191,7 @@ void AdvBacklogView::StartSlide(std::int16_t direction) {
 }
 
 void AdvBacklogView::FinishSlide(std::int16_t direction) {
-    scene_.Interpreter().windowSliding = 0;
+    scene_.Interpreter().SetWindowSliding(false);
     if (direction == 2) {
         Place(panelX_, PanelParkedY);
         Show(0);

@@ -364,7 +364,7 @@ void AdvBackground::StopBackgroundMotion() {
 void AdvBackground::ShakeScreen(std::int16_t rangeX, std::int16_t rangeY, std::int16_t interval,
                                 std::int16_t frames, std::int16_t panels) {
     AdvSaveBlock& b = block_;
-    if (!scene_.Interpreter().windowShown) panels = 0;
+    if (!scene_.Interpreter().WindowShown()) panels = 0;
     if (b.swayRunning || b.scrollRunning || b.shakeRunning) return;
     // An interval below one frame would divide by zero.
     const ScreenShakeTask task{&scene_, rangeX,

@@ -25,14 +25,14 @@ void AdvInterpreter::StepScript() {
         case AdvTyping:
             if (services_.IsWaiting() || services_.IsIdle()) {
                 // In auto mode the click wait begins only once the voice has ended.
-                if (autoMode && services_.IsVoicePlaying()) break;
+                if (reading_.autoMode && services_.IsVoicePlaying()) break;
                 services_.StartWaitCursor();
                 state_ = AdvClickWait;
-                clickWaitArmed = 1;
+                wait_.clickArmed = 1;
             }
             break;
         case AdvClickWait:
-            if (clickWaitArmed) break;
+            if (wait_.clickArmed) break;
             if (services_.IsWaiting()) {
                 services_.Continue();
                 state_ = AdvTyping;
@@ -42,7 +42,7 @@ void AdvInterpreter::StepScript() {
             }
             break;
         case AdvTimedWait:
-            if (timedWait == 0) state_ = AdvRun;
+            if (wait_.timed == 0) state_ = AdvRun;
             break;
         case AdvChoice:
             StepChoice();
@@ -51,14 +51,14 @@ void AdvInterpreter::StepScript() {
             if (EffectCount() == 0) state_ = AdvRun;
             break;
         case AdvLoad:
-            LoadScript(requestedScript);
+            LoadScript(text_.requestedScript);
             if (lastError_ == ScriptError::None) ResetPc();
             break;
         case AdvChoiceOpening:
             StepChoiceOpening();
             break;
         case AdvWindowReturn:
-            if (windowSliding == 0) {
+            if (window_.sliding == 0) {
                 services_.Show();
                 state_ = AdvTyping;
             }
@@ -79,18 +79,18 @@ void AdvInterpreter::StepScript() {
 }
 
 void AdvInterpreter::StepChoice() {
-    choiceResult = services_.GetChoice();
+    choice_.row = services_.GetChoice();
     float x = 0, y = 0;
     services_.GetChoicePosition(x, y);
     services_.MoveChoicePanel(x - 24, y - 24);
-    if (choiceResult != 0) {
+    if (choice_.row != 0) {
         services_.ShowChoicePanel(0);
         state_ = AdvRun;
     }
 }
 
 void AdvInterpreter::StepChoiceOpening() {
-    const std::int16_t c = choiceOpeningCounter;
+    const std::int16_t c = choice_.openingCounter;
     if (c == 0) {
         services_.PlaySe(ChoiceOpenSe);
         services_.MoveChoiceWindow(120, -388);
@@ -109,7 +109,7 @@ void AdvInterpreter::StepChoiceOpening() {
         state_ = AdvChoice;
         services_.StartChoiceInput();
     }
-    choiceOpeningCounter = static_cast<std::int16_t>(c + 1);
+    choice_.openingCounter = static_cast<std::int16_t>(c + 1);
 }
 
 void AdvInterpreter::StepSavePrompt() {
@@ -128,20 +128,20 @@ void AdvInterpreter::LoadScript(std::int16_t n) {
     // A script that cannot be had leaves nothing to run; the old bytes are not played again.
     lastError_ = ScriptError::None;
     ScriptError error = script_.LoadScenario(archiveManager, n);
-    scriptNumber = n;
-    textBlockCounter = 0;
+    text_.scriptNumber = n;
+    text_.block = 0;
     if (error != ScriptError::None) {
         Fail(error, 0);
         return;
     }
-    scriptWasRead = gameState.ScriptRead(n);
+    text_.scriptWasRead = gameState.ScriptRead(n);
     services_.SetCurrentScript(n);
 }
 
 void AdvInterpreter::ResetPc() {
     pc_ = 0;
-    timedWait = 0;
-    effectCount_ = 0;
+    wait_.timed = 0;
+    wait_.effectCount = 0;
     // After a failed load there is nothing to run; the failure has been reported.
     state_ = script_.Size() > 0 ? AdvRun : AdvStopped;
 }
@@ -212,9 +212,9 @@ std::int16_t AdvInterpreter::PushChoiceLine() {
 }
 
 void AdvInterpreter::JumpToScript(std::int16_t n) {
-    gameState.SetScriptRead(scriptNumber);
-    if (readSkip && !gameState.ScriptRead(n)) EndReadSkip();
-    requestedScript = n;
+    gameState.SetScriptRead(text_.scriptNumber);
+    if (reading_.readSkip && !gameState.ScriptRead(n)) EndReadSkip();
+    text_.requestedScript = n;
     state_ = AdvLoad;
 }
 
@@ -228,24 +228,24 @@ void AdvInterpreter::SeekTextBlock(std::int16_t n) {
     pc_ = at;
     state_ = AdvRun;
     // The record found counts itself again when it runs.
-    textBlockCounter = static_cast<std::int16_t>(n - 1);
-    resumed = 1;
+    text_.block = static_cast<std::int16_t>(n - 1);
+    text_.resumed = 1;
 }
 
 void AdvInterpreter::BeginReadSkip() {
     services_.StopVoice();
-    dropNextMessage = 0;
+    text_.dropNextMessage = 0;
     services_.SetReadSkip(1);
-    readSkip = 1;
+    reading_.readSkip = 1;
 }
 
 void AdvInterpreter::EndReadSkip() {
-    if (!readSkip) return;
+    if (!reading_.readSkip) return;
     services_.Reset();
     services_.Redraw();
     services_.ShowAllNow();
     services_.SetReadSkip(0);
-    readSkip = 0;
+    reading_.readSkip = 0;
     services_.RestoreAfterReadSkip();
 }
 
@@ -253,21 +253,28 @@ void AdvInterpreter::Advance() {
     if (services_.IsBacklogOpen()) return;
     if (state_ != AdvClickWait) return;
     services_.StopVoice();
-    clickWaitArmed = 0;
+    wait_.clickArmed = 0;
 }
 
 void AdvInterpreter::SetAutoMode(std::int32_t on) {
-    autoMode = on;
-    autoCounter = 0;
+    reading_.autoMode = on;
+    reading_.autoCounter = 0;
+}
+
+void AdvInterpreter::StepAutoMode(std::int16_t interval) {
+    if (++reading_.autoCounter >= interval) {
+        Advance();
+        reading_.autoCounter = 0;
+    }
 }
 
 void AdvInterpreter::ClearTimedWait() {
-    if (effectWait_) timedWait = 0;
+    if (wait_.effectWait) wait_.timed = 0;
 }
 
 void AdvInterpreter::BeginTimedEffect() {
     if (EffectWait() == 1) {
-        timedWait = 1;
+        wait_.timed = 1;
         state_ = AdvTimedWait;
     }
     BeginEffect();
@@ -277,11 +284,64 @@ std::int16_t AdvInterpreter::StartWait(std::int16_t frames) {
     return StartAdvWaitTask(*this, frames);
 }
 
+void AdvInterpreter::WaitForTimer() {
+    wait_.timed = 1;
+    state_ = AdvTimedWait;
+}
+
+void AdvInterpreter::WaitForEffects() {
+    wait_.timed = 1;
+    state_ = AdvEffectsWait;
+}
+
+void AdvInterpreter::BeginChoice() {
+    choice_.row = 0;
+    choice_.openingCounter = 0;
+    state_ = AdvChoiceOpening;
+}
+
+void AdvInterpreter::ParkWindow() {
+    window_.shown = 0;
+    window_.parked = 1;
+}
+
+void AdvInterpreter::EndWindowSlide(bool shown) {
+    window_.sliding = 0;
+    window_.shown = shown ? 1 : 0;
+}
+
+bool AdvInterpreter::TakeResumed() {
+    if (text_.resumed != 1) return false;
+    text_.resumed = 0;
+    text_.withoutBacklog = 0;
+    return true;
+}
+
+bool AdvInterpreter::TakeDropNextMessage() {
+    if (!text_.dropNextMessage) return false;
+    text_.dropNextMessage = 0;
+    return true;
+}
+
+std::int16_t AdvInterpreter::TakePendingVoice() {
+    const std::int16_t voice = text_.pendingVoice;
+    text_.pendingVoice = -1;
+    return voice;
+}
+
+void AdvInterpreter::ResetForScene() {
+    text_ = TextState{};
+    reading_ = ReadingState{};
+    window_ = WindowState{};
+    wait_.effectWait = 1;
+    state_ = AdvStopped;
+}
+
 void AdvInterpreter::Fail(ScriptError error, std::int32_t at) {
     lastError_ = error;
     state_ = AdvStopped;
     char text[160];
-    std::snprintf(text, sizeof text, "スクリプト %d の %d バイト目: %s", scriptNumber, at,
+    std::snprintf(text, sizeof text, "スクリプト %d の %d バイト目: %s", text_.scriptNumber, at,
                   ScriptErrorText(error));
     DebugTrace("%s\n", text);
     services_.ReportScriptError(text);

@@ -143,7 +143,7 @@ bool AdvMessageFrame::UpdateButtonBar() {
             break;
         case BarSkip:
             // Only text read before may be skipped.
-            if (scene_.Interpreter().scriptWasRead) {
+            if (scene_.Interpreter().ScriptWasRead()) {
                 scene_.PlaySe(SePick);
                 scene_.Sound().StopAll();
                 scene_.Interpreter().BeginReadSkip();
@@ -199,20 +199,20 @@ void WindowSlideTaskProc() {
 }  // namespace
 
 bool AdvMessageFrame::SlideIn(bool byScript) {
-    if (scene_.Interpreter().windowShown) return false;
+    if (scene_.Interpreter().WindowShown()) return false;
     StartSlide(1, byScript);
     return true;
 }
 
 bool AdvMessageFrame::SlideOut(bool byScript) {
-    if (!scene_.Interpreter().windowShown) return false;
+    if (!scene_.Interpreter().WindowShown()) return false;
     StartSlide(2, byScript);
     return true;
 }
 
 void AdvMessageFrame::StartSlide(std::int16_t direction, bool byScript) {
     AdvPortraits& plates = scene_.Portraits();
-    scene_.Interpreter().windowSliding = 1;
+    scene_.Interpreter().SetWindowSliding(true);
     if (direction == 1) plates.PlaceNamePlates(PlateParkedX, plates.NamePlateY());
     const std::int16_t id = taskScheduler.CreateTask<WindowSlideTask>(
         WindowSlideTaskProc,
@@ -234,9 +234,8 @@ void AdvMessageFrame::PlacePlates(std::int16_t x) {
 
 void AdvMessageFrame::FinishSlide(std::int16_t direction, bool byScript, std::int16_t plateX) {
     AdvInterpreter& in = scene_.Interpreter();
-    in.windowSliding = 0;
+    in.EndWindowSlide(direction == 1);
     scene_.Portraits().SetNamePlateX(plateX);
-    in.windowShown = direction == 1 ? 1 : 0;
     if (byScript) {
         in.ClearTimedWait();
         in.EndEffect();

@@ -40,14 +40,12 @@ void AdvOpSetEffectWait(AdvInterpreter& s, const std::int16_t* op) {
 void AdvOpWait(AdvInterpreter& s, const std::int16_t* op) {
     // Without a wait task nothing would ever clear the wait: the script goes on at once.
     if (s.StartWait(op[0]) < 0) return;
-    s.timedWait = 1;
-    s.SetState(AdvTimedWait);
+    s.WaitForTimer();
 }
 
 void AdvOpWaitEffects(AdvInterpreter& s, const std::int16_t*) {
     if (s.EffectCount() <= 0) return;
-    s.timedWait = 1;
-    s.SetState(AdvEffectsWait);
+    s.WaitForEffects();
 }
 
 void AdvOpStopBgm(AdvInterpreter& s, const std::int16_t*) {
@@ -74,7 +72,7 @@ void AdvOpStopSeLoop(AdvInterpreter& s, const std::int16_t* op) {
 void AdvOpPlayVoice(AdvInterpreter& s, const std::int16_t* op) {
     if (!gameState.SkipFlag()) gameState.PlayVoice(op[0], 0);
     // Also while skipping: the backlog can still replay the voice of the next message.
-    s.pendingVoice = op[0];
+    s.SetPendingVoice(op[0]);
 }
 
 void AdvOpStopVoice(AdvInterpreter&, const std::int16_t*) {

@@ -39,8 +39,9 @@ void AdvOpEventBattle(AdvInterpreter& s, const std::int16_t* op) {
 
 void AdvOpSetStageByChoice(AdvInterpreter& s, const std::int16_t* op) {
     // Before any choice was answered there is no row to take a stage from.
-    if (s.choiceResult < 1 || s.choiceResult > 4) return;
-    gameState.SetStageNumber(op[s.choiceResult - 1]);
+    const std::int16_t row = s.ChoiceRow();
+    if (row < 1 || row > 4) return;
+    gameState.SetStageNumber(op[row - 1]);
 }
 
 void AdvOpSetStage(AdvInterpreter&, const std::int16_t* op) {

@@ -19,7 +19,7 @@ std::int32_t FlagNumber(std::int16_t operand) {
 }
 
 void EndReadSkipIfRunning(AdvInterpreter& s) {
-    if (s.readSkip) s.EndReadSkip();
+    if (s.ReadSkip()) s.EndReadSkip();
 }
 
 void ChangeParameterCommon(AdvInterpreter& s, const std::int16_t* op, bool popup) {
@@ -48,8 +48,7 @@ void AdvOpMessage(AdvInterpreter& s, const std::int16_t*) {
         return;
     }
     // A voice started before the block belongs to this message (the backlog replays it).
-    messageWindow.SetVoice(s.pendingVoice);
-    s.pendingVoice = -1;
+    messageWindow.SetVoice(s.TakePendingVoice());
     s.CountTextBlock();
     AdvServices& services = s.Services();
     script.ReadMessageBlock(
@@ -62,33 +61,28 @@ void AdvOpMessage(AdvInterpreter& s, const std::int16_t*) {
         next);
     s.SetPc(next);
 
-    if (s.dropNextMessage) {
+    if (s.TakeDropNextMessage()) {
         messageWindow.Clear();
-        s.dropNextMessage = 0;
         return;
     }
     AdvScene* scene = AdvScene::Of(s);
-    if (!s.windowParked && s.windowShown) {
-        if (s.withoutBacklog == 1)
+    if (!s.WindowParked() && s.WindowShown()) {
+        if (s.WithoutBacklog())
             messageWindow.ShowWithoutBacklog();
         else
             services.Show();
         s.SetState(AdvTyping);
     }
-    if (s.resumed == 1) {
-        s.resumed = 0;
-        s.withoutBacklog = 0;
-        messageWindow.RequestShowAll();
-    }
-    if (s.windowParked || !s.windowShown) {
-        if (!s.windowShown && scene != nullptr && scene->MessageFrame().SlideIn()) {
+    if (s.TakeResumed()) messageWindow.RequestShowAll();
+    if (s.WindowParked() || !s.WindowShown()) {
+        if (!s.WindowShown() && scene != nullptr && scene->MessageFrame().SlideIn()) {
             // The message is shown once the frame has slid in.
             s.SetState(AdvWindowReturn);
         } else {
             services.Show();
             s.SetState(AdvTyping);
         }
-        s.windowParked = 0;
+        s.UnparkWindow();
     }
 }
 
@@ -118,13 +112,11 @@ void AdvOpChoice(AdvInterpreter& s, const std::int16_t*) {
     if (AdvScene* scene = AdvScene::Of(s))
         panelManager.SetContentSize(scene->MessageFrame().ChoicePanel(), 408,
                                     static_cast<float>(66 * rows + 22));
-    s.choiceResult = 0;
-    s.choiceOpeningCounter = 0;
-    s.SetState(AdvChoiceOpening);
+    s.BeginChoice();
 }
 
 void AdvOpEndScript(AdvInterpreter& s, const std::int16_t*) {
-    gameState.SetScriptRead(s.scriptNumber);
+    gameState.SetScriptRead(s.ScriptNumber());
     EndReadSkipIfRunning(s);
     s.SetState(AdvEnding);
 }
@@ -135,8 +127,9 @@ void AdvOpJump(AdvInterpreter& s, const std::int16_t* op) {
 
 void AdvOpJumpByChoice(AdvInterpreter& s, const std::int16_t* op) {
     // Before any choice has been answered there is no row to follow: the script runs on.
-    if (s.choiceResult < 1 || s.choiceResult > 4) return;
-    s.JumpToScript(op[s.choiceResult - 1]);
+    const std::int16_t row = s.ChoiceRow();
+    if (row < 1 || row > 4) return;
+    s.JumpToScript(op[row - 1]);
 }
 
 void AdvOpChangeParameter(AdvInterpreter& s, const std::int16_t* op) {
@@ -166,10 +159,10 @@ void AdvOpWindow(AdvInterpreter& s, const std::int16_t* op) {
     AdvScene* scene = AdvScene::Of(s);
     if (scene == nullptr) return;
     bool started = false;
-    if (op[0] == 1 && !s.windowShown) {
+    if (op[0] == 1 && !s.WindowShown()) {
         messageWindow.Reset();
         started = scene->MessageFrame().SlideIn(true);
-    } else if (op[0] == 2 && s.windowShown) {
+    } else if (op[0] == 2 && s.WindowShown()) {
         messageWindow.Reset();
         started = scene->MessageFrame().SlideOut(true);
     }
@@ -228,7 +221,7 @@ void AdvOpJumpByFlags(AdvInterpreter& s, const std::int16_t* op) {
 }
 
 void AdvOpDropNextMessage(AdvInterpreter& s, const std::int16_t*) {
-    s.dropNextMessage = 1;
+    s.DropNextMessage();
 }
 
 void AdvOpSavePrompt(AdvInterpreter& s, const std::int16_t*) {

@@ -476,7 +476,7 @@ void AdvPortraits::ShowNamePlate() {
     PortraitSlot& speaker = block_.portraitSlots[speakerSlot_];
     modelLayer.Show(speaker.plateNode);
     const bool slide = (gameState.SkipFlag() == 0 && messageWindow.InstantText() == 0) ||
-                       scene_.Interpreter().windowParked;
+                       scene_.Interpreter().WindowParked();
     if (slide) {
         // A new slide replaces one that still runs.
         if (plateSlideRunning_ && plateSlideTask_ >= 0) taskScheduler.RemoveAt(plateSlideTask_);

@@ -76,36 +76,21 @@ AdvScene* AdvScene::Of(AdvInterpreter& interpreter) {
 }
 
 void AdvScene::Init() {
-    AdvInterpreter& in = interpreter_;
-    in.dropNextMessage = 0;
+    interpreter_.ResetForScene();
     nextScene_ = -1;
     sound_.Clear();
-    in.withoutBacklog = 0;
     // Music carries on into the scene from the options and the character status screens.
     const std::int16_t previous = gameState.PreviousScene();
     if (previous != SceneOptions && previous != SceneCharacterStatus) gameState.StopBgm();
-    in.windowParked = 0;
-    in.resumed = 0;
-    in.scriptWasRead = 0;
     saveBlock_.blackedOut = 0;
     saveBlock_.scrollRunning = saveBlock_.swayRunning = saveBlock_.shakeRunning = 0;
     saveBlock_.pulseRunning = 0;
     saveBlock_.sceneGhost = 0;
-    in.requestedScript = 0;
-    in.scriptNumber = 0;
-    in.textBlockCounter = 0;
-    in.autoMode = 0;
-    in.readSkip = 0;
-    in.autoCounter = 0;
     autoInterval_ = 30;
     ended_ = 0;
-    in.windowSliding = 0;
-    in.windowShown = 1;
-    in.SetEffectWait(1);
     saveBlock_.shear = 0;
     saveBlock_.isEventPicture = 0;
     saveBlock_.backgroundNumber = -1;
-    in.SetState(AdvStopped);
     for (PortraitSlot& slot : saveBlock_.portraitSlots) {
         slot.character = -1;
         slot.picture = slot.secondPicture = -1;
@@ -116,7 +101,6 @@ void AdvScene::Init() {
     saveBlock_.cameraX = saveBlock_.cameraY = 0;
     saveBlock_.cameraRequestX = saveBlock_.cameraRequestY = 0;
     saveBlock_.insetLeft = saveBlock_.insetTop = saveBlock_.insetRight = saveBlock_.insetBottom = 0;
-    in.pendingVoice = -1;
     frameCounter_ = 0;
     started_ = 0;
     // The presentation, in draw order.
@@ -149,15 +133,14 @@ void AdvScene::Begin() {
         RestoreState();
     } else {
         // The frame waits below the screen; the first message slides it in.
-        interpreter_.windowShown = 0;
+        interpreter_.ParkWindow();
         messageFrame_.Place(0, 512);
-        interpreter_.windowParked = 1;
     }
 }
 
 void AdvScene::Update() {
     ++frameCounter_;
-    if (interpreter_.readSkip) gameState.SetSkipFlag(1);
+    if (interpreter_.ReadSkip()) gameState.SetSkipFlag(1);
     if (!started_) {
         if (frameCounter_ == 1) Begin();
         if (frameCounter_ <= FadeInFrames) return;
@@ -168,8 +151,8 @@ void AdvScene::Update() {
         StepScript();
         HandleInput();
         // The block always carries the resume point, whoever stores it.
-        saveBlock_.scriptNumber = interpreter_.scriptNumber;
-        saveBlock_.textBlockCounter = interpreter_.textBlockCounter;
+        saveBlock_.scriptNumber = interpreter_.ScriptNumber();
+        saveBlock_.textBlockCounter = interpreter_.TextBlock();
     }
     if (interpreter_.State() == AdvStopped) {
         ended_ = 1;
@@ -196,7 +179,7 @@ void AdvScene::RestoreState() {
         // not go into the backlog a second time.
         gameState.TakeAdvSaveBlock(&saveBlock_);
         interpreter_.SeekTextBlock(block);
-        interpreter_.withoutBacklog = 1;
+        interpreter_.KeepResumedOutOfBacklog();
     } else if (gameState.SlotImagePending()) {
         // A loaded game: the slot image's block comes into this scene's block.
         gameState.SetAdvSaveBlock(&saveBlock_);
@@ -335,8 +318,8 @@ std::int32_t AdvScene::IsButtonClicked(std::int16_t button) {
 }
 void AdvScene::SetAdvSaveBlock() {
     // The block carries the resume point as the interpreter_ has it now.
-    saveBlock_.scriptNumber = interpreter_.scriptNumber;
-    saveBlock_.textBlockCounter = interpreter_.textBlockCounter;
+    saveBlock_.scriptNumber = interpreter_.ScriptNumber();
+    saveBlock_.textBlockCounter = interpreter_.TextBlock();
     gameState.SetAdvSaveBlock(&saveBlock_);
 }
 void AdvScene::SetSaveOrigin(std::int16_t origin) {

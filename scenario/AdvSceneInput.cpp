@@ -19,24 +19,21 @@ bool AdvanceInput() {
 
 void AdvScene::HandleInput() {
     AdvInterpreter& in = interpreter_;
-    if (in.State() == AdvClickWait && in.windowSliding == 0) {
+    if (in.State() == AdvClickWait && !in.WindowSliding()) {
         if (systemMenu_.SaveScreenMode() != 0) {
             systemMenu_.UpdateSaveScreenMode();
         } else if (backlog_.IsOpen()) {
             if (!backlog_.DragScrollThumb()) backlog_.Update();
-        } else if (!in.windowShown) {
+        } else if (!in.WindowShown()) {
             // Hidden by the player: the next click brings it back without advancing.
             if (gameState.IsButtonClicked(MouseRight) || AdvanceInput()) messageFrame_.SlideIn();
         } else if (systemMenu_.IsOpen()) {
             systemMenu_.Update();
         } else if (systemMenu_.TitleConfirmOpen()) {
             systemMenu_.UpdateTitleConfirmation();
-        } else if (in.autoMode) {
-            if (++in.autoCounter >= autoInterval_) {
-                in.Advance();
-                in.autoCounter = 0;
-            }
-        } else if (in.readSkip) {
+        } else if (in.AutoMode()) {
+            in.StepAutoMode(autoInterval_);
+        } else if (in.ReadSkip()) {
             in.Advance();
         } else if (gameState.IsButtonClicked(MouseRight)) {
             PlaySe(SeOpen);
@@ -52,18 +49,18 @@ void AdvScene::HandleInput() {
             StopVoice();
             in.Advance();
         }
-    } else if (in.State() == AdvTyping && !in.autoMode && !in.readSkip) {
+    } else if (in.State() == AdvTyping && !in.AutoMode() && !in.ReadSkip()) {
         if ((AdvanceInput() || gameState.SkipFlag()) && !messageWindow.IsIdle())
             messageWindow.RequestShowAll();
     }
     const bool stopPress =
         gameState.IsKeyPressed(KeyEnter) || gameState.IsMouseButtonPressed(MouseLeft);
-    if (in.autoMode) {
+    if (in.AutoMode()) {
         if (stopPress) {
             PlaySe(SeCancel);
             in.SetAutoMode(0);
         }
-    } else if (in.readSkip) {
+    } else if (in.ReadSkip()) {
         if (stopPress) {
             PlaySe(SeCancel);
             in.EndReadSkip();

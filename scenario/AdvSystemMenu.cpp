@@ -112,13 +112,13 @@ void AdvSystemMenu::Open(std::int16_t x, std::int16_t y) {
     panelManager.ShowPanel(panel_, 1);
     hoveredEntry_ = -1;
     AdvInterpreter& in = scene_.Interpreter();
-    in.windowSliding = 1;
+    in.SetWindowSliding(true);
     const std::int16_t id =
         taskScheduler.CreateTask<MenuOpenTask>(MenuOpenTaskProc, MenuOpenTask{this, 0, 64, 64});
     if (id < 0) {
         // No task: the menu opens at once.
         panelManager.LayoutFrame(panel_, MenuWidth, MenuHeight);
-        in.windowSliding = 0;
+        in.SetWindowSliding(false);
     } else {
         panelManager.LayoutFrame(panel_, 64, 64);
     }
@@ -130,7 +130,7 @@ bool AdvSystemMenu::StepOpening(std::int16_t frame, float width, float height) {
         panelManager.LayoutFrame(panel_, std::trunc(width), std::trunc(height));
         return false;
     }
-    scene_.Interpreter().windowSliding = 0;
+    scene_.Interpreter().SetWindowSliding(false);
     panelManager.LayoutFrame(panel_, MenuWidth, MenuHeight);
     return true;
 }
@@ -249,7 +249,7 @@ void AdvSystemMenu::UpdateTitleConfirmation() {
         scene_.Sound().StopAll();
         gameState.RequestScene(gameState.ReplayMode() ? SceneReplay : SceneTitle, 0);
         // The scene is leaving: it takes no more input.
-        scene_.Interpreter().windowSliding = 1;
+        scene_.Interpreter().SetWindowSliding(true);
     }
     if (confirmDialog.IsClosed()) titleConfirmOpen_ = 0;
 }

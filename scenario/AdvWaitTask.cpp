@@ -21,6 +21,6 @@ void AdvWaitTaskProc() {
     if (wait->counter >= wait->frames || wait->owner->Services().IsButtonClicked(MouseLeft)) {
         AdvInterpreter* owner = wait->owner;
         taskScheduler.KillCurrent();
-        owner->timedWait = 0;
+        owner->EndTimedWait();
     }
 }

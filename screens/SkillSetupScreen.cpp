@@ -35,24 +35,9 @@ std::int16_t LoadSheet(std::int16_t picture, float side) {
     return texture;
 }
 
-void Sprite(PictureElement& e, std::int16_t texture, float sx, float sy, float w, float h) {
-    e.Init();
-    e.SetTexture(texture);
-    e.Build(sx, sy, w, h);
-}
-
 void Number(PictureElement& e, std::int32_t value) {
     e.Init();
     e.CreateNumber(value);
-}
-
-// A layout entry's sprite with its top-left at the entry's place.
-void FromLayout(PictureElement& e, std::int16_t texture, int entry) {
-    const SkillLayoutEntry& l = SkillScreenLayout[entry];
-    Sprite(e, texture, l.sourceX, l.sourceY, l.width, l.height);
-    e.SetPosition(l.x + l.offsetX, l.y + l.offsetY);
-    e.SetSlideSpeed(40, 0);
-    e.SetAlpha(255, 5);
 }
 
 // Rest places of the character panel's 16 elements: top-left of a picture, text end of a label.
@@ -103,14 +88,7 @@ void SkillSetupScreen::Init() {
         squadSlot = record->squadSlot >= 0 && record->squadSlot <= 2 ? record->squadSlot : 3;
     }
     if (squad < 0 || squad >= 60) squadSlot = 3;
-    if (entry == EntryCharacterQueue) {
-        learnedPosition = gameState.SkillLearnedAtLevel(character);
-        if (learnedPosition > 0) {
-            learnedGroup = static_cast<std::int16_t>(learnedPosition / 30);
-            learnedSkill = gameState.CharacterSkillAt(character, learnedPosition);
-        }
-        classChanged = gameState.ClassChangeResult(character) != 0;
-    }
+    if (entry == EntryCharacterQueue) levelUp_.Load(character);
 
     background = LoadSheet(BackgroundPicture, 1024);
     sheetA = LoadSheet(SheetAPicture, 512);
@@ -121,7 +99,7 @@ void SkillSetupScreen::Init() {
     noticeSheet = LoadSheet(NoticePicture, 0);
     titleSheet = LoadSheet(ClassTitlePicture, 0);
 
-    FromLayout(backdrop, background, 0);
+    SkillLayoutSprite(backdrop, background, 0);
     backdrop.Show(1);
     BuildPanel();
 
@@ -134,25 +112,25 @@ void SkillSetupScreen::Init() {
         }
     }
     for (std::int16_t g = 0; g < 3; ++g) {
-        Sprite(markers[g], sheetA, 104, 464, 54, 18);
+        SkillSheetSprite(markers[g], sheetA, 104, 464, 54, 18);
         markers[g].Show(1);
     }
     for (std::int16_t g = 0; g < 3; ++g)
         for (SkillCard& c : groups[g].cards) PlaceCard(c, c.left, c.top);
     for (std::int16_t g = 0; g < 3; ++g) PlaceMarker(g);
 
-    FromLayout(frames[3], sheetA, 8);
+    SkillLayoutSprite(frames[3], sheetA, 8);
     frames[3].Show(1);
     PlacePanel(panelShift);
-    FromLayout(statusButton, sheetA, 14);
-    FromLayout(closeButton, sheetA, 13);
+    SkillLayoutSprite(statusButton, sheetA, 14);
+    SkillLayoutSprite(closeButton, sheetA, 13);
     for (PictureElement* b : {&statusButton, &closeButton}) {
         b->SetBlendMode(host::gpu::BlendAdditive);
         b->SetAlpha(0, 5);
         b->Show(0);
     }
     for (int i = 0; i < 4; ++i) {
-        FromLayout(memberArrows[i], sheetA, 23 + i);
+        SkillLayoutSprite(memberArrows[i], sheetA, 23 + i);
         if (i < 2) {
             memberArrows[i].SetAlpha(0, MemberArrowStep);
         } else {
@@ -161,53 +139,14 @@ void SkillSetupScreen::Init() {
         memberArrows[i].Show(0);
     }
 
-    if (entry == EntryCharacterQueue && learnedPosition > 0) {
-        FromLayout(banner, bannerSheet, 10);
-        banner.PlaceCentred(192, 142);
-        banner.SetScale(4);
-        banner.SetAlpha(0, 0);
-        banner.Show(0);
-        BuildCard(newCard, learnedGroup, -1, learnedSkill, 0, true);
-        newCard.left = 832;
-        newCard.top = 180;
-        PlaceCard(newCard, newCard.left, newCard.top);
-        FromLayout(newCardLabel, sheetB, 11);
-        newCardLabel.Show(1);
-        dimmer = UiElement{};
-        CreateColorElement(&dimmer, 640, 480, 0, 0, 0, 80);
-        FromLayout(newSkillLabel, sheetB, 12);
-        newSkillLabel.PlaceCentred(216, 20);
-        newSkillLabel.SetScale(0);
-        newSkillLabel.Show(0);
-        BuildCard(oldCard, learnedGroup, -1, 0, 0, true);
-        oldCard.left = -292;
-        oldCard.top = 240;
-        PlaceCard(oldCard, oldCard.left, oldCard.top);
-        ShowCard(oldCard, false);
-        FromLayout(oldCardLabel, sheetB, 22);
-        oldCardLabel.Show(0);
-        FromLayout(chooseLabel, sheetB, 21);
-        chooseLabel.PlaceCentred(0, 5);
-        chooseLabel.SetScale(0);
-        chooseLabel.Show(0);
-        PlaceCard(newCard, newCard.left, newCard.top);
-        choosePanel.Build(panelSheet, sheetB, 16, 0, 40);
-        giveUpPanel.Build(panelSheet, sheetB, 18, 200, 200);
-        replacePanel.Build(panelSheet, sheetB, 17, 200, 300);
-    }
+    levelUp_.Build(bannerSheet, sheetB, panelSheet);
     highlight = UiElement{};
     CreateColorElement(&highlight, static_cast<std::int16_t>(SkillCard::Width),
                        static_cast<std::int16_t>(SkillCard::Height), 0, 0, 255, 180);
     modelLayer.SetBlendMode(highlight.id, host::gpu::BlendAdditive);
     detailWindow.Build(sheetB, strip);
     detailWindow.Reset();
-    notice.Init();
-    notice.SetTexture(noticeSheet);
-    notice.Build(0, 0, 256, 98);
-    notice.PlaceCentred(192, 160);
-    notice.SetAlpha(0, 4);
-    notice.SetScale(5);
-    notice.Show(0);
+    levelUp_.BuildNotice(noticeSheet);
 
     savedMouseX = savedMouseY = -1;
     cursorSound.Reset();
@@ -217,29 +156,32 @@ void SkillSetupScreen::Init() {
 void SkillSetupScreen::BuildPanel() {
     const ::CharacterRecord empty{};
     const ::CharacterRecord& r = record ? *record : empty;
-    Sprite(panel[0], sheetA, 0, 0, 236, 186);
-    Sprite(panel[1], sheetA, 236, 0, 244, 228);
+    SkillSheetSprite(panel[0], sheetA, 0, 0, 236, 186);
+    SkillSheetSprite(panel[1], sheetA, 236, 0, 244, 228);
     const std::int16_t picture = SkillScreenCharacterPicture(gameState.CharacterPicture(character));
-    Sprite(panel[2], picture >= 0 ? pictureCache.LoadPictureToVram(picture) : -1, 0, 0, 176, 169);
+    SkillSheetSprite(panel[2], picture >= 0 ? pictureCache.LoadPictureToVram(picture) : -1, 0, 0,
+                     176, 169);
     // Slot mark: the boss mark, the slot's mark, or the no-squad mark.
     const bool boss = character > 0 && gameState.IsBoss(character) != 0;
     if (boss)
-        Sprite(panel[3], sheetA, 292, 228, 24, 108);
+        SkillSheetSprite(panel[3], sheetA, 292, 228, 24, 108);
     else if (squadSlot <= 2)
-        Sprite(panel[3], sheetA, 210.0f + 25.0f * squadSlot, 372, squadSlot == 2 ? 30 : 24, 108);
+        SkillSheetSprite(panel[3], sheetA, 210.0f + 25.0f * squadSlot, 372,
+                         squadSlot == 2 ? 30 : 24, 108);
     else
-        Sprite(panel[3], sheetA, 290, 372, 24, 108);
+        SkillSheetSprite(panel[3], sheetA, 290, 372, 24, 108);
     const bool squadShown = squad >= 0 && squad <= 5;
-    Sprite(panel[4], sheetA, squadShown ? SquadMarkX[squad] : 0, 482, 19, 22);
+    SkillSheetSprite(panel[4], sheetA, squadShown ? SquadMarkX[squad] : 0, 482, 19, 22);
     const std::int16_t classPicture =
         SkillScreenClassPicture(gameState.CharacterClassPicture(character));
-    Sprite(panel[5], classPicture >= 0 ? pictureCache.LoadPictureToVram(classPicture) : -1, 0, 0,
-           256, 26);
+    SkillSheetSprite(panel[5],
+                     classPicture >= 0 ? pictureCache.LoadPictureToVram(classPicture) : -1, 0, 0,
+                     256, 26);
     Number(panel[6], r.level);
     const std::int16_t title =
         ClassTitleTable::At(gameState.CharacterClassLine(character), r.classRank);
     const SheetCell titleCell = ClassTitleTable::Cell(title > 0 ? title : 1);
-    Sprite(panel[7], titleSheet, titleCell.x, titleCell.y, 122, 20);
+    SkillSheetSprite(panel[7], titleSheet, titleCell.x, titleCell.y, 122, 20);
     Number(panel[8], r.hp);
     Number(panel[9], r.maxHp);
     for (int i = 0; i < 3; ++i) Number(panel[10 + i], r.percentages[i]);
@@ -253,9 +195,9 @@ void SkillSetupScreen::BuildPanel() {
     panel[7].Show(title > 0 ? 1 : 0);
     panel[13].Show(0);
     panel[14].Show(0);
-    FromLayout(frames[0], sheetA, 5);
-    FromLayout(frames[1], sheetA, 6);
-    FromLayout(frames[2], sheetA, 7);
+    SkillLayoutSprite(frames[0], sheetA, 5);
+    SkillLayoutSprite(frames[1], sheetA, 6);
+    SkillLayoutSprite(frames[2], sheetA, 7);
     for (int i = 0; i < 3; ++i) frames[i].Show(1);
     PlacePanel(panelShift);
 }
@@ -274,11 +216,12 @@ void SkillSetupScreen::BuildCard(SkillCard& card, std::int16_t group, std::int16
     card.group = group;
     card.slot = slot;
     const float frameY = 228.0f + 48.0f * (group >= 0 && group <= 2 ? group : 0);
-    Sprite(card.elements[SkillCard::Frame], sheetA, 0, frameY, SkillCard::Width, SkillCard::Height);
+    SkillSheetSprite(card.elements[SkillCard::Frame], sheetA, 0, frameY, SkillCard::Width,
+                     SkillCard::Height);
     card.elements[SkillCard::Label].Init();
     card.elements[SkillCard::Label].CreateBlankTexture(128, 128);
     card.elements[SkillCard::Label].Build(0, 0, 128, 20);
-    Sprite(card.elements[SkillCard::TargetKind], strip, 0, 20, 63, 20);
+    SkillSheetSprite(card.elements[SkillCard::TargetKind], strip, 0, 20, 63, 20);
     for (int e = SkillCard::Power; e <= SkillCard::MaxUses; ++e) Number(card.elements[e], 0);
     card.elements[SkillCard::Frame].Show(1);
     FillCard(card, skill, usesLeft, floating);
@@ -361,6 +304,10 @@ void SkillSetupScreen::PlaceCard(SkillCard& card, float left, float top) {
                                          Offsets[e][1] - SkillCard::Height / 2);
 }
 
+void SkillSetupScreen::RestCard(SkillCard& card) {
+    PlaceCard(card, CardRestLeft(card), CardRestTop(card));
+}
+
 void SkillSetupScreen::ScaleCard(SkillCard& card, float scale) {
     card.scale = scale;
     for (PictureElement& e : card.elements) e.SetScale(scale);
@@ -408,92 +355,11 @@ void SkillSetupScreen::PlaceMarker(std::int16_t group) {
     markers[group].Show(1);
 }
 
-void SkillMessagePanel::Build(std::int16_t panelSheet, std::int16_t buttonSheet, int stripEntry,
-                              float left, float top) {
-    x = left;
-    y = top;
-    const SkillLayoutEntry& f = SkillScreenLayout[15];
-    Sprite(frame, panelSheet, f.sourceX, f.sourceY, f.width, f.height);
-    const SkillLayoutEntry& s = SkillScreenLayout[stripEntry];
-    Sprite(strip, panelSheet, s.sourceX, s.sourceY, s.width, s.height);
-    const SkillLayoutEntry& yesEntry = SkillScreenLayout[19];
-    const SkillLayoutEntry& noEntry = SkillScreenLayout[20];
-    Sprite(yes, buttonSheet, yesEntry.sourceX, yesEntry.sourceY, yesEntry.width, yesEntry.height);
-    Sprite(no, buttonSheet, noEntry.sourceX, noEntry.sourceY, noEntry.width, noEntry.height);
-    Sprite(yesLit, buttonSheet, yesEntry.sourceX, yesEntry.sourceY, yesEntry.width,
-           yesEntry.height);
-    Sprite(noLit, buttonSheet, noEntry.sourceX, noEntry.sourceY, noEntry.width, noEntry.height);
-    const float cx = x + 128, cy = y + 53;
-    frame.PlaceAboutPivot(cx, cy, -128, -53);
-    strip.PlaceAboutPivot(cx, cy, s.offsetX - 128, s.offsetY - 53);
-    yes.PlaceAboutPivot(cx, cy, yesEntry.offsetX - 128, yesEntry.offsetY - 53);
-    no.PlaceAboutPivot(cx, cy, noEntry.offsetX - 128, noEntry.offsetY - 53);
-    yesLit.SetPosition(x + yesEntry.offsetX, y + yesEntry.offsetY);
-    noLit.SetPosition(x + noEntry.offsetX, y + noEntry.offsetY);
-    yesLit.SetBlendMode(host::gpu::BlendAdditive);
-    noLit.SetBlendMode(host::gpu::BlendAdditive);
-    Scale(0, true);
-    for (PictureElement* e : {&frame, &strip, &yes, &no, &yesLit, &noLit}) e->Show(0);
-}
-
-void SkillMessagePanel::Scale(float value, bool withButtons) {
-    scale = value;
-    frame.SetScale(value);
-    strip.SetScale(value);
-    if (withButtons) {
-        yes.SetScale(value);
-        no.SetScale(value);
-    }
-}
-
-bool SkillMessagePanel::Step(float delta, bool withButtons) {
-    float s = scale + delta;
-    bool done = false;
-    if (s >= 1) {
-        s = 1;
-        done = delta > 0;
-    }
-    if (s <= 0) {
-        s = 0;
-        done = delta < 0;
-    }
-    Scale(s, withButtons);
-    return done;
-}
-
 // ---- rules ----
 
-std::int16_t SkillSetupScreen::FreeSlot(std::int16_t group) const {
-    if (group < 0 || group > 2) return -1;
-    for (std::int16_t k = 0; k < 3; ++k)
-        if (!groups[group].cards[k].HoldsSkill()) return k;
-    return -1;
-}
-
-std::int16_t SkillSetupScreen::ConflictingSlot(std::int16_t group, std::int16_t skill) const {
-    if (group < 0 || group > 2 || skill <= 0 || !SkillOf(skill).OneOfFamilyPerGroup()) return -1;
-    const std::int16_t family = SkillOf(skill).family;
-    for (std::int16_t k = 0; k < 3; ++k) {
-        const std::int16_t t = groups[group].cards[k].skill;
-        if (t > 0 && SkillOf(t).family == family) return k;
-    }
-    return -1;
-}
-
-void SkillSetupScreen::PlaceLearnedSkill(std::int16_t slot) {
-    if (learnedGroup < 0 || slot < 0 || slot > 2) return;
-    SkillCard& card = groups[learnedGroup].cards[slot];
-    FillCard(card, learnedSkill, SkillOf(learnedSkill).useLimit, false);
-    PlaceCard(card, CardRestLeft(card), CardRestTop(card));
-    ScaleCard(card, 1);
-    ShowCard(card, true);
-    gameState.SetSkillSlot(character, learnedGroup, slot,
-                           static_cast<std::int16_t>(learnedPosition - 30 * learnedGroup));
-    placed = 1;
-}
-
 bool SkillSetupScreen::ButtonsOffered() const {
-    return character <= LastSelectableCharacter && (entry != EntryCharacterQueue || placed);
+    return character <= LastSelectableCharacter &&
+           (entry != EntryCharacterQueue || levelUp_.Placed());
 }
 
 void SkillSetupScreen::SelectSlot(std::int16_t group, std::int16_t slot) {
@@ -556,7 +422,8 @@ void SkillSetupScreen::Leave() {
             gameState.RequestScene(gameState.ReturnScene(), 1);
             break;
     }
-    if (entry == EntryCharacterQueue && learnedPosition > 0 && gameState.HandOverCountdown() > 0)
+    if (entry == EntryCharacterQueue && levelUp_.LearnedPosition() > 0 &&
+        gameState.HandOverCountdown() > 0)
         gameState.DecrementHandOverCountdown();
     leaving = 1;
 }

@@ -1,5 +1,5 @@
 // The skill set-up screen frame by frame: the entrance, the slot grid and the detail window's
-// turn; the learning steps of a level-up visit are in SkillSetupScreenLearn.cpp.
+// turn; the learning steps of a level-up visit are SkillLevelUp's.
 #include "engine/KeyCode.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
@@ -32,11 +32,25 @@ void SkillSetupScreen::FillDetail(const SkillCard& card) {
     ColourLabel(detailWindow.Label(), card.skill, Bright);
 }
 
-void SkillSetupScreen::OpenDetail(const SkillCard& card) {
-    FillDetail(card);
+void SkillSetupScreen::DimPanel() {
     for (PictureElement& e : panel) e.SetColor(Dimmed, Dimmed, Dimmed);
     for (PictureElement& e : frames) e.SetColor(Dimmed, Dimmed, Dimmed);
+}
+
+void SkillSetupScreen::OpenDetail(const SkillCard& card) {
+    FillDetail(card);
+    DimPanel();
     mainState = SkillScreenDetail;
+}
+
+void SkillSetupScreen::ShowLearnedDetail(PictureElement& shrinking) {
+    mainState = SkillScreenDetail;
+    shrinkOnClose = &shrinking;
+}
+
+void SkillSetupScreen::BackToGrid() {
+    AllColours(Bright);
+    mainState = SkillScreenGrid;
 }
 
 // ---- pointing and input ----
@@ -62,6 +76,22 @@ bool SkillSetupScreen::Pointed(const SkillCard& card) const {
                        SkillCard::Height, mouseX, mouseY) != 0;
 }
 
+void SkillSetupScreen::Highlight(const SkillCard* card) {
+    if (card == nullptr) {
+        ShowElement(&highlight, 0);
+        return;
+    }
+    MoveElement(&highlight, card->left, card->top);
+    ShowElement(&highlight, 1);
+}
+
+void SkillSetupScreen::SoundPointed(const SkillCard* card) {
+    if (card != nullptr)
+        cursorSound.Update(card, SePointed);
+    else
+        cursorSound.SetCurrent(nullptr);
+}
+
 SkillCard* SkillSetupScreen::PointedCard() {
     for (SkillGroup& g : groups)
         for (SkillCard& c : g.cards)
@@ -83,7 +113,7 @@ void SkillSetupScreen::Update() {
             Detail();
             break;
         case SkillScreenLearn:
-            Learn();
+            levelUp_.Step();
             break;
         default:
             break;
@@ -113,17 +143,7 @@ void SkillSetupScreen::Entrance() {
     if (!done) return;
     if (entry == EntryCharacterQueue) {
         mainState = SkillScreenLearn;
-        if (classChanged) {
-            gameState.PlayVoice(VoiceClassChange, 1);
-            notice.Show(1);
-            learnStep = LearnNoticeIn;
-        } else if (learnedPosition > 0) {
-            gameState.PlayVoice(VoiceSkillLearned, 1);
-            banner.Show(1);
-            learnStep = LearnBannerIn;
-        } else {
-            learnStep = LearnWait;
-        }
+        levelUp_.Begin();
         return;
     }
     mainState = SkillScreenGrid;
@@ -248,7 +268,7 @@ void SkillSetupScreen::CloseDetail() {
     if (shrinkOnClose) shrunk = shrinkOnClose->StepScale(-0.1f, 0) == -1;
     const bool closed = detailWindow.StepClosing();
     if (!closed || !shrunk) return;
-    if (entry != EntryCharacterQueue || placed) {
+    if (entry != EntryCharacterQueue || levelUp_.Placed()) {
         mainState = SkillScreenGrid;
         AllColours(Bright);
     } else {

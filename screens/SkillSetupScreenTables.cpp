@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "ui/PictureElement.h"
+
 namespace {
 
 constexpr std::int16_t FirstPagePicture = 3335, LastPagePicture = 3570;
@@ -134,3 +136,18 @@ const SkillLayoutEntry SkillScreenLayout[SkillScreenLayoutCount] = {
     {313, 461, 20, 51, 0, 0, 204, 0},       // 25 previous arrow, lit
     {337, 461, 20, 51, 0, 0, 234, 0},       // 26 next arrow, lit
 };
+
+void SkillSheetSprite(PictureElement& e, std::int16_t texture, float sourceX, float sourceY,
+                      float width, float height) {
+    e.Init();
+    e.SetTexture(texture);
+    e.Build(sourceX, sourceY, width, height);
+}
+
+void SkillLayoutSprite(PictureElement& e, std::int16_t texture, int entry) {
+    const SkillLayoutEntry& l = SkillScreenLayout[entry];
+    SkillSheetSprite(e, texture, l.sourceX, l.sourceY, l.width, l.height);
+    e.SetPosition(l.x + l.offsetX, l.y + l.offsetY);
+    e.SetSlideSpeed(40, 0);
+    e.SetAlpha(255, 5);
+}

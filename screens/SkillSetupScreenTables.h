@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+class PictureElement;
+
 // The built-in tables of the skill set-up screen: which picture shows a skill's label, its
 // explanation pages and class titles, where the cells of the kind, target-kind and bonus strips
 // lie, and the screen's layout. Every lookup takes a value read from a record and answers -1
@@ -53,3 +55,8 @@ struct SkillLayoutEntry {
 };
 constexpr int SkillScreenLayoutCount = 27;
 extern const SkillLayoutEntry SkillScreenLayout[SkillScreenLayoutCount];
+
+// A sprite of a sheet rectangle; a layout entry's sprite with its top-left at the entry's place.
+void SkillSheetSprite(PictureElement& e, std::int16_t texture, float sourceX, float sourceY,
+                      float width, float height);
+void SkillLayoutSprite(PictureElement& e, std::int16_t texture, int entry);

@@ -161,7 +161,7 @@ std::string DemoCampaign::Where() const {
     std::ostringstream out;
     out << "scene " << gameState.CurrentScene() << ", pending " << gameState.PendingScene();
     if (const AdvScene* s = Story())
-        out << "; story script " << s->Interpreter().scriptNumber << " in state "
+        out << "; story script " << s->Interpreter().ScriptNumber() << " in state "
             << s->Interpreter().State();
     if (const StrategyMap* m = Map())
         out << "; map mode " << m->CurrentMode() << " (pending " << m->PendingRequest()
@@ -227,7 +227,7 @@ bool DemoCampaign::StoryAdvance(const std::function<int(std::int16_t)>& answer) 
     }
     const AdvInterpreter& in = s->Interpreter();
     if (in.State() == AdvChoice && messageWindow.Task()->choiceState == ChoiceInputting) {
-        const int row = answer(in.scriptNumber);
+        const int row = answer(in.ScriptNumber());
         const MessageWindowTask& w = *messageWindow.Task();
         const int x = w.choiceX + 20, y = w.rowY[row] + 8;
         game_->SetPointer(x, y);
@@ -235,7 +235,7 @@ bool DemoCampaign::StoryAdvance(const std::function<int(std::int16_t)>& answer) 
         game_->Click(x, y);
         return true;
     }
-    if (in.State() == AdvClickWait && !in.windowSliding)
+    if (in.State() == AdvClickWait && !in.WindowSliding())
         Tap(KeyEnter);
     else
         game_->Step();

@@ -81,8 +81,8 @@ TEST(SavedStory, ASlotWhoseResumePointIsNotInTheArchiveIsRefusedWithOneBox) {
     EXPECT_TRUE(Boxes().empty());
     const AdvScene* story = DemoCampaign::Story();
     ASSERT_NE(story, nullptr);
-    EXPECT_EQ(story->Interpreter().scriptNumber, StoryScript);
-    EXPECT_GE(story->Interpreter().textBlockCounter, 2) << "resumed at the second message";
+    EXPECT_EQ(story->Interpreter().ScriptNumber(), StoryScript);
+    EXPECT_GE(story->Interpreter().TextBlock(), 2) << "resumed at the second message";
     EXPECT_NE(story->Interpreter().State(), AdvStopped);
 }
 

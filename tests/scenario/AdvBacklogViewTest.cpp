@@ -44,8 +44,8 @@ TEST_F(AdvBacklogViewTest, OpeningSlidesThePanelInAndTheWindowOut) {
     AdvScene& s = StartWithLines(3);
     Open();
     EXPECT_EQ(s.Backlog().PanelY(), 0);
-    EXPECT_EQ(s.Interpreter().windowShown, 0);
-    EXPECT_EQ(s.Interpreter().windowSliding, 0);
+    EXPECT_EQ(s.Interpreter().WindowShown(), 0);
+    EXPECT_EQ(s.Interpreter().WindowSliding(), 0);
     EXPECT_NE(messageWindow.IsBacklogOpen(), 0);
     EXPECT_EQ(s.Backlog().SelectedRow(), -1);
 }
@@ -123,8 +123,8 @@ TEST_F(AdvBacklogViewTest, RightClickClosesAndReturnsToTheMessage) {
     EXPECT_FALSE(s.Backlog().IsOpen());
     Frames(16);
     EXPECT_EQ(s.Backlog().PanelY(), -512);
-    EXPECT_EQ(s.Interpreter().windowShown, 1);
-    EXPECT_EQ(s.Interpreter().windowSliding, 0);
+    EXPECT_EQ(s.Interpreter().WindowShown(), 1);
+    EXPECT_EQ(s.Interpreter().WindowSliding(), 0);
     EXPECT_EQ(messageWindow.IsBacklogOpen(), 0);
     EXPECT_EQ(Node(s.Backlog().FrameNode(0)).visible, 0) << "the panel is put away";
     EXPECT_EQ(Node(s.Backlog().ThumbNode(0)).visible, 0);
@@ -174,7 +174,7 @@ TEST_F(AdvBacklogViewTest, TheViewsButtonsScrollAndClose) {
     Tap(VkLeftButton);
     EXPECT_FALSE(s.Backlog().IsOpen());
     Frames(16);
-    EXPECT_EQ(s.Interpreter().windowShown, 1);
+    EXPECT_EQ(s.Interpreter().WindowShown(), 1);
     EXPECT_EQ(State(), AdvClickWait) << "the close button does not advance";
 }
 

@@ -25,12 +25,12 @@ class AdvCameraEffectsTest : public AdvSceneTest {
     float CameraY() const { return scene->SaveBlock().cameraY; }
     // The script's side of a timed effect: held and counted, or released and counted down.
     void ExpectHeld() {
-        EXPECT_EQ(scene->Interpreter().timedWait, 1);
+        EXPECT_EQ(scene->Interpreter().TimedWait(), 1);
         EXPECT_EQ(scene->Interpreter().EffectCount(), 1);
         EXPECT_EQ(State(), AdvTimedWait);
     }
     void ExpectReleased() {
-        EXPECT_EQ(scene->Interpreter().timedWait, 0);
+        EXPECT_EQ(scene->Interpreter().TimedWait(), 0);
         EXPECT_EQ(scene->Interpreter().EffectCount(), 0);
     }
     static int TasksRunning(TaskProc proc) {
@@ -247,7 +247,9 @@ TEST_F(AdvCameraEffectsTest, ACameraSwayCirclesTheRequestAndEndsAfterItsFrames) 
 
 TEST_F(AdvCameraEffectsTest, AShakeStaysInItsRangeAndSettlesWhenStopped) {
     AdvScene& s = StartStill();
-    s.Interpreter().windowShown = 1;
+    ASSERT_TRUE(s.MessageFrame().SlideIn());
+    Frames(15);
+    ASSERT_TRUE(s.Interpreter().WindowShown());
     SeedGameRand(7);
     s.Background().SetCamera(100, 100);
     Run(85, {8, 0, 0, -1, 1});  // SHAKE_SCREEN: endless, interval 0 taken as 1, panels too

@@ -55,11 +55,11 @@ class AdvEffectsTest : public AdvSceneTest {
     }
     // The script's side of the end report: no longer held, no effect counted.
     void ExpectReported() {
-        EXPECT_EQ(scene->Interpreter().timedWait, 0);
+        EXPECT_EQ(scene->Interpreter().TimedWait(), 0);
         EXPECT_EQ(scene->Interpreter().EffectCount(), 0);
     }
     void ExpectRunning() {
-        EXPECT_EQ(scene->Interpreter().timedWait, 1);
+        EXPECT_EQ(scene->Interpreter().TimedWait(), 1);
         EXPECT_EQ(scene->Interpreter().EffectCount(), 1);
     }
     // Tasks alive now, the scene's own included.

@@ -36,7 +36,7 @@ class AdvInputTest : public AdvSceneTest {
         WaitForClick();
         return s;
     }
-    std::int16_t Message() const { return scene->Interpreter().textBlockCounter; }
+    std::int16_t Message() const { return scene->Interpreter().TextBlock(); }
     // A click that advances to the next message's click wait.
     void ClickOn() {
         const std::int16_t from = Message();
@@ -79,16 +79,16 @@ TEST_F(AdvInputTest, MiddleClickHidesTheWindowAndAnyClickBringsItBackWithoutAdva
     Tap(VkMiddleButton);
     EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SePick});
     Frames(14);
-    EXPECT_EQ(s.Interpreter().windowShown, 0);
+    EXPECT_EQ(s.Interpreter().WindowShown(), 0);
     EXPECT_EQ(s.MessageFrame().Y(), 512);
     EXPECT_EQ(Node(fill).posY, 396 + 120) << "the frame's nodes go with it";
 
     for (int vk : {VkLeftButton, VkEnter}) {
         Tap(vk);
-        EXPECT_EQ(s.Interpreter().windowSliding, 1) << vk;
+        EXPECT_EQ(s.Interpreter().WindowSliding(), 1) << vk;
         Tap(VkLeftButton);  // during the slide: ignored
         Frames(13);
-        EXPECT_EQ(s.Interpreter().windowShown, 1) << vk;
+        EXPECT_EQ(s.Interpreter().WindowShown(), 1) << vk;
         EXPECT_EQ(Node(fill).posY, 396);
         EXPECT_EQ(Message(), 1) << "bringing the window back does not advance";
         EXPECT_EQ(State(), AdvClickWait);
@@ -155,7 +155,7 @@ TEST_F(AdvInputTest, AutoModeAdvancesThirtyFramesIntoEachClickWaitAndALeftPressS
     PointAt(AutoX, BarY);
     Frame();
     Tap(VkLeftButton);
-    ASSERT_EQ(s.Interpreter().autoMode, 1);
+    ASSERT_EQ(s.Interpreter().AutoMode(), 1);
     EXPECT_EQ(Message(), 1) << "the click went to the button";
     EXPECT_EQ(sound.TakeEffects(), (std::vector<int>{SeCursor, SePick}));
     PointAt(300, 200);
@@ -180,7 +180,7 @@ TEST_F(AdvInputTest, AutoModeAdvancesThirtyFramesIntoEachClickWaitAndALeftPressS
     host::HoldTestKey(VkLeftButton, true);
     Frame();
     host::HoldTestKey(VkLeftButton, false);
-    EXPECT_EQ(s.Interpreter().autoMode, 0);
+    EXPECT_EQ(s.Interpreter().AutoMode(), 0);
     EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SeCancel});
     Frame();
     const std::int16_t stopped = Message();
@@ -195,7 +195,7 @@ TEST_F(AdvInputTest, SkipIsRefusedOnAnUnreadScriptAndRunsThroughARead) {
         Frame();
         sound.TakeEffects();
         Tap(VkLeftButton);
-        EXPECT_EQ(s.Interpreter().readSkip, 0);
+        EXPECT_EQ(s.Interpreter().ReadSkip(), 0);
         EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SeUnavailable});
         EXPECT_EQ(Message(), 1);
         EndRun();
@@ -207,7 +207,7 @@ TEST_F(AdvInputTest, SkipIsRefusedOnAnUnreadScriptAndRunsThroughARead) {
     Frame();
     sound.TakeEffects();
     Tap(VkLeftButton);
-    ASSERT_EQ(s.Interpreter().readSkip, 1);
+    ASSERT_EQ(s.Interpreter().ReadSkip(), 1);
     EXPECT_EQ(sound.TakeEffects(), std::vector<int>{SePick});
     PointAt(300, 200);
     Frames(12);
@@ -216,7 +216,7 @@ TEST_F(AdvInputTest, SkipIsRefusedOnAnUnreadScriptAndRunsThroughARead) {
     host::HoldTestKey(VkEnter, true);
     Frame();
     host::HoldTestKey(VkEnter, false);
-    EXPECT_EQ(s.Interpreter().readSkip, 0);
+    EXPECT_EQ(s.Interpreter().ReadSkip(), 0);
     gameState.SetSkipFlag(0);  // as the game's frame step does once the read-skip is off
     Frames(200);
     const std::int16_t stopped = Message();
@@ -260,8 +260,8 @@ class AdvDemoStoryTest : public AdvInputTest {
         for (int frames = 0; !scene->Ended() && frames < limit; ++frames) {
             const AdvInterpreter& in = scene->Interpreter();
             // The game's frame step keeps the skip flag only while the read-skip runs.
-            if (!in.readSkip) gameState.SetSkipFlag(0);
-            if (ClickWait() && !in.autoMode && !in.readSkip) {
+            if (!in.ReadSkip()) gameState.SetSkipFlag(0);
+            if (ClickWait() && !in.AutoMode() && !in.ReadSkip()) {
                 PointAt(buttonX, BarY);
                 Frame();
                 Tap(VkLeftButton);
@@ -295,16 +295,16 @@ TEST_F(AdvDemoStoryTest, TheReadSkipRunsThroughTheStoryOnceItWasRead) {
     PointAt(SkipX, BarY);
     Frame();
     Tap(VkLeftButton);
-    ASSERT_EQ(s.Interpreter().readSkip, 1);
+    ASSERT_EQ(s.Interpreter().ReadSkip(), 1);
     PointAt(300, 200);
     // Up to the choice without a click wait; the choice ends the skip.
     for (int frames = 0; State() != AdvChoiceOpening && frames < 600; ++frames) {
-        ASSERT_EQ(s.Interpreter().readSkip, 1) << frames;
-        ASSERT_FALSE(ClickWait() && s.Interpreter().readSkip == 0) << frames;
+        ASSERT_EQ(s.Interpreter().ReadSkip(), 1) << frames;
+        ASSERT_FALSE(ClickWait() && s.Interpreter().ReadSkip() == 0) << frames;
         Frame();
     }
     ASSERT_EQ(State(), AdvChoiceOpening);
-    EXPECT_EQ(s.Interpreter().readSkip, 0);
+    EXPECT_EQ(s.Interpreter().ReadSkip(), 0);
     EXPECT_EQ(PlayWithButton(SkipX, GoOnRow), 2) << "after each choice, one click starts it again";
     EXPECT_TRUE(s.Ended());
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeAdvServices.h"
 #include "ScriptBytes.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
@@ -16,73 +17,6 @@
 #include "scenario/AdvServices.h"
 
 namespace {
-
-// Records what the interpreter asks of the scene; the answers are set by each test.
-class FakeServices : public AdvServices {
-  public:
-    std::vector<std::string> log;
-    int waiting = 0, idle = 0, voicePlaying = 0, backlogOpen = 0, clicked = 0;
-    std::int16_t choice = 0, confirm = 0, saveScreenState = 0;
-    float choiceX = 120, choiceY = 77;
-    float windowDy = 0, panelDy = 0;
-    std::int16_t lastAlpha = -1;
-    std::vector<std::string> errors;
-
-    void Log(std::string s) { log.push_back(std::move(s)); }
-    int Count(const std::string& s) const {
-        int n = 0;
-        for (const auto& e : log) n += e == s;
-        return n;
-    }
-
-    void SetCurrentScript(std::int16_t n) override { Log("SetCurrentScript " + std::to_string(n)); }
-    void StopVoice() override { Log("StopVoice"); }
-    std::int32_t IsVoicePlaying() override { return voicePlaying; }
-    void PlaySe(std::int16_t n) override { Log("PlaySe " + std::to_string(n)); }
-    void SetReadSkip(std::int16_t on) override { Log("SetReadSkip " + std::to_string(on)); }
-    std::int32_t IsButtonClicked(std::int16_t) override { return clicked; }
-    void SetAdvSaveBlock() override { Log("SetAdvSaveBlock"); }
-    void SetSaveOrigin(std::int16_t o) override { Log("SetSaveOrigin " + std::to_string(o)); }
-    std::int32_t IsWaiting() override { return waiting; }
-    std::int32_t IsIdle() override { return idle; }
-    std::int32_t IsBacklogOpen() override { return backlogOpen; }
-    void StartWaitCursor() override { Log("StartWaitCursor"); }
-    void StopWaitCursor() override { Log("StopWaitCursor"); }
-    void Continue() override { Log("Continue"); }
-    void Show() override { Log("Show"); }
-    void Reset() override { Log("Reset"); }
-    void Redraw() override { Log("Redraw"); }
-    void ShowAllNow() override { Log("ShowAllNow"); }
-    void PushLine(const std::uint8_t*, std::int32_t length, std::int16_t chars,
-                  std::int16_t stop) override {
-        Log("PushLine " + std::to_string(length) + " " + std::to_string(chars) + " " +
-            std::to_string(stop));
-    }
-    void PushChoice(const std::uint8_t*, std::int32_t length, std::int16_t chars) override {
-        Log("PushChoice " + std::to_string(length) + " " + std::to_string(chars));
-    }
-    std::int16_t GetChoice() override { return choice; }
-    void GetChoicePosition(float& x, float& y) override {
-        x = choiceX;
-        y = choiceY;
-    }
-    void MoveChoiceWindow(float x, float y) override {
-        Log("MoveChoiceWindow " + std::to_string(int(x)) + " " + std::to_string(int(y)));
-    }
-    void MoveChoiceWindowBy(float, float dy) override { windowDy += dy; }
-    void SetChoiceAlpha(std::int16_t alpha) override { lastAlpha = alpha; }
-    void StartChoiceInput() override { Log("StartChoiceInput"); }
-    void MoveChoicePanel(float x, float y) override {
-        Log("MoveChoicePanel " + std::to_string(int(x)) + " " + std::to_string(int(y)));
-    }
-    void MoveChoicePanelBy(float, float dy) override { panelDy += dy; }
-    void ShowChoicePanel(std::int16_t on) override { Log("ShowChoicePanel " + std::to_string(on)); }
-    std::int16_t ConfirmResult() override { return confirm; }
-    void OpenSaveScreen() override { Log("OpenSaveScreen"); }
-    std::int16_t SaveScreenState() override { return saveScreenState; }
-    void RestoreAfterReadSkip() override { Log("RestoreAfterReadSkip"); }
-    void ReportScriptError(const char* text) override { errors.emplace_back(text); }
-};
 
 // Scripts served from memory in place of the scenario archive.
 class MemoryArchive : public ArchiveManager {
@@ -126,8 +60,7 @@ void TestChoice(AdvInterpreter& s, const std::int16_t*) {
         s.Fail(ScriptError::ChoiceNotClosed, s.Pc());
         return;
     }
-    s.choiceOpeningCounter = 0;
-    s.SetState(AdvChoiceOpening);
+    s.BeginChoice();
 }
 void TestEndScript(AdvInterpreter& s, const std::int16_t*) {
     s.SetState(AdvEnding);
@@ -137,8 +70,7 @@ void TestJump(AdvInterpreter& s, const std::int16_t* ops) {
 }
 void TestWait(AdvInterpreter& s, const std::int16_t* ops) {
     if (s.StartWait(ops[0]) < 0) return;
-    s.timedWait = 1;
-    s.SetState(AdvTimedWait);
+    s.WaitForTimer();
 }
 void TestSavePrompt(AdvInterpreter& s, const std::int16_t*) {
     s.CountTextBlock();
@@ -173,7 +105,7 @@ class AdvInterpreterTest : public ::testing::Test {
     }
 
     MemoryArchive archive;
-    FakeServices services;
+    FakeAdvServices services;
     std::array<AdvOpcodeHandler, AdvOpcodeCount> handlers = TestHandlers();
     std::unique_ptr<AdvInterpreter> adv =
         std::make_unique<AdvInterpreter>(services, handlers.data());
@@ -189,14 +121,14 @@ TEST_F(AdvInterpreterTest, MessageWithAStopLineWaitsForTwoClicks) {
     EXPECT_EQ(adv->State(), AdvTyping);
     EXPECT_EQ(services.Count("PushLine 7 3 1"), 1);  // 7 bytes, 3 characters, stop
     EXPECT_EQ(services.Count("PushLine 2 1 0"), 1);
-    EXPECT_EQ(adv->textBlockCounter, 1);
+    EXPECT_EQ(adv->TextBlock(), 1);
 
     adv->StepScript();  // still typing
     EXPECT_EQ(adv->State(), AdvTyping);
     services.waiting = 1;
     adv->StepScript();
     EXPECT_EQ(adv->State(), AdvClickWait);
-    EXPECT_EQ(adv->clickWaitArmed, 1);
+    EXPECT_EQ(adv->ClickWaitArmed(), 1);
     adv->StepScript();
     EXPECT_EQ(adv->State(), AdvClickWait);
 
@@ -250,10 +182,10 @@ TEST_F(AdvInterpreterTest, AutoModeWaitsForTheVoiceAndAdvanceNeedsTheClickWait) 
 
     services.backlogOpen = 1;
     adv->Advance();
-    EXPECT_EQ(adv->clickWaitArmed, 1);
+    EXPECT_EQ(adv->ClickWaitArmed(), 1);
     services.backlogOpen = 0;
     adv->Advance();
-    EXPECT_EQ(adv->clickWaitArmed, 0);
+    EXPECT_EQ(adv->ClickWaitArmed(), 0);
 }
 
 TEST_F(AdvInterpreterTest, JumpLoadsTheNextScriptOneStepLaterAndSkipFollowsReadMarks) {
@@ -268,18 +200,18 @@ TEST_F(AdvInterpreterTest, JumpLoadsTheNextScriptOneStepLaterAndSkipFollowsReadM
     adv->StepScript();
     EXPECT_EQ(adv->State(), AdvLoad);
     EXPECT_EQ(gameState.ScriptRead(1), 1);  // the script left is marked read
-    EXPECT_EQ(adv->readSkip, 1);            // script 2 was read: skipping goes on
+    EXPECT_EQ(adv->ReadSkip(), 1);          // script 2 was read: skipping goes on
     adv->StepScript();
     EXPECT_EQ(adv->State(), AdvRun);
-    EXPECT_EQ(adv->scriptNumber, 2);
-    EXPECT_EQ(adv->scriptWasRead, 1);
+    EXPECT_EQ(adv->ScriptNumber(), 2);
+    EXPECT_EQ(adv->ScriptWasRead(), 1);
 
     adv->StepScript();  // to script 3, never read: the skip ends
-    EXPECT_EQ(adv->readSkip, 0);
+    EXPECT_EQ(adv->ReadSkip(), 0);
     EXPECT_EQ(services.Count("RestoreAfterReadSkip"), 1);
     EXPECT_EQ(services.Count("SetReadSkip 0"), 1);
     adv->StepScript();
-    EXPECT_EQ(adv->scriptWasRead, 0);
+    EXPECT_EQ(adv->ScriptWasRead(), 0);
     adv->EndReadSkip();  // not skipping: nothing
     EXPECT_EQ(services.Count("RestoreAfterReadSkip"), 1);
 }
@@ -361,7 +293,7 @@ TEST_F(AdvInterpreterTest, ChoiceOpensOverSixtyFramesThenReadsThePick) {
     services.choice = 2;
     adv->StepScript();
     EXPECT_EQ(adv->State(), AdvRun);
-    EXPECT_EQ(adv->choiceResult, 2);
+    EXPECT_EQ(adv->ChoiceRow(), 2);
     EXPECT_EQ(services.Count("ShowChoicePanel 0"), 1);
 }
 
@@ -371,11 +303,11 @@ TEST_F(AdvInterpreterTest, ResumeSearchSkipsTheSavePromptAndCountsTheFoundBlockA
     adv->ResetPc();
     adv->SeekTextBlock(1);
     EXPECT_EQ(adv->Pc(), 3);
-    EXPECT_EQ(adv->textBlockCounter, 0);
-    EXPECT_EQ(adv->resumed, 1);
+    EXPECT_EQ(adv->TextBlock(), 0);
+    EXPECT_EQ(adv->Resumed(), 1);
     adv->StepScript();
     EXPECT_EQ(adv->State(), AdvTyping);
-    EXPECT_EQ(adv->textBlockCounter, 1);
+    EXPECT_EQ(adv->TextBlock(), 1);
 
     adv->ResetPc();
     adv->SeekTextBlock(3);
@@ -433,10 +365,10 @@ TEST_F(AdvInterpreterTest, SavePromptAndWindowReturn) {
     EXPECT_EQ(services.Count("OpenSaveScreen"), 1);
 
     adv->SetState(AdvWindowReturn);
-    adv->windowSliding = 1;
+    adv->SetWindowSliding(true);
     adv->StepScript();
     EXPECT_EQ(adv->State(), AdvWindowReturn);
-    adv->windowSliding = 0;
+    adv->SetWindowSliding(false);
     adv->StepScript();
     EXPECT_EQ(adv->State(), AdvTyping);
     EXPECT_EQ(services.Count("Show"), 1);
@@ -450,7 +382,7 @@ TEST_F(AdvInterpreterTest, WaitEndsAfterItsFramesOrAtAClick) {
         adv->StepScript();
         ASSERT_EQ(adv->State(), AdvTimedWait);
         int updates = 0;
-        while (adv->timedWait && updates < 10) {
+        while (adv->TimedWait() && updates < 10) {
             taskScheduler.RunFrame();
             ++updates;
         }
@@ -463,10 +395,10 @@ TEST_F(AdvInterpreterTest, WaitEndsAfterItsFramesOrAtAClick) {
     Start(1);
     adv->StepScript();
     taskScheduler.RunFrame();
-    EXPECT_EQ(adv->timedWait, 1);
+    EXPECT_EQ(adv->TimedWait(), 1);
     services.clicked = 1;
     taskScheduler.RunFrame();
-    EXPECT_EQ(adv->timedWait, 0);
+    EXPECT_EQ(adv->TimedWait(), 0);
     taskScheduler.RemoveAll();
 }
 

@@ -185,7 +185,7 @@ TEST_F(AdvPicturesTest, ReadSkipShowsTransitionPicturesAtOnce) {
     EXPECT_EQ(s.SaveBlock().blackedOut, 1);
     EXPECT_EQ(s.Interpreter().State(), AdvTimedWait);
     Frame();
-    EXPECT_EQ(s.Interpreter().timedWait, 0);
+    EXPECT_EQ(s.Interpreter().TimedWait(), 0);
     EXPECT_EQ(s.Interpreter().EffectCount(), 0);
     EXPECT_EQ(modelLayer.GetAlpha(s.Background().MainLayer()), 0);
 }

@@ -65,7 +65,7 @@ TEST_F(AdvSoundTest, OpcodesPlayThroughTheGameObjectAndRecordWhatALoadRestarts) 
 
     Run(72, {7});  // PLAY_VOICE
     EXPECT_EQ(sound.Take(), (Calls{"OpenVoice 7 -1", "SetVoiceVolume 0 255"}));
-    EXPECT_EQ(s.Interpreter().pendingVoice, 7);
+    EXPECT_EQ(s.Interpreter().PendingVoice(), 7);
     Run(73, {});  // STOP_VOICE
     EXPECT_EQ(sound.Take(), (Calls{"StopVoice 0"}));
 
@@ -110,7 +110,7 @@ TEST_F(AdvSoundTest, SkipsHoldBackTheirSoundsButKeepTheRecords) {
     Run(22, {5});
     Run(72, {9});
     EXPECT_TRUE(sound.Take().empty());
-    EXPECT_EQ(s.Interpreter().pendingVoice, 9);  // the next message still carries it
+    EXPECT_EQ(s.Interpreter().PendingVoice(), 9);  // the next message still carries it
     Run(21, {2});
     EXPECT_FALSE(sound.Take().empty());
     gameState.SetSkipFlag(0);
@@ -140,11 +140,11 @@ TEST_F(AdvSoundTest, WaitsEndAfterTheirFramesOrAtAClick) {
         in.SetState(AdvRun);
         Run(30, {c.frames});
         ASSERT_EQ(in.State(), AdvTimedWait) << c.frames;
-        EXPECT_EQ(in.timedWait, 1);
+        EXPECT_EQ(in.TimedWait(), 1);
         for (int f = 1; f < c.endsAfter; ++f) Frame();
-        EXPECT_EQ(in.timedWait, 1) << c.frames;
+        EXPECT_EQ(in.TimedWait(), 1) << c.frames;
         Frame();
-        EXPECT_EQ(in.timedWait, 0) << c.frames;
+        EXPECT_EQ(in.TimedWait(), 0) << c.frames;
         in.StepScript();
         EXPECT_EQ(in.State(), AdvRun);
     }
@@ -152,9 +152,9 @@ TEST_F(AdvSoundTest, WaitsEndAfterTheirFramesOrAtAClick) {
     in.SetState(AdvRun);
     Run(30, {1000});
     Frames(3);
-    EXPECT_EQ(in.timedWait, 1);
+    EXPECT_EQ(in.TimedWait(), 1);
     Tap(VkLeftButton);
-    EXPECT_EQ(in.timedWait, 0);
+    EXPECT_EQ(in.TimedWait(), 0);
 }
 
 TEST_F(AdvSoundTest, WaitForEffectsHoldsOnlyWhileEffectsRun) {

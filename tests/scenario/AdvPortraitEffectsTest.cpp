@@ -106,7 +106,7 @@ TEST_F(PortraitEffectsTest, AlphaStepClampsAtFullAndCountsItselfWithoutWaiting) 
     s.Portraits().SetPortraitAlpha(1, 0);
     // Its opcode neither waits nor counts: the effect counts itself so its end balances.
     ASSERT_TRUE(s.Portraits().StepPortraitAlpha(1, 16, 20));
-    EXPECT_EQ(s.Interpreter().timedWait, 0);
+    EXPECT_EQ(s.Interpreter().TimedWait(), 0);
     EXPECT_EQ(s.Interpreter().EffectCount(), 1);
     for (int f = 1; f <= 20; ++f) {
         Frame();
@@ -221,10 +221,10 @@ TEST_F(PortraitEffectsTest, BadSlotsDoNothingAndTheEndReportKeepsTheCountSound) 
     // With the effect wait off the script runs on; an effect's end leaves another wait alone.
     s.Interpreter().SetEffectWait(0);
     Timed(s.Portraits().FadeInPortrait(0, 2));
-    EXPECT_EQ(s.Interpreter().timedWait, 0);
-    s.Interpreter().timedWait = 1;  // a wait timer holds the script
+    EXPECT_EQ(s.Interpreter().TimedWait(), 0);
+    s.Interpreter().WaitForTimer();  // a wait timer holds the script
     Frames(2);
-    EXPECT_EQ(s.Interpreter().timedWait, 1);
+    EXPECT_EQ(s.Interpreter().TimedWait(), 1);
     EXPECT_EQ(s.Interpreter().EffectCount(), 0);
 
     // A count that was reset meanwhile (a new script) does not go below 0.

@@ -206,7 +206,7 @@ class AdvSceneTest : public ::testing::Test {
     }
     std::int16_t State() const { return scene->Interpreter().State(); }
     bool ClickWait() const {
-        return State() == AdvClickWait && !scene->Interpreter().windowSliding;
+        return State() == AdvClickWait && !scene->Interpreter().WindowSliding();
     }
     // Steps until the scene waits for a click with its window at rest.
     void WaitForClick() {

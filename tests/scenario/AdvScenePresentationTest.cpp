@@ -97,8 +97,8 @@ TEST_F(AdvScenePresentationTest, BackgroundsLoadIntoTheMainTextureAndTheReadSkip
     EXPECT_EQ(Pixel(s.Background().MainTexture(), 700, 900) & 0x00FFFFFFu, 0u);
     EXPECT_EQ(s.SaveBlock().backgroundNumber, -1);
 
-    gameState.SetReadSkip(1);
-    s.Interpreter().readSkip = 1;
+    s.Interpreter().BeginReadSkip();
+    ASSERT_EQ(gameState.ReadSkip(), 1);
     s.Background().ShowBackground(1);
     EXPECT_EQ(s.SaveBlock().backgroundNumber, 1);
     EXPECT_EQ(Pixel(s.Background().MainTexture(), 0, 0) & 0x00FFFFFFu, 0u);
@@ -164,8 +164,8 @@ TEST_F(AdvScenePresentationTest, ExpressionsFitIntoTheSlotTextureAndWaitForTheSk
     EXPECT_EQ(Pixel(slots[0].texture, 10, 478), Green);
     EXPECT_EQ(Pixel(slots[0].texture, 10, 479) & 0x00FFFFFFu, 0u);
 
-    gameState.SetReadSkip(1);
-    s.Interpreter().readSkip = 1;
+    s.Interpreter().BeginReadSkip();
+    ASSERT_EQ(gameState.ReadSkip(), 1);
     s.Portraits().SetPortraitExpression(0, 1);
     EXPECT_EQ(slots[0].expression, 1);
     EXPECT_EQ(Pixel(slots[0].texture, 10, 10), Green);
@@ -226,10 +226,12 @@ TEST_F(AdvScenePresentationTest, NamePlatesLoadIntoTheirBandAndSlideIn) {
     EXPECT_EQ(Node(slots[5].plateNode).posY, 366);
 
     // Shown plates go with the message frame when it slides out and back in.
-    s.Interpreter().windowShown = 1;
+    ASSERT_TRUE(s.MessageFrame().SlideIn());
+    Frames(15);
+    ASSERT_TRUE(s.Interpreter().WindowShown());
     ASSERT_TRUE(s.MessageFrame().SlideOut());
     Frames(15);
-    EXPECT_EQ(s.Interpreter().windowShown, 0);
+    EXPECT_EQ(s.Interpreter().WindowShown(), 0);
     EXPECT_EQ(Node(slots[5].plateNode).posX, -270);
     ASSERT_TRUE(s.MessageFrame().SlideIn());
     Frame();
@@ -267,9 +269,9 @@ TEST_F(AdvScenePresentationTest, ASceneBackFromTheOptionsScreenIsRebuiltFromItsB
     Frame();
     const PortraitSlot& p = s.SaveBlock().portraitSlots[0];
     EXPECT_EQ(gameState.HasPendingAdvSaveBlock(), 0);
-    EXPECT_EQ(s.Interpreter().resumed, 1);
-    EXPECT_EQ(s.Interpreter().withoutBacklog, 1);
-    EXPECT_EQ(s.Interpreter().textBlockCounter, 0);
+    EXPECT_EQ(s.Interpreter().Resumed(), 1);
+    EXPECT_EQ(s.Interpreter().WithoutBacklog(), 1);
+    EXPECT_EQ(s.Interpreter().TextBlock(), 0);
     EXPECT_EQ(s.SaveBlock().backgroundNumber, 1);
     EXPECT_EQ(Pixel(s.Background().MainTexture(), 0, 0), Red);
     EXPECT_EQ(s.SaveBlock().cameraRequestX, 100);

@@ -1,22 +1,23 @@
 // The story scene played frame by frame to its end: text, choices, flags, broken scripts.
 #include "AdvSceneFixture.h"
+#include "FakeAdvServices.h"
 
 TEST_F(AdvSceneTest, FirstMessageSlidesTheWindowInThenTypesAndWaitsForAClick) {
     archive.scripts[1] =
         ScriptBytes().Rec(0).Line(Sjis("一行目"), 3).Line(Sjis("二行目"), 1).Rec(33).bytes;
     AdvScene& s = Start(1);
     Frame();  // frame 1: the script is loaded, the frame parked below the screen
-    EXPECT_EQ(s.Interpreter().scriptNumber, 1);
-    EXPECT_EQ(s.Interpreter().windowShown, 0);
+    EXPECT_EQ(s.Interpreter().ScriptNumber(), 1);
+    EXPECT_EQ(s.Interpreter().WindowShown(), 0);
     EXPECT_EQ(s.MessageFrame().Y(), 512);
     Frames(31);  // the fade-in: nothing runs
     EXPECT_EQ(State(), AdvRun);
     Frame();  // frame 33: the message, and the frame starts to slide in
     EXPECT_EQ(State(), AdvWindowReturn);
-    EXPECT_EQ(s.Interpreter().windowSliding, 1);
-    EXPECT_EQ(s.Interpreter().textBlockCounter, 1);
+    EXPECT_EQ(s.Interpreter().WindowSliding(), 1);
+    EXPECT_EQ(s.Interpreter().TextBlock(), 1);
     Frames(15);  // the slide ends in the frame it started plus 14; the message then shows
-    EXPECT_EQ(s.Interpreter().windowShown, 1);
+    EXPECT_EQ(s.Interpreter().WindowShown(), 1);
     EXPECT_EQ(s.MessageFrame().Y(), 392);
     EXPECT_EQ(State(), AdvTyping);
     // The first line stops: the window waits for a click before the second line.
@@ -60,7 +61,7 @@ TEST_F(AdvSceneTest, DemoStoryPlaysToItsEndOnEitherChoice) {
         PlayToEnd(c.row, GoOnRow);  // at the village, on with the story
         EXPECT_TRUE(scene->Ended());
         EXPECT_EQ(choicesAnswered, 2);
-        EXPECT_EQ(scene->Interpreter().choiceResult, GoOnRow + 1);
+        EXPECT_EQ(scene->Interpreter().ChoiceRow(), GoOnRow + 1);
         EXPECT_EQ(gameState.TestFlag(100), c.flag100);
         EXPECT_EQ(scene->NextScene(), SceneBattle);  // the village's event battle follows
         const Backlog& log = *gameState.GetBacklog();
@@ -138,7 +139,7 @@ TEST_F(AdvSceneTest, DroppedMessageIsCountedButNotShownAndTheScriptRunsOn) {
     Frames(33);
     // All in the first running frame: the block is consumed, the flag set, the script ended.
     EXPECT_EQ(State(), AdvEnding);
-    EXPECT_EQ(s.Interpreter().textBlockCounter, 1);
+    EXPECT_EQ(s.Interpreter().TextBlock(), 1);
     EXPECT_EQ(gameState.TestFlag(7), 1);
     EXPECT_EQ(messageWindow.PendingLines(), 0);
     Frames(2);
@@ -155,7 +156,7 @@ TEST_F(AdvSceneTest, WindowOpcodeSlidesOnlyWhenItChangesSomething) {
     EXPECT_EQ(State(), AdvTimedWait);
     EXPECT_EQ(s.Interpreter().EffectCount(), 1);
     Frames(14);
-    EXPECT_EQ(s.Interpreter().windowShown, 1);
+    EXPECT_EQ(s.Interpreter().WindowShown(), 1);
     EXPECT_EQ(s.Interpreter().EffectCount(), 0);
     EXPECT_EQ(State(), AdvTimedWait);
     Frames(2);
@@ -167,11 +168,13 @@ TEST_F(AdvSceneTest, WindowOpcodeSlidesOnlyWhenItChangesSomething) {
 TEST_F(AdvSceneTest, FlagOpcodesBranchAsTheListsSay) {
     AdvScene& s = Start(1);
     AdvInterpreter& in = s.Interpreter();
+    auto jumpTargetOf = [](AdvInterpreter& by, auto handler, std::vector<std::int16_t> ops) {
+        by.SetState(AdvRun);
+        handler(by, ops.data());
+        return by.State() == AdvLoad ? by.RequestedScript() : std::int16_t{-99};
+    };
     auto jumpTarget = [&](auto handler, std::vector<std::int16_t> ops) {
-        in.SetState(AdvRun);
-        in.requestedScript = -99;
-        handler(in, ops.data());
-        return in.State() == AdvLoad ? in.requestedScript : std::int16_t{-99};
+        return jumpTargetOf(in, handler, std::move(ops));
     };
     gameState.SetFlag(10);
     gameState.SetFlag(12);
@@ -218,10 +221,11 @@ TEST_F(AdvSceneTest, FlagOpcodesBranchAsTheListsSay) {
     EXPECT_EQ(gameState.TestFlag(30), 0);
 
     // No choice answered yet: JUMP_BY_CHOICE has no row to follow and the script runs on.
-    in.choiceResult = 0;
-    EXPECT_EQ(jumpTarget(AdvOpJumpByChoice, {1, 2, 3, 4}), -99);
-    in.choiceResult = 3;
-    EXPECT_EQ(jumpTarget(AdvOpJumpByChoice, {1, 2, 3, 4}), 3);
+    FakeAdvServices answers;
+    AdvInterpreter chooser(answers, AdvOpcodeHandlers.data());
+    EXPECT_EQ(jumpTargetOf(chooser, AdvOpJumpByChoice, {1, 2, 3, 4}), -99);
+    ChooseRow(chooser, answers, 3);
+    EXPECT_EQ(jumpTargetOf(chooser, AdvOpJumpByChoice, {1, 2, 3, 4}), 3);
 }
 
 TEST_F(AdvSceneTest, JumpAndEndMarkScriptsReadAndFlagEightIsClearedAtTheEnd) {
@@ -251,7 +255,7 @@ TEST_F(AdvSceneTest, SavePromptAsksAndOpensTheSaveScreenOnlyOnYes) {
         EXPECT_EQ(confirmDialog.TaskId(), 3);
         Frames(33);
         EXPECT_EQ(State(), AdvSavePrompt);
-        EXPECT_EQ(s.Interpreter().textBlockCounter, 1);
+        EXPECT_EQ(s.Interpreter().TextBlock(), 1);
         EXPECT_EQ(confirmDialog.State(), ConfirmDialog::StateOpening);
         Frames(20);
         EXPECT_EQ(State(), AdvSavePrompt);

@@ -38,7 +38,7 @@ TEST_F(AdvSystemMenuTest, RightClickOpensTheMenuInsideTheScreenAndRightClickClos
     for (const auto& c : cases) {
         OpenMenuAt(c.x, c.y);
         ASSERT_TRUE(s.SystemMenu().IsOpen());
-        EXPECT_EQ(s.Interpreter().windowSliding, 0) << "the opening animation ended";
+        EXPECT_EQ(s.Interpreter().WindowSliding(), 0) << "the opening animation ended";
         std::int32_t x = 0, y = 0;
         MenuPosition(x, y);
         EXPECT_EQ(x, c.menuX);
@@ -108,7 +108,7 @@ TEST_F(AdvSystemMenuTest, EntriesActAndCloseTheMenu) {
         Tap(VkEnter);
         Frames(16);
         EXPECT_FALSE(s.SystemMenu().IsOpen());
-        EXPECT_EQ(s.Interpreter().windowShown, 0);
+        EXPECT_EQ(s.Interpreter().WindowShown(), 0);
         EXPECT_EQ(State(), AdvClickWait) << "the entry's Enter does not advance";
     }
     EndRun();

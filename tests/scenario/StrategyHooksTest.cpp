@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "FakeAdvServices.h"
 #include "game/GameDataFixture.h"
 #include "game/GameState.h"
 #include "scenario/AdvOpcodeHandlers.h"
@@ -210,11 +211,13 @@ TEST_F(StrategyHooksTest, SquadHooksMoveMembersAndSquads) {
 
 TEST_F(StrategyHooksTest, StageByChoiceTakesThePickedRowAndNothingBeforeAChoice) {
     gameState.SetStageNumber(2);
-    scene_->Interpreter().choiceResult = 0;
-    Run(98, {10, 20, 30, 40});
+    FakeAdvServices answers;
+    AdvInterpreter chooser(answers, AdvOpcodeHandlers.data());
+    std::array<std::int16_t, MaxOperandCount> op{10, 20, 30, 40};
+    AdvOpcodeHandlers[98](chooser, op.data());
     EXPECT_EQ(gameState.StageNumber(), 1);
-    scene_->Interpreter().choiceResult = 3;
-    Run(98, {10, 20, 30, 40});
+    ChooseRow(chooser, answers, 3);
+    AdvOpcodeHandlers[98](chooser, op.data());
     EXPECT_EQ(gameState.StageNumber(), 29);
 }
 

@@ -58,7 +58,7 @@ class StoryScreensTest : public DemoGameTest {
             if (s && s->Interpreter().State() == AdvChoice &&
                 messageWindow.Task()->choiceState == ChoiceInputting)
                 return true;
-            if (s && s->Interpreter().State() == AdvClickWait && !s->Interpreter().windowSliding)
+            if (s && s->Interpreter().State() == AdvClickWait && !s->Interpreter().WindowSliding())
                 Tap(KeyEnter);
             else
                 game_->Step();
@@ -118,7 +118,7 @@ TEST_F(StoryScreensTest, EachScreenOfTheVillageChoiceOpensAndGivesBackTheStory) 
     for (int n = 0; n < 3000 && !battle; ++n) {
         battle = gameState.CurrentScene() == SceneBattle;
         AdvScene* s = Story();
-        if (s && s->Interpreter().State() == AdvClickWait && !s->Interpreter().windowSliding)
+        if (s && s->Interpreter().State() == AdvClickWait && !s->Interpreter().WindowSliding())
             Tap(KeyEnter);
         else
             game_->Step();
