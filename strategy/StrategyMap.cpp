@@ -203,7 +203,7 @@ void StrategyMap::Init() {
     bannerSwitch = 1;
     previousMode = MAP_MODE_NONE;
     leadIn = 0;
-    viewMode = gameState.MapViewMode();
+    viewport.SetViewMode(gameState.MapViewMode());
     // The turn is current from the start, not requested; the waiting events come back.
     mode = MAP_MODE_TURN;
     RestoreEventQueue();
@@ -217,8 +217,6 @@ void StrategyMap::Init() {
         s.x = position[0];
         s.y = position[1];
     }
-    savedFrameX = 0;
-    savedFrameY = 392;
     menuOpen = 0;
     BuildBackdrop();
     BuildNodeHighlights();

@@ -8,11 +8,15 @@
 #include "strategy/MapCommandLayer.h"
 #include "strategy/MapEventQueue.h"
 #include "strategy/MapInfoPopupHost.h"
+#include "strategy/MapMessageFrame.h"
 #include "strategy/MapMode.h"
 #include "strategy/MapOrders.h"
 #include "strategy/MapPanelHost.h"
 #include "strategy/MapSquad.h"
+#include "strategy/MapSquadMarkers.h"
+#include "strategy/MapSquadMoves.h"
 #include "strategy/MapView.h"
+#include "strategy/MapViewport.h"
 #include "strategy/StageResultScreen.h"
 
 class SaveLoadScreen;
@@ -24,7 +28,7 @@ class SaveLoadScreen;
 // map's current map script.
 class StrategyMap final : public MapScriptHost, public MapOrders {
   public:
-    static constexpr int MessageFrameNodeCount = 9;
+    static constexpr int MessageFrameNodeCount = MapMessageFrame::NodeCount;
     // The modes do not run until the lead-in counter has passed this.
     static constexpr std::int16_t LeadInFrames = 8;
 
@@ -67,11 +71,11 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void RestoreEventQueue();
 
     // Moves the message frame's nodes to (x, y) and the message text to (x + 32, y + 8).
-    void PlaceMessageFrame(std::int16_t x, std::int16_t y) override;
-    void MessageFramePosition(float& x, float& y) const override;
+    void PlaceMessageFrame(std::int16_t x, std::int16_t y) override { messageFrame.Place(x, y); }
+    void MessageFramePosition(float& x, float& y) const override { messageFrame.Position(x, y); }
     // 1 slid in, 0 not.
-    void SetMessageFrameShown(std::int16_t flag) override { messageFrameShown = flag; }
-    std::int16_t IsMessageFrameShown() const override { return messageFrameShown; }
+    void SetMessageFrameShown(std::int16_t flag) override { messageFrame.SetShown(flag); }
+    std::int16_t IsMessageFrameShown() const override { return messageFrame.IsShown(); }
 
     // Brightens (direction 1, 128 → 255) or dims (0, 255 → 128) the map over the frames; at
     // the end mode 1 runs the next map event, mode 0 lets the map's script runner go on. False
@@ -97,21 +101,25 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void ShowResultRow(std::int16_t row, bool shown);
     void DrawBestCharacter(std::int16_t sheet, std::int16_t character);
 
-    // ---- whole-view services (StrategyMapProjection.cpp, StrategyMapFrame.cpp) ----
+    // ---- whole-view services (MapViewport, MapMessageFrame) ----
     // Flips between the tilted and the flat view over 40 frames; ignored while a toggle runs.
     void ToggleView() override;
-    void StepViewToggle();
+    void StepViewToggle() { viewport.StepToggle(); }
     // The screen point of a node's origin, by the matrices of the last frame drawn.
-    void ProjectToScreen(std::int16_t node, std::int32_t out[2]) const;
+    void ProjectToScreen(std::int16_t node, std::int32_t out[2]) const {
+        viewport.ProjectToScreen(node, out);
+    }
     // The point of the node's plane under a screen point, in the node's own coordinates.
     // False (and zeros) when the node has no plane or the view has no inverse.
-    bool ScreenToMap(std::int16_t node, std::int16_t sx, std::int16_t sy, float out[3]) const;
-    void UpdateCursorMapPoint();
-    void CursorMapPoint(float out[2]) const override;
+    bool ScreenToMap(std::int16_t node, std::int16_t sx, std::int16_t sy, float out[3]) const {
+        return viewport.ScreenToMap(node, sx, sy, out);
+    }
+    void UpdateCursorMapPoint() { viewport.UpdateCursorMapPoint(); }
+    void CursorMapPoint(float out[2]) const override { viewport.CursorMapPoint(out); }
     // Nine hidden nodes at the saved frame corner, shown while a map script runs.
-    void BuildMessageFrame();
+    void BuildMessageFrame() { messageFrame.Build(); }
     // Two hidden 512 x 512 quads for the map script runner's portraits.
-    void BuildPortraitQuads();
+    void BuildPortraitQuads() { messageFrame.BuildPortraits(); }
 
     // Whether the map plays a map script from the replay list.
     std::int16_t IsReplay() const override { return replay; }
@@ -147,20 +155,20 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     // The first existing, shown player squad on the node; -1 none.
     std::int16_t PlayerSquadAtNode(std::int16_t node) const;
 
-    void BuildBackdrop();
-    void BuildNodeHighlights();
-    void BuildNodeHighlightSprite();
-    void BuildSquadPointer();
-    void BuildAppearGlow();
-    void BuildFlashSprites();
-    void BuildCloudLayers();
+    void BuildBackdrop() { viewport.BuildBackdrop(); }
+    void BuildNodeHighlights() { viewport.BuildNodeHighlights(); }
+    void BuildNodeHighlightSprite() { viewport.BuildNodeHighlightSprite(); }
+    void BuildSquadPointer() { viewport.BuildSquadPointer(); }
+    void BuildAppearGlow() { viewport.BuildAppearGlow(); }
+    void BuildFlashSprites() { viewport.BuildFlashSprites(); }
+    void BuildCloudLayers() { viewport.BuildCloudLayers(); }
     // Clamps the point to the map, moves the page with it, aims the camera (over 40 frames when
     // animated) and keeps the point in the game object for the next visit.
     void SetCameraPoint(float x, float y, std::int16_t animate);
     void MoveCameraPoint(float dx, float dy, std::int16_t animate);
-    void CameraPoint(std::int32_t out[2]) const;
+    void CameraPoint(std::int32_t out[2]) const { viewport.CameraPoint(out); }
     void FocusSquad(std::int16_t squad) override;
-    void BackdropPage(std::int16_t out[2]) const;
+    void BackdropPage(std::int16_t out[2]) const { viewport.BackdropPage(out); }
     // Refills the 16 tile slots from the page's tiles and repositions the markers.
     void SetBackdropPage(std::int16_t column, std::int16_t row);
     // Squads that share a node stand in a row to its right, 16 pixels apart.
@@ -172,7 +180,7 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void MarkSquadActed(std::int16_t squad) override;
     void UnmarkSquadActed(std::int16_t squad);
     void SetMarkerActed(std::int16_t squad, std::int16_t flag);
-    void DriftClouds();
+    void DriftClouds() { viewport.DriftClouds(); }
 
     // ---- phases and squads (StrategyMapPhases.cpp, StrategyMapSquads.cpp) ----
     // The phase start (once per phase, guarded by the game's phase-start mark) and its end.
@@ -305,12 +313,12 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void FocusSquadZoom(std::int16_t squad, std::int16_t zoom);
 
     // Squad markers and the order sprites.
-    void BuildPlayerMarkers();
-    void BuildEnemyMarkers();
+    void BuildPlayerMarkers() { markers.BuildPlayerMarkers(squads, viewport.View().markerLayer); }
+    void BuildEnemyMarkers() { markers.BuildEnemyMarkers(squads, viewport.View().markerLayer); }
     void SetEnemyMarkerKind(std::int16_t squad, std::int16_t kind);
-    void BuildMoveCursor();
-    void BuildTargetOverlay();
-    void BuildEdgeArrows();
+    void BuildMoveCursor() { markers.BuildMoveCursor(viewport.View()); }
+    void BuildTargetOverlay() { markers.BuildTargetOverlay(viewport.View().markerLayer); }
+    void BuildEdgeArrows() { markers.BuildEdgeArrows(); }
     void PlaceMarker(std::int16_t squad);
     void SetSquadPositionFromNode(std::int16_t squad);
     // Map point minus the page origin.
@@ -327,10 +335,14 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void WalkSquad();
     // One frame of the transfer of a squad to another base's node.
     void WarpSquad();
-    void SetSquadPointer(std::int16_t squad, std::int16_t startMode, std::int16_t hold);
-    void ReleaseSquadPointer();
-    void UpdateSquadPointer();
-    void UpdateNodeHighlight();
+    void SetSquadPointer(std::int16_t squad, std::int16_t startMode, std::int16_t hold) {
+        markers.SetPointer(squad, startMode, hold);
+    }
+    void ReleaseSquadPointer() { markers.ReleasePointer(); }
+    void UpdateSquadPointer() { markers.UpdatePointer(viewport.View().squadPointerSprite, squads); }
+    void UpdateNodeHighlight() {
+        markers.UpdateHighlight(viewport.View().nodeHighlightSprite, viewport);
+    }
     // An enemy squad of the definition on the node; its squad number, -1 none.
     std::int16_t PlaceEnemySquad(std::int16_t definition, std::int16_t node, std::int16_t shown);
     // Map modes 6, 7, 8, 9 and 18.
@@ -362,10 +374,12 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void StepRoadWalk(std::int16_t squad, std::int32_t frame);
 
     // ---- base arrival marks, read by the rules ----
-    static constexpr int ArrivalMarkCount = 37;
-    void ClearArrivalMarks();
-    void SetArrivalMark(std::int16_t base, std::int16_t value);
-    std::int16_t ArrivalMark(std::int16_t base) const;
+    static constexpr int ArrivalMarkCount = MapSquadMoves::ArrivalMarkCount;
+    void ClearArrivalMarks() { moves.ClearArrivalMarks(); }
+    void SetArrivalMark(std::int16_t base, std::int16_t value) {
+        moves.SetArrivalMark(base, value);
+    }
+    std::int16_t ArrivalMark(std::int16_t base) const { return moves.ArrivalMark(base); }
     // Inserts an information popup (map mode 11) after what was inserted so far.
     void QueueInfoPopup(std::int16_t type, std::int16_t a, std::int16_t b, std::int16_t c,
                         std::int16_t d);
@@ -381,18 +395,16 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     // 0 the player's phase, 1 the enemy's.
     std::int16_t Phase() const { return phase; }
     std::int16_t RunnerTask() const { return runnerTask; }
-    std::int16_t PortraitNode(int i) const { return i >= 0 && i < 2 ? portraitNodes[i] : -1; }
-    std::int16_t SavedFrameX() const { return savedFrameX; }
-    std::int16_t SavedFrameY() const { return savedFrameY; }
-    const MapView& View() const { return mapView; }
+    std::int16_t PortraitNode(int i) const { return messageFrame.PortraitNode(i); }
+    std::int16_t SavedFrameX() const { return messageFrame.SavedX(); }
+    std::int16_t SavedFrameY() const { return messageFrame.SavedY(); }
+    const MapView& View() const { return viewport.View(); }
     const StageResultScreen& Result() const { return result; }
     // 0 the map tilted, 1 flat.
-    std::int16_t ViewMode() const { return viewMode; }
-    std::int16_t IsViewToggling() const { return toggleActive; }
-    std::uint8_t Tint(int channel) const { return channel >= 0 && channel < 3 ? tint[channel] : 0; }
-    std::int16_t FrameNode(int i) const {
-        return i >= 0 && i < MessageFrameNodeCount ? frameNodes[i] : -1;
-    }
+    std::int16_t ViewMode() const { return viewport.ViewMode(); }
+    std::int16_t IsViewToggling() const { return viewport.IsToggling(); }
+    std::uint8_t Tint(int channel) const { return viewport.Tint(channel); }
+    std::int16_t FrameNode(int i) const { return messageFrame.Node(i); }
     MapCommandLayer* CommandMenu() const { return commandMenu; }
     // 1 while the command menu has the player's input.
     std::int16_t IsMenuOpen() const { return menuOpen; }
@@ -416,59 +428,53 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     // Orders and moves.
     std::int16_t MoveMode() const { return moveMode; }
     std::int16_t SelectedSquad() const { return selectedSquad; }
-    std::int16_t MovePending() const { return movePending; }
+    std::int16_t MovePending() const { return moves.IsPending(); }
     // 0 walk, 1 warp.
-    std::int16_t MoveKind() const { return moveKind; }
-    std::int16_t MovingSquad() const { return movingSquad; }
-    std::int16_t BattleFlag() const { return battleFlag; }
+    std::int16_t MoveKind() const { return moves.Kind(); }
+    std::int16_t MovingSquad() const { return moves.MovingSquad(); }
+    std::int16_t BattleFlag() const { return moves.BattleFlag(); }
     // The road walk: its segment count and its points (segments + 1 of them).
-    std::int16_t RoadSegments() const { return roadSegments; }
-    const std::int32_t (&RoadPoints() const)[10][2] { return roadPoints; }
-    std::int16_t EdgeArrow() const { return edgeArrow; }
-    std::int16_t EdgeArrowTexture(int i) const {
-        return i >= 0 && i < 8 ? edgeArrowTextures[i] : -1;
+    std::int16_t RoadSegments() const { return moves.RoadSegments(); }
+    const std::int32_t (&RoadPoints() const)[MapSquadMoves::RoadPointCount][2] {
+        return moves.RoadPoints();
     }
+    std::int16_t EdgeArrow() const { return markers.EdgeArrow(); }
+    std::int16_t EdgeArrowTexture(int i) const { return markers.EdgeArrowTexture(i); }
     // The squad pointer.
-    std::int16_t IsPointerActive() const { return pointerActive; }
-    std::int16_t PointerSquad() const { return pointerSquad; }
-    std::int16_t PointerHold() const { return pointerHold; }
-    std::int16_t PointerStartMode() const { return pointerStartMode; }
+    std::int16_t IsPointerActive() const { return markers.IsPointerActive(); }
+    std::int16_t PointerSquad() const { return markers.PointerSquad(); }
+    std::int16_t PointerHold() const { return markers.PointerHold(); }
+    std::int16_t PointerStartMode() const { return markers.PointerStartMode(); }
     // The enemy's moves.
     std::int16_t EnemyMoves() const { return enemyMoves; }
     std::int16_t EnemyStepNode() const { return enemyStepNode; }
 
     // ---- what the rules and the mode handlers change ----
-    void ShowMessageFrameNodes(bool shown);
+    void ShowMessageFrameNodes(bool shown) { messageFrame.ShowNodes(shown); }
     // An action of this evaluation leads away from the map.
     void SetLeaveFlag() { leaveFlag = 1; }
     void SetBannerSwitch(std::int16_t flag) { bannerSwitch = flag; }
     // Extra table t (1..15) loaded from its archive entry, or emptied.
     void SwitchRuleTable(std::int16_t t, bool on);
-    std::int16_t PreviousNode() const { return previousNode; }
+    std::int16_t PreviousNode() const { return moves.PreviousNode(); }
     const BattleRequest& LastBattle() const { return lastBattle; }
     std::int16_t SquadWiped() const { return squadWiped; }
 
   private:
     // The squad's node on the map and in the game object at once (squad 0..59).
     void WriteSquadNode(std::int16_t squad, std::int16_t node);
+    // What stood on the old page is placed on the new one.
+    void PageChanged();
 
     // Tests set up states that no short path of play reaches.
     friend class StrategyMapTestPeer;
 
-    std::int16_t frameNodes[MessageFrameNodeCount] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
-    float frameX = 0, frameY = 0;
-    std::int16_t messageFrameShown = 0;
-    std::int16_t portraitNodes[2] = {-1, -1};
-    // The map point under the mouse.
-    float cursorMapX = 0, cursorMapY = 0;
-    std::int16_t toggleActive = 0;
-    std::int16_t toggleFrame = 0;
+    MapMessageFrame messageFrame;
     std::int16_t replay = 0;
     // The map script now loaded by the runner; marked read when it ends.
     std::int16_t currentScript = 0;
     // The task of the map's script runner, -1 none.
     std::int16_t runnerTask = -1;
-    std::uint8_t tint[3] = {255, 255, 255};
     // Mode state: the current mode, its five parameters, the pending request, the mode before
     // it and the frame counter of the current mode.
     std::int16_t mode = MAP_MODE_NONE;
@@ -486,8 +492,6 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     std::int16_t squadWiped = 0;
     std::int16_t menuOpen = 0;
     std::int16_t bothButtons = 0;
-    // The frame corner the message frame returns to.
-    std::int16_t savedFrameX = 0, savedFrameY = 392;
     // The map's save / load screen (its task's data block), or none.
     SaveLoadScreen* saveScreen = nullptr;
     // The battle just applied, kept for the first rule evaluation after it.
@@ -514,17 +518,10 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     // Set by the actions that lead away from the map for the evaluation that runs them.
     std::int16_t leaveFlag = 0;
     std::int16_t leaveFlag2 = 0;
-    // 0 the map tilted, 1 flat.
-    std::int16_t viewMode = 0;
     MapSquad squads[MapSquad::Count];
-    MapView mapView;
+    MapViewport viewport;
     StageResultScreen result;
-    // Pending move: kind 0 walk, 1 warp.
-    std::int16_t movePending = 0;
-    std::int16_t moveKind = 0;
-    std::int16_t stepNode = 0;
-    std::int16_t movingSquad = -1;
-    std::int16_t warpSquad = -1, warpSource = 0, warpTarget = 0;
+    MapSquadMoves moves;
     // Player selection.
     std::int16_t moveMode = 0;
     std::int16_t selectedSquad = -1;
@@ -545,27 +542,7 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     std::int16_t enemyStep = 0;
     std::int16_t enemyMoves = 0;
     std::int16_t enemyStepNode = 0;
-    // Order sprites.
-    std::int16_t targetMarkers[5] = {-1, -1, -1, -1, -1};
-    std::int16_t targetOverlay = -1;
-    std::int16_t moveCursor = -1;
-    std::int16_t edgeArrow = -1;
-    std::int16_t edgeArrowTextures[8] = {-1, -1, -1, -1, -1, -1, -1, -1};
-    std::int16_t enemyMarkerTextures[3] = {-1, -1, -1};
-    // Walk state.
-    std::int32_t roadPoints[10][2] = {};
-    std::int16_t roadSegments = 0;
-    std::int16_t roadIndex = 0;
-    std::int16_t roadDirection = 1;
-    float walkX = 0, walkY = 0, walkDx = 0, walkDy = 0;
-    std::int16_t previousNode = 0;
-    std::int16_t battleFlag = 0;
-    std::int16_t actingSquad = -1;
-    // Node highlight and squad pointer animations.
-    std::int16_t highlightActive = 0, highlightAge = 0, highlightNode = 0;
-    std::int16_t pointerActive = 0, pointerAge = 0, pointerSquad = -1, pointerHold = 0,
-                 pointerStartMode = 0;
-    std::int16_t arrivalMarks[ArrivalMarkCount] = {};
+    MapSquadMarkers markers;
     class MapPanelHost* panelHost = nullptr;
 };
 

@@ -51,11 +51,11 @@ constexpr float ArrowSteps[4][2] = {
 }  // namespace
 
 void StrategyMap::HideLocationHighlight() {
-    modelLayer.Hide(mapView.hoverHighlight);
+    modelLayer.Hide(viewport.View().hoverHighlight);
 }
 
 void StrategyMap::HandleMapClick() {
-    if (menuOpen != 0 || toggleActive != 0) {
+    if (menuOpen != 0 || viewport.IsToggling() != 0) {
         if (commandMenu == nullptr || commandMenuOpen == 0) {
             menuOpen = 0;
             hoveredLocation = 0;
@@ -79,7 +79,7 @@ void StrategyMap::HandleMapClick() {
         const bool overlaps =
             (px < mx && mx < px + LocationPanelWidth) || (mx < px && px < mx + MenuWidth);
         if (py > LocationPanelTop && overlaps && py < my + MenuHeight) anchorY = py - MenuHeight;
-        modelLayer.SetScale(mapView.hoverHighlight, ClickedBaseStretch, 1, 1);
+        modelLayer.SetScale(viewport.View().hoverHighlight, ClickedBaseStretch, 1, 1);
     } else if (hoveredSquad != -1) {
         std::int32_t px = 0, py = 0;
         if (panelHost) panelHost->SquadPanelPosition(px, py);

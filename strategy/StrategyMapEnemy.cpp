@@ -253,12 +253,12 @@ void StrategyMap::WalkEnemySquad() {
     const std::int32_t f = modeFrame;
     // The squad whose turn it is was handed over as the moving squad: the turn's first frame
     // has set the enemy index back for the next scan.
-    const std::int16_t s = static_cast<std::int16_t>(movingSquad + MapSquad::PlayerCount);
-    const std::int16_t to = stepNode;
+    const std::int16_t s = static_cast<std::int16_t>(moves.MovingSquad() + MapSquad::PlayerCount);
+    const std::int16_t to = moves.StepNode();
     auto finish = [&] {
         gameState.StopSe(SeMarch);
         ReleaseSquadPointer();
-        movePending = 0;
+        moves.End();
         enemyDone = 1;
     };
     if (s < MapSquad::PlayerCount || s >= MapSquad::Count) {
@@ -296,7 +296,7 @@ void StrategyMap::WalkEnemySquad() {
     } else {
         StoreSquads();
         gameState.SetBattleRequest(s, p, EnemyAttacks);
-        battleFlag = 1;
+        moves.SetBattleFlag(1);
     }
     PushEvent(MAP_MODE_EVALUATE_RULES);
     RunNextEvent();

@@ -8,10 +8,8 @@
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
 #include "game/InterfaceSound.h"
-#include "strategy/MapNodeView.h"
 #include "strategy/MapNumbers.h"
 #include "strategy/MapPanelHost.h"
-#include "strategy/RoadTable.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
@@ -32,82 +30,49 @@ bool IsSquad(std::int16_t squad) {
 // ---- the walk ----
 
 bool StrategyMap::BeginRoadWalk(std::int16_t squad, std::int16_t to) {
-    MapSquad& s = squads[squad];
     PlaceMarkerAtNode(squad);
-    std::int16_t links[5];
-    const std::int16_t count = NodeLinks(s.node, links);
-    std::int16_t link = -1;
-    for (std::int16_t i = 0; i < count; ++i)
-        if (links[i] == to) link = i;
-    roadSegments = 0;
-    if (link < 0) return false;
-    const std::int32_t road = MapNodeView::At(s.node).Road(link);
-    const bool backwards = s.node > to;
-    std::int32_t here[2], there[2];
-    NodePosition(s.node, here);
-    NodePosition(to, there);
-    const int points =
-        RoadWalkPoints(road, backwards ? there : here, backwards ? here : there, roadPoints);
-    roadSegments = static_cast<std::int16_t>(points - 1);
-    roadIndex = backwards ? static_cast<std::int16_t>(points - 1) : 0;
-    roadDirection = backwards ? -1 : 1;
-    walkX = static_cast<float>(s.x);
-    walkY = static_cast<float>(s.y);
-    walkDx = walkDy = 0;
-    return true;
+    const MapSquad& s = squads[squad];
+    return moves.BeginRoad(s.node, to, s.x, s.y);
 }
 
 void StrategyMap::StepRoadWalk(std::int16_t squad, std::int32_t f) {
-    if (roadSegments <= 0) return;
+    float dx = 0, dy = 0, x = 0, y = 0;
+    if (!moves.StepRoad(f, dx, dy, x, y)) return;
     MapSquad& s = squads[squad];
-    const std::int32_t framesPerSegment = WalkFrames / roadSegments;
-    if (framesPerSegment > 0 && f % framesPerSegment == 0) {
-        // At the road's end the last step stays in force.
-        const std::int16_t next = static_cast<std::int16_t>(roadIndex + roadDirection);
-        if (next >= 0 && next <= roadSegments) {
-            walkDx = static_cast<float>(roadPoints[next][0] - roadPoints[roadIndex][0]) /
-                     static_cast<float>(framesPerSegment);
-            walkDy = static_cast<float>(roadPoints[next][1] - roadPoints[roadIndex][1]) /
-                     static_cast<float>(framesPerSegment);
-            roadIndex = next;
-        }
-    }
-    modelLayer.MoveBy(s.markerNode, StretchX * walkDx, -walkDy, 0);
-    walkX += walkDx;
-    walkY += walkDy;
-    s.x = static_cast<std::int32_t>(walkX);
-    s.y = static_cast<std::int32_t>(walkY);
+    modelLayer.MoveBy(s.markerNode, StretchX * dx, -dy, 0);
+    s.x = static_cast<std::int32_t>(x);
+    s.y = static_cast<std::int32_t>(y);
     // The camera follows the walking squad.
-    SetCameraPoint(walkX, walkY, 0);
+    SetCameraPoint(x, y, 0);
 }
 
 void StrategyMap::WalkSquad() {
     const std::int32_t f = modeFrame;
-    if (!IsSquad(movingSquad)) {
-        movePending = 0;
+    const std::int16_t squad = moves.MovingSquad();
+    if (!IsSquad(squad)) {
+        moves.End();
         return;
     }
-    MapSquad& s = squads[movingSquad];
+    MapSquad& s = squads[squad];
+    const std::int16_t target = moves.StepNode();
     if (f == 0) {
         gameState.PlaySeLoop(SeMarch);
-        if (!BeginRoadWalk(movingSquad, stepNode)) {
+        if (!BeginRoadWalk(squad, target)) {
             // No road leads there: the walk ends at once and the squad stays.
             gameState.StopSe(SeMarch);
             ReleaseSquadPointer();
-            movePending = 0;
+            moves.End();
             return;
         }
     }
     if (f < WalkFrames) {
-        StepRoadWalk(movingSquad, f);
+        StepRoadWalk(squad, f);
         return;
     }
     gameState.StopSe(SeMarch);
     ReleaseSquadPointer();
     modeFrame = -1;
-    movePending = 0;
-    const std::int16_t squad = movingSquad;
-    const std::int16_t target = stepNode;
+    moves.End();
     const std::int16_t e = EnemySquadAtNode(target);
     if (e >= 0) {
         StoreSquads();
@@ -119,11 +84,11 @@ void StrategyMap::WalkSquad() {
         if (panelHost) panelHost->HideLocationPanel();
         locationPanelShown = 0;
         HideLocationHighlight();
-        battleFlag = 1;
+        moves.SetBattleFlag(1);
     } else {
         MarkSquadActed(squad);
         camera.ZoomBy(ArrivalZoom, ArrivalZoomFrames);
-        previousNode = s.node;
+        moves.SetPreviousNode(s.node);
         s.node = target;
         LayoutSquadMarkers();
         StoreSquads();
@@ -138,8 +103,9 @@ void StrategyMap::WalkSquad() {
 
 void StrategyMap::WarpSquad() {
     const std::int32_t f = modeFrame;
+    const std::int16_t warpSquad = moves.WarpSquad();
     if (!IsSquad(warpSquad)) {
-        movePending = 0;
+        moves.End();
         return;
     }
     MapSquad& s = squads[warpSquad];
@@ -156,7 +122,7 @@ void StrategyMap::WarpSquad() {
     }
     if (f == 60) {
         // The target is counted from 1, as the game object counts its bases.
-        const std::int16_t node = gameState.BaseNode(warpTarget);
+        const std::int16_t node = gameState.BaseNode(moves.WarpTarget());
         if (node > 0) s.node = node;
         modelLayer.SetScale(m, 0.0004f, 7.0f, 0);
         SetSquadPositionFromNode(warpSquad);
@@ -171,7 +137,7 @@ void StrategyMap::WarpSquad() {
     if (f >= 130) {
         gameState.StopSe(SeWarp);
         modeFrame = -1;
-        movePending = 0;
+        moves.End();
         modelLayer.SetScale(m, 1, 1, 0);
         modelLayer.SetAlpha(m, 255);
         MarkSquadActed(warpSquad);
@@ -182,80 +148,13 @@ void StrategyMap::WarpSquad() {
 
 // ---- the squad pointer and the node highlight ----
 
-void StrategyMap::SetSquadPointer(std::int16_t squad, std::int16_t startMode, std::int16_t hold) {
-    if (!IsSquad(squad)) return;
-    pointerSquad = squad;
-    pointerHold = hold;
-    pointerStartMode = startMode;
-    if (startMode != 1) {
-        pointerActive = 1;
-        pointerAge = 0;
-    }
-}
-
-void StrategyMap::ReleaseSquadPointer() {
-    pointerHold = 0;
-    pointerAge = 120;
-}
-
-void StrategyMap::UpdateSquadPointer() {
-    if (pointerActive == 0 || !IsSquad(pointerSquad)) return;
-    const std::int16_t sprite = mapView.squadPointerSprite;
-    if (pointerAge == 0) {
-        modelLayer.Show(sprite);
-        modelLayer.SetAlpha(sprite, 255);
-        modelLayer.MoveToFront(sprite);
-    }
-    float p[3] = {0, 0, 0};
-    modelLayer.GetPosition(p, squads[pointerSquad].markerNode);
-    modelLayer.SetPosition(sprite, p[0], p[1], 0);
-    modelLayer.RotateBy(sprite, 0, static_cast<float>(pointerAge % 8), 0);
-    if (pointerHold == 0 && pointerAge >= 120) {
-        modelLayer.Hide(sprite);
-        pointerActive = 0;
-    }
-    pointerAge = static_cast<std::int16_t>(pointerAge + 1);
-}
-
-void StrategyMap::UpdateNodeHighlight() {
-    if (highlightActive == 0) return;
-    const std::int16_t sprite = mapView.nodeHighlightSprite;
-    const std::int16_t a = highlightAge;
-    if (a == 0) {
-        std::int32_t p[2];
-        NodePagePosition(highlightNode, p);
-        modelLayer.SetPosition(sprite, StretchX * static_cast<float>(p[0]),
-                               -static_cast<float>(p[1]), -1);
-        modelLayer.Show(sprite);
-        modelLayer.SetAlpha(sprite, 128);
-    }
-    if (a < 64)
-        modelLayer.SetAlpha(sprite, 4 * a);
-    else if (a == 64)
-        modelLayer.SetAlpha(sprite, 255);
-    else if (a >= 121 && a <= 183)
-        modelLayer.SetAlpha(sprite, 735 - 4 * a);
-    if (a == 190) {
-        modelLayer.Hide(sprite);
-        highlightActive = 0;
-    }
-    highlightAge = static_cast<std::int16_t>(a + 1);
-}
-
 void StrategyMap::HighlightNodeStep() {
-    if (modeFrame == 0) {
-        highlightNode = params[0];
-        highlightActive = 1;
-        highlightAge = 0;
-    }
+    if (modeFrame == 0) markers.StartHighlight(params[0]);
     if (modeFrame == 191) RunNextEvent();
 }
 
 void StrategyMap::SquadPointerStep() {
-    if (modeFrame == 0 && IsSquad(pointerSquad)) {
-        pointerActive = 1;
-        pointerAge = 0;
-    }
+    if (modeFrame == 0) markers.StartPointer();
     if (modeFrame == 121) RunNextEvent();
 }
 
@@ -279,35 +178,36 @@ std::int16_t StrategyMap::PlaceEnemySquad(std::int16_t definition, std::int16_t 
 void StrategyMap::SquadAppearsStep() {
     const std::int32_t f = modeFrame;
     if (f == 0) {
-        actingSquad = params[0];
+        std::int16_t acting = params[0];
         if (params[0] == -1) {
             if (params[1] > -2) {
-                actingSquad = PlaceEnemySquad(params[1], params[2], 1);
+                acting = PlaceEnemySquad(params[1], params[2], 1);
             } else {
-                actingSquad =
-                    gameState.CreatePlayerSquad(static_cast<std::int16_t>(-params[1] - 2));
-                if (IsSquad(actingSquad)) {
-                    MapSquad& s = squads[actingSquad];
+                acting = gameState.CreatePlayerSquad(static_cast<std::int16_t>(-params[1] - 2));
+                if (IsSquad(acting)) {
+                    MapSquad& s = squads[acting];
                     for (std::int16_t k = 0; k < 3; ++k) {
-                        s.members[k] = gameState.SquadMember(actingSquad, k);
+                        s.members[k] = gameState.SquadMember(acting, k);
                         if (s.members[k] > 0) gameState.JoinArmy(s.members[k]);
                     }
-                    WriteSquadNode(actingSquad, params[2]);
+                    WriteSquadNode(acting, params[2]);
                     s.exists = 1;
                     s.deployed = 1;
-                    gameState.SetSquadDeployed(actingSquad, 1);
+                    gameState.SetSquadDeployed(acting, 1);
                 }
             }
         }
+        moves.SetActingSquad(acting);
         gameState.PlaySe(SeAppear);
     }
+    const std::int16_t actingSquad = moves.ActingSquad();
     if (!IsSquad(actingSquad)) {
         // Nothing could enter the map (no squad, or the squad table is full).
         RunNextEvent();
         return;
     }
     MapSquad& s = squads[actingSquad];
-    const std::int16_t glow = mapView.appearGlowSprite;
+    const std::int16_t glow = viewport.View().appearGlowSprite;
     UnmarkSquadActed(actingSquad);
     SetSquadPositionFromNode(actingSquad);
     if (f == 0) {
@@ -347,16 +247,19 @@ void StrategyMap::SquadAppearsStep() {
 
 void StrategyMap::SquadLeavesStep() {
     if (modeFrame == 0) {
-        actingSquad = params[0] == -1 ? gameState.FindEnemySquad(params[1]) : params[0];
-        if (!IsSquad(actingSquad)) {
+        const std::int16_t acting =
+            params[0] == -1 ? gameState.FindEnemySquad(params[1]) : params[0];
+        moves.SetActingSquad(acting);
+        if (!IsSquad(acting)) {
             RunNextEvent();
             return;
         }
-        if (gameState.SquadDeployed(actingSquad))
+        if (gameState.SquadDeployed(acting))
             gameState.PlaySe(SeAppear);
         else
             modeFrame = 10;
     }
+    const std::int16_t actingSquad = moves.ActingSquad();
     if (!IsSquad(actingSquad)) return;
     MapSquad& s = squads[actingSquad];
     if (modeFrame < 10) {
@@ -385,7 +288,7 @@ void StrategyMap::FlashSquadsStep() {
         mask |= static_cast<std::uint64_t>(static_cast<std::uint16_t>(params[part])) << (16 * part);
     for (std::int16_t n = 0; n < MapSquad::Count; ++n) {
         if ((mask >> n & 1) == 0) continue;
-        const std::int16_t sprite = mapView.flashSprites[n];
+        const std::int16_t sprite = viewport.View().flashSprites[n];
         if (f == 0) {
             std::int32_t p[2];
             MarkerPagePosition(n, p);
@@ -405,19 +308,4 @@ void StrategyMap::FlashSquadsStep() {
         if (f == 40) modelLayer.Hide(sprite);
     }
     if (f == 40) RunNextEvent();
-}
-
-// ---- arrival marks and popups ----
-
-void StrategyMap::ClearArrivalMarks() {
-    for (std::int16_t& mark : arrivalMarks) mark = 0;
-}
-
-void StrategyMap::SetArrivalMark(std::int16_t base, std::int16_t value) {
-    if (base < 0 || base >= ArrivalMarkCount) return;
-    arrivalMarks[base] = value;
-}
-
-std::int16_t StrategyMap::ArrivalMark(std::int16_t base) const {
-    return base >= 0 && base < ArrivalMarkCount ? arrivalMarks[base] : 0;
 }

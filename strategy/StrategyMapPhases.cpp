@@ -74,7 +74,7 @@ void StrategyMap::BeginPhase() {
 
 void StrategyMap::EndPhase() {
     HidePanels();
-    modelLayer.Hide(mapView.hoverHighlight);
+    modelLayer.Hide(viewport.View().hoverHighlight);
     ClearArrivalMarks();
     gameState.RequestPhaseStart();
     ClearActedFlags(phase);

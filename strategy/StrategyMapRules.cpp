@@ -122,12 +122,12 @@ void StrategyMap::EvaluateRulesStep() {
         return;
     }
     EvaluateRules();
-    if (battleFlag == 1) {
+    if (moves.BattleFlag() == 1) {
         if (leaveFlag == 0)
             PushEvent(MAP_MODE_BATTLE_SETUP);
         else
             gameState.SetResumeBattleSetup(1);
-        battleFlag = 0;
+        moves.SetBattleFlag(0);
     }
     PushEvent(MAP_MODE_TURN);
     RunNextEvent();

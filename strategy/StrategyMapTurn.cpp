@@ -13,7 +13,7 @@
 
 namespace {
 
-constexpr std::int16_t WalkMove = 0, WarpMove = 1;
+constexpr std::int16_t WalkMove = MapSquadMoves::WalkMove, WarpMove = MapSquadMoves::WarpMove;
 constexpr std::int16_t EnemySlots = MapSquad::Count - MapSquad::PlayerCount;  // 54
 // An enemy squad that may act is shown this long before it acts.
 constexpr std::int32_t EnemyShowFrames = 60;
@@ -53,16 +53,16 @@ void StrategyMap::TurnStep() {
     // The phase start may have asked for another mode.
     if (pending) return;
     if (phase == EnemyPhase) {
-        if (movePending != 0)
+        if (moves.IsPending() != 0)
             WalkEnemySquad();
         else
             RunEnemyPhase();
         return;
     }
-    if (movePending == 0) {
+    if (moves.IsPending() == 0) {
         HandleMapClick();
-        if (menuOpen == 0 && toggleActive == 0) UpdateHover();
-    } else if (moveKind == WarpMove) {
+        if (menuOpen == 0 && viewport.IsToggling() == 0) UpdateHover();
+    } else if (moves.Kind() == WarpMove) {
         WarpSquad();
     } else {
         WalkSquad();
@@ -86,7 +86,7 @@ void StrategyMap::RunEnemyPhase() {
         enemyStep = 0;
     }
     if (enemyIndex < EnemySlots) {
-        movingSquad = enemyIndex;
+        moves.SetMovingSquad(enemyIndex);
         EnemySquadStep();
     }
     if (enemyDone != 0 || enemyIndex >= EnemySlots) {
@@ -124,7 +124,7 @@ void StrategyMap::UpdateHover() {
     std::int32_t mouseX = 0, mouseY = 0;
     gameState.GetMousePosition(mouseX, mouseY);
     if (mouseX < 0 || mouseY < 0) {
-        modelLayer.Hide(edgeArrow);
+        modelLayer.Hide(markers.EdgeArrow());
         return;
     }
     if (FirstReadyPlayerSquad() == MapSquad::PlayerCount) {
@@ -132,11 +132,12 @@ void StrategyMap::UpdateHover() {
         return;
     }
     if (moveMode != 0) {
-        MoveOrderStep(static_cast<std::int16_t>(cursorMapX), static_cast<std::int16_t>(cursorMapY));
+        MoveOrderStep(static_cast<std::int16_t>(viewport.CursorMapX()),
+                      static_cast<std::int16_t>(viewport.CursorMapY()));
         return;
     }
     EdgeScroll();
-    if (movePending != 0) return;
+    if (moves.IsPending() != 0) return;
     if (UpdateSquadHover() != 0) {
         if (locationPanelShown != 0) {
             locationPanelShown = 0;
@@ -181,17 +182,18 @@ void StrategyMap::EdgeScroll() {
         arrowY = ScreenHeight - EdgeBand;
     }
     if (code == 0) {
-        modelLayer.Hide(edgeArrow);
+        modelLayer.Hide(markers.EdgeArrow());
         return;
     }
-    modelLayer.SetTexture(edgeArrow, edgeArrowTextures[code - 1]);
-    modelLayer.SetPosition(edgeArrow, static_cast<float>(arrowX), static_cast<float>(arrowY), 0);
-    modelLayer.Show(edgeArrow);
+    modelLayer.SetTexture(markers.EdgeArrow(), markers.EdgeArrowTexture(code - 1));
+    modelLayer.SetPosition(markers.EdgeArrow(), static_cast<float>(arrowX),
+                           static_cast<float>(arrowY), 0);
+    modelLayer.Show(markers.EdgeArrow());
 }
 
 std::int16_t StrategyMap::UpdateSquadHover() {
     if (menuOpen != 0) return 0;
-    const std::int16_t c = SquadAtPoint(cursorMapX, cursorMapY);
+    const std::int16_t c = SquadAtPoint(viewport.CursorMapX(), viewport.CursorMapY());
     if (c == hoveredSquad) return c != -1;
     hoveredSquad = c;
     std::int32_t mouseX = 0, mouseY = 0;
@@ -219,7 +221,7 @@ std::int16_t StrategyMap::SquadAtPoint(float x, float y) const {
         const float dx = x - static_cast<float>(m[0]), dy = y - static_cast<float>(m[1]);
         // Markers higher on the tilted screen are drawn taller.
         const float h =
-            viewMode == 0
+            viewport.ViewMode() == 0
                 ? static_cast<float>(static_cast<std::int32_t>(-32 - (480 - m[1]) * 7 / 120.0))
                 : -32.0f;
         if (dx >= -11 && dx < 11 && dy >= h && dy < 0) return n;
@@ -229,8 +231,8 @@ std::int16_t StrategyMap::SquadAtPoint(float x, float y) const {
 
 void StrategyMap::UpdateLocationHover() {
     if (menuOpen != 0) return;
-    const std::int16_t d =
-        NodeAtPoint(static_cast<std::int16_t>(cursorMapX), static_cast<std::int16_t>(cursorMapY));
+    const std::int16_t d = NodeAtPoint(static_cast<std::int16_t>(viewport.CursorMapX()),
+                                       static_cast<std::int16_t>(viewport.CursorMapY()));
     std::int32_t mouseX = 0, mouseY = 0;
     gameState.GetMousePosition(mouseX, mouseY);
     if (d == 0) {
@@ -248,12 +250,12 @@ void StrategyMap::UpdateLocationHover() {
         hoveredLocation = d;
         locationPulse = 0;
         if (type >= 1 && type <= MapView::NodeTypeCount)
-            modelLayer.SetMesh(mapView.hoverHighlight, mapView.iconMeshes[type]);
+            modelLayer.SetMesh(viewport.View().hoverHighlight, viewport.View().iconMeshes[type]);
         std::int32_t p[2];
         NodePagePosition(d, p);
-        modelLayer.SetPosition(mapView.hoverHighlight, StretchX * static_cast<float>(p[0]),
+        modelLayer.SetPosition(viewport.View().hoverHighlight, StretchX * static_cast<float>(p[0]),
                                -static_cast<float>(p[1]), 0);
-        modelLayer.Show(mapView.hoverHighlight);
+        modelLayer.Show(viewport.View().hoverHighlight);
         if (panelHost) {
             panelHost->OpenLocationPanel();
             panelHost->FillLocationPanel(d, -1);
@@ -263,8 +265,8 @@ void StrategyMap::UpdateLocationHover() {
     }
     const int f = Triangle128(locationPulse);
     const float s = 1 + static_cast<float>(f) * (type == 2 ? 0.03f : 0.005f);
-    modelLayer.SetAlpha(mapView.hoverHighlight, 255);
-    modelLayer.SetScale(mapView.hoverHighlight, s, s, 0);
+    modelLayer.SetAlpha(viewport.View().hoverHighlight, 255);
+    modelLayer.SetScale(viewport.View().hoverHighlight, s, s, 0);
     locationPulse = static_cast<std::int16_t>(locationPulse + 1);
 }
 
@@ -283,9 +285,10 @@ std::int16_t StrategyMap::NodeAtPoint(std::int16_t x, std::int16_t y) const {
 
 std::int16_t StrategyMap::TargetAtPoint(std::int16_t squad, float x, float y) const {
     if (!IsSquad(squad)) return 0;
-    return LinkedNodeAtPoint(squads[squad].node,
-                             static_cast<std::int32_t>(x) + MapView::TileWidth * mapView.pageColumn,
-                             static_cast<std::int32_t>(y) + MapView::TileHeight * mapView.pageRow);
+    return LinkedNodeAtPoint(
+        squads[squad].node,
+        static_cast<std::int32_t>(x) + MapView::TileWidth * viewport.View().pageColumn,
+        static_cast<std::int32_t>(y) + MapView::TileHeight * viewport.View().pageRow);
 }
 
 void StrategyMap::HidePanels() {
@@ -300,9 +303,10 @@ void StrategyMap::HidePanels() {
 void StrategyMap::HideOrderDisplays() {
     HidePanels();
     HideLocationHighlight();
-    for (std::int16_t marker : targetMarkers) modelLayer.Hide(marker);
-    modelLayer.Hide(targetOverlay);
-    modelLayer.Hide(moveCursor);
+    for (int i = 0; i < MapSquadMarkers::TargetMarkerCount; ++i)
+        modelLayer.Hide(markers.TargetMarker(i));
+    modelLayer.Hide(markers.TargetOverlay());
+    modelLayer.Hide(markers.MoveCursor());
 }
 
 // ---- orders ----
@@ -315,9 +319,9 @@ void StrategyMap::StartPlayerMove(std::int16_t n) {
     selectedSquad = n;
     hoveredTarget = 0;
     modelLayer.MoveToFront(squads[n].markerNode);
-    modelLayer.SetTexture(moveCursor, squads[n].markerTexture);
-    modelLayer.Show(moveCursor);
-    modelLayer.MoveToFront(moveCursor);
+    modelLayer.SetTexture(markers.MoveCursor(), squads[n].markerTexture);
+    modelLayer.Show(markers.MoveCursor());
+    modelLayer.MoveToFront(markers.MoveCursor());
     orderPulse = 0;
     HideOrderDisplays();
 }
@@ -350,9 +354,9 @@ void StrategyMap::MoveOrderStep(std::int16_t x, std::int16_t y) {
         return;
     }
     if (menuOpen == 0) {
-        modelLayer.SetPosition(moveCursor, static_cast<float>(x) * StretchX, -static_cast<float>(y),
-                               0);
-        modelLayer.Show(moveCursor);
+        modelLayer.SetPosition(markers.MoveCursor(), static_cast<float>(x) * StretchX,
+                               -static_cast<float>(y), 0);
+        modelLayer.Show(markers.MoveCursor());
     }
     const std::int16_t node = squads[selectedSquad].node;
     if (orderPulse == 0) {
@@ -361,12 +365,12 @@ void StrategyMap::MoveOrderStep(std::int16_t x, std::int16_t y) {
             const std::int16_t link = selectedLinks[i];
             std::int16_t type = gameState.NodeValue(link) != 0 ? BlockedNodeType : NodeType(link);
             if (type < 1 || type > MapView::NodeTypeCount) type = 1;
-            modelLayer.SetMesh(targetMarkers[i], mapView.iconMeshes[type]);
+            modelLayer.SetMesh(markers.TargetMarker(i), viewport.View().iconMeshes[type]);
             std::int32_t p[2];
             NodePagePosition(link, p);
-            modelLayer.SetPosition(targetMarkers[i], static_cast<float>(p[0]) * StretchX,
+            modelLayer.SetPosition(markers.TargetMarker(i), static_cast<float>(p[0]) * StretchX,
                                    -static_cast<float>(p[1]), 0);
-            modelLayer.Show(targetMarkers[i]);
+            modelLayer.Show(markers.TargetMarker(i));
         }
     }
     if (orderPulse == 1) {
@@ -379,15 +383,15 @@ void StrategyMap::MoveOrderStep(std::int16_t x, std::int16_t y) {
     for (std::int16_t i = 0; i < selectedLinkCount; ++i) {
         const float s =
             1 + static_cast<float>(m) * (NodeType(selectedLinks[i]) == 2 ? 0.03f : 0.005f);
-        modelLayer.SetAlpha(targetMarkers[i], m * 4);
-        modelLayer.SetScale(targetMarkers[i], s, s, 1);
+        modelLayer.SetAlpha(markers.TargetMarker(i), m * 4);
+        modelLayer.SetScale(markers.TargetMarker(i), s, s, 1);
     }
     const std::int16_t t = TargetAtPoint(selectedSquad, x, y);
     if (t == 0) {
         hoveredTarget = 0;
         if (locationPanelShown != 0 && panelHost) panelHost->HideLocationPanel();
         locationPanelShown = 0;
-        modelLayer.Hide(targetOverlay);
+        modelLayer.Hide(markers.TargetOverlay());
         overlayPanelOpened = 0;
     } else if (gameState.NodeValue(t) == 0) {
         if (t != hoveredTarget) {
@@ -398,11 +402,11 @@ void StrategyMap::MoveOrderStep(std::int16_t x, std::int16_t y) {
         NodePagePosition(t, p);
         const int b = Triangle64(orderPulse);
         const float s = 1 + static_cast<float>(b) * 0.01f;
-        modelLayer.SetPosition(targetOverlay, static_cast<float>(p[0]) * StretchX,
+        modelLayer.SetPosition(markers.TargetOverlay(), static_cast<float>(p[0]) * StretchX,
                                -static_cast<float>(p[1]), 0);
-        modelLayer.SetAlpha(targetOverlay, 128 + b * 4);
-        modelLayer.SetScale(targetOverlay, s, s, 1);
-        modelLayer.Show(targetOverlay);
+        modelLayer.SetAlpha(markers.TargetOverlay(), 128 + b * 4);
+        modelLayer.SetScale(markers.TargetOverlay(), s, s, 1);
+        modelLayer.Show(markers.TargetOverlay());
         if (overlayPanelOpened == 0) {
             std::int32_t mouseX = 0, mouseY = 0;
             gameState.GetMousePosition(mouseX, mouseY);
@@ -419,21 +423,14 @@ void StrategyMap::MoveOrderStep(std::int16_t x, std::int16_t y) {
 }
 
 void StrategyMap::SetPendingMove(std::int16_t squad, std::int16_t node, std::int16_t kind) {
-    moveKind = kind;
-    stepNode = node;
-    movingSquad = squad;
-    movePending = 1;
+    moves.SetPending(squad, node, kind);
 }
 
 void StrategyMap::RequestTransfer(std::int16_t squad, std::int16_t sourceBase1,
                                   std::int16_t targetBase1) {
     if (!IsSquad(squad)) return;
-    moveKind = WarpMove;
-    movePending = 1;
+    moves.SetPendingWarp(squad, sourceBase1, targetBase1);
     modeFrame = -1;
-    warpSquad = squad;
-    warpSource = sourceBase1;
-    warpTarget = targetBase1;
 }
 
 std::int16_t StrategyMap::SquadExists(std::int16_t squad) const {
@@ -458,7 +455,7 @@ void StrategyMap::CameraStep() {
                 FocusSquadZoom(params[1], params[2]);
                 break;
             case CameraStore:
-                gameState.StoreMapCamera(mapView.cameraX, mapView.cameraY);
+                gameState.StoreMapCamera(viewport.View().cameraX, viewport.View().cameraY);
                 break;
             case CameraRestore: {
                 std::int32_t x = 0, y = 0;
