@@ -136,9 +136,6 @@ class AdvScene final : public AdvServices {
     void ReportScriptError(const char* text) override;
 
   private:
-    // Holds the scene still after its first frame, for tests that run opcodes by hand.
-    friend class AdvSceneTestPeer;
-
     AdvInterpreter interpreter_;
     // Scene to request when the script ends; -1 the strategy map.
     std::int16_t nextScene_ = -1;

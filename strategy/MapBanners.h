@@ -33,9 +33,6 @@ class MapBanners {
     std::int16_t PictureNode() const { return pictureNode_; }
 
   private:
-    // Tests set up states that no short path of play reaches.
-    friend class StrategyMapTestPeer;
-
     std::int16_t texture_ = -1;
     std::int16_t pair_ = -1;
     std::int16_t nodes_[6] = {-1, -1, -1, -1, -1, -1};

@@ -45,9 +45,6 @@ class MapEnemyPhase {
   private:
     void StepSquad(MapEnemyHost& map);
 
-    // Tests set up states that no short path of play reaches.
-    friend class StrategyMapTestPeer;
-
     // The scan: squad = index + 6.
     std::int16_t index_ = 0;
     std::int16_t done_ = 0;

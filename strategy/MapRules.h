@@ -33,9 +33,6 @@ class MapRules {
     std::int16_t Count(int t) const { return t >= 0 && t < rules::TableCount ? counts_[t] : 0; }
 
   private:
-    // Tests set up states that no short path of play reaches.
-    friend class StrategyMapTestPeer;
-
     MapEventRule* tables_[rules::TableCount] = {};
     std::int16_t counts_[rules::TableCount] = {};
     std::int16_t leaveFlag_ = 0;

@@ -52,9 +52,6 @@ class MapSquadMoves {
     std::int16_t ArrivalMark(std::int16_t base) const;
 
   private:
-    // Tests set up states that no short path of play reaches.
-    friend class StrategyMapTestPeer;
-
     std::int16_t pending = 0;
     std::int16_t kind = WalkMove;
     std::int16_t stepNode = 0;

@@ -66,9 +66,6 @@ class MapViewport {
     const MapView& View() const { return view; }
 
   private:
-    // Tests set up states that no short path of play reaches.
-    friend class StrategyMapTestPeer;
-
     MapView view;
     // 0 the map tilted, 1 flat.
     std::int16_t viewMode = 0;

@@ -20,9 +20,6 @@ class AdvCameraEffectsTest : public AdvSceneTest {
         gameState.SetResumeTextBlock(0);
         AdvSceneTest::TearDown();
     }
-    AdvScene& StartStill() {
-        return AdvSceneTest::StartStill(ScriptBytes().Rec(0).Line(Sjis("あ"), 1).Rec(33).bytes);
-    }
     void Run(int opcode, std::initializer_list<int> operands) { RunOpcode(opcode, operands); }
     float CameraX() const { return scene->SaveBlock().cameraX; }
     float CameraY() const { return scene->SaveBlock().cameraY; }

@@ -1,6 +1,6 @@
 #pragma once
-// The story scene held still after its first frame (its script does not run), with the
-// presentation the timed effects work on, on the recording device. Effects are started as the
+// The story scene held still by its own ended script, with the presentation the timed effects
+// work on, on the recording device. Effects are started as the
 // opcodes start them and stepped one task walk a frame.
 #include "AdvSceneFixture.h"
 #include "scenario/AdvOverlays.h"
@@ -39,10 +39,7 @@ class AdvEffectsTest : public AdvSceneTest {
     }
 
     AdvScene& StartStill() {
-        archive.scripts[1] = ScriptBytes().Rec(0).Line(Sjis("あ"), 1).Rec(33).bytes;
-        AdvScene& s = Start(1);
-        Frame();  // the script is loaded
-        AdvSceneTestPeer::Hold(s);
+        AdvScene& s = AdvSceneTest::StartStill();
         // Made by the scene's start once wired there; each is made only once.
         s.Transitions().CreateClockTriangles();
         s.Overlays().Create(0);

@@ -15,9 +15,6 @@ class AdvPicturesTest : public AdvSceneTest {
         gameState.SetReadSkip(0);
         AdvSceneTest::TearDown();
     }
-    AdvScene& StartStill() {
-        return AdvSceneTest::StartStill(ScriptBytes().Rec(0).Line(Sjis("あ"), 1).Rec(33).bytes);
-    }
     void Run(int opcode, std::initializer_list<int> operands) { RunOpcode(opcode, operands); }
 };
 

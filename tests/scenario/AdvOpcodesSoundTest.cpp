@@ -34,9 +34,9 @@ class AdvSoundTest : public AdvSceneTest {
         soundManager = nullptr;
         AdvSceneTest::TearDown();
     }
-    // The scene after its first frame, its script not run: the handlers are called by hand.
+    // The scene still, its script played to the end: the handlers are called by hand.
     AdvScene& StartStill() {
-        AdvScene& s = AdvSceneTest::StartStill(ScriptBytes().Rec(33).bytes);
+        AdvScene& s = AdvSceneTest::StartStill();
         sound.Take();
         return s;
     }

@@ -56,16 +56,6 @@ using host::VkMiddleButton;
 using host::VkRightButton;
 using host::VkUp;
 
-// Holds a started scene still: its fade-in counts as over and its own steps (script and input)
-// no longer run, while the tasks under it go on. Tests then run opcodes by hand.
-class AdvSceneTestPeer {
-  public:
-    static void Hold(AdvScene& scene) {
-        scene.started_ = 1;
-        scene.ended_ = 1;
-    }
-};
-
 inline std::string Sjis(const char* utf8) {
     std::string out;
     EXPECT_EQ(host::Utf8ToShiftJis(utf8, out), host::TextOk);
@@ -187,14 +177,14 @@ class AdvSceneTest : public ::testing::Test {
     void Frames(int n) {
         for (int i = 0; i < n; ++i) Frame();
     }
-    // A key or button down for one step and up in the next, where it counts as released.
-    // The scene after its first frame with `script` as script 1, not run: opcodes are then
-    // run by hand with RunOpcode, and only what they report counts.
-    AdvScene& StartStill(std::vector<std::uint8_t> script) {
-        archive.scripts[1] = std::move(script);
+    // The scene still: it has played its script, a lone END_SCRIPT, to the end, so its own steps
+    // (script and input) no longer run while the tasks under it go on. Opcodes are then run by
+    // hand with RunOpcode through the program's opcode table, and only what they report counts.
+    AdvScene& StartStill() {
+        archive.scripts[1] = ScriptBytes().Rec(33).bytes;
         AdvScene& s = Start(1);
-        Frame();
-        AdvSceneTestPeer::Hold(s);
+        for (int i = 0; i < 300 && !s.Ended(); ++i) Frame();
+        EXPECT_TRUE(s.Ended());
         host::TakeRecordedBoxes();
         s.Interpreter().SetState(AdvRun);
         return s;
@@ -207,6 +197,7 @@ class AdvSceneTest : public ::testing::Test {
         AdvOpcodeHandlers[opcode](scene->Interpreter(), op.data());
     }
 
+    // A key or button down for one step and up in the next, where it counts as released.
     void Tap(int vk) {
         host::HoldTestKey(vk, true);
         Frame();

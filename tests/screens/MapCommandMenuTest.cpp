@@ -20,7 +20,6 @@
 #include "screens/MenuScreens.h"
 #include "screens/StrategyMapScene.h"
 #include "strategy/StrategyMap.h"
-#include "strategy/StrategyMapTestPeer.h"
 #include "support/GameHarness.h"
 #include "ui/PanelManager.h"
 #include "ui/SaveLoadScreen.h"
@@ -93,6 +92,22 @@ class MapCommandMenuTest : public ::testing::Test {
     void OpenAt(int x, int y) {
         game.Click(x, y);
         game.Step();
+    }
+    // The pointer rests on the first base of the map away from the squad, whose place panel
+    // shows, and a click opens the menu there.
+    void OpenOverABase() {
+        std::int16_t baseNode = 0;
+        for (std::int16_t n = 1; n < 250 && baseNode == 0; ++n)
+            if (n != SquadNode && gameState.BaseAtNode(n) > 0) baseNode = n;
+        ASSERT_NE(baseNode, 0) << "the demo map has a base";
+        std::int32_t at[2];
+        gameState.MapNodePosition(baseNode, at);
+        int x = 0, y = 0;
+        ScreenOf(at[0], at[1], x, y);
+        ASSERT_GT(x, 0);
+        game.SetPointer(x, y);
+        game.Steps(3);  // the map's hover reads the pointer
+        OpenAt(x, y);
     }
     // The screen point whose map point under the pointer, as the map's hover reads it from the
     // last frame drawn, comes nearest to a point of the map.
@@ -243,8 +258,13 @@ TEST_F(MapCommandMenuTest, CancelsWalkBackAlongTheParentTable) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message()
                      << "state " << StateIndex(c.state) << " mode " << c.menuMode);
-        OpenAt(200, 150);  // the map hands its input to the menu
-        StrategyMapTestPeer(map).LocationPanelShown() = c.locationPanel;
+        // The map hands its input to the menu; over a base its place panel stays up.
+        if (c.locationPanel != 0) {
+            OpenOverABase();
+        } else {
+            OpenAt(200, 150);
+        }
+        ASSERT_EQ(map->IsLocationPanelShown(), c.locationPanel);
         // The menu mode and the transfer step come the way the player's items bring them.
         if (c.menuMode == M::MenuFacilities || c.menuMode == M::MenuDemolish)
             menu->RunMenuItem(M::MenuMain, 0);

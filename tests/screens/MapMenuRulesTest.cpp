@@ -549,21 +549,20 @@ TEST_F(MapMenuRulesTest, TheTransferBaseListShowsTheHoveredBaseAsTheBaseListDoes
 }
 
 TEST_F(MapMenuRulesTest, ASquadStandingInTheSourceBaseUndeployedCanBeTransferred) {
-    ReadyTransfer();
-    // A second squad of the player's in the hill fort, not deployed on the map.
+    // A second squad of the player's in the hill fort, brought onto the map by its next start,
+    // then not deployed.
     std::int16_t member = 0;
     for (std::int16_t c = 1; c < 200 && member == 0; ++c)
         if (gameState.CharacterInPlay(c) > 0 && gameState.CharacterSquad(c) < 0) member = c;
     ASSERT_GT(member, 0);
-    const std::int16_t node = gameState.BaseNode(HillFort);
     gameState.Squads().squads[1].exists = 1;
     gameState.AssignToSquad(1, 0, member);
+    gameState.SetSquadNode(1, gameState.BaseNode(HillFort));
+    ASSERT_NO_FATAL_FAILURE(ReenterMap());
+    ASSERT_EQ(map->Squad(1).exists, 1);
     gameState.SetSquadDeployed(1, 0);
-    MapSquad& squad = StrategyMapTestPeer(map).Squad(1);
-    squad.exists = 1;
-    squad.deployed = 0;
-    map->ReloadSquadMembers(1);
-    map->MoveSquadToNode(1, node);
+    StrategyMapTestPeer::HidePlayerSquad(*map, 1);
+    ReadyTransfer();
 
     game().SetPointer(200, 100);
     game().Steps(2);

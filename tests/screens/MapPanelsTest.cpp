@@ -7,7 +7,6 @@
 
 #include "MapSceneFixture.h"
 #include "game/InterfaceSound.h"
-#include "strategy/StrategyMapTestPeer.h"
 
 namespace {
 
@@ -76,9 +75,28 @@ TEST_F(MapPanelsTest, TheHoveredSquadsPanelShowsItsMembersByTheSquadsShape) {
         const std::int16_t squad = c.boss ? 4 : 0;
         SetMembers(squad, c.members[0], c.members[1], c.members[2]);
         if (c.boss) {
-            StrategyMapTestPeer(map).Squad(4).exists = StrategyMapTestPeer(map).Squad(4).deployed =
-                1;
-            StrategyMapTestPeer(map).Squad(0).deployed = 0;
+            // Squad 4 comes onto the map at its next start, in squad 0's place; the leave
+            // stores squad 0's members back, so squad 4's are set again after.
+            gameState.Squads().squads[4].exists = 1;
+            gameState.SetSquadNode(4, FirstViewNode);
+            ASSERT_NO_FATAL_FAILURE(ReenterMap());
+            ASSERT_EQ(map->Squad(4).exists, 1);
+            SetMembers(squad, c.members[0], c.members[1], c.members[2]);
+            // Squad 0 walks out of the view: the node farthest from it.
+            std::int32_t here[2];
+            gameState.MapNodePosition(FirstViewNode, here);
+            std::int16_t far = FirstViewNode;
+            std::int64_t farthest = 0;
+            for (std::int16_t n = 1; n < MapNodeCount; ++n) {
+                std::int32_t at[2];
+                gameState.MapNodePosition(n, at);
+                const std::int64_t dx = at[0] - here[0], dy = at[1] - here[1];
+                if (map->NodeType(n) > 0 && dx * dx + dy * dy > farthest) {
+                    farthest = dx * dx + dy * dy;
+                    far = n;
+                }
+            }
+            map->MoveSquadToNode(0, far);
             map->MoveSquadToNode(4, FirstViewNode);
             map->LayoutSquadMarkers();
         }
@@ -108,11 +126,6 @@ TEST_F(MapPanelsTest, TheHoveredSquadsPanelShowsItsMembersByTheSquadsShape) {
         ASSERT_TRUE(FindPointer(Under::Nothing, x, y));
         EXPECT_FALSE(Shown(side.panel));
         EXPECT_EQ(map->IsSquadPanelShown(), 0);
-        if (c.boss) {
-            StrategyMapTestPeer(map).Squad(4).deployed = 0;
-            StrategyMapTestPeer(map).Squad(0).deployed = 1;
-            map->LayoutSquadMarkers();
-        }
     }
 }
 

@@ -77,6 +77,17 @@ class MapSceneFixture : public DemoGameTest {
         gameState.ClearEventQueue();
         gameState.ClearFlags();
         StartStrategyMapScene();
+        ASSERT_NO_FATAL_FAILURE(WaitInTheMap());
+    }
+    // The map left and entered again as the program does, on what the game's data holds now,
+    // and brought to the same wait as at the start.
+    void ReenterMap() {
+        map->LeaveMap(SceneStrategyMap, 0);
+        for (int i = 0; i < 60 && gameState.PendingScene() >= 0; ++i) game().Step();
+        ASSERT_EQ(gameState.PendingScene(), -1);
+        ASSERT_NO_FATAL_FAILURE(WaitInTheMap());
+    }
+    void WaitInTheMap() {
         map = StrategyMap::FromTask(0);
         ASSERT_NE(map, nullptr);
         menu = static_cast<MapCommandMenu*>(map->CommandMenu());

@@ -11,7 +11,6 @@
 #include "game/InterfaceSound.h"
 #include "game/OrderQueues.h"
 #include "screens/MenuScreens.h"
-#include "strategy/StrategyMapTestPeer.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/UiServices.h"
 
@@ -92,8 +91,7 @@ TEST_F(MenuTrainingTest, ATrainingOrderMarksTheSquadActedAndQueuesTheCourse) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         map->MoveSquadToNode(0, c.squadNode);
-        gameState.SetSquadActed(0, 0);
-        StrategyMapTestPeer(map).Squad(0).acted = 0;
+        map->UnmarkSquadActed(0);
         OpenMenu();
         PickItem(MapCommandMenu::MenuMain, 1);
         PickItem(MapCommandMenu::MenuUnits, 0);

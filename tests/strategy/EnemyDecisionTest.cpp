@@ -140,13 +140,18 @@ class EnemyDecisionTest : public NodeGraphTest {
         Chain(1, 12);
         gameState.ResetSquads();
         savedRecord_ = *gameState.CharacterRecord(EnemyMember);
+        savedPlayerRecord_ = *gameState.CharacterRecord(PlayerMember);
         gameState.SetCharacterInPlay(EnemyMember, EnemyMember);
+        gameState.SetCharacterInPlay(PlayerMember, PlayerMember);
         map_ = std::make_unique<StrategyMap>();
     }
     void TearDown() override {
         gameState.ResetSquads();
         gameState.SetCharacterInPlay(EnemyMember, 0);
+        gameState.SetCharacterInPlay(PlayerMember, 0);
         *gameState.CharacterRecord(EnemyMember) = savedRecord_;
+        *gameState.CharacterRecord(PlayerMember) = savedPlayerRecord_;
+        gameState.ClearEventQueue();
         NodeGraphTest::TearDown();
     }
     // Whether the squad's first member has uses left of its attack: without them the squad
@@ -156,6 +161,7 @@ class EnemyDecisionTest : public NodeGraphTest {
         r->selectedSlot[0] = 0;
         r->uses[0] = usesLeft ? 3 : 0;
     }
+    // The squads are put in the game's data and the map takes them in, as at a scene start.
     void PlaceEnemy(std::int16_t node, std::int16_t kind, std::int16_t target,
                     std::int16_t altTarget) {
         Squad& s = gameState.Squads().squads[Enemy];
@@ -165,21 +171,28 @@ class EnemyDecisionTest : public NodeGraphTest {
         s.behaviour = kind;
         s.target = target;
         s.altTarget = altTarget;
-        StrategyMapTestPeer(*map_).Squad(Enemy).exists =
-            StrategyMapTestPeer(*map_).Squad(Enemy).deployed = 1;
-        StrategyMapTestPeer(*map_).Squad(Enemy).node = node;
+        map_->LoadSquads();
     }
     void PlacePlayer(std::int16_t node) {
         Squad& s = gameState.Squads().squads[Player];
         s.exists = s.deployed = 1;
+        gameState.AssignToSquad(Player, 0, PlayerMember);
         s.node = node;
-        StrategyMapTestPeer(*map_).Squad(Player).exists =
-            StrategyMapTestPeer(*map_).Squad(Player).deployed = 1;
-        StrategyMapTestPeer(*map_).Squad(Player).node = node;
+        map_->LoadSquads();
+    }
+    // A decision to move left behind by the map's last squad, so that a case that stays must
+    // say so itself.
+    void DecideAMoveFirst() {
+        PlaceEnemy(5, 2, 9, 2);
+        SetAttack(true);
+        gameState.SetSquadWaitTurns(Enemy, 0);
+        map_->DecideEnemyMove(Enemy);
+        ASSERT_EQ(map_->EnemyMoves(), 1);
+        gameState.ResetSquads();
     }
 
     std::unique_ptr<StrategyMap> map_;
-    CharacterRecord savedRecord_;
+    CharacterRecord savedRecord_, savedPlayerRecord_;
 };
 
 struct DecisionCase {
@@ -213,11 +226,11 @@ TEST_F(EnemyDecisionTest, EachBehaviourKindStaysOrTakesOneStep) {
         SCOPED_TRACE(c.name);
         gameState.ResetSquads();
         map_ = std::make_unique<StrategyMap>();
+        DecideAMoveFirst();
         PlaceEnemy(c.node, c.kind, c.target, c.altTarget);
         SetAttack(c.usesLeft);
         gameState.SetSquadWaitTurns(Enemy, c.waitTurns);
         if (c.playerNode != 0) PlacePlayer(c.playerNode);
-        StrategyMapTestPeer(*map_).EnemyMoves() = 7;
         map_->DecideEnemyMove(Enemy);
         EXPECT_EQ(map_->EnemyMoves(), c.moves);
         if (c.moves) {
@@ -248,7 +261,7 @@ TEST_F(EnemyDecisionTest, ASquadBesideItsOpponentFindsIt) {
     PlacePlayer(4);
     EXPECT_EQ(map_->SquadBesideOpponent(Enemy), Player);
     EXPECT_EQ(map_->SquadBesideOpponent(Player), Enemy);
-    StrategyMapTestPeer(*map_).Squad(Player).deployed = 0;
+    StrategyMapTestPeer::HidePlayerSquad(*map_, Player);
     EXPECT_EQ(map_->SquadBesideOpponent(Enemy), -1) << "a hidden player squad is not seen";
     EXPECT_EQ(map_->SquadBesideOpponent(-1), -1);
 }

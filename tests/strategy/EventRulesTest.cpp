@@ -20,8 +20,8 @@
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/MessageBox.h"
 #include "strategy/EventRules.h"
+#include "strategy/MapNodeView.h"
 #include "strategy/StrategyMap.h"
-#include "strategy/StrategyMapTestPeer.h"
 #include "support/DrawingLayer.h"
 
 namespace {
@@ -97,6 +97,10 @@ class EventRulesTest : public ::testing::Test {
         StartDrawingLayer(&device_);
         previousArchive_ = archiveManager;
         archiveManager = &archive_;
+        // Roads from the home and the outpost to the enemy's node.
+        PlaceNode(HomeNode, 300, 300, {EnemyNode});
+        PlaceNode(OutpostNode, 500, 300, {EnemyNode});
+        PlaceNode(EnemyNode, 400, 400, {HomeNode, OutpostNode});
         Prepare();
     }
     // A fresh drawing layer and game data for the next case of a table.
@@ -142,6 +146,16 @@ class EventRulesTest : public ::testing::Test {
         gameState.ResetBattleSeries();
         for (std::int16_t t = 0; t < rules::TableCount; ++t) gameState.SetRuleTableEnabled(t, 0);
     }
+    static void PlaceNode(std::int16_t node, std::int16_t x, std::int16_t y,
+                          std::initializer_list<std::int16_t> links) {
+        MapNode record;
+        record.words[MapNodeView::TypeWord] = 1;
+        record.words[MapNodeView::XWord] = x;
+        record.words[MapNodeView::YWord] = y;
+        int i = MapNodeView::LinkWord;
+        for (std::int16_t link : links) record.words[i++] = link;
+        gameState.Tables().SetNode(node, record);
+    }
     static void PutSquad(std::int16_t n, std::initializer_list<std::int16_t> members,
                          std::int16_t node, std::int16_t definition = -1) {
         Squad& s = gameState.Squads().squads[n];
@@ -174,6 +188,13 @@ class EventRulesTest : public ::testing::Test {
             out.push_back({e.kind, std::vector<int>(e.params, e.params + 5)});
         }
         return out;
+    }
+    // The squad walks the road to a linked node as a move order sends it, to the walk's end.
+    void Walk(std::int16_t squad, std::int16_t to) {
+        map_->SetPendingMove(squad, to, 0);
+        map_->RequestMode(MAP_MODE_TURN);
+        for (int i = 0; i < 400 && map_->MovePending() != 0; ++i) map_->Update();
+        ASSERT_EQ(map_->MovePending(), 0);
     }
     // Steps the map until the lead-in is over and the current mode has run once.
     void RunMode() {
@@ -287,14 +308,18 @@ TEST_F(EventRulesTest, Conditions) {
             r.enemySquad = enemy;
         };
     };
-    // Squad 6 (definition 5) wiped out in the last battle against squad 0.
-    auto wiped = [](std::int16_t side, std::int16_t flag) {
-        return [side, flag](StrategyMap& m) {
+    // The last battle, of squad 0 against squad 6 (definition 5), as the game hands it to the
+    // next map start: the side that was wiped out marked or not, squad 6 gone from the game.
+    auto wiped = [this](std::int16_t side, std::int16_t flag) {
+        return [this, side, flag](StrategyMap&) {
+            gameState.SetBattleRequest(6, 0, side);
+            BattleRequest& r = *gameState.GetBattleRequest();
+            r.ended = 1;
+            (side == 0 ? r.enemyWiped : r.playerWiped) = flag;
             gameState.Squads().squads[6].exists = 0;
-            StrategyMapTestPeer(m).LastBattle().playerSquad = 0;
-            StrategyMapTestPeer(m).LastBattle().enemySquad = 6;
-            StrategyMapTestPeer(m).LastBattle().enemyAttacks = side;
-            StrategyMapTestPeer(m).SquadWiped() = flag;
+            NewMap();
+            ASSERT_EQ(map_->LastBattle().enemySquad, 6);
+            ASSERT_EQ(map_->SquadWiped(), flag);
         };
     };
     const Case cases[] = {
@@ -323,6 +348,9 @@ TEST_F(EventRulesTest, Conditions) {
         {"4 player squad on the character's node", 4, Lead, -1, none, 1},
         {"4 battle of the character's squad", 4, 200, -2, battle(0, 6), 0},
         {"4 cast and enemy in battle", 4, Lead, 100, battle(0, 6), 1},
+        // Before the battles below, whose wiped squads the game counts as defeated.
+        {"6 defeated = 0", 6, 0, 0, none, 1},
+        {"6 comparison kind 3 is false", 6, 0, 3, none, 0},
         {"5 enemy of definition wiped", 5, -1, EnemyDefinition, wiped(0, 1), 1},
         {"5 without the wiped mark", 5, -1, EnemyDefinition, wiped(0, 0), 0},
         {"5 any battle with a player squad", 5, -1, -2, wiped(1, 1), 1},
@@ -331,8 +359,6 @@ TEST_F(EventRulesTest, Conditions) {
         {"37 player attacked", 37, -1, EnemyDefinition, wiped(0, 1), 1},
         {"37 enemy attacked", 37, -1, EnemyDefinition, wiped(1, 1), 0},
         {"38 enemy attacked", 38, -1, EnemyDefinition, wiped(1, 1), 1},
-        {"6 defeated = 0", 6, 0, 0, none, 1},
-        {"6 comparison kind 3 is false", 6, 0, 3, none, 0},
         {"8 mana >= 0", 8, 0, 1, none, 1},
         {"18 comparison kind -1 is false", 18, 0, -1, none, 0},
         {"9 bond = 20", 9, Lead, 20, none, 1},
@@ -468,7 +494,7 @@ TEST_F(EventRulesTest, ActionsQueueTheirModesInOrder) {
     for (const Case& c : cases) {
         Restart();
         NewMap();
-        StrategyMapTestPeer(map_).LeaveFlag() = 0;
+        ASSERT_EQ(map_->LeaveFlag(), 0) << c.name;
         map_->RunAction(c.kind, c.a, c.b);
         EXPECT_EQ(Waiting(), c.expected) << c.name;
         EXPECT_EQ(map_->LeaveFlag(), c.leave) << c.name;
@@ -494,9 +520,12 @@ TEST_F(EventRulesTest, ActionsChangeTheGameData) {
         {"17 bond without a limit", 17, Lead, 500, none,
          [](StrategyMap&) { return gameState.CharacterBond(Lead) == 520; }},
         {"13 enemy attacks the squad that came, which goes back", 13, EnemyNode, 0,
-         [](StrategyMap& m) {
-             m.SetSquadsNode(1, EnemyNode);
-             StrategyMapTestPeer(m).PreviousNode() = OutpostNode;
+         [this](StrategyMap& m) {
+             // Squad 1 walks in while squad 6 is away; squad 6 comes back.
+             m.SetSquadsNode(6, FarNode);
+             Walk(1, EnemyNode);
+             m.SetSquadsNode(6, EnemyNode);
+             ASSERT_EQ(m.PreviousNode(), OutpostNode);
          },
          [](StrategyMap& m) {
              const BattleRequest& r = *gameState.GetBattleRequest();
@@ -505,7 +534,14 @@ TEST_F(EventRulesTest, ActionsChangeTheGameData) {
                     m.Squad(0).node == HomeNode;
          }},
         {"13 node without a player squad moves nobody", 13, EnemyNode, 0,
-         [](StrategyMap& m) { StrategyMapTestPeer(m).PreviousNode() = FarNode; },
+         [this](StrategyMap& m) {
+             // Squad 1 has walked to the enemy's node and back: it came from there.
+             m.SetSquadsNode(6, FarNode);
+             Walk(1, EnemyNode);
+             Walk(1, OutpostNode);
+             m.SetSquadsNode(6, EnemyNode);
+             ASSERT_EQ(m.PreviousNode(), EnemyNode);
+         },
          [](StrategyMap& m) {
              return m.Squad(0).node == HomeNode && m.Squad(1).node == OutpostNode &&
                     gameState.GetBattleRequest()->playerSquad == -1;
@@ -647,7 +683,8 @@ TEST_F(EventRulesTest, AfterTheEvaluationComeTheInsertedEventsThenTheBattleSetUp
         {Always, Always, {11, 5, 0}, {32, 60, 0}},
     });
     NewMap();
-    StrategyMapTestPeer(map_).BattleFlag() = 1;
+    Walk(0, EnemyNode);  // onto squad 6: a battle is set up
+    ASSERT_EQ(map_->BattleFlag(), 1);
     map_->RequestMode(MAP_MODE_EVALUATE_RULES);
     RunMode();
     EXPECT_EQ(map_->CurrentMode(), MAP_MODE_RUN_SCRIPT);
@@ -662,9 +699,15 @@ TEST_F(EventRulesTest, AfterTheEvaluationComeTheInsertedEventsThenTheBattleSetUp
 
 TEST_F(EventRulesTest, ALeavingActionKeepsTheBattleSetUpForTheNextMapStart) {
     archive_.entries[0] = Encode({{Always, Always, {14, 0, 0}, NoAction}});
+    // The last battle, squad 0's against squad 7, wiped squad 7 out; then squad 0 walks onto
+    // squad 6.
+    gameState.SetBattleRequest(7, 0, 0);
+    gameState.GetBattleRequest()->ended = 1;
+    gameState.GetBattleRequest()->enemyWiped = 1;
     NewMap();
-    StrategyMapTestPeer(map_).BattleFlag() = 1;
-    StrategyMapTestPeer(map_).SquadWiped() = 1;
+    ASSERT_EQ(map_->SquadWiped(), 1);
+    Walk(0, EnemyNode);
+    ASSERT_EQ(map_->BattleFlag(), 1);
     map_->RequestMode(MAP_MODE_EVALUATE_RULES);
     RunMode();
     EXPECT_EQ(map_->CurrentMode(), MAP_MODE_LEAVE);

@@ -10,7 +10,6 @@
 #include "engine/SceneId.h"
 #include "game/SoundTables.h"
 #include "screens/MapSceneFixture.h"
-#include "strategy/StrategyMapTestPeer.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/SaveLoadScreen.h"
 
@@ -251,7 +250,11 @@ TEST_F(MapBannersTest, PicturesWaitForAClickAndTheGameOverPictureLeadsToTheTitle
 }
 
 TEST_F(MapBannersTest, TheClearedWaitHandsTheStoryItsScript) {
-    StrategyMapTestPeer(map).Squad(0).node = 12;
+    // The map's squad moves; the game's copy is set back so that only the store brings it.
+    const std::int16_t before = gameState.SquadNode(0);
+    ASSERT_NE(before, 12);
+    map->MoveSquadToNode(0, 12);
+    gameState.SetSquadNode(0, before);
     Run(MAP_MODE_CLEARED, 60, 14);
     EXPECT_LT(gameState.PendingScene(), 0);
     Frames(1);

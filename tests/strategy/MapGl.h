@@ -74,6 +74,7 @@ class MapGlTest : public ::testing::Test {
         gameState.MapNodePosition(viewNode_, town);
         gameState.SetMapViewPosition(static_cast<std::int16_t>(town[0]),
                                      static_cast<std::int16_t>(town[1]));
+        BeforeMapStart();
         const std::int16_t id = taskScheduler.CreateTask<StrategyMap>(StrategyMapTaskProc);
         ASSERT_GE(id, 0);
         map_ = taskScheduler.Data<StrategyMap>(id);
@@ -89,6 +90,8 @@ class MapGlTest : public ::testing::Test {
         host::TakeRecordedBoxes();
     }
 
+    // What a test puts in the game's data for the map's start to take in.
+    virtual void BeforeMapStart() {}
     // Where a map point is on the screen now: the screen point whose map point under the
     // pointer, as the map's hover reads it from the last frame drawn, comes nearest.
     void ScreenOf(std::int32_t mapX, std::int32_t mapY, int& x, int& y) {

@@ -10,7 +10,6 @@
 #include "engine/SceneId.h"
 #include "game/InterfaceSound.h"
 #include "screens/MapSceneFixture.h"
-#include "strategy/StrategyMapTestPeer.h"
 #include "ui/SaveLoadScreen.h"
 
 namespace {
@@ -121,18 +120,22 @@ TEST_F(MapShortcutKeysTest, EachKeyDoesWhatTheTableSays) {
         if (map->SaveScreen()->State() == SaveLoadScreen::StateList) map->SaveScreen()->Close();
         game().Steps(30);
         if (menu->CurrentState() != 0) menu->Close();
-        gameState.SetSquadActed(0, 0);
-        StrategyMapTestPeer(map).Squad(0).acted = 0;
-        StrategyMapTestPeer(map).MoveMode() = 0;
+        map->UnmarkSquadActed(0);
+        // An open move order is dropped as the player drops it; the map takes its input back
+        // by itself once the menu has closed.
+        if (map->MoveMode() != 0) Press(KeyEscape);
         map->ReleaseSquadPointer();
         map->RequestMode(MAP_MODE_TURN);
         game().Steps(2);
-        StrategyMapTestPeer(map).MenuOpen() = 0;
     }
 }
 
 TEST_F(MapShortcutKeysTest, HLeavesForTheSquadFormationWithTheSquadsStored) {
-    StrategyMapTestPeer(map).Squad(0).node = 12;
+    // The map's squad moves; the game's copy is set back so that only the store brings it.
+    const std::int16_t before = gameState.SquadNode(0);
+    ASSERT_NE(before, 12);
+    map->MoveSquadToNode(0, 12);
+    gameState.SetSquadNode(0, before);
     map->PushEvent(MAP_MODE_CAMERA, 2);
     game().SetPointer(320, 240);
     Press(KeyH);

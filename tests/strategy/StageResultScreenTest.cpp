@@ -13,7 +13,6 @@
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/MessageBox.h"
 #include "strategy/StrategyMap.h"
-#include "strategy/StrategyMapTestPeer.h"
 #include "support/DrawingLayer.h"
 
 namespace {
@@ -208,8 +207,7 @@ TEST_F(StageResultTest, TimelineWaitsTwiceForAClickAndEndsWithANewPhase) {
     Frame();  // 691
     EXPECT_EQ(map_->Tint(0), 239);
     EXPECT_EQ(map_->CurrentMode(), MAP_MODE_RESULT);
-    StrategyMapTestPeer(map_).Squad(2).acted = 1;
-    gameState.SetSquadActed(2, 1);
+    map_->MarkSquadActed(2);
     Frame();  // 692
     EXPECT_EQ(map_->CurrentMode(), MAP_MODE_BRIGHTNESS) << "the next event";
     EXPECT_EQ(gameState.IsPhaseStartPending(), 1);

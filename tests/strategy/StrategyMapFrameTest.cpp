@@ -25,7 +25,6 @@
 #include "scenario/MapScriptRunner.h"
 #include "screens/StrategyMapScene.h"
 #include "strategy/StrategyMap.h"
-#include "strategy/StrategyMapTestPeer.h"
 #include "support/DrawingLayer.h"
 #include "support/TestData.h"
 
@@ -200,9 +199,9 @@ TEST_F(StrategyMapFrameTest, ARampTintsTheMapEachFrameAndEndsAtItsLevelAfterExac
 }
 
 TEST_F(StrategyMapFrameTest, ABrighteningGreysActedMarkersAgainAndRunsTheNextEvent) {
-    MapSquad& s = StrategyMapTestPeer(map_).Squad(3);
-    s.exists = s.deployed = 1;
-    s.markerNode = modelLayer.NewNode();
+    PutGameSquad(3, 1);
+    NewMap();
+    const MapSquad& s = map_->Squad(3);
     map_->MarkSquadActed(3);
     // Dimmed below the grey, the acted marker takes the tint.
     map_->TintMap(90, 90, 90);

@@ -3,26 +3,18 @@
 // next door, a node icon lit, then the whole view dimmed. Each frame is written to a PNG to look
 // at.
 #include "MapGl.h"
+#include "MapTask.h"
 #include "host/gpu/GpuTypes.h"
-#include "strategy/StrategyMapTestPeer.h"
 
 namespace {
 
 class StrategyMapGl : public MapGlTest {
   protected:
-    // A squad marker as the turns build it: a billboard of the marker picture standing on its
-    // anchor.
-    void PutSquad(std::int16_t i, std::int16_t node, std::int16_t picture) {
-        MapSquad& s = StrategyMapTestPeer(map_).Squad(i);
-        s.exists = s.deployed = 1;
-        s.node = node;
-        const std::int16_t texture = pictureCache.LoadPictureToVram(picture);
-        s.markerNode = modelLayer.NewNodeWith(
-            IndexBufferPool::QuadId, meshManager.NewWorldRectQuad(-16, 0, 16, 32), texture);
-        modelLayer.Attach(map_->View().markerLayer, s.markerNode);
-        modelLayer.SetBillboard(s.markerNode, 1);
-        modelLayer.SetBlendMode(s.markerNode, host::gpu::BlendAlpha);
-        modelLayer.SetColorOp(s.markerNode, host::gpu::ColorOpModulate);
+    // Three squads in the town and an enemy next door, as a saved game brings them; the map's
+    // start makes their markers.
+    void BeforeMapStart() override {
+        for (std::int16_t i = 0; i < 3; ++i) PutGameSquad(i, Town);
+        PutGameSquad(6, Neighbour);
     }
     // Mean of the three channels over the whole frame.
     double Brightness() const {
@@ -47,8 +39,6 @@ class StrategyMapGl : public MapGlTest {
 };
 
 TEST_F(StrategyMapGl, TheMapAroundATownWithItsSquadsThenDimmed) {
-    for (std::int16_t i = 0; i < 3; ++i) PutSquad(i, Town, static_cast<std::int16_t>(9107 + i));
-    PutSquad(6, Neighbour, 9113);
     map_->MarkSquadActed(2);
     map_->LayoutSquadMarkers();
     // The town's own icon lit, as the turn control lights a hovered place.

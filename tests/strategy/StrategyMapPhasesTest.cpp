@@ -13,7 +13,6 @@
 #include "host/gpu/RecordingDevice.h"
 #include "host/os/MessageBox.h"
 #include "strategy/StrategyMap.h"
-#include "strategy/StrategyMapTestPeer.h"
 #include "support/DrawingLayer.h"
 
 namespace {
@@ -143,10 +142,20 @@ TEST_F(StrategyMapPhasesTest, SquadsComeFromTheGameAndGoBackWhenTheMapIsLeft) {
     EXPECT_EQ(map_->Phase(), 1);
     EXPECT_EQ(Queue(), (std::vector<Event>{{MAP_MODE_EVALUATE_RULES, -1}}));
 
-    StrategyMapTestPeer(map_).Squad(0).node = OtherNode;
-    StrategyMapTestPeer(map_).Squad(0).acted = 0;
-    StrategyMapTestPeer(map_).Squad(6).deployed = 1;
-    StrategyMapTestPeer(map_).Phase() = 0;
+    // The map's own steps change them: the enemy's phase ends, squad 0 moves and is ready
+    // again, the hidden enemy appears. The game's copies are set back after, so that only the
+    // store at the leave can bring the map's values over.
+    map_->EndPhase();
+    map_->MoveSquadToNode(0, OtherNode);
+    map_->UnmarkSquadActed(0);
+    map_->SkipLeadIn();
+    map_->RequestMode(MAP_MODE_SQUAD_APPEARS, 6);
+    for (int i = 0; i < 40 && map_->Squad(6).deployed == 0; ++i) map_->Update();
+    ASSERT_EQ(map_->Squad(6).deployed, 1);
+    gameState.SetSquadNode(0, HomeNode);
+    gameState.SetSquadActed(0, 1);
+    gameState.SetSquadDeployed(6, 0);
+    gameState.SetCurrentSide(1);
     map_->LeaveMap(3, 0);
     EXPECT_EQ(gameState.PendingScene(), 3);
     EXPECT_EQ(gameState.SquadNode(0), OtherNode);
@@ -310,7 +319,9 @@ TEST_F(StrategyMapPhasesTest, EndingAPhaseHandsOverToTheOtherSide) {
 
     // Without the banner only the turn is queued, and a turn after a turn stays one.
     map_->ClearEventQueue();
-    StrategyMapTestPeer(map_).BannerSwitch() = 0;
+    // The rules' action 62 turns the banner off.
+    map_->RunAction(62, 0, 0);
+    ASSERT_EQ(map_->BannerSwitch(), 0);
     map_->PushEvent(MAP_MODE_CAMERA, 1);
     map_->PushEvent(MAP_MODE_TURN);
     map_->EndPhaseByPlayer();
@@ -361,8 +372,8 @@ TEST_F(StrategyMapPhasesTest, APhaseStartRecoversTheSideOnBasesOnce) {
     EXPECT_EQ(gameState.TotalTurns(), turns + 1);
 
     // The enemy's phase: deployed enemy squads on bases recover, no turn is counted.
-    StrategyMapTestPeer(map_).Squad(6).acted = 1;
-    StrategyMapTestPeer(map_).Phase() = 1;
+    map_->EndPhase();
+    map_->MarkSquadActed(6);
     map_->ClearEventQueue();
     gameState.RequestPhaseStart();
     map_->BeginPhase();

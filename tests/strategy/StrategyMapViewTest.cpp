@@ -24,7 +24,6 @@
 #include "host/os/MessageBox.h"
 #include "strategy/MapNodeView.h"
 #include "strategy/StrategyMap.h"
-#include "strategy/StrategyMapTestPeer.h"
 #include "support/DrawingLayer.h"
 #include "support/TestData.h"
 
@@ -93,16 +92,11 @@ class StrategyMapViewTest : public ::testing::Test {
         for (std::int16_t link : links) record.words[i++] = link;
         gameState.Tables().SetNode(node, record);
     }
-    // A squad on the map with a marker node of its own, as the turns build them.
-    void PutSquad(std::int16_t i, std::int16_t node, std::int16_t deployed = 1) {
-        MapSquad& s = StrategyMapTestPeer(map_).Squad(i);
-        s.exists = 1;
-        s.deployed = deployed;
-        s.node = node;
-        if (s.markerNode < 0) {
-            s.markerNode = modelLayer.NewNode();
-            modelLayer.Attach(map_->View().markerLayer, s.markerNode);
-        }
+    // The view flipped as the middle button flips it, played to its end.
+    void SetView(std::int16_t mode) {
+        if (map_->ViewMode() != mode) map_->ToggleView();
+        for (int i = 0; i < 100 && map_->IsViewToggling(); ++i) map_->StepViewToggle();
+        ASSERT_EQ(map_->ViewMode(), mode);
     }
     const DisplayNode& Node(std::int16_t id) { return *modelLayer.NodeFromId(id); }
     std::array<float, 3> Position(std::int16_t id) {
@@ -140,6 +134,10 @@ class StrategyMapViewTest : public ::testing::Test {
 };
 
 TEST_F(StrategyMapViewTest, TheCameraPointIsClampedAndPutsThePageAroundIt) {
+    // Squad 3 far down the map's left edge, for the focus at the end.
+    PlaceNode(6, 50, 2000);
+    PutGameSquad(3, 6);
+    NewMap();
     struct Case {
         int viewMode;
         float x, y;
@@ -156,7 +154,7 @@ TEST_F(StrategyMapViewTest, TheCameraPointIsClampedAndPutsThePageAroundIt) {
         {1, 128, 1, 128, 1, 0, 0, -160},
     };
     for (const Case& c : cases) {
-        StrategyMapTestPeer(map_).ViewMode() = static_cast<std::int16_t>(c.viewMode);
+        SetView(static_cast<std::int16_t>(c.viewMode));
         map_->SetCameraPoint(c.x, c.y, 0);
         SCOPED_TRACE(testing::Message() << c.x << ", " << c.y << " in view mode " << c.viewMode);
         EXPECT_EQ(CameraPoint(), (std::array<std::int32_t, 2>{c.pointX, c.pointY}));
@@ -168,12 +166,12 @@ TEST_F(StrategyMapViewTest, TheCameraPointIsClampedAndPutsThePageAroundIt) {
         EXPECT_EQ(kept[1], c.pointY);
     }
     // Tilted, the target lies on the map tilted 40 degrees; flat, on the plane.
-    StrategyMapTestPeer(map_).ViewMode() = 0;
+    SetView(0);
     map_->SetCameraPoint(300, 500, 0);  // v 260: row 1, 20 pixels below its top
     const float tilt = 40 * 3.14159265f / 180;
     EXPECT_NEAR(camera.target.y, -20 * std::cos(tilt), 1e-3);
     EXPECT_NEAR(camera.target.z, -20 * std::sin(tilt), 1e-3);
-    StrategyMapTestPeer(map_).ViewMode() = 1;
+    SetView(1);
     map_->MoveCameraPoint(0, 0, 0);
     EXPECT_NEAR(camera.target.y, -20, 1e-3);
     EXPECT_NEAR(camera.target.z, 0, 1e-3);
@@ -182,8 +180,6 @@ TEST_F(StrategyMapViewTest, TheCameraPointIsClampedAndPutsThePageAroundIt) {
     map_->FocusNode(5, 1);
     EXPECT_EQ(CameraPoint(), (std::array<std::int32_t, 2>{900, 1000}));
     EXPECT_EQ(camera.distance, 600);
-    StrategyMapTestPeer(map_).Squad(3).x = 50;
-    StrategyMapTestPeer(map_).Squad(3).y = 2000;
     map_->FocusSquad(3);
     EXPECT_EQ(CameraPoint(), (std::array<std::int32_t, 2>{128, 1679}));
 }
@@ -193,10 +189,10 @@ TEST_F(StrategyMapViewTest, TheCameraModeFocusesStoresAndRestoresByItsKind) {
     PlaceNode(5, 900, 1000);
     PlaceNode(7, 600, 700);
     PlaceNode(8, 1200, 400);
-    PutSquad(2, 7);
-    PutSquad(8, 8);
+    PutGameSquad(2, 7);
+    PutGameSquad(8, 8);
     gameState.Squads().squads[8].definition = 33;
-    map_->LayoutSquadMarkers();
+    NewMap();
     map_->SkipLeadIn();
     struct Case {
         const char* name;
@@ -231,9 +227,8 @@ TEST_F(StrategyMapViewTest, AWarpThinsTheMarkerMovesItAtFrame60AndEndsAt130) {
     PlaceNode(7, 600, 700);
     gameState.Bases().bases[2].node = 5;
     gameState.Bases().bases[3].node = 7;
-    PutSquad(0, 5);
-    gameState.Squads().squads[0].exists = 1;
-    map_->LayoutSquadMarkers();
+    PutGameSquad(0, 5);
+    NewMap();
     gameState.ClearPhaseStart();
     map_->SkipLeadIn();
     map_->RequestMode(MAP_MODE_TURN);
@@ -313,10 +308,11 @@ TEST_F(StrategyMapViewTest, PagesCopyFromTheCacheAndTheTenthRowIsBlank) {
 TEST_F(StrategyMapViewTest, SquadsOnOneNodeStandInARowAndTheAttackerStaysPut) {
     PlaceNode(7, 600, 700);
     PlaceNode(8, 900, 700);
-    for (std::int16_t i : {0, 1, 2, 4}) PutSquad(i, 7);
-    PutSquad(3, 7, 0);  // not shown: takes no place
-    PutSquad(10, 7);
-    PutSquad(11, 8);
+    for (std::int16_t i : {0, 1, 2, 4}) PutGameSquad(i, 7);
+    PutGameSquad(7, 7, 0);  // not shown: takes no place
+    PutGameSquad(10, 7);
+    PutGameSquad(11, 8);
+    NewMap();
     map_->LayoutSquadMarkers();
     const std::int32_t expectedX[] = {600, 616, 632, -1, 648};
     for (std::int16_t i : {0, 1, 2, 4}) {
@@ -328,33 +324,32 @@ TEST_F(StrategyMapViewTest, SquadsOnOneNodeStandInARowAndTheAttackerStaysPut) {
     // Against page (2, 2): 1.25 × (x − 512), −(y − 480).
     EXPECT_EQ(Position(map_->Squad(1).markerNode), (std::array<float, 3>{130, -220, 0}));
 
-    // A pending battle in which squad 11 attacked squad 0: the attacker keeps its place.
-    StrategyMapTestPeer(map_).Squad(11).x = 612;
-    StrategyMapTestPeer(map_).Squad(11).node = 7;
+    // The map started again on the set-up of a forced battle in which squad 11 attacked squad
+    // 0: the attacker stands on the defender's node, not its own, and keeps that place.
     gameState.SetBattleRequest(11, 0, 1);
-    gameState.SetBattlePending(1);
+    gameState.SetForcedBattle(1);
+    NewMap();
     map_->RefreshSquadMarkers();
-    EXPECT_EQ(map_->Squad(11).x, 612);
+    EXPECT_EQ(map_->Squad(11).node, 8);
+    EXPECT_EQ(map_->Squad(11).x, 600);
     EXPECT_EQ(map_->Squad(10).x, 664);
 }
 
 TEST_F(StrategyMapViewTest, APageHidesMarkersOutsideItsWindowAndHiddenSquads) {
-    PutSquad(0, 0);
-    PutSquad(1, 0);
-    PutSquad(2, 0, 0);
-    StrategyMapTestPeer(map_).Squad(0).x = 512 - 256;  // the window's left edge: inside
-    StrategyMapTestPeer(map_).Squad(0).y = 480;
-    StrategyMapTestPeer(map_).Squad(1).x = 512 + 768;  // its right edge: outside
-    StrategyMapTestPeer(map_).Squad(1).y = 480;
-    StrategyMapTestPeer(map_).Squad(2).x = 600;
-    StrategyMapTestPeer(map_).Squad(2).y = 600;
-    for (std::int16_t i : {0, 1, 2}) modelLayer.Show(map_->Squad(i).markerNode);
+    PlaceNode(1, 512 - 256, 480);  // the window's left edge: inside
+    PlaceNode(2, 512 + 768, 480);  // its right edge: outside
+    PlaceNode(3, 600, 600);
+    PutGameSquad(0, 1);
+    PutGameSquad(1, 2);
+    PutGameSquad(6, 3, 0);
+    NewMap();
+    for (std::int16_t i : {0, 1, 6}) modelLayer.Show(map_->Squad(i).markerNode);
     map_->SetBackdropPage(0, 0);
     map_->SetBackdropPage(2, 2);
     EXPECT_EQ(Node(map_->Squad(0).markerNode).visible, 1);
     EXPECT_EQ(Position(map_->Squad(0).markerNode), (std::array<float, 3>{-320, 0, 0}));
     EXPECT_EQ(Node(map_->Squad(1).markerNode).visible, 0);
-    EXPECT_EQ(Node(map_->Squad(2).markerNode).visible, 0) << "not deployed";
+    EXPECT_EQ(Node(map_->Squad(6).markerNode).visible, 0) << "not deployed";
     // The same page again leaves the markers where they are.
     modelLayer.SetPosition(map_->Squad(0).markerNode, 1, 2, 3);
     map_->SetBackdropPage(2, 2);
@@ -362,8 +357,9 @@ TEST_F(StrategyMapViewTest, APageHidesMarkersOutsideItsWindowAndHiddenSquads) {
 }
 
 TEST_F(StrategyMapViewTest, TheTintColoursTilesCloudsAndMarkersButKeepsActedMarkersGrey) {
-    PutSquad(0, 0);
-    PutSquad(1, 0);
+    PutGameSquad(0, 0);
+    PutGameSquad(1, 0);
+    NewMap();
     map_->MarkSquadActed(1);
     EXPECT_EQ(gameState.SquadActed(1), 1);
     const MapView& v = map_->View();
@@ -446,11 +442,13 @@ TEST_F(StrategyMapViewTest, NodeGeometryLinksHitBoxesAndSquadsOnANode) {
     EXPECT_EQ(map_->LinkedNodeAtPoint(4, 0, 0), 0) << "no links";
     EXPECT_EQ(map_->LinkedNodeAtPoint(-5, 0, 0), 0) << "no such node";
 
-    PutSquad(20, 3, 0);
-    PutSquad(30, 3);
-    PutSquad(2, 3);
+    PutGameSquad(20, 3, 0);
+    PutGameSquad(30, 3);
+    PutGameSquad(2, 3);
+    NewMap();
     EXPECT_EQ(map_->EnemySquadAtNode(3), 30) << "a shown one first";
-    StrategyMapTestPeer(map_).Squad(30).deployed = 0;
+    gameState.SetSquadDeployed(30, 0);  // hidden at the next map start
+    NewMap();
     EXPECT_EQ(map_->EnemySquadAtNode(3), 20);
     EXPECT_EQ(map_->PlayerSquadAtNode(3), 2);
     EXPECT_EQ(map_->PlayerSquadAtNode(1), -1);
