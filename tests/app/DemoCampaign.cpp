@@ -1024,7 +1024,7 @@ bool DemoCampaign::PickListRow(const char* stage, MenuState state, std::int16_t 
     const int count = static_cast<int>(ids.size());
     int row = -1;
     for (int i = 0; i < count && row < 0; ++i)
-        if (id < 0 || ids[i] == id) row = i - menu->Context().list.top;
+        if (id < 0 || ids[i] == id) row = i - menu->Context().list.Top();
     if (row < 0) {
         ADD_FAILURE() << "no row for " << id << " at \"" << stage << "\": " << Where();
         return false;
