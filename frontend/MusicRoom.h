@@ -48,7 +48,7 @@ class MusicRoom {
     // The selected entry, -1 none.
     std::int32_t SelectedIndex() const { return selectedIndex_; }
     std::int32_t Scroll() const { return scroll_; }
-    std::int32_t PlayerAnimation() const { return playerAnimation_; }
+    PlayerState PlayerAnimation() const { return playerAnimation_; }
     std::uint32_t Playing() const { return playing_; }
     const TrackRow& Row(int j) const { return rows_[j]; }
     const SheetPieces& Pieces() const { return pieces_; }
@@ -76,7 +76,7 @@ class MusicRoom {
     TrackRow rows_[RowCount];
     std::int32_t selectedIndex_ = -1;
     std::int32_t scroll_ = 0;
-    std::int32_t playerAnimation_ = PlayerNone;
+    PlayerState playerAnimation_ = PlayerNone;
     std::uint32_t playing_ = 0;
     MusicPlayerAnimation player_;
 };
