@@ -6,6 +6,7 @@
 
 #include "FrontendGl.h"
 #include "engine/SceneId.h"
+#include "engine/render/ModelLayer.h"
 #include "frontend/MusicRoom.h"
 #include "support/FindTask.h"
 
@@ -24,6 +25,8 @@ TEST_F(FrontendGlTest, TheMusicRoomShowsItsListAndThePlayingPlayer) {
     game().SetPointer(400, 71 + 100 + 10);
     game().Steps(60);
     ASSERT_EQ(room->SelectedIndex(), 2);
+    // The play button lit too, as the pointer on it would leave it.
+    modelLayer.Show(room->Pieces().playHighlight.id);
     const std::vector<std::uint32_t> frame = Render("music.png");
     gameState.StopBgm();
 

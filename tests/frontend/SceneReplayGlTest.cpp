@@ -40,6 +40,8 @@ TEST_F(FrontendGlTest, TheReplayShowsOpenAndLockedEntries) {
     game().SetPointer(57 + 77 + 45, 110 + 40);
     game().Steps(70);
     ASSERT_EQ(screen->CurrentState(), SceneReplayScreen::StateBrowsing);
+    // The back button lit too, as the pointer on it would leave it.
+    modelLayer.Show(screen->Pieces().backHighlight.id);
     const std::vector<std::uint32_t> frame = Render("replay.png");
     gameState.ScriptsRead().ClearAll();
     gameState.SetReplayMode(0);
