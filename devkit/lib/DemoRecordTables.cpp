@@ -304,7 +304,8 @@ bool BuildDemoMapNodes(Bytes& out, std::string*) {
 bool BuildDemoSkills(Bytes& out, std::string*) {
     out = Table(64, SkillCount, [](host::LeWriter& w, int s) {
         for (int f = 0; f < 32; ++f) w.I16(2 * f, I16((s + f) % 10));  // fields no rule reads
-        w.I16(4, I16(s % 64));                                         // icon
+        // icon: 1..63, each a label of its own (icon 0 is no label)
+        w.I16(4, I16(1 + s % 63));
         w.I16(6, I16(s % 12));  // explanation pages: index 11 has two
         w.I16(20, 0);           // lowest condition
         w.I16(22, 100);         // highest condition

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "devkit/lib/DemoData.h"
+#include "devkit/lib/DemoRecordTables.h"
 #include "engine/platform/ArchiveManager.h"
 #include "game/RecordTypes.h"
 #include "host/image/ImageDecoder.h"
@@ -54,6 +55,17 @@ TEST(DemoData, TheStatusIconSheetAndTheSkillLabelsKeepTheirOwnNumbers) {
         ASSERT_TRUE(BuiltPicture(c.picture, p)) << c.picture;
         EXPECT_EQ(p.width, c.width) << c.picture;
         EXPECT_EQ(p.height, c.height) << c.picture;
+    }
+    // Every skill names a label of its own: icon 0 would put the icon sheet's corner where the
+    // battle set-up shows the skill.
+    devkit::Bytes skills;
+    ASSERT_TRUE(devkit::BuildDemoSkills(skills, nullptr));
+    host::LeReader in(skills.data(), skills.size());
+    constexpr std::size_t RecordSize = 64;
+    for (std::size_t at = 4; at + RecordSize <= skills.size(); at += RecordSize) {
+        const int icon = in.I16(at + 4);
+        EXPECT_TRUE(icon >= 1 && icon <= 63)
+            << "skill record " << (at - 4) / RecordSize << " has icon " << icon;
     }
 }
 
