@@ -1,5 +1,6 @@
 #pragma once
 #include <cstdint>
+#include <span>
 
 #include "engine/render/Geometry.h"
 
@@ -79,10 +80,19 @@ class EndingSequence {
     static constexpr std::uint32_t ReleaseVram = 0x4;
     static constexpr std::uint32_t ReleaseSystem = 0x8;
 
-    using StateFunction = bool (EndingSequence::*)();
-    // The states by number 0..10; the timeline's names beside their start times.
-    static const StateFunction StateFunctions[StateCount];
+    // The timeline: each state's start time, number and name.
     static const EndingTimelineEntry Timeline[TimelineLength];
+
+    // Scroll tracks: items rolling upwards through a visible height over a duration.
+    struct ScrollTrack {
+        std::int32_t totalDistance = 0;
+        std::int32_t leadInDistance = 0;
+        std::uint32_t duration = 0;
+        float speed = 0;
+        std::uint32_t itemCount = 0;
+        std::int32_t visibleHeight = 0;
+        const EndingScrollItem* items = nullptr;
+    };
 
     void Init(std::uint32_t heroine, std::uint8_t survive);
     // Once per frame (the task procedure).
@@ -91,17 +101,27 @@ class EndingSequence {
     bool SetState(std::uint32_t state);
     bool IsStateEntered() const { return (flags & EnteredFlag) != 0; }
 
-    void BuildSprite(int sprite, const FloatPoint& position, const FloatPoint& texturePoint,
-                     const FloatPoint& size, const FloatPoint& textureSize, std::uint32_t colour);
+    std::uint32_t State() const { return state; }
+    // Milliseconds since the start, and since the start of the current state.
+    std::int32_t Elapsed() const { return elapsed; }
+    std::int32_t TimeInState() const { return timeInState; }
+    // 0 for the last state.
+    std::int32_t StateDuration() const { return stateDuration; }
+    std::uint32_t Heroine() const { return heroine; }
+    std::uint8_t Survive() const { return survive; }
+    std::span<const EndingSprite, SpriteCount> Sprites() const { return sprites; }
+    std::span<const EndingWorkTexture, WorkTextureCount> WorkTextures() const {
+        return workTextures;
+    }
+    const ScrollTrack& Scroll() const { return scroll; }
+
     void RequestImage(int sprite, std::uint16_t picture, bool intoVram, bool intoSystem);
     void RequestRelease(int sprite, bool vram, bool system);
     // False when a picture or a work texture cannot be had; what was done so far stays.
     bool LoadTextures();
     void ReleaseTextures();
     void ReleaseAll();
-    void HideAll();
     EndingWorkTexture* FindFreeWorkTexture(std::uint32_t size);
-    void FreeWorkTexture(EndingWorkTexture* slot);
 
     // The interval [time(k), time(k + 1)) that holds t, or -1 (none before the first keyframe
     // and from the last one on).
@@ -118,13 +138,22 @@ class EndingSequence {
     static EndingTwoPictureKey TrackValue(const EndingTwoPictureKey* track, int count,
                                           std::int32_t t);
 
-    // Scroll tracks: items rolling upwards through a visible height over a duration.
     void SetupScroll(const EndingScrollItem* items, std::uint32_t count, std::int32_t visibleHeight,
                      std::uint32_t durationMs, std::uint32_t leadInMs);
     void BuildScrollItems(const EndingScrollItem* items, std::uint32_t count,
                           std::int32_t textureSize, bool intoVram);
-    void StepScroll();
+    // The scroll track's items placed for a time in their state.
+    void StepScroll(std::int32_t t);
 
+  private:
+    using StateFunction = bool (EndingSequence::*)();
+    // The states by number 0..10.
+    static const StateFunction StateFunctions[StateCount];
+
+    void BuildSprite(int sprite, const FloatPoint& position, const FloatPoint& texturePoint,
+                     const FloatPoint& size, const FloatPoint& textureSize, std::uint32_t colour);
+    void HideAll();
+    void FreeWorkTexture(EndingWorkTexture* slot);
     EndingSprite* Sprite(int sprite) {
         return sprite >= 0 && sprite < SpriteCount ? &sprites[sprite] : nullptr;
     }
@@ -147,6 +176,13 @@ class EndingSequence {
     // The epilogue sprites show an epilogue track's value: the scene's picture, its caption and
     // detail at their alphas over the background in grey.
     void ShowEpilogue(const EndingEpilogueKey& value);
+    // The picture of the current cast pictures A and B changes: the old one's sprite gives up
+    // its video copy, the new one takes one.
+    void SwitchCastPicture(std::uint32_t& current, std::uint32_t next);
+    // Sprite i gives up its slot and system texture before loading a picture of its own.
+    void DropTextures(int i);
+    bool UsedByOtherSprite(const EndingWorkTexture* slot, std::int16_t systemTexture, int except,
+                           bool onlySettled) const;
 
     std::uint32_t state = 0;
     StateFunction stateFunction = nullptr;
@@ -159,30 +195,13 @@ class EndingSequence {
     EndingSprite sprites[SpriteCount];
     std::uint32_t heroine = 0;
     std::uint8_t survive = 0;
-    struct ScrollTrack {
-        std::int32_t totalDistance = 0;
-        std::int32_t leadInDistance = 0;
-        std::uint32_t duration = 0;
-        float speed = 0;
-        std::uint32_t itemCount = 0;
-        std::int32_t visibleHeight = 0;
-        const EndingScrollItem* items = nullptr;
-    } scroll;
+    ScrollTrack scroll;
     // Image set-up of the current picture.
     float imageX = 0, imageY = 0, imageTextureX = 0, imageTextureY = 0, imageWidth = 0,
           imageHeight = 0;
     std::uint32_t castPictureA = 0xffff;
     std::uint32_t castPictureB = 0xffff;
     std::uint8_t voicePlayed = 0;
-
-  private:
-    // The picture of the current cast pictures A and B changes: the old one's sprite gives up
-    // its video copy, the new one takes one.
-    void SwitchCastPicture(std::uint32_t& current, std::uint32_t next);
-    // Sprite i gives up its slot and system texture before loading a picture of its own.
-    void DropTextures(int i);
-    bool UsedByOtherSprite(const EndingWorkTexture* slot, std::int16_t systemTexture, int except,
-                           bool onlySettled) const;
 };
 
 // The ending's scene start (scene 13) and its task.

@@ -311,7 +311,7 @@ bool EndingSequence::Chronology() {
         SetupScroll(ChronologyItems, Count(ChronologyItems), VisibleHeight, 72000, 0);
         BuildScrollItems(ChronologyItems, Count(ChronologyItems), 512, false);
     }
-    StepScroll();
+    StepScroll(timeInState);
     return true;
 }
 
@@ -436,7 +436,7 @@ bool EndingSequence::Staff() {
         modelLayer.Show(background.node);
         BuildScrollItems(StaffItems, Count(StaffItems), 512, false);
     }
-    StepScroll();
+    StepScroll(timeInState);
 
     const std::int32_t total = std::max<std::int32_t>(stateDuration, 1);
     const std::int32_t a = std::min(timeInState, total);

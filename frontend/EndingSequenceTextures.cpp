@@ -365,13 +365,12 @@ void EndingSequence::BuildScrollItems(const EndingScrollItem* items, std::uint32
     }
 }
 
-void EndingSequence::StepScroll() {
+void EndingSequence::StepScroll(std::int32_t t) {
     if (!scroll.items) return;
     const std::int32_t h = scroll.visibleHeight;
-    const std::int64_t moved = scroll.duration
-                                   ? static_cast<std::int64_t>(scroll.totalDistance) * timeInState /
-                                         static_cast<std::int64_t>(scroll.duration)
-                                   : 0;
+    const std::int64_t moved = scroll.duration ? static_cast<std::int64_t>(scroll.totalDistance) *
+                                                     t / static_cast<std::int64_t>(scroll.duration)
+                                               : 0;
     std::int32_t y = scroll.leadInDistance / 2 + (h - static_cast<std::int32_t>(moved));
     for (std::uint32_t i = 0; i < scroll.itemCount; ++i) {
         const EndingScrollItem& item = scroll.items[i];

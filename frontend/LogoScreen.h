@@ -12,6 +12,9 @@ class LogoScreen {
     void Init();
     void Update();
 
+    std::int16_t LogoNode() const { return logoNode; }
+
+  private:
     std::int16_t logoNode = -1;
     std::uint32_t frame = 0;
 };

@@ -78,6 +78,7 @@ void NewGameNoticeScreen::Init() {
     }
     if (ClearCount() >= 1) menus[0]->Show();
     currentMenu = 0;
+    saveScreen = SaveLoadScreen::CreateTask(-1);
 }
 
 void NewGameNoticeScreen::Update() {
@@ -227,5 +228,4 @@ void StartNewGameNoticeScene() {
     if (id < 0) return;
     auto* screen = taskScheduler.Data<NewGameNoticeScreen>(id);
     screen->Init();
-    screen->saveScreen = SaveLoadScreen::CreateTask(-1);
 }

@@ -31,11 +31,31 @@ class NewGameNoticeScreen {
         StateCarryOver = 3,
     };
 
+    // The backdrop and the menus, then the save / load screen's task.
     void Init();
     void Update();
     // Menus shown for the clear count: the route and carry-over menus after one finished game,
     // the flag menu as well after two.
     std::int16_t ShownMenus() const;
+
+    std::int32_t State() const { return state; }
+    // 1 once the story was asked for.
+    std::uint32_t Done() const { return done; }
+    std::int16_t CurrentMenu() const { return currentMenu; }
+    const ListMenu& MenuAt(int menu) const { return *menus[menu]; }
+    // 0 when the carry-over was left without loading and its menu asks again.
+    std::int32_t Advance() const { return advance; }
+    SaveLoadScreen* SaveScreen() const { return saveScreen; }
+
+  private:
+    void Opening();
+    void Input();
+    void Leaving();
+    void CarryOver();
+    void RunEffect(std::int16_t menu, std::int16_t row);
+    // The current menu back at its place at scale 0; then the next one, when there is one.
+    void PutBack(ListMenu& menu);
+    void ShowCurrent();
 
     std::uint32_t done = 0;
     std::int16_t background = -1;
@@ -53,16 +73,6 @@ class NewGameNoticeScreen {
     ListMenu flagMenu;
     ListMenu* menus[MenuCount] = {&routeMenu, &carryOverMenu, &flagMenu};
     SaveLoadScreen* saveScreen = nullptr;
-
-  private:
-    void Opening();
-    void Input();
-    void Leaving();
-    void CarryOver();
-    void RunEffect(std::int16_t menu, std::int16_t row);
-    // The current menu back at its place at scale 0; then the next one, when there is one.
-    void PutBack(ListMenu& menu);
-    void ShowCurrent();
 };
 
 void StartNewGameNoticeScene();

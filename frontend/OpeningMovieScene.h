@@ -11,6 +11,10 @@ class OpeningMovieScene {
     void Init();
     void Update();
 
+    // 1 once the movie was stopped and the next scene asked for.
+    std::int32_t Finished() const { return finished; }
+
+  private:
     std::int32_t finished = 0;
 };
 

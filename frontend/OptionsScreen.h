@@ -38,6 +38,19 @@ class OptionsScreen {
     void Init();
     void Update();
 
+    std::int32_t State() const { return state; }
+    // 1 once the scene the options came from was asked for.
+    std::uint32_t Leaving() const { return leaving; }
+    // The values set on entry, which a cancel puts back.
+    const OptionValues& Snapshot() const { return snapshot; }
+    const UiElement& Panel() const { return panel; }
+    const UiElement& ButtonHighlight(int button) const { return buttonHighlights[button]; }
+    // A row's lamp of value 0 or 1.
+    const UiElement& Lamp(int row, int value) const { return lamps[row][value]; }
+    const UiElement& VolumeKnob(int slider) const { return volumeKnobs[slider]; }
+    const UiElement& SpeedKnob() const { return speedKnob; }
+
+  private:
     void SetColorDepthChoice(std::int32_t choice);
     void SetFrameSkippingChoice(std::int32_t choice);
     void SetGlyphAntialiasChoice(std::int32_t choice);
@@ -48,6 +61,20 @@ class OptionsScreen {
     void SetMasterVolume(std::int32_t value);
     void ApplyValues(const OptionValues& v);
     void TakeSnapshot(OptionValues& v);
+
+    void LiveFrame();
+    // The depth lamps show the depth in force.
+    void RefreshDepthLamps();
+    void ShowRowLamps(int row, std::int32_t value);
+    void SetVolumeOf(int slider, std::int32_t value);
+    void PlaceVolumeKnob(int slider, float value);
+    void DragVolume(int slider);
+    void DragTextSpeed();
+    // Places the speed knob for a speed and switches text at once with its end stop.
+    void PlaceSpeedKnob(float speed);
+    void SetRowChoice(int row, std::int32_t value);
+    // Asks for the scene the options were entered from; once.
+    void Leave();
 
     std::uint32_t leaving = 0;
     std::uint32_t initialising = 0;
@@ -62,21 +89,6 @@ class OptionsScreen {
     UiElement lamps[RowCount][2];
     UiElement volumeKnobs[VolumeSliderCount];
     UiElement speedKnob;
-
-  private:
-    void LiveFrame();
-    // The depth lamps show the depth in force.
-    void RefreshDepthLamps();
-    void ShowRowLamps(int row, std::int32_t value);
-    void SetVolumeOf(int slider, std::int32_t value);
-    void PlaceVolumeKnob(int slider, float value);
-    void DragVolume(int slider);
-    void DragTextSpeed();
-    // Places the speed knob for a speed and switches text at once with its end stop.
-    void PlaceSpeedKnob(float speed);
-    void SetRowChoice(int row, std::int32_t value);
-    // Asks for the scene the options were entered from; once.
-    void Leave();
 };
 
 void StartOptionsScene();

@@ -17,6 +17,7 @@ void TitleLoadScreen::Init() {
     left = 0;
     wait = 0;
     background = NewScreenBackdrop(BackgroundPicture);
+    saveScreen = SaveLoadScreen::CreateTask(-1);
 }
 
 void TitleLoadScreen::Update() {
@@ -42,5 +43,4 @@ void StartTitleLoadScene() {
     if (id < 0) return;
     auto* screen = taskScheduler.Data<TitleLoadScreen>(id);
     screen->Init();
-    screen->saveScreen = SaveLoadScreen::CreateTask(-1);
 }

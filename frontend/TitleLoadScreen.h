@@ -14,9 +14,15 @@ class TitleLoadScreen {
     // Frames between leaving the save screen and the title's request.
     static constexpr std::int16_t ReturnFrames = 64;
 
+    // The backdrop, then the save / load screen's task.
     void Init();
     void Update();
 
+    SaveLoadScreen* SaveScreen() const { return saveScreen; }
+    // 1 once the save screen was left without loading.
+    std::int16_t Left() const { return left; }
+
+  private:
     std::uint32_t frame = 0;
     std::int16_t left = 0;
     std::int16_t wait = 0;

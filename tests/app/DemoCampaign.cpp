@@ -210,7 +210,7 @@ bool DemoCampaign::StartToTitle() {
     return ReachScene("the title after the logo and the opening movie", SceneTitle, 4000) &&
            StepUntil("the title taking input", [] {
                const TitleMenu* t = FindTask<TitleMenu>(TitleMenuTaskProc);
-               return t && t->frame > TitleMenu::LiveFrame;
+               return t && t->Frame() > TitleMenu::LiveFrame;
            });
 }
 
@@ -937,7 +937,7 @@ bool DemoCampaign::MapToTitle() {
     return ReachScene("the title from the map", SceneTitle) &&
            StepUntil("the title taking input", [] {
                const TitleMenu* t = FindTask<TitleMenu>(TitleMenuTaskProc);
-               return t && t->frame > TitleMenu::LiveFrame;
+               return t && t->Frame() > TitleMenu::LiveFrame;
            });
 }
 
@@ -945,7 +945,7 @@ bool DemoCampaign::LoadFromTheTitle(int slot) {
     Click(TitleEntryX, LoadY);
     if (!ReachScene("the title's load screen", SceneTitleLoad)) return false;
     TitleLoadScreen* load = FindTask<TitleLoadScreen>(TitleLoadScreenTaskProc);
-    if (!load || !load->saveScreen || !ChooseSaveRow(*load->saveScreen, slot)) return false;
+    if (!load || !load->SaveScreen() || !ChooseSaveRow(*load->SaveScreen(), slot)) return false;
     return ReachScene("the map of the loaded game", SceneStrategyMap) &&
            PlayMapToPlayerTurn("the loaded map");
 }
@@ -961,7 +961,7 @@ bool DemoCampaign::VisitTheExtras() {
     for (const Visit& v : visits) {
         if (!StepUntil("the title taking input", [] {
                 const TitleMenu* t = FindTask<TitleMenu>(TitleMenuTaskProc);
-                return t && t->frame > TitleMenu::LiveFrame;
+                return t && t->Frame() > TitleMenu::LiveFrame;
             }))
             return false;
         Click(ExtraX, ExtraY);

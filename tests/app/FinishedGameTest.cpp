@@ -38,7 +38,7 @@ T* FindTask(TaskProc proc) {
 
 bool TitleTakesInput() {
     const TitleMenu* t = FindTask<TitleMenu>(TitleMenuTaskProc);
-    return t && t->frame > TitleMenu::LiveFrame;
+    return t && t->Frame() > TitleMenu::LiveFrame;
 }
 
 }  // namespace
@@ -130,17 +130,17 @@ TEST(FinishedGame, TheEndingLeavesAFinishedGameThatTheNextNewGameCarriesOver) {
     ASSERT_NE(notice, nullptr);
     for (int row : {0, 0}) {  // the first route; carry a finished game over
         ASSERT_TRUE(campaign.StepUntil("a notice menu taking input", [notice] {
-            return notice->state == NewGameNoticeScreen::StateInput;
+            return notice->State() == NewGameNoticeScreen::StateInput;
         }));
-        const ListMenu& menu = *notice->menus[notice->currentMenu];
+        const ListMenu& menu = notice->MenuAt(notice->CurrentMenu());
         float x = 0, y = 0;
         panelManager.GetImageScreenPosition(menu.ListPanel(), menu.RowImage(row), x, y);
         campaign.Click(static_cast<int>(x) + 50, static_cast<int>(y) + 13);
     }
     ASSERT_TRUE(campaign.StepUntil("the carry-over's save screen", [notice] {
-        return notice->state == NewGameNoticeScreen::StateCarryOver;
+        return notice->State() == NewGameNoticeScreen::StateCarryOver;
     }));
-    ASSERT_TRUE(campaign.ChooseSaveRow(*notice->saveScreen, SaveSlot));
+    ASSERT_TRUE(campaign.ChooseSaveRow(*notice->SaveScreen(), SaveSlot));
     ASSERT_TRUE(campaign.ReachScene("the story of the new game", SceneAdv, 4000));
     EXPECT_EQ(gameState.AdvScript(), 2);
     EXPECT_GE(gameState.PlayMinutes(), playedMinutes) << "the finished game's play time came over";

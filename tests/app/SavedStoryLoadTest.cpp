@@ -62,20 +62,20 @@ TEST(SavedStory, ASlotWhoseResumePointIsNotInTheArchiveIsRefusedWithOneBox) {
     play.Click(TitleEntryX, LoadY);
     ASSERT_TRUE(play.ReachScene("the title's load screen", SceneTitleLoad));
     TitleLoadScreen* load = TitleLoad();
-    ASSERT_TRUE(load && load->saveScreen);
+    ASSERT_TRUE(load && load->SaveScreen());
     for (int n = 0; n < 3; ++n) {
         SCOPED_TRACE(slots[n].what);
-        ASSERT_TRUE(play.ChooseSaveRow(*load->saveScreen, n));
+        ASSERT_TRUE(play.ChooseSaveRow(*load->SaveScreen(), n));
         play.Game().Steps(60);
         EXPECT_EQ(Boxes(),
                   std::vector<std::string>{"[エラー] ロードに失敗しました mode = 0\nErr = d"});
-        EXPECT_EQ(load->saveScreen->State(), SaveLoadScreen::StateList) << "the list stays";
+        EXPECT_EQ(load->SaveScreen()->State(), SaveLoadScreen::StateList) << "the list stays";
         EXPECT_EQ(gameState.PendingScene(), -1);
         EXPECT_EQ(gameState.CurrentScene(), SceneTitleLoad);
         EXPECT_EQ(gameState.SlotImagePending(), 0);
     }
 
-    ASSERT_TRUE(play.ChooseSaveRow(*load->saveScreen, 3));
+    ASSERT_TRUE(play.ChooseSaveRow(*load->SaveScreen(), 3));
     ASSERT_TRUE(play.ReachScene("the loaded story", SceneAdv));
     play.Game().Steps(60);
     EXPECT_TRUE(Boxes().empty());

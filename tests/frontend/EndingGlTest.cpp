@@ -37,11 +37,11 @@ TEST_F(FrontendGlTest, TheEndingShowsEachStatesPictures) {
     };
     for (const Shot& s : shots) {
         // Frames a second apart up to the shot, so that every state is entered.
-        while (ending->elapsed + 1000 < s.ms) {
+        while (ending->Elapsed() + 1000 < s.ms) {
             host::AdvanceManualClock(1000);
             taskScheduler.RunFrame();
         }
-        host::AdvanceManualClock(static_cast<std::uint32_t>(s.ms - ending->elapsed));
+        host::AdvanceManualClock(static_cast<std::uint32_t>(s.ms - ending->Elapsed()));
         taskScheduler.RunFrame();
         const std::string png = TestPicturePath(std::string("ending-") + s.name + ".png");
         const std::vector<std::uint32_t> frame = Render(png.c_str());

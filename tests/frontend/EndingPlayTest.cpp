@@ -83,7 +83,7 @@ TEST_F(EndingPlayTest, TheStorysLastChoiceShowsTheEndingWhichReturnsToTheStoryAn
         game_->Step(100);
         // The hand-over ends the task with its object.
         if (gameState.PendingScene() != -1) break;
-        if (states.empty() || states.back() != ending->state) states.push_back(ending->state);
+        if (states.empty() || states.back() != ending->State()) states.push_back(ending->State());
     }
     const std::vector<std::uint32_t> all = {1, 2, 3, 4, 5, 6, 7, 8, 9};
     EXPECT_EQ(states, all);

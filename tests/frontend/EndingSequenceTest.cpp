@@ -67,7 +67,7 @@ class EndingSequenceTest : public ::testing::Test {
     }
     // One frame at the given time since the start.
     void At(std::int32_t ms) {
-        host::AdvanceManualClock(static_cast<std::uint32_t>(ms - ending_->elapsed));
+        host::AdvanceManualClock(static_cast<std::uint32_t>(ms - ending_->Elapsed()));
         taskScheduler.RunFrame();
     }
     // A bare engine object, set up but with no task.
@@ -87,7 +87,7 @@ class EndingSequenceTest : public ::testing::Test {
     }
     int OwnedSlots(const EndingSequence& e) {
         int n = 0;
-        for (const EndingWorkTexture& slot : e.workTextures) n += slot.owner != 0xffff;
+        for (const EndingWorkTexture& slot : e.WorkTextures()) n += slot.owner != 0xffff;
         return n;
     }
     const DisplayNode& Node(std::int16_t id) { return *modelLayer.NodeFromId(id); }
@@ -112,9 +112,9 @@ TEST_F(EndingSequenceTest, TheSceneStartReadsTheHeroineAndTheSurvivorFromTheFlag
         gameState.ClearFlags();
         for (int f : c.flags) gameState.SetFlag(f);
         EndingSequence& e = Start();
-        EXPECT_EQ(e.heroine, c.heroine) << c.flags.size();
-        EXPECT_EQ(e.survive, c.survive) << c.flags.size();
-        EXPECT_EQ(e.state, 0u);
+        EXPECT_EQ(e.Heroine(), c.heroine) << c.flags.size();
+        EXPECT_EQ(e.Survive(), c.survive) << c.flags.size();
+        EXPECT_EQ(e.State(), 0u);
         EXPECT_FALSE(e.IsStateEntered());
     }
 }
@@ -122,7 +122,7 @@ TEST_F(EndingSequenceTest, TheSceneStartReadsTheHeroineAndTheSurvivorFromTheFlag
 TEST_F(EndingSequenceTest, InitBuildsTheWorkTexturesAndTheFirstSprites) {
     EndingSequence& e = Bare();
     for (int i = 0; i < EndingSequence::WorkTextureCount; ++i) {
-        const EndingWorkTexture& slot = e.workTextures[i];
+        const EndingWorkTexture& slot = e.WorkTextures()[i];
         const int size = i < 2 ? 1024 : 512;
         EXPECT_EQ(pictureCache.Width(slot.texture), size) << i;
         EXPECT_EQ(slot.owner, 0xffffu);
@@ -130,7 +130,7 @@ TEST_F(EndingSequenceTest, InitBuildsTheWorkTexturesAndTheFirstSprites) {
         EXPECT_GE(slot.restoreSource, 0);
     }
     for (int i = 0; i < EndingSequence::SpriteCount; ++i) {
-        const EndingSprite& s = e.sprites[i];
+        const EndingSprite& s = e.Sprites()[i];
         EXPECT_EQ(s.node >= 0, i < EndingSequence::FirstScrollSprite) << i;
         EXPECT_EQ(s.picture, EndingSequence::NoPicture);
         EXPECT_EQ(s.vramTexture, -1);
@@ -140,18 +140,18 @@ TEST_F(EndingSequenceTest, InitBuildsTheWorkTexturesAndTheFirstSprites) {
         EXPECT_EQ(Node(s.node).alpha, 0) << i;
     }
     // The background is a plain opaque quad; the cast pictures add, alternating sides.
-    EXPECT_EQ(Node(e.sprites[0].node).texture, -1);
-    EXPECT_EQ(Node(e.sprites[0].node).blendMode, 1);
-    EXPECT_EQ(Node(e.sprites[0].node).colorOp, 2);
-    EXPECT_EQ(Node(e.sprites[2].node).blendMode, 2);
-    EXPECT_EQ(Node(e.sprites[2].node).colorOp, 3);
-    EXPECT_EQ(Node(e.sprites[2].node).posX, 64);
-    EXPECT_EQ(e.sprites[2].sizeClass, 512u);
-    EXPECT_EQ(e.sprites[4].sizeClass, 1024u);
-    EXPECT_EQ(Node(e.sprites[9].node).blendMode, 3);
-    EXPECT_EQ(Node(e.sprites[9].node).posX, -50);
-    EXPECT_EQ(Node(e.sprites[10].node).posX, 50);
-    EXPECT_EQ(Node(e.sprites[6].node).posY, 146);
+    EXPECT_EQ(Node(e.Sprites()[0].node).texture, -1);
+    EXPECT_EQ(Node(e.Sprites()[0].node).blendMode, 1);
+    EXPECT_EQ(Node(e.Sprites()[0].node).colorOp, 2);
+    EXPECT_EQ(Node(e.Sprites()[2].node).blendMode, 2);
+    EXPECT_EQ(Node(e.Sprites()[2].node).colorOp, 3);
+    EXPECT_EQ(Node(e.Sprites()[2].node).posX, 64);
+    EXPECT_EQ(e.Sprites()[2].sizeClass, 512u);
+    EXPECT_EQ(e.Sprites()[4].sizeClass, 1024u);
+    EXPECT_EQ(Node(e.Sprites()[9].node).blendMode, 3);
+    EXPECT_EQ(Node(e.Sprites()[9].node).posX, -50);
+    EXPECT_EQ(Node(e.Sprites()[10].node).posX, 50);
+    EXPECT_EQ(Node(e.Sprites()[6].node).posY, 146);
 }
 
 TEST_F(EndingSequenceTest, TheTimelinePicksTheStateByElapsedTimeAndMarksOnlyTheEntryFrame) {
@@ -171,13 +171,13 @@ TEST_F(EndingSequenceTest, TheTimelinePicksTheStateByElapsedTimeAndMarksOnlyTheE
     };
     for (const Step& s : steps) {
         At(s.ms);
-        EXPECT_EQ(e.state, s.state) << s.ms;
+        EXPECT_EQ(e.State(), s.state) << s.ms;
         EXPECT_EQ(e.IsStateEntered(), s.entered) << s.ms;
-        EXPECT_EQ(e.timeInState, s.inState) << s.ms;
-        EXPECT_EQ(e.stateDuration, s.duration) << s.ms;
+        EXPECT_EQ(e.TimeInState(), s.inState) << s.ms;
+        EXPECT_EQ(e.StateDuration(), s.duration) << s.ms;
     }
     EXPECT_FALSE(e.SetState(11));
-    EXPECT_EQ(e.state, 9u);
+    EXPECT_EQ(e.State(), 9u);
 }
 
 TEST_F(EndingSequenceTest, AClockThatWrapsAddsNothingForThatFrame) {
@@ -185,10 +185,10 @@ TEST_F(EndingSequenceTest, AClockThatWrapsAddsNothingForThatFrame) {
     EndingSequence& e = Start();
     host::AdvanceManualClock(0x20);  // reads 0x10, below the last reading
     taskScheduler.RunFrame();
-    EXPECT_EQ(e.elapsed, 0);
+    EXPECT_EQ(e.Elapsed(), 0);
     host::AdvanceManualClock(16);
     taskScheduler.RunFrame();
-    EXPECT_EQ(e.elapsed, 16);
+    EXPECT_EQ(e.Elapsed(), 16);
 }
 
 TEST_F(EndingSequenceTest, ExitHandsOverToTheStoryWithTheEndingScriptAndEndsTheTask) {
@@ -197,7 +197,7 @@ TEST_F(EndingSequenceTest, ExitHandsOverToTheStoryWithTheEndingScriptAndEndsTheT
     EndingSequence& e = Start();
     At(300000);
     EXPECT_EQ(gameState.PendingScene(), -1);
-    EXPECT_EQ(e.state, 7u);
+    EXPECT_EQ(e.State(), 7u);
     At(334500);  // past the last start: Exit, which ends the task and frees its object
     EXPECT_EQ(gameState.PendingScene(), SceneAdv);
     EXPECT_EQ(gameState.AdvScript(), 812);
@@ -250,25 +250,25 @@ TEST_F(EndingSequenceTest, SpritesShowingOnePictureLoadItOnceAndShareOneWorkText
     EndingSequence& e = Bare();
     for (int s : {3, 4, 7}) e.RequestImage(s, 6021, true, true);
     ASSERT_TRUE(e.LoadTextures());
-    const std::int16_t system = e.sprites[3].systemTexture;
+    const std::int16_t system = e.Sprites()[3].systemTexture;
     ASSERT_GE(system, 0);
     EXPECT_EQ(pictureCache.SlotOf(system)->referenceCount, 1) << "loaded once";
     EXPECT_EQ(OwnedSlots(e), 1);
-    EXPECT_EQ(e.workTextures[0].owner, 6021u);
+    EXPECT_EQ(e.WorkTextures()[0].owner, 6021u);
     for (int s : {3, 4, 7}) {
-        EXPECT_EQ(e.sprites[s].systemTexture, system) << s;
-        EXPECT_EQ(e.sprites[s].workSlot, &e.workTextures[0]) << s;
-        EXPECT_EQ(e.sprites[s].vramTexture, e.workTextures[0].texture) << s;
-        EXPECT_EQ(e.sprites[s].requests, 0u) << s;
+        EXPECT_EQ(e.Sprites()[s].systemTexture, system) << s;
+        EXPECT_EQ(e.Sprites()[s].workSlot, &e.WorkTextures()[0]) << s;
+        EXPECT_EQ(e.Sprites()[s].vramTexture, e.WorkTextures()[0].texture) << s;
+        EXPECT_EQ(e.Sprites()[s].requests, 0u) << s;
     }
     // The picture is in the work texture, and comes back from it after a device reset.
-    EXPECT_EQ(FirstPixel(e.workTextures[0].texture), Large1Colour);
-    EXPECT_EQ(pictureCache.GetRestoreSource(e.workTextures[0].texture), system);
+    EXPECT_EQ(FirstPixel(e.WorkTextures()[0].texture), Large1Colour);
+    EXPECT_EQ(pictureCache.GetRestoreSource(e.WorkTextures()[0].texture), system);
 
     // A later sprite asking for the same picture in system memory only shares it too.
     e.RequestImage(8, 6021, false, true);
     ASSERT_TRUE(e.LoadTextures());
-    EXPECT_EQ(e.sprites[8].systemTexture, system);
+    EXPECT_EQ(e.Sprites()[8].systemTexture, system);
     EXPECT_EQ(pictureCache.SlotOf(system)->referenceCount, 1);
 
     // Released by some of its sprites, the picture stays for the others.
@@ -276,16 +276,16 @@ TEST_F(EndingSequenceTest, SpritesShowingOnePictureLoadItOnceAndShareOneWorkText
     e.RequestRelease(4, true, true);
     e.RequestRelease(8, true, true);
     e.ReleaseTextures();
-    EXPECT_EQ(e.sprites[3].picture, EndingSequence::NoPicture);
-    EXPECT_EQ(e.sprites[3].workSlot, nullptr);
-    EXPECT_EQ(e.workTextures[0].owner, 6021u);
+    EXPECT_EQ(e.Sprites()[3].picture, EndingSequence::NoPicture);
+    EXPECT_EQ(e.Sprites()[3].workSlot, nullptr);
+    EXPECT_EQ(e.WorkTextures()[0].owner, 6021u);
     EXPECT_TRUE(TextureAlive(system));
     // The last one frees the slot, which takes back its own restore source.
     e.ReleaseAll();
     EXPECT_EQ(OwnedSlots(e), 0);
     EXPECT_FALSE(TextureAlive(system));
-    EXPECT_EQ(pictureCache.GetRestoreSource(e.workTextures[0].texture),
-              e.workTextures[0].restoreSource);
+    EXPECT_EQ(pictureCache.GetRestoreSource(e.WorkTextures()[0].texture),
+              e.WorkTextures()[0].restoreSource);
     EXPECT_TRUE(host::TakeRecordedBoxes().empty());
 }
 
@@ -297,11 +297,11 @@ TEST_F(EndingSequenceTest, AFullSizeClassFailsTheLoadWithoutEvictingAnyPicture) 
     e.RequestImage(13, 6066, true, true);
     EXPECT_FALSE(e.LoadTextures());
     for (int k = 0; k < 4; ++k) {
-        EXPECT_EQ(e.workTextures[2 + k].owner, 6062u + k);
-        EXPECT_EQ(e.sprites[9 + k].workSlot, &e.workTextures[2 + k]);
+        EXPECT_EQ(e.WorkTextures()[2 + k].owner, 6062u + k);
+        EXPECT_EQ(e.Sprites()[9 + k].workSlot, &e.WorkTextures()[2 + k]);
     }
-    EXPECT_EQ(e.sprites[13].workSlot, nullptr);
-    EXPECT_EQ(e.sprites[13].vramTexture, -1);
+    EXPECT_EQ(e.Sprites()[13].workSlot, nullptr);
+    EXPECT_EQ(e.Sprites()[13].vramTexture, -1);
     e.ReleaseTextures();  // the failed request is dropped
     // The large slots are a class of their own.
     e.RequestImage(3, 6021, true, true);
@@ -316,8 +316,8 @@ TEST_F(EndingSequenceTest, AFullSizeClassFailsTheLoadWithoutEvictingAnyPicture) 
     e.ReleaseTextures();
     e.RequestImage(13, 6066, true, true);
     EXPECT_TRUE(e.LoadTextures());
-    EXPECT_EQ(e.sprites[13].workSlot, &e.workTextures[5]);
-    EXPECT_EQ(FirstPixel(e.workTextures[5].texture), 0xFF600004u);
+    EXPECT_EQ(e.Sprites()[13].workSlot, &e.WorkTextures()[5]);
+    EXPECT_EQ(FirstPixel(e.WorkTextures()[5].texture), 0xFF600004u);
 }
 
 TEST_F(EndingSequenceTest, AMissingPictureFailsTheLoadAndTheSpriteHoldsNothing) {
@@ -325,8 +325,8 @@ TEST_F(EndingSequenceTest, AMissingPictureFailsTheLoadAndTheSpriteHoldsNothing) 
     e.RequestImage(2, 6099, true, true);
     EXPECT_FALSE(e.LoadTextures());
     host::TakeRecordedBoxes();
-    EXPECT_EQ(e.sprites[2].systemTexture, -1);
-    EXPECT_EQ(e.sprites[2].workSlot, nullptr);
+    EXPECT_EQ(e.Sprites()[2].systemTexture, -1);
+    EXPECT_EQ(e.Sprites()[2].workSlot, nullptr);
     EXPECT_EQ(OwnedSlots(e), 0);
     // A picture number that no picture can have is refused the same way.
     e.RequestImage(2, EndingSequence::NoPicture, true, true);
@@ -339,16 +339,16 @@ TEST_F(EndingSequenceTest, ASpriteThatMovesOnAloneLeavesItsSharersTheirPicture) 
     e.RequestImage(3, 6021, true, true);
     e.RequestImage(4, 6021, true, true);
     ASSERT_TRUE(e.LoadTextures());
-    const std::int16_t first = e.sprites[4].systemTexture;
+    const std::int16_t first = e.Sprites()[4].systemTexture;
     e.RequestImage(3, 6024, true, true);
     ASSERT_TRUE(e.LoadTextures());
     // Sprite 4 still shows the first picture from the first large slot.
     EXPECT_TRUE(TextureAlive(first));
-    EXPECT_EQ(e.sprites[4].workSlot, &e.workTextures[0]);
-    EXPECT_EQ(e.workTextures[0].owner, 6021u);
-    EXPECT_EQ(FirstPixel(e.workTextures[0].texture), Large1Colour);
-    EXPECT_EQ(e.sprites[3].workSlot, &e.workTextures[1]);
-    EXPECT_EQ(FirstPixel(e.workTextures[1].texture), Large2Colour);
+    EXPECT_EQ(e.Sprites()[4].workSlot, &e.WorkTextures()[0]);
+    EXPECT_EQ(e.WorkTextures()[0].owner, 6021u);
+    EXPECT_EQ(FirstPixel(e.WorkTextures()[0].texture), Large1Colour);
+    EXPECT_EQ(e.Sprites()[3].workSlot, &e.WorkTextures()[1]);
+    EXPECT_EQ(FirstPixel(e.WorkTextures()[1].texture), Large2Colour);
 
     // Moving on together, the sprites give up the old picture and take one slot for the new.
     e.RequestImage(3, 6021, true, true);
@@ -358,9 +358,9 @@ TEST_F(EndingSequenceTest, ASpriteThatMovesOnAloneLeavesItsSharersTheirPicture) 
     e.RequestImage(4, 6027, true, true);
     ASSERT_TRUE(e.LoadTextures());
     EXPECT_EQ(OwnedSlots(e), 1);
-    EXPECT_EQ(e.sprites[3].workSlot, e.sprites[4].workSlot);
-    EXPECT_EQ(e.sprites[3].workSlot->owner, 6027u);
-    EXPECT_EQ(pictureCache.SlotOf(e.sprites[3].systemTexture)->referenceCount, 1);
+    EXPECT_EQ(e.Sprites()[3].workSlot, e.Sprites()[4].workSlot);
+    EXPECT_EQ(e.Sprites()[3].workSlot->owner, 6027u);
+    EXPECT_EQ(pictureCache.SlotOf(e.Sprites()[3].systemTexture)->referenceCount, 1);
     e.ReleaseAll();
     EXPECT_EQ(OwnedSlots(e), 0);
     for (int i = 0; i < PictureCache::Capacity; ++i) {
@@ -375,13 +375,13 @@ TEST_F(EndingSequenceTest, ScrollItemsRollUpAndHoldWorkTexturesOnlyOnTheScreen) 
                                       {100, 64, 6079, 512, 200, 0, 0},
                                       {600, 64, 6080, 512, 100, 0, 0}};
     e.SetupScroll(items, 3, 480, 10000, 0);
-    EXPECT_EQ(e.scroll.totalDistance, 1180);
-    EXPECT_FLOAT_EQ(e.scroll.speed, 118.0f);
+    EXPECT_EQ(e.Scroll().totalDistance, 1180);
+    EXPECT_FLOAT_EQ(e.Scroll().speed, 118.0f);
     e.BuildScrollItems(items, 3, 512, false);
     EXPECT_EQ(OwnedSlots(e), 0) << "built in system memory only";
-    EXPECT_EQ(e.sprites[26].systemTexture, e.sprites[27].systemTexture);
-    EXPECT_EQ(Node(e.sprites[27].node).visible, 1);
-    EXPECT_EQ(Node(e.sprites[27].node).alpha, 255);
+    EXPECT_EQ(e.Sprites()[26].systemTexture, e.Sprites()[27].systemTexture);
+    EXPECT_EQ(Node(e.Sprites()[27].node).visible, 1);
+    EXPECT_EQ(Node(e.Sprites()[27].node).alpha, 255);
 
     struct Frame {
         std::int32_t t;
@@ -396,10 +396,9 @@ TEST_F(EndingSequenceTest, ScrollItemsRollUpAndHoldWorkTexturesOnlyOnTheScreen) 
         {10000, {-700, -600, 0}, {false, false, true}, 1},
     };
     for (const Frame& f : frames) {
-        e.timeInState = f.t;
-        e.StepScroll();
+        e.StepScroll(f.t);
         for (int i = 0; i < 3; ++i) {
-            const EndingSprite& s = e.sprites[26 + i];
+            const EndingSprite& s = e.Sprites()[26 + i];
             EXPECT_EQ(Node(s.node).posY, f.y[i]) << f.t << " item " << i;
             EXPECT_EQ(Node(s.node).posX, 64);
             EXPECT_EQ(s.vramTexture >= 0, f.onScreen[i]) << f.t << " item " << i;
@@ -407,19 +406,19 @@ TEST_F(EndingSequenceTest, ScrollItemsRollUpAndHoldWorkTexturesOnlyOnTheScreen) 
         }
         EXPECT_EQ(OwnedSlots(e), f.slots) << f.t;
     }
-    EXPECT_EQ(e.workTextures[2].owner, 6080u) << "the first picture's slot was given back";
+    EXPECT_EQ(e.WorkTextures()[2].owner, 6080u) << "the first picture's slot was given back";
 
     // A lead-in: the roll covers its distance after it, and starts lower by half of it.
     std::vector<EndingScrollItem> cast(25, EndingScrollItem{100, 400, 6015, 196, 70, 0, 0});
     cast[0].gap = 0;
     e.SetupScroll(cast.data(), 25, 480, 55000, 5000);
-    EXPECT_FLOAT_EQ(e.scroll.speed, 57.6f);
-    EXPECT_EQ(e.scroll.leadInDistance, 288);
-    EXPECT_EQ(e.scroll.totalDistance, 3168);
+    EXPECT_FLOAT_EQ(e.Scroll().speed, 57.6f);
+    EXPECT_EQ(e.Scroll().leadInDistance, 288);
+    EXPECT_EQ(e.Scroll().totalDistance, 3168);
     // No time to roll in: the track stands still instead of dividing by nothing.
     e.SetupScroll(items, 3, 480, 0, 0);
-    EXPECT_EQ(e.scroll.speed, 0.0f);
-    e.StepScroll();
+    EXPECT_EQ(e.Scroll().speed, 0.0f);
+    e.StepScroll(10000);
 }
 
 TEST_F(EndingSequenceTest, TheRunningEndingDrawsItsTelopFromAWorkTexture) {
@@ -428,7 +427,7 @@ TEST_F(EndingSequenceTest, TheRunningEndingDrawsItsTelopFromAWorkTexture) {
     At(72000);
     EXPECT_TRUE(e.IsStateEntered());
     At(73500);
-    const EndingSprite& telop = e.sprites[2];
+    const EndingSprite& telop = e.Sprites()[2];
     ASSERT_NE(telop.workSlot, nullptr);
     EXPECT_EQ(telop.picture, 6017);
     EXPECT_EQ(Node(telop.node).visible, 1);

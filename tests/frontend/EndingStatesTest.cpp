@@ -82,19 +82,19 @@ class EndingStatesTest : public ::testing::Test {
     }
     // One frame at the given time since the start.
     void At(std::int32_t ms) {
-        host::AdvanceManualClock(static_cast<std::uint32_t>(ms - ending_->elapsed));
+        host::AdvanceManualClock(static_cast<std::uint32_t>(ms - ending_->Elapsed()));
         taskScheduler.RunFrame();
     }
     const DisplayNode& Node(int sprite) {
-        return *modelLayer.NodeFromId(ending_->sprites[sprite].node);
+        return *modelLayer.NodeFromId(ending_->Sprites()[sprite].node);
     }
     bool Shown(int sprite) { return Node(sprite).visible != 0; }
     int Alpha(int sprite) { return Node(sprite).alpha; }
-    std::uint16_t Picture(int sprite) { return ending_->sprites[sprite].picture; }
-    bool HasVram(int sprite) { return ending_->sprites[sprite].vramTexture >= 0; }
+    std::uint16_t Picture(int sprite) { return ending_->Sprites()[sprite].picture; }
+    bool HasVram(int sprite) { return ending_->Sprites()[sprite].vramTexture >= 0; }
     // The top of the sprite's texture rectangle, in pixels of its work texture.
     float TextureTop(int sprite) {
-        const EndingSprite& s = ending_->sprites[sprite];
+        const EndingSprite& s = ending_->Sprites()[sprite];
         const auto* v = static_cast<const char*>(meshManager.Lock(s.vertexBuffer));
         float top = 2;
         for (int i = 0; v && i < 4; ++i) {
@@ -108,7 +108,7 @@ class EndingStatesTest : public ::testing::Test {
     int SmallSlotsInUse() {
         int n = 0;
         for (int i = 2; i < EndingSequence::WorkTextureCount; ++i)
-            n += ending_->workTextures[i].owner != 0xffff;
+            n += ending_->WorkTextures()[i].owner != 0xffff;
         return n;
     }
     int VoicesOpened(int id) {
@@ -131,7 +131,7 @@ std::unique_ptr<TestData> EndingStatesTest::data_;
 // rolls).
 void CheckFrame(EndingSequence& e, std::int32_t ms) {
     for (int i = 1; i < EndingSequence::SpriteCount; ++i) {
-        const EndingSprite& s = e.sprites[i];
+        const EndingSprite& s = e.Sprites()[i];
         if (s.node < 0) continue;
         const DisplayNode& n = *modelLayer.NodeFromId(s.node);
         const bool onScreen = n.posX < 640 && n.posX + n.width > 0 && n.posY < 480 &&
@@ -141,25 +141,25 @@ void CheckFrame(EndingSequence& e, std::int32_t ms) {
             ASSERT_EQ(n.texture, s.vramTexture) << ms << " ms, sprite " << i;
         }
     }
-    for (const EndingWorkTexture& slot : e.workTextures) {
+    for (const EndingWorkTexture& slot : e.WorkTextures()) {
         if (slot.owner == 0xffff) continue;
-        const bool held =
-            std::any_of(std::begin(e.sprites), std::end(e.sprites), [&slot](const EndingSprite& s) {
-                return s.workSlot == &slot && s.picture == slot.owner;
-            });
+        const bool held = std::any_of(std::begin(e.Sprites()), std::end(e.Sprites()),
+                                      [&slot](const EndingSprite& s) {
+                                          return s.workSlot == &slot && s.picture == slot.owner;
+                                      });
         ASSERT_TRUE(held) << ms << " ms: picture " << slot.owner << " left in a work texture";
     }
-    for (const EndingSprite& s : e.sprites) {
+    for (const EndingSprite& s : e.Sprites()) {
         if (s.workSlot) {
             ASSERT_NE(s.workSlot->owner, 0xffffu) << ms << " ms";
         }
     }
-    if (e.state == 1 || e.state == 5 || e.state == 7) {
-        for (std::uint32_t i = 0; i < e.scroll.itemCount; ++i) {
+    if (e.State() == 1 || e.State() == 5 || e.State() == 7) {
+        for (std::uint32_t i = 0; i < e.Scroll().itemCount; ++i) {
             const int sprite = EndingSequence::FirstScrollSprite + static_cast<int>(i);
-            const float y = modelLayer.NodeFromId(e.sprites[sprite].node)->posY;
-            const bool onScreen = y <= 480 && y >= -static_cast<float>(e.scroll.items[i].height);
-            ASSERT_EQ(e.sprites[sprite].vramTexture >= 0, e.state == 5 || onScreen)
+            const float y = modelLayer.NodeFromId(e.Sprites()[sprite].node)->posY;
+            const bool onScreen = y <= 480 && y >= -static_cast<float>(e.Scroll().items[i].height);
+            ASSERT_EQ(e.Sprites()[sprite].vramTexture >= 0, e.State() == 5 || onScreen)
                 << ms << " ms, roll item " << i << " at " << y;
         }
     }
@@ -173,12 +173,12 @@ TEST_F(EndingStatesTest, TheWholeTimelinePlaysWithinItsWorkTexturesAndHandsOverT
     for (std::int32_t ms = 0; ms < ExitAt; ms += 16) {
         At(ms);
         ASSERT_NO_FATAL_FAILURE(CheckFrame(e, ms));
-        if (e.state != lastState) {
+        if (e.State() != lastState) {
             // Every state is entered in turn, none skipped.
-            EXPECT_EQ(e.state, lastState + 1) << ms;
-            lastState = e.state;
+            EXPECT_EQ(e.State(), lastState + 1) << ms;
+            lastState = e.State();
         }
-        if (e.state == 5) smallSlotsInCast = std::max(smallSlotsInCast, SmallSlotsInUse());
+        if (e.State() == 5) smallSlotsInCast = std::max(smallSlotsInCast, SmallSlotsInUse());
         // The monologue's voice, once, two seconds into it.
         EXPECT_EQ(VoicesOpened(2071), ms >= MonologueAt + 2000 ? 1 : 0) << ms;
     }
@@ -265,7 +265,7 @@ TEST_F(EndingStatesTest, EpilogueTracksByElapsedTime) {
         EXPECT_EQ(TextureTop(Caption), 512);
         EXPECT_EQ(TextureTop(Detail), 512);
     }
-    EXPECT_EQ(e.state, 6u);
+    EXPECT_EQ(e.State(), 6u);
 }
 
 TEST_F(EndingStatesTest, TelopsAndTheCastTelopFadeByTheirTracks) {
@@ -288,11 +288,11 @@ TEST_F(EndingStatesTest, TelopsAndTheCastTelopFadeByTheirTracks) {
     for (const Probe& p : probes) {
         At(p.ms);
         SCOPED_TRACE(p.ms);
-        const EndingSprite& telop = e.sprites[Telop];
+        const EndingSprite& telop = e.Sprites()[Telop];
         if (p.picture == 0xffff) {
             EXPECT_FALSE(Shown(Telop));
             EXPECT_EQ(telop.workSlot, nullptr);
-            for (const EndingWorkTexture& slot : e.workTextures) EXPECT_NE(slot.owner, 6020u);
+            for (const EndingWorkTexture& slot : e.WorkTextures()) EXPECT_NE(slot.owner, 6020u);
         } else {
             EXPECT_TRUE(Shown(Telop));
             EXPECT_EQ(telop.picture, p.picture);
@@ -333,7 +333,7 @@ TEST_F(EndingStatesTest, CastPicturesTakeTurnsAndNoneNamesNoSprite) {
     for (const Probe& p : probes) {
         At(CastAt + p.t);
         SCOPED_TRACE(p.t);
-        EXPECT_EQ(e.state, 5u);
+        EXPECT_EQ(e.State(), 5u);
         EXPECT_EQ(shownCast(), p.shown);
         for (size_t i = 0; i < p.shown.size(); ++i) {
             const int sprite = 9 + p.shown[i];
@@ -346,7 +346,7 @@ TEST_F(EndingStatesTest, CastPicturesTakeTurnsAndNoneNamesNoSprite) {
         for (int k = 0; k < 17; ++k) {
             if (std::find(p.shown.begin(), p.shown.end(), k) != p.shown.end()) continue;
             EXPECT_FALSE(HasVram(9 + k)) << k;
-            EXPECT_GE(e.sprites[9 + k].systemTexture, 0) << k;
+            EXPECT_GE(e.Sprites()[9 + k].systemTexture, 0) << k;
         }
     }
 }
@@ -366,8 +366,8 @@ TEST_F(EndingStatesTest, TheCastRollRisesAfterItsLeadIn) {
         EXPECT_EQ(Node(EndingSequence::FirstScrollSprite + 24).posY, p.first + 2400) << p.t;
         EXPECT_EQ(Node(EndingSequence::FirstScrollSprite + 24).posX, 400) << p.t;
     }
-    EXPECT_EQ(e.sprites[EndingSequence::FirstScrollSprite + 7].picture, 6015);
-    EXPECT_EQ(e.sprites[EndingSequence::FirstScrollSprite + 14].picture, 6016);
+    EXPECT_EQ(e.Sprites()[EndingSequence::FirstScrollSprite + 7].picture, 6015);
+    EXPECT_EQ(e.Sprites()[EndingSequence::FirstScrollSprite + 14].picture, 6016);
 }
 
 TEST_F(EndingStatesTest, StaffMonologueAndPhotoByElapsedTime) {
@@ -408,14 +408,14 @@ TEST_F(EndingStatesTest, StaffMonologueAndPhotoByElapsedTime) {
         if (p.y != any) {
             EXPECT_EQ(Node(p.sprite).posY, p.y);
         }
-        if (e.state == 7) {
+        if (e.State() == 7) {
             EXPECT_EQ(Picture(1), 6014);
             EXPECT_EQ(Node(1).filterMode, host::gpu::FilterLinear);
         }
     }
     EXPECT_EQ(Picture(3), 6058);
     EXPECT_EQ(Picture(8), 6059);
-    EXPECT_EQ(e.sprites[8].workSlot, e.sprites[Full].workSlot) << "one copy for both layers";
+    EXPECT_EQ(e.Sprites()[8].workSlot, e.Sprites()[Full].workSlot) << "one copy for both layers";
 }
 
 TEST_F(EndingStatesTest, TheChronologyRollsItsYearsUpTheScreen) {
@@ -432,7 +432,7 @@ TEST_F(EndingStatesTest, TheChronologyRollsItsYearsUpTheScreen) {
     EXPECT_TRUE(HasVram(EndingSequence::FirstScrollSprite + 1));
     EXPECT_TRUE(HasVram(EndingSequence::FirstScrollSprite + 2));
     EXPECT_FALSE(HasVram(EndingSequence::FirstScrollSprite + 3));
-    EXPECT_EQ(e.state, 1u);
+    EXPECT_EQ(e.State(), 1u);
 }
 
 }  // namespace

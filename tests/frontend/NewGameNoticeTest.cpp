@@ -37,21 +37,21 @@ class NewGameNoticeTest : public ::testing::Test {
     }
     // Steps until the current menu takes input; false when it never does.
     bool WaitForInput(NewGameNoticeScreen& screen) {
-        for (int i = 0; i < 200 && screen.state != NewGameNoticeScreen::StateInput; ++i) {
-            if (screen.done) return false;
+        for (int i = 0; i < 200 && screen.State() != NewGameNoticeScreen::StateInput; ++i) {
+            if (screen.Done()) return false;
             game.Step();
         }
-        return screen.state == NewGameNoticeScreen::StateInput;
+        return screen.State() == NewGameNoticeScreen::StateInput;
     }
     void PickRow(NewGameNoticeScreen& screen, int row) {
-        const ListMenu& menu = *screen.menus[screen.currentMenu];
+        const ListMenu& menu = screen.MenuAt(screen.CurrentMenu());
         float x = 0, y = 0;
         panelManager.GetImageScreenPosition(menu.ListPanel(), menu.RowImage(row), x, y);
         game.Click(static_cast<int>(x) + 50, static_cast<int>(y) + 13);
     }
     // Steps through the blink, the slide and the pause after a pick.
     void LetItLeave(NewGameNoticeScreen& screen) {
-        for (int i = 0; i < 200 && screen.state == NewGameNoticeScreen::StateLeaving; ++i)
+        for (int i = 0; i < 200 && screen.State() == NewGameNoticeScreen::StateLeaving; ++i)
             game.Step();
     }
 
@@ -72,19 +72,19 @@ TEST_F(NewGameNoticeTest, TheClearCountDecidesTheMenusAndTheRouteRows) {
         SetClears(c.clears, c.routesCleared);
         NewGameNoticeScreen& screen = Start();
         EXPECT_EQ(screen.ShownMenus(), c.menus);
-        EXPECT_EQ(screen.routeMenu.RowCount(), c.routeRows);
+        EXPECT_EQ(screen.MenuAt(NewGameNoticeScreen::MenuRoute).RowCount(), c.routeRows);
         std::vector<std::int16_t> seen;
         while (WaitForInput(screen)) {
-            seen.push_back(screen.currentMenu);
+            seen.push_back(screen.CurrentMenu());
             // The last row goes on in every menu (the carry-over menu's row 1 skips the load).
-            PickRow(screen, screen.menus[screen.currentMenu]->RowCount() - 1);
-            ASSERT_EQ(screen.state, NewGameNoticeScreen::StateLeaving);
+            PickRow(screen, screen.MenuAt(screen.CurrentMenu()).RowCount() - 1);
+            ASSERT_EQ(screen.State(), NewGameNoticeScreen::StateLeaving);
             LetItLeave(screen);
         }
         std::vector<std::int16_t> expected;
         for (std::int16_t m = 0; m < c.menus; ++m) expected.push_back(m);
         EXPECT_EQ(seen, expected);
-        EXPECT_EQ(screen.done, 1u);
+        EXPECT_EQ(screen.Done(), 1u);
         EXPECT_EQ(gameState.PendingScene(), SceneAdv);
         EXPECT_EQ(gameState.AdvScript(), 2);
         EXPECT_EQ(gameState.Route(), c.routeRows - 1) << "the last route row";
@@ -112,7 +112,7 @@ TEST_F(NewGameNoticeTest, RowsSetTheRouteAndFlagFifty) {
         PickRow(screen, 1);
         LetItLeave(screen);
         ASSERT_TRUE(WaitForInput(screen));
-        ASSERT_EQ(screen.currentMenu, NewGameNoticeScreen::MenuFlag);
+        ASSERT_EQ(screen.CurrentMenu(), NewGameNoticeScreen::MenuFlag);
         PickRow(screen, c.flagRow);
         EXPECT_EQ(gameState.TestFlag(50), c.flag);
     }
@@ -127,38 +127,38 @@ TEST_F(NewGameNoticeTest, ThereIsNoWayBack) {
     game.Step();
     game.HoldKey(1, false);
     game.Steps(30);
-    EXPECT_EQ(screen.state, NewGameNoticeScreen::StateInput);
-    EXPECT_EQ(screen.currentMenu, 0);
+    EXPECT_EQ(screen.State(), NewGameNoticeScreen::StateInput);
+    EXPECT_EQ(screen.CurrentMenu(), 0);
     EXPECT_EQ(gameState.PendingScene(), -1);
 }
 
 TEST_F(NewGameNoticeTest, ACarryOverLeftWithoutLoadingAsksAgain) {
     SetClears(1);
     NewGameNoticeScreen& screen = Start();
-    ASSERT_NE(screen.saveScreen, nullptr);
+    ASSERT_NE(screen.SaveScreen(), nullptr);
     ASSERT_TRUE(WaitForInput(screen));
     PickRow(screen, 0);
     LetItLeave(screen);
     ASSERT_TRUE(WaitForInput(screen));
-    ASSERT_EQ(screen.currentMenu, NewGameNoticeScreen::MenuCarryOver);
+    ASSERT_EQ(screen.CurrentMenu(), NewGameNoticeScreen::MenuCarryOver);
     PickRow(screen, 0);  // take a finished game over
     LetItLeave(screen);
-    ASSERT_EQ(screen.state, NewGameNoticeScreen::StateCarryOver);
+    ASSERT_EQ(screen.State(), NewGameNoticeScreen::StateCarryOver);
     game.Step();
-    EXPECT_EQ(screen.saveScreen->Mode(), SaveLoadScreen::ModeCarryOver);
+    EXPECT_EQ(screen.SaveScreen()->Mode(), SaveLoadScreen::ModeCarryOver);
     // Once the list has slid in, a right click beside it backs out of it.
     game.Steps(SaveLoadScreen::SlideFrames + 8);
     game.Click(620, 10, 1);
-    for (int i = 0; i < 120 && screen.state == NewGameNoticeScreen::StateCarryOver; ++i)
+    for (int i = 0; i < 120 && screen.State() == NewGameNoticeScreen::StateCarryOver; ++i)
         game.Step();
-    EXPECT_EQ(screen.state, NewGameNoticeScreen::StateOpening);
-    EXPECT_EQ(screen.currentMenu, NewGameNoticeScreen::MenuCarryOver) << "the same menu again";
-    EXPECT_EQ(screen.advance, 0);
+    EXPECT_EQ(screen.State(), NewGameNoticeScreen::StateOpening);
+    EXPECT_EQ(screen.CurrentMenu(), NewGameNoticeScreen::MenuCarryOver) << "the same menu again";
+    EXPECT_EQ(screen.Advance(), 0);
     ASSERT_TRUE(WaitForInput(screen));
     PickRow(screen, 1);
     LetItLeave(screen);
     game.Step();
-    EXPECT_EQ(screen.done, 1u);
+    EXPECT_EQ(screen.Done(), 1u);
     EXPECT_EQ(gameState.PendingScene(), SceneAdv);
 }
 

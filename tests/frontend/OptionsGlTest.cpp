@@ -20,8 +20,8 @@ TEST_F(FrontendGlTest, ThePanelSlidesInWithItsLampsKnobsAndAButtonGlow) {
     StartOptionsScene();
     auto* screen = taskScheduler.Data<OptionsScreen>(0);
     for (int i = 0; i < 40; ++i) taskScheduler.RunFrame();
-    ASSERT_EQ(screen->state, OptionsScreen::StateLive);
-    ShowElement(&screen->buttonHighlights[OptionsScreen::ButtonOk], 1);
+    ASSERT_EQ(screen->State(), OptionsScreen::StateLive);
+    modelLayer.Show(screen->ButtonHighlight(OptionsScreen::ButtonOk).id);
     const std::vector<std::uint32_t> frame = Render("options.png");
 
     // The 32-bit lamp lit and the 16-bit one dark; the music knob at the right end, the text

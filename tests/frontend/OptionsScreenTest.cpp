@@ -104,7 +104,7 @@ class OptionsScreenTest : public ::testing::Test {
         auto* screen = taskScheduler.Data<OptionsScreen>(0);
         game.SetPointer(600, 20);
         game.Steps(31);
-        EXPECT_EQ(screen->state, OptionsScreen::StateLive);
+        EXPECT_EQ(screen->State(), OptionsScreen::StateLive);
         sound.Take();
         return *screen;
     }
@@ -132,18 +132,18 @@ TEST_F(OptionsScreenTest, ElementsSlideInBeforeAnyInputIsRead) {
     gameState.EnterScene(SceneTitle);
     gameState.EnterScene(SceneOptions);
     auto* screen = taskScheduler.Data<OptionsScreen>(0);
-    EXPECT_EQ(screen->panel.y, -480);
+    EXPECT_EQ(screen->Panel().y, -480);
     const std::int16_t music = gameState.BgmVolume();
     game.Click(80 + 247, 195);  // the music track
     game.Click(160, 395);       // cancel
     game.Steps(26);
-    EXPECT_EQ(screen->state, OptionsScreen::StateEntering);
+    EXPECT_EQ(screen->State(), OptionsScreen::StateEntering);
     EXPECT_EQ(gameState.PendingScene(), -1);
     EXPECT_EQ(gameState.BgmVolume(), music);
     game.Step();  // the 31st frame
-    EXPECT_EQ(screen->state, OptionsScreen::StateLive);
-    for (const UiElement* e : {&screen->panel, &screen->speedKnob, &screen->volumeKnobs[3],
-                               &screen->lamps[OptionsScreen::RowTextShadow][1]})
+    EXPECT_EQ(screen->State(), OptionsScreen::StateLive);
+    for (const UiElement* e : {&screen->Panel(), &screen->SpeedKnob(), &screen->VolumeKnob(3),
+                               &screen->Lamp(OptionsScreen::RowTextShadow, 1)})
         EXPECT_EQ(e->y, 0) << "resting exactly on its screen point";
 }
 
@@ -181,8 +181,8 @@ TEST_F(OptionsScreenTest, DraggingAVolumeSliderSetsItAtOnceAndKeepsIt) {
                 EXPECT_EQ(mixer.volume, c.value);
                 break;
         }
-        EXPECT_NEAR(screen.volumeKnobs[c.slider].x, c.knobX, 0.01);
-        EXPECT_EQ(screen.volumeKnobs[c.slider].y, 0);
+        EXPECT_NEAR(screen.VolumeKnob(c.slider).x, c.knobX, 0.01);
+        EXPECT_EQ(screen.VolumeKnob(c.slider).y, 0);
     }
     // The playing music took its new volume.
     bool musicSet = false;
@@ -210,7 +210,7 @@ TEST_F(OptionsScreenTest, TheTextSpeedSliderRunsFromFifteenToTextAtOnce) {
         EXPECT_EQ(gameState.TextSpeed(), c.speed);
         EXPECT_EQ(gameState.TextAtOnce(), c.atOnce);
         EXPECT_EQ(gameState.CommonBlock().textSpeed, c.speed);
-        EXPECT_NEAR(screen.speedKnob.x, c.knobX, 0.01);
+        EXPECT_NEAR(screen.SpeedKnob().x, c.knobX, 0.01);
     }
 }
 
@@ -243,8 +243,8 @@ TEST_F(OptionsScreenTest, LampsSetTheirRowsWithoutASound) {
                 EXPECT_EQ(gameState.CommonBlock().textShadow, c.value);
                 break;
         }
-        EXPECT_EQ(Shown(screen.lamps[c.row][c.value]), true);
-        EXPECT_EQ(Shown(screen.lamps[c.row][c.value ^ 1]), false);
+        EXPECT_EQ(Shown(screen.Lamp(c.row, c.value)), true);
+        EXPECT_EQ(Shown(screen.Lamp(c.row, c.value ^ 1)), false);
     }
     EXPECT_TRUE(sound.TakeEffects().empty());
 }
@@ -256,7 +256,7 @@ TEST_F(OptionsScreenTest, TheColourDepthResetsTheDeviceOnEveryChoiceInFullScreen
         game.Click(275, 325);  // 16 bits, in a window
         EXPECT_EQ(GetColorDepth(), 32);
         EXPECT_EQ(device.resets, 0);
-        EXPECT_TRUE(Shown(screen.lamps[OptionsScreen::RowColorDepth][1]));
+        EXPECT_TRUE(Shown(screen.Lamp(OptionsScreen::RowColorDepth, 1)));
         game.Click(160, 395);  // cancel: nothing to reset in a window
         EXPECT_EQ(device.resets, 0);
     }
@@ -272,8 +272,8 @@ TEST_F(OptionsScreenTest, TheColourDepthResetsTheDeviceOnEveryChoiceInFullScreen
     archives.GetDisplayConfig(config);
     EXPECT_EQ(config.screenBits, 16) << "written to the configuration at exit";
     EXPECT_EQ(config.windowed, 0);
-    EXPECT_TRUE(Shown(screen.lamps[OptionsScreen::RowColorDepth][0]));
-    EXPECT_FALSE(Shown(screen.lamps[OptionsScreen::RowColorDepth][1]));
+    EXPECT_TRUE(Shown(screen.Lamp(OptionsScreen::RowColorDepth, 0)));
+    EXPECT_FALSE(Shown(screen.Lamp(OptionsScreen::RowColorDepth, 1)));
 }
 
 TEST_F(OptionsScreenTest, CancelAndRightClickPutBackTheEntryValues) {
@@ -303,9 +303,9 @@ TEST_F(OptionsScreenTest, CancelAndRightClickPutBackTheEntryValues) {
         EXPECT_EQ(mixer.volume, 40);
         EXPECT_EQ(GetColorDepth(), 32);
         EXPECT_EQ(device.resets, resets + 2) << "the 16-bit choice, then back at the entry depth";
-        EXPECT_NEAR(screen.volumeKnobs[OptionsScreen::SliderBgm].x, 90 * 275 / 255.0, 0.01);
+        EXPECT_NEAR(screen.VolumeKnob(OptionsScreen::SliderBgm).x, 90 * 275 / 255.0, 0.01);
         EXPECT_EQ(sound.TakeEffects(), button == 0 ? std::vector<int>{254} : std::vector<int>{});
-        EXPECT_EQ(screen.leaving, 1u);
+        EXPECT_EQ(screen.Leaving(), 1u);
         EXPECT_EQ(gameState.PendingScene(), SceneTitle);
     }
 }
@@ -322,7 +322,7 @@ TEST_F(OptionsScreenTest, DefaultsSetTheFreshValuesAndStay) {
     const int resets = device.resets;
     game.SetPointer(130, 390);
     game.Step();
-    EXPECT_TRUE(Shown(screen.buttonHighlights[OptionsScreen::ButtonDefaults]));
+    EXPECT_TRUE(Shown(screen.ButtonHighlight(OptionsScreen::ButtonDefaults)));
     game.Click(130, 390);
     EXPECT_EQ(sound.TakeEffects(), std::vector<int>{238});
     EXPECT_EQ(gameState.SeVolume(), 174);
@@ -336,8 +336,8 @@ TEST_F(OptionsScreenTest, DefaultsSetTheFreshValuesAndStay) {
     EXPECT_EQ(mixer.volume, 66) << "the master volume the game started with";
     EXPECT_EQ(GetColorDepth(), 32);
     EXPECT_EQ(device.resets, resets + 1);
-    EXPECT_NEAR(screen.speedKnob.x, 12 * 275 / 15.0, 0.01);
-    EXPECT_EQ(screen.leaving, 0u);
+    EXPECT_NEAR(screen.SpeedKnob().x, 12 * 275 / 15.0, 0.01);
+    EXPECT_EQ(screen.Leaving(), 0u);
     EXPECT_EQ(gameState.PendingScene(), -1);
 }
 
@@ -348,11 +348,11 @@ TEST_F(OptionsScreenTest, OkAndRightClickReturnToTheSceneTheyCameFrom) {
     const std::int16_t se = gameState.SeVolume();
     game.Click(400, 390);
     EXPECT_EQ(sound.TakeEffects(), std::vector<int>{238});
-    EXPECT_EQ(fromTitle.state, OptionsScreen::StateLeaving);
+    EXPECT_EQ(fromTitle.State(), OptionsScreen::StateLeaving);
     EXPECT_EQ(gameState.PendingScene(), -1);
     game.Step();
     EXPECT_EQ(gameState.PendingScene(), SceneTitle);
-    EXPECT_EQ(fromTitle.leaving, 1u);
+    EXPECT_EQ(fromTitle.Leaving(), 1u);
     EXPECT_EQ(gameState.SeVolume(), se) << "OK keeps what was set";
 
     // A right click in the options entered from a story scene goes back to the story.
@@ -374,10 +374,10 @@ TEST_F(OptionsScreenTest, OkAndRightClickReturnToTheSceneTheyCameFrom) {
 TEST_F(OptionsScreenTest, WithoutAMixerTheMasterSliderSetsNothing) {
     volumeMixer = nullptr;
     OptionsScreen& screen = Open();
-    EXPECT_EQ(screen.snapshot.masterVolume, 0);
+    EXPECT_EQ(screen.Snapshot().masterVolume, 0);
     Drag(270, 247 + 275);
     EXPECT_EQ(mixer.volume, 40);
-    EXPECT_NEAR(screen.volumeKnobs[OptionsScreen::SliderMaster].x, 275, 0.01);
+    EXPECT_NEAR(screen.VolumeKnob(OptionsScreen::SliderMaster).x, 275, 0.01);
 }
 
 }  // namespace

@@ -65,7 +65,7 @@ TEST_F(FrontendGlTest, TheNoticeShowsTheRouteMenuOverItsBackdrop) {
     StartNewGameNoticeScene();
     auto* screen = taskScheduler.Data<NewGameNoticeScreen>(0);
     for (int i = 0; i < 20; ++i) taskScheduler.RunFrame();
-    ASSERT_EQ(screen->state, NewGameNoticeScreen::StateInput);
+    ASSERT_EQ(screen->State(), NewGameNoticeScreen::StateInput);
     const std::vector<std::uint32_t> frame = Render("notice.png");
     block.clearCount = 0;
     gameState.SetCommonBlock(block);

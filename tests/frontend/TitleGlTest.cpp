@@ -10,7 +10,7 @@ TEST_F(FrontendGlTest, TheTitleShowsItsBackdropAndMenu) {
     auto* menu = taskScheduler.Data<TitleMenu>(0);
     for (int i = 0; i < 40; ++i) taskScheduler.RunFrame();
     // The game object's fade-in is not stepped here.
-    modelLayer.Show(menu->mainHighlight[0]);
+    modelLayer.Show(menu->MainHighlightSprite(0));
     const std::vector<std::uint32_t> frame = Render("title.png");
 
     // The backdrop's gradient, and bright caption pixels where the entries stand.

@@ -54,12 +54,12 @@ TEST_F(TitleTest, TheLogoFadesInAndAsksForTheTitleOnceAtItsFrame) {
     StartLogoScene();
     auto* logo = taskScheduler.Data<LogoScreen>(0);
     game.Steps(31);
-    EXPECT_EQ(Node(logo->logoNode).alpha, 0);
+    EXPECT_EQ(Node(logo->LogoNode()).alpha, 0);
     game.Steps(8);  // frame 39
-    EXPECT_EQ(Node(logo->logoNode).alpha, 255);
+    EXPECT_EQ(Node(logo->LogoNode()).alpha, 255);
     game.Steps(LogoScreen::TitleFrame - 39 - 1);
     EXPECT_EQ(gameState.PendingScene(), -1);
-    EXPECT_EQ(Node(logo->logoNode).alpha, 0) << "faded out after frame 300";
+    EXPECT_EQ(Node(logo->LogoNode()).alpha, 0) << "faded out after frame 300";
     game.Step();
     EXPECT_EQ(gameState.PendingScene(), SceneTitle);
 }
@@ -68,26 +68,26 @@ TEST_F(TitleTest, PointingLightsAnEntryOnceAndEarlyClicksDoNothing) {
     StartTitleScene();
     auto* menu = taskScheduler.Data<TitleMenu>(0);
     game.Click(70, 280);  // new game, in the inert frames
-    EXPECT_EQ(menu->acting, 0);
-    EXPECT_EQ(menu->pointed, -1);
+    EXPECT_EQ(menu->Acting(), 0);
+    EXPECT_EQ(menu->Pointed(), -1);
     game.SetPointer(400, 100);
     game.Steps(static_cast<int>(TitleMenu::LiveFrame));
     sound.Take();
 
     game.SetPointer(70, 280);
     game.Steps(2);
-    EXPECT_EQ(menu->highlighted, TitleMenu::EntryNewGame);
-    EXPECT_EQ(Node(menu->mainHighlight[0]).visible, 1);
-    EXPECT_EQ(Node(menu->mainNormal[0]).visible, 0);
+    EXPECT_EQ(menu->Highlighted(), TitleMenu::EntryNewGame);
+    EXPECT_EQ(Node(menu->MainHighlightSprite(0)).visible, 1);
+    EXPECT_EQ(Node(menu->MainNormalSprite(0)).visible, 0);
     EXPECT_EQ(sound.TakeEffects(), std::vector<int>{255}) << "once, on coming onto it";
     game.SetPointer(70, 310);  // load
     game.Step();
-    EXPECT_EQ(menu->highlighted, TitleMenu::EntryLoad);
-    EXPECT_EQ(Node(menu->mainNormal[0]).visible, 1) << "the old entry's normal look is back";
+    EXPECT_EQ(menu->Highlighted(), TitleMenu::EntryLoad);
+    EXPECT_EQ(Node(menu->MainNormalSprite(0)).visible, 1) << "the old entry's normal look is back";
     EXPECT_EQ(sound.TakeEffects(), std::vector<int>{255});
     game.SetPointer(400, 100);
     game.Step();
-    EXPECT_EQ(menu->highlighted, -1);
+    EXPECT_EQ(menu->Highlighted(), -1);
     EXPECT_TRUE(sound.TakeEffects().empty());
 }
 
@@ -107,7 +107,7 @@ TEST_F(TitleTest, EntriesRequestTheirScenesAfterThirtyTwoFramesOfFlashing) {
             ASSERT_EQ(gameState.ClearCount(), c.clearCount);
         }
         game.Click(c.x, c.y);
-        ASSERT_EQ(menu.acting, 1);
+        ASSERT_EQ(menu.Acting(), 1);
         EXPECT_EQ(sound.TakeEffects(), (std::vector<int>{255, 238}));
         // The chosen entry flashes for phases 0..31 from the next frame; phase 32 acts.
         game.Steps(32);
@@ -117,10 +117,10 @@ TEST_F(TitleTest, EntriesRequestTheirScenesAfterThirtyTwoFramesOfFlashing) {
         if (c.scene == SceneAdv) {
             EXPECT_EQ(gameState.AdvScript(), 2);
         }
-        const std::int16_t chosen = menu.pointed;
+        const std::int16_t chosen = menu.Pointed();
         game.SetPointer(70, 430);
         game.Step();
-        EXPECT_EQ(menu.pointed, chosen) << "no more input while acting";
+        EXPECT_EQ(menu.Pointed(), chosen) << "no more input while acting";
         gameState.EnterScene(19);
     }
 }
@@ -128,18 +128,18 @@ TEST_F(TitleTest, EntriesRequestTheirScenesAfterThirtyTwoFramesOfFlashing) {
 TEST_F(TitleTest, TheExtraMenuOpensOverThirtyTwoFramesAndItsEntriesAct) {
     TitleMenu& menu = StartTitle();
     game.Click(70, 375);  // extra
-    EXPECT_EQ(menu.extraState, 1);
+    EXPECT_EQ(menu.ExtraState(), 1);
     game.Steps(33);
-    EXPECT_EQ(menu.extraState, 2);
-    EXPECT_EQ(menu.acting, 0);
-    EXPECT_EQ(Node(menu.extraFrame).width, 59);
-    EXPECT_EQ(Node(menu.extraSprites[0]).visible, 1);
+    EXPECT_EQ(menu.ExtraState(), 2);
+    EXPECT_EQ(menu.Acting(), 0);
+    EXPECT_EQ(Node(menu.ExtraFrameSprite()).width, 59);
+    EXPECT_EQ(Node(menu.ExtraSprite(0)).visible, 1);
     // Entry 3 is out of play now; the music room takes the click.
     game.SetPointer(70, 375);
     game.Step();
-    EXPECT_EQ(menu.pointed, -1);
+    EXPECT_EQ(menu.Pointed(), -1);
     game.Click(170, 340);
-    EXPECT_EQ(menu.acting, 1);
+    EXPECT_EQ(menu.Acting(), 1);
     game.Steps(33);
     EXPECT_EQ(gameState.PendingScene(), SceneMusicRoom);
 }
@@ -147,7 +147,7 @@ TEST_F(TitleTest, TheExtraMenuOpensOverThirtyTwoFramesAndItsEntriesAct) {
 TEST_F(TitleTest, QuitGoesBlackWithoutAQuestionAndEndsTheGame) {
     TitleMenu& menu = StartTitle();
     game.Click(70, 430);
-    ASSERT_EQ(menu.acting, 1);
+    ASSERT_EQ(menu.Acting(), 1);
     game.Steps(33);
     EXPECT_EQ(gameState.FadeState(), 2) << "fading to black";
     EXPECT_EQ(gameState.PendingScene(), -1) << "no scene is asked for";
@@ -161,16 +161,16 @@ TEST_F(TitleTest, QuitGoesBlackWithoutAQuestionAndEndsTheGame) {
 TEST_F(TitleTest, LeavingTheLoadScreenReturnsToTheTitle) {
     StartTitleLoadScene();
     auto* screen = taskScheduler.Data<TitleLoadScreen>(0);
-    ASSERT_NE(screen->saveScreen, nullptr);
+    ASSERT_NE(screen->SaveScreen(), nullptr);
     game.Step();
-    EXPECT_EQ(screen->saveScreen->Mode(), SaveLoadScreen::ModeLoad);
+    EXPECT_EQ(screen->SaveScreen()->Mode(), SaveLoadScreen::ModeLoad);
     // Once the list has slid in, a right click backs out of it.
     game.Steps(SaveLoadScreen::SlideFrames + 8);
     game.HoldMouseButton(1, true);
     game.Step();
     game.HoldMouseButton(1, false);
-    for (int i = 0; i < 60 && !screen->left; ++i) game.Step();
-    ASSERT_EQ(screen->left, 1);
+    for (int i = 0; i < 60 && !screen->Left(); ++i) game.Step();
+    ASSERT_EQ(screen->Left(), 1);
     game.Steps(TitleLoadScreen::ReturnFrames - 1);
     EXPECT_EQ(gameState.PendingScene(), -1);
     game.Step();
@@ -196,7 +196,7 @@ TEST_F(TitleTest, TheOpeningMovieHandsOverByWhereItCameFrom) {
         // Without a movie player the movie counts as ended at once.
         gameState.PollMovie();
         game.Step();
-        EXPECT_EQ(movie->finished, 1);
+        EXPECT_EQ(movie->Finished(), 1);
         EXPECT_EQ(gameState.PendingScene(), c.scene);
         if (c.scene == 3) {
             EXPECT_EQ(gameState.AdvScript(), 5);
