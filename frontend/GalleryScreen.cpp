@@ -230,108 +230,144 @@ std::int32_t GalleryScreen::CategoryPercent(std::int16_t c) {
     return static_cast<std::int32_t>(percent);
 }
 
+void GalleryThumbnail::Fill(std::int16_t item, const GalleryItem& entry,
+                            std::int16_t lockedTexture) {
+    // The shared locked picture is never held, so it is never released here.
+    if (held_ >= 0) pictureCache.Release(held_);
+    held_ = -1;
+    if (GalleryScreen::IsItemUnlocked(entry)) {
+        const std::int16_t picture = pictureCache.LoadPicture(entry.thumbnail, -1);
+        pictureCache.SetWidth(picture, ThumbSide);
+        pictureCache.SetHeight(picture, ThumbSide);
+        CopyTexture(picture);
+        held_ = picture;
+        SetColor(Dimmed, Dimmed, Dimmed);
+        unlocked_ = 1;
+    } else {
+        CopyTexture(lockedTexture);
+        SetColor(Lit, Lit, Lit);
+        unlocked_ = 0;
+    }
+    Show(1);
+    used_ = 1;
+    item_ = item;
+}
+
+void GalleryThumbnail::Clear() {
+    Show(0);
+    unlocked_ = 0;
+    used_ = 0;
+}
+
 const GalleryItem* GalleryScreen::CurrentItem() const {
-    if (!ValidCategory(category)) return nullptr;
-    const GalleryCategory& cat = Categories[category];
-    if (currentItem < 0 || currentItem >= cat.count) return nullptr;
-    return &cat.items[currentItem];
+    if (!ValidCategory(category_)) return nullptr;
+    const GalleryCategory& cat = Categories[category_];
+    if (viewer_.item < 0 || viewer_.item >= cat.count) return nullptr;
+    return &cat.items[viewer_.item];
 }
 
 void GalleryScreen::Init() {
     gameState.PlayBgm(0, 0, 0);
     panelManager.SetDefaultFont(NumeralFont);
-    for (std::int16_t& slot : loaded) slot = -1;
-    leaving = 0;
-    position = 0;
-    state = StateOpening;
-    category = 0;
-    pointedThumbnail = 0;
-    currentItem = 0;
-    lastPosition = 0;
-    scrolled = 0;
-    page = 1;
-    headerSet = 0;
-    otherHeaderSet = 1;
-    thumbnailSet = 0;
-    otherThumbnailSet = 1;
-    viewer = 0;
-    otherViewer = 1;
+    for (std::int16_t& slot : viewer_.loaded) slot = -1;
+    leaving_ = 0;
+    viewer_.position = 0;
+    state_ = StateOpening;
+    category_ = 0;
+    pointedThumbnail_ = 0;
+    viewer_.item = 0;
+    viewer_.lastPosition = 0;
+    viewer_.scrolled = 0;
+    pages_.page = 1;
+    headers_.shown = 0;
+    headers_.other = 1;
+    pages_.shown = 0;
+    pages_.other = 1;
+    viewer_.shown = 0;
+    viewer_.other = 1;
 
-    sheetTexture = LoadScreenSheet(SheetPicture);
-    sheetSource = pictureCache.GetRestoreSource(sheetTexture);
-    lockedTexture = pictureCache.LoadPicture(LockedPicture, -1);
-    blankTexture = pictureCache.CreateBlankVram(TextureSide, TextureSide, -1);
-    blankSource = pictureCache.GetRestoreSource(blankTexture);
+    Textures& t = textures_;
+    t.sheet = LoadScreenSheet(SheetPicture);
+    t.sheetSource = pictureCache.GetRestoreSource(t.sheet);
+    t.locked = pictureCache.LoadPicture(LockedPicture, -1);
+    t.blank = pictureCache.CreateBlankVram(TextureSide, TextureSide, -1);
+    t.blankSource = pictureCache.GetRestoreSource(t.blank);
 
-    BuildPiece(background, sheetTexture, BackgroundPiece);
-    BuildPiece(panel, sheetTexture, PanelPiece);
-    BuildPiece(previousArrow, sheetTexture, PreviousPiece);
-    BuildPiece(nextArrow, sheetTexture, NextPiece);
-    for (PictureElement* e : {&background, &panel, &previousArrow, &nextArrow}) {
+    FramePieces& f = frame_;
+    BuildPiece(f.background, t.sheet, BackgroundPiece);
+    BuildPiece(f.panel, t.sheet, PanelPiece);
+    BuildPiece(f.previousArrow, t.sheet, PreviousPiece);
+    BuildPiece(f.nextArrow, t.sheet, NextPiece);
+    for (PictureElement* e : {&f.background, &f.panel, &f.previousArrow, &f.nextArrow}) {
         e->SetAlpha(0, FadeStep);
         e->Show(1);
     }
-    BuildPiece(backHighlight, sheetTexture, BackPiece);
-    BuildPiece(previousHighlight, sheetTexture, PreviousLitPiece);
-    BuildPiece(nextHighlight, sheetTexture, NextLitPiece);
-    for (PictureElement* e : {&backHighlight, &previousHighlight, &nextHighlight}) e->Show(0);
+    BuildPiece(f.backHighlight, t.sheet, BackPiece);
+    BuildPiece(f.previousHighlight, t.sheet, PreviousLitPiece);
+    BuildPiece(f.nextHighlight, t.sheet, NextLitPiece);
+    for (PictureElement* e : {&f.backHighlight, &f.previousHighlight, &f.nextHighlight}) e->Show(0);
 
     for (int i = 0; i < CategoryCount; ++i) {
         const Piece tab{TabU, TabSpacing * static_cast<float>(i),       TabWidth, TabHeight,
                         TabX, TabY + TabSpacing * static_cast<float>(i)};
-        BuildPiece(tabLamps[i], sheetTexture, tab);
-        tabLamps[i].SetAlpha(0, FadeStep);
-        tabLamps[i].Show(i == category ? 1 : 0);
-        BuildPiece(hoverLamps[i], sheetTexture, tab);
-        hoverLamps[i].SetColor(HoverTint, HoverTint, HoverTint);
-        hoverLamps[i].Show(0);
+        BuildPiece(f.tabLamps[i], t.sheet, tab);
+        f.tabLamps[i].SetAlpha(0, FadeStep);
+        f.tabLamps[i].Show(i == category_ ? 1 : 0);
+        BuildPiece(f.hoverLamps[i], t.sheet, tab);
+        f.hoverLamps[i].SetColor(HoverTint, HoverTint, HoverTint);
+        f.hoverLamps[i].Show(0);
     }
-    for (int h = 0; h < 2; ++h) {
-        BuildPiece(titles[h], sheetTexture,
+    HeaderSets& h = headers_;
+    for (PictureElement& title : h.titles) {
+        BuildPiece(title, t.sheet,
                    Piece{TitleU, TitleV[0], TitleWidth, TitleHeight, TitleX, TitleY});
-        titles[h].SetAlpha(0, 0);
-        titles[h].Show(0);
+        title.SetAlpha(0, 0);
+        title.Show(0);
     }
-    for (auto& set : thumbnails) {
+    for (auto& set : pages_.sets) {
         for (int k = 0; k < PageSize; ++k) {
-            GalleryThumbnail& t = set[k];
-            t.CreateBlankTexture(ThumbSide, ThumbSide);
-            t.Build(0, 0, ThumbSide, ThumbSide);
-            t.SetPosition(ThumbX(k), ThumbY(k));
-            t.SetAlpha(0, 0);
-            t.Show(0);
+            GalleryThumbnail& thumb = set[k];
+            thumb.CreateBlankTexture(ThumbSide, ThumbSide);
+            thumb.Build(0, 0, ThumbSide, ThumbSide);
+            thumb.SetPosition(ThumbX(k), ThumbY(k));
+            thumb.SetAlpha(0, 0);
+            thumb.Show(0);
         }
     }
-    for (int h = 0; h < 2; ++h) {
-        BuildNumber(percentages[h], PercentX, PercentY);
-        BuildNumber(pageNumbers[h], PageNumberX, PageY);
-        BuildNumber(pageCounts[h], PageCountX, PageY);
+    for (int s = 0; s < 2; ++s) {
+        BuildNumber(h.percentages[s], PercentX, PercentY);
+        BuildNumber(h.pageNumbers[s], PageNumberX, PageY);
+        BuildNumber(h.pageCounts[s], PageCountX, PageY);
     }
     // The viewer borrows the sheet's and the blank texture as its double buffer.
-    const std::int16_t viewerTextures[2] = {sheetTexture, blankTexture};
+    PictureElement* sprites = viewer_.sprites;
+    const std::int16_t viewerTextures[2] = {t.sheet, t.blank};
     for (int v = 0; v < 2; ++v) {
-        viewers[v].SetTexture(viewerTextures[v]);
-        viewers[v].Build(0, 0, ScreenWidth, ScreenHeight);
-        viewers[v].PlaceCentred(0, 0);
-        viewers[v].Show(0);
+        sprites[v].SetTexture(viewerTextures[v]);
+        sprites[v].Build(0, 0, ScreenWidth, ScreenHeight);
+        sprites[v].PlaceCentred(0, 0);
+        sprites[v].Show(0);
     }
-    viewers[0].SetAlpha(255, 0);
-    viewers[1].SetScale(0);
-    viewers[1].SetAlpha(0, 0);
+    sprites[0].SetAlpha(255, 0);
+    sprites[1].SetScale(0);
+    sprites[1].SetAlpha(0, 0);
 
     ShowCategory(0, 0, 0);
 }
 
 void GalleryScreen::ShowCategory(std::int16_t c, std::int16_t h, std::int16_t t) {
     if (!ValidCategory(c) || h < 0 || h > 1 || t < 0 || t > 1) return;
-    titles[h].SetSourceOffset(FloatPoint{TitleU, TitleV[c]});
-    titles[h].Show(1);
+    HeaderSets& headers = headers_;
+    headers.titles[h].SetSourceOffset(FloatPoint{TitleU, TitleV[c]});
+    headers.titles[h].Show(1);
     FillThumbnails(c, Categories[c].count, t, 0);
-    pageCounts[h].SetNumber(Categories[c].pages);
-    pageNumbers[h].SetNumber(1);
-    percentages[h].SetNumber(CategoryPercent(c));
-    for (PictureElement* e : {&pageCounts[h], &pageNumbers[h], &percentages[h]}) e->Show(1);
-    page = 1;
+    headers.pageCounts[h].SetNumber(Categories[c].pages);
+    headers.pageNumbers[h].SetNumber(1);
+    headers.percentages[h].SetNumber(CategoryPercent(c));
+    for (PictureElement* e :
+         {&headers.pageCounts[h], &headers.pageNumbers[h], &headers.percentages[h]})
+        e->Show(1);
+    pages_.page = 1;
 }
 
 void GalleryScreen::FillThumbnails(std::int16_t c, std::int16_t count, std::int16_t t,
@@ -339,41 +375,19 @@ void GalleryScreen::FillThumbnails(std::int16_t c, std::int16_t count, std::int1
     if (!ValidCategory(c) || t < 0 || t > 1) return;
     const GalleryCategory& cat = Categories[c];
     for (int k = 0; k < PageSize; ++k) {
-        GalleryThumbnail& thumb = thumbnails[t][k];
+        GalleryThumbnail& thumb = pages_.sets[t][k];
         const int item = first + k;
         // Only items the category holds are shown, whatever count the caller gives.
-        if (k >= count || item < 0 || item >= cat.count) {
-            thumb.Show(0);
-            thumb.unlocked = 0;
-            thumb.used = 0;
-            continue;
-        }
-        // The shared locked picture is never held, so it is never released here.
-        if (thumb.held >= 0) pictureCache.Release(thumb.held);
-        thumb.held = -1;
-        const GalleryItem& entry = cat.items[item];
-        if (IsItemUnlocked(entry)) {
-            const std::int16_t picture = pictureCache.LoadPicture(entry.thumbnail, -1);
-            pictureCache.SetWidth(picture, ThumbSide);
-            pictureCache.SetHeight(picture, ThumbSide);
-            thumb.CopyTexture(picture);
-            thumb.held = picture;
-            thumb.SetColor(Dimmed, Dimmed, Dimmed);
-            thumb.unlocked = 1;
-        } else {
-            thumb.CopyTexture(lockedTexture);
-            thumb.SetColor(Lit, Lit, Lit);
-            thumb.unlocked = 0;
-        }
-        thumb.Show(1);
-        thumb.used = 1;
-        thumb.item = static_cast<std::int16_t>(item);
+        if (k >= count || item < 0 || item >= cat.count)
+            thumb.Clear();
+        else
+            thumb.Fill(static_cast<std::int16_t>(item), cat.items[item], textures_.locked);
     }
 }
 
 void GalleryScreen::Update() {
-    gameState.GetMousePosition(mouseX, mouseY);
-    if (leaving) return;
+    gameState.GetMousePosition(mouseX_, mouseY_);
+    if (leaving_) return;
     // One handler per state (plain functions: tables of member pointers trip the bounds
     // checker).
     using Handler = void (*)(GalleryScreen&);
@@ -385,24 +399,25 @@ void GalleryScreen::Update() {
         [](GalleryScreen& s) { s.ScrollingOut(); },    [](GalleryScreen& s) { s.Scrolled(); },
         [](GalleryScreen& s) { s.ScrollingBack(); },
     };
-    if (state >= 0 && state < static_cast<std::int16_t>(std::size(Handlers)))
-        Handlers[state](*this);
+    if (state_ >= 0 && state_ < static_cast<std::int16_t>(std::size(Handlers)))
+        Handlers[state_](*this);
 }
 
 bool GalleryScreen::FadeFrame(bool in) {
+    const std::int16_t h = headers_.shown;
     bool done = true;
-    for (PictureElement* e :
-         {&background, &panel, &previousArrow, &nextArrow, &titles[headerSet],
-          &pageNumbers[headerSet], &pageCounts[headerSet], &percentages[headerSet]})
+    for (PictureElement* e : {&frame_.background, &frame_.panel, &frame_.previousArrow,
+                              &frame_.nextArrow, &headers_.titles[h], &headers_.pageNumbers[h],
+                              &headers_.pageCounts[h], &headers_.percentages[h]})
         done = Fade(*e, in) && done;
-    for (PictureElement& e : tabLamps) done = Fade(e, in) && done;
+    for (PictureElement& e : frame_.tabLamps) done = Fade(e, in) && done;
     return done;
 }
 
 bool GalleryScreen::FadeThumbnails(std::int16_t set, bool in) {
     if (set < 0 || set > 1) return true;
     bool done = true;
-    for (GalleryThumbnail& t : thumbnails[set]) done = Fade(t, in) && done;
+    for (GalleryThumbnail& t : pages_.sets[set]) done = Fade(t, in) && done;
     return done;
 }
 
@@ -413,126 +428,133 @@ bool GalleryScreen::FadeViewer(PictureElement& v, bool in) {
 }
 
 void GalleryScreen::ShowFrame(std::int32_t shown) {
-    for (PictureElement* e : {&background, &panel, &previousArrow, &nextArrow, &titles[headerSet],
-                              &pageNumbers[headerSet], &pageCounts[headerSet],
-                              &percentages[headerSet], &tabLamps[category]})
+    const std::int16_t h = headers_.shown;
+    for (PictureElement* e :
+         {&frame_.background, &frame_.panel, &frame_.previousArrow, &frame_.nextArrow,
+          &headers_.titles[h], &headers_.pageNumbers[h], &headers_.pageCounts[h],
+          &headers_.percentages[h], &frame_.tabLamps[category_]})
         e->Show(shown);
-    for (GalleryThumbnail& t : thumbnails[thumbnailSet])
-        if (t.used) t.Show(shown);
+    for (GalleryThumbnail& t : pages_.sets[pages_.shown])
+        if (t.Used()) t.Show(shown);
 }
 
 void GalleryScreen::Opening() {
     const bool frame = FadeFrame(true);
-    if (FadeThumbnails(thumbnailSet, true) && frame) state = StateBrowsing;
+    if (FadeThumbnails(pages_.shown, true) && frame) state_ = StateBrowsing;
 }
 
 void GalleryScreen::Leave() {
     gameState.RequestScene(SceneTitle, 1);
-    leaving = 1;
+    leaving_ = 1;
 }
 
 void GalleryScreen::Browsing() {
-    for (PictureElement* e : {&backHighlight, &previousHighlight, &nextHighlight}) e->Show(0);
-    for (PictureElement& e : hoverLamps) e.Show(0);
-    for (GalleryThumbnail& t : thumbnails[thumbnailSet]) t.SetColor(Dimmed, Dimmed, Dimmed);
+    FramePieces& f = frame_;
+    for (PictureElement* e : {&f.backHighlight, &f.previousHighlight, &f.nextHighlight}) e->Show(0);
+    for (PictureElement& e : f.hoverLamps) e.Show(0);
+    for (GalleryThumbnail& t : pages_.sets[pages_.shown]) t.SetColor(Dimmed, Dimmed, Dimmed);
     if (gameState.IsButtonClicked(MouseRight)) {
         Leave();
         return;
     }
     for (int i = 0; i < CategoryCount; ++i) {
-        if (!tabLamps[i].HitTest(mouseX, mouseY)) continue;
-        hoverLamps[i].Show(1);
-        if (i != category && gameState.IsButtonClicked(MouseLeft))
+        if (!f.tabLamps[i].HitTest(mouseX_, mouseY_)) continue;
+        f.hoverLamps[i].Show(1);
+        if (i != category_ && gameState.IsButtonClicked(MouseLeft))
             SelectCategory(static_cast<std::int16_t>(i));
         return;
     }
     for (int k = 0; k < PageSize; ++k) {
-        GalleryThumbnail& t = thumbnails[thumbnailSet][k];
-        if (!t.used || !t.unlocked || !t.HitTest(mouseX, mouseY)) continue;
+        GalleryThumbnail& t = pages_.sets[pages_.shown][k];
+        if (!t.Used() || !t.Unlocked() || !t.HitTest(mouseX_, mouseY_)) continue;
         t.SetColor(Lit, Lit, Lit);
-        pointedThumbnail = static_cast<std::int16_t>(k);
+        pointedThumbnail_ = static_cast<std::int16_t>(k);
         if (gameState.IsButtonClicked(MouseLeft)) {
-            currentItem = t.item;
-            LoadNextPicture(currentItem);
-            state = StateViewerOpening;
+            viewer_.item = t.Item();
+            LoadNextPicture(viewer_.item);
+            state_ = StateViewerOpening;
         }
         return;
     }
-    const std::int16_t pages = ValidCategory(category) ? Categories[category].pages : 1;
-    if (previousArrow.HitTest(mouseX, mouseY)) {
+    const std::int16_t pages = ValidCategory(category_) ? Categories[category_].pages : 1;
+    const std::int16_t page = pages_.page;
+    if (f.previousArrow.HitTest(mouseX_, mouseY_)) {
         if (pages > 1 && page >= 2) {
-            previousHighlight.Show(1);
+            f.previousHighlight.Show(1);
             if (gameState.IsButtonClicked(MouseLeft)) TurnPage(0);
         }
         return;
     }
-    if (nextArrow.HitTest(mouseX, mouseY)) {
+    if (f.nextArrow.HitTest(mouseX_, mouseY_)) {
         if (pages == 2 && page == 1) {
-            nextHighlight.Show(1);
+            f.nextHighlight.Show(1);
             if (gameState.IsButtonClicked(MouseLeft)) TurnPage(1);
         }
         return;
     }
-    if (backHighlight.HitTest(mouseX, mouseY)) {
-        backHighlight.Show(1);
+    if (f.backHighlight.HitTest(mouseX_, mouseY_)) {
+        f.backHighlight.Show(1);
         if (gameState.IsButtonClicked(MouseLeft)) Leave();
     }
 }
 
 void GalleryScreen::SelectCategory(std::int16_t c) {
     if (!ValidCategory(c)) return;
-    tabLamps[category].Show(0);
-    ShowCategory(c, otherHeaderSet, otherThumbnailSet);
-    category = c;
-    tabLamps[c].Show(1);
-    state = StateCategoryChange;
+    frame_.tabLamps[category_].Show(0);
+    ShowCategory(c, headers_.other, pages_.other);
+    category_ = c;
+    frame_.tabLamps[c].Show(1);
+    state_ = StateCategoryChange;
 }
 
 void GalleryScreen::CategoryChange() {
-    bool done = FadeThumbnails(thumbnailSet, false);
-    done = FadeThumbnails(otherThumbnailSet, true) && done;
-    for (PictureElement* group : {titles, pageNumbers, pageCounts, percentages}) {
-        done = Fade(group[headerSet], false) && done;
-        done = Fade(group[otherHeaderSet], true) && done;
+    HeaderSets& h = headers_;
+    bool done = FadeThumbnails(pages_.shown, false);
+    done = FadeThumbnails(pages_.other, true) && done;
+    for (PictureElement* group : {h.titles, h.pageNumbers, h.pageCounts, h.percentages}) {
+        done = Fade(group[h.shown], false) && done;
+        done = Fade(group[h.other], true) && done;
     }
     if (!done) return;
-    for (PictureElement* group : {titles, pageNumbers, pageCounts, percentages})
-        group[headerSet].Show(0);
-    for (GalleryThumbnail& t : thumbnails[thumbnailSet])
-        if (t.used) t.Show(0);
-    std::swap(headerSet, otherHeaderSet);
-    std::swap(thumbnailSet, otherThumbnailSet);
-    state = StateBrowsing;
+    for (PictureElement* group : {h.titles, h.pageNumbers, h.pageCounts, h.percentages})
+        group[h.shown].Show(0);
+    for (GalleryThumbnail& t : pages_.sets[pages_.shown])
+        if (t.Used()) t.Show(0);
+    std::swap(h.shown, h.other);
+    std::swap(pages_.shown, pages_.other);
+    state_ = StateBrowsing;
 }
 
 void GalleryScreen::TurnPage(std::int32_t forward) {
-    if (!ValidCategory(category)) return;
-    const GalleryCategory& cat = Categories[category];
+    if (!ValidCategory(category_)) return;
+    const GalleryCategory& cat = Categories[category_];
+    std::int16_t& page = pages_.page;
     if (forward ? page >= cat.pages : page <= 1) return;
     const int first = (cat.pages - page) * PageSize;
-    FillThumbnails(category, static_cast<std::int16_t>(cat.count - first), otherThumbnailSet,
+    FillThumbnails(category_, static_cast<std::int16_t>(cat.count - first), pages_.other,
                    static_cast<std::int16_t>(first));
     if (forward) {
         if (page < cat.pages) ++page;
     } else if (page > 1) {
         --page;
     }
-    std::swap(thumbnailSet, otherThumbnailSet);
-    pageNumbers[headerSet].SetNumber(page);
-    state = StatePageChange;
+    std::swap(pages_.shown, pages_.other);
+    headers_.pageNumbers[headers_.shown].SetNumber(page);
+    state_ = StatePageChange;
 }
 
 void GalleryScreen::PageChange() {
-    const bool in = FadeThumbnails(thumbnailSet, true);
-    if (FadeThumbnails(otherThumbnailSet, false) && in) state = StateBrowsing;
+    const bool in = FadeThumbnails(pages_.shown, true);
+    if (FadeThumbnails(pages_.other, false) && in) state_ = StateBrowsing;
 }
 
 GalleryScreen::NextPicture GalleryScreen::IsNextPictureSeen(std::int16_t c) const {
     if (!ValidCategory(c)) return PictureEnd;
     const GalleryCategory& cat = Categories[c];
-    if (currentItem < 0 || currentItem >= cat.count) return PictureEnd;
+    const std::int16_t item = viewer_.item, position = viewer_.position;
+    if (item < 0 || item >= cat.count) return PictureEnd;
     if (position < 0 || position >= MaxPictures) return PictureEnd;
-    const std::int16_t picture = cat.items[currentItem].pictures[position];
+    const std::int16_t picture = cat.items[item].pictures[position];
     if (picture == -1) return PictureEnd;
     const int mark = picture - FirstEventPicture;
     if (mark >= 0 && gameState.EventPictureSeen(static_cast<std::int16_t>(mark)))
@@ -541,26 +563,27 @@ GalleryScreen::NextPicture GalleryScreen::IsNextPictureSeen(std::int16_t c) cons
 }
 
 void GalleryScreen::LoadNextPicture(std::int16_t item) {
-    currentItem = item;
-    if (IsNextPictureSeen(category) != PictureSeen) return;
-    const std::int16_t p = position;
-    const std::int16_t picture = Categories[category].items[item].pictures[p];
-    pictureCache.Release(loaded[p]);
-    loaded[p] = pictureCache.LoadPicture(picture, -1);
-    pictureCache.SetWidth(loaded[p], TextureSide);
-    pictureCache.SetHeight(loaded[p], TextureSide);
-    viewers[otherViewer].CopyTexture(loaded[p]);
-    viewers[otherViewer].Show(1);
-    lastPosition = p;
-    position = static_cast<std::int16_t>(p + 1);
-    std::swap(viewer, otherViewer);
+    Viewer& v = viewer_;
+    v.item = item;
+    if (IsNextPictureSeen(category_) != PictureSeen) return;
+    const std::int16_t p = v.position;
+    const std::int16_t picture = Categories[category_].items[item].pictures[p];
+    pictureCache.Release(v.loaded[p]);
+    v.loaded[p] = pictureCache.LoadPicture(picture, -1);
+    pictureCache.SetWidth(v.loaded[p], TextureSide);
+    pictureCache.SetHeight(v.loaded[p], TextureSide);
+    v.sprites[v.other].CopyTexture(v.loaded[p]);
+    v.sprites[v.other].Show(1);
+    v.lastPosition = p;
+    v.position = static_cast<std::int16_t>(p + 1);
+    std::swap(v.shown, v.other);
 }
 
 void GalleryScreen::ViewerOpening() {
-    const bool open = FadeViewer(viewers[viewer], true);
+    const bool open = FadeViewer(viewer_.sprites[viewer_.shown], true);
     if (!(FadeFrame(false) && open)) return;
     ShowFrame(0);
-    state = StateViewing;
+    state_ = StateViewing;
 }
 
 void GalleryScreen::Viewing() {
@@ -570,64 +593,68 @@ void GalleryScreen::Viewing() {
     }
     if (!gameState.IsButtonClicked(MouseLeft)) return;
     const GalleryItem* item = CurrentItem();
-    if (item && (item->width > ScreenWidth || item->height > ScreenHeight) && scrolled == 0) {
-        state = StateScrollingOut;
-    } else if (IsNextPictureSeen(category) == PictureSeen) {
-        LoadNextPicture(currentItem);
-        scrolled = 0;
-        state = StateNextPicture;
+    if (item && (item->width > ScreenWidth || item->height > ScreenHeight) &&
+        viewer_.scrolled == 0) {
+        state_ = StateScrollingOut;
+    } else if (IsNextPictureSeen(category_) == PictureSeen) {
+        LoadNextPicture(viewer_.item);
+        viewer_.scrolled = 0;
+        state_ = StateNextPicture;
     } else {
         CloseViewer();
     }
 }
 
 void GalleryScreen::CloseViewer() {
-    if (viewers[viewer].VramTexture() == sheetTexture) {
+    Viewer& v = viewer_;
+    if (v.sprites[v.shown].VramTexture() == textures_.sheet) {
         // The frame needs the sheet back: the picture moves to the blank texture first.
-        PictureElement& other = viewers[otherViewer];
-        other.CopyTexture(viewers[viewer].SystemTexture());
+        PictureElement& other = v.sprites[v.other];
+        other.CopyTexture(v.sprites[v.shown].SystemTexture());
         other.ResetLook();
         other.Show(1);
-        viewers[viewer].Show(0);
-        std::swap(viewer, otherViewer);
+        v.sprites[v.shown].Show(0);
+        std::swap(v.shown, v.other);
     }
-    pictureCache.CopyTexture(sheetTexture, sheetSource);
+    pictureCache.CopyTexture(textures_.sheet, textures_.sheetSource);
     ShowFrame(1);
-    state = StateViewerClosing;
+    state_ = StateViewerClosing;
 }
 
 void GalleryScreen::ViewerClosing() {
-    bool done = FadeViewer(viewers[viewer], false);
+    Viewer& v = viewer_;
+    bool done = FadeViewer(v.sprites[v.shown], false);
     done = FadeFrame(true) && done;
-    done = FadeThumbnails(thumbnailSet, true) && done;
+    done = FadeThumbnails(pages_.shown, true) && done;
     if (!done) return;
-    viewers[0].Show(0);
-    viewers[1].Show(0);
-    pictureCache.CopyTexture(sheetTexture, sheetSource);
-    pictureCache.CopyTexture(blankTexture, blankSource);
+    v.sprites[0].Show(0);
+    v.sprites[1].Show(0);
+    pictureCache.CopyTexture(textures_.sheet, textures_.sheetSource);
+    pictureCache.CopyTexture(textures_.blank, textures_.blankSource);
     ReleasePictures();
-    state = StateBrowsing;
-    viewer = 0;
-    otherViewer = 1;
-    viewers[0].ResetLook();
-    viewers[1].SetScale(0);
-    viewers[1].SetAlpha(0, 0);
-    scrolled = 0;
+    state_ = StateBrowsing;
+    v.shown = 0;
+    v.other = 1;
+    v.sprites[0].ResetLook();
+    v.sprites[1].SetScale(0);
+    v.sprites[1].SetAlpha(0, 0);
+    v.scrolled = 0;
 }
 
 void GalleryScreen::NextPictureFade() {
-    const bool done = viewers[viewer].VramTexture() == sheetTexture
-                          ? Fade(viewers[otherViewer], false)
-                          : Fade(viewers[viewer], true);
+    Viewer& v = viewer_;
+    const bool done = v.sprites[v.shown].VramTexture() == textures_.sheet
+                          ? Fade(v.sprites[v.other], false)
+                          : Fade(v.sprites[v.shown], true);
     if (!done) return;
-    viewers[otherViewer].Show(0);
-    state = StateViewing;
+    v.sprites[v.other].Show(0);
+    state_ = StateViewing;
 }
 
 bool GalleryScreen::ScrollViewer(bool out) {
     const GalleryItem* item = CurrentItem();
     if (!item) return true;
-    PictureElement& v = viewers[viewer];
+    PictureElement& v = viewer_.sprites[viewer_.shown];
     const float step = out ? ScrollStep : -ScrollStep;
     if (item->height > ScreenHeight)
         return v.ScrollSource(0, step, 0,
@@ -640,28 +667,28 @@ bool GalleryScreen::ScrollViewer(bool out) {
 
 void GalleryScreen::ScrollingOut() {
     if (!ScrollViewer(true)) return;
-    scrolled = 0;
-    state = StateScrolled;
+    viewer_.scrolled = 0;
+    state_ = StateScrolled;
 }
 
 void GalleryScreen::Scrolled() {
     const bool left = gameState.IsButtonClicked(MouseLeft) != 0;
     const bool right = gameState.IsButtonClicked(MouseRight) != 0;
-    if (left || right) state = StateScrollingBack;
+    if (left || right) state_ = StateScrollingBack;
 }
 
 void GalleryScreen::ScrollingBack() {
     if (!ScrollViewer(false)) return;
-    scrolled = 1;
-    state = StateViewing;
+    viewer_.scrolled = 1;
+    state_ = StateViewing;
 }
 
 void GalleryScreen::ReleasePictures() {
-    for (std::int16_t& slot : loaded) {
+    for (std::int16_t& slot : viewer_.loaded) {
         if (slot >= 0) pictureCache.Release(slot);
         slot = -1;
     }
-    position = 0;
+    viewer_.position = 0;
 }
 
 void GalleryScreenTaskProc() {

@@ -23,11 +23,21 @@ struct GalleryCategory {
 // an item on this page at all.
 class GalleryThumbnail : public PictureElement {
   public:
-    std::int16_t item = 0;
-    std::int32_t unlocked = 0;
-    std::int32_t used = 0;
+    std::int16_t Item() const { return item_; }
+    std::int32_t Unlocked() const { return unlocked_; }
+    std::int32_t Used() const { return used_; }
+
+    // Shows the item: its own thumbnail when it is open, else the shared locked picture.
+    void Fill(std::int16_t item, const GalleryItem& entry, std::int16_t lockedTexture);
+    // Holds no item on this page.
+    void Clear();
+
+  private:
+    std::int16_t item_ = 0;
+    std::int32_t unlocked_ = 0;
+    std::int32_t used_ = 0;
     // The thumbnail picture it holds (system memory), released when it is refilled; -1 none.
-    std::int16_t held = -1;
+    std::int16_t held_ = -1;
 };
 
 // Scene 9, the picture gallery from the title's extra menu: the event pictures seen in the
@@ -59,10 +69,73 @@ class GalleryScreen {
     };
     enum NextPicture : std::int16_t { PictureEnd = 0, PictureSeen = 1, PictureUnseen = 2 };
 
+    // The frame's pieces cut from the sheet: what stays while a category is browsed.
+    struct FramePieces {
+        PictureElement background;
+        PictureElement panel;
+        PictureElement backHighlight;
+        PictureElement previousArrow, nextArrow;
+        PictureElement previousHighlight, nextHighlight;
+        PictureElement tabLamps[CategoryCount];
+        PictureElement hoverLamps[CategoryCount];
+    };
+    // The header (title, page number, page count, percentage) in two sets that take turns: a
+    // category change fades the other set in over the shown one.
+    struct HeaderSets {
+        PictureElement titles[2];
+        PictureElement pageNumbers[2];
+        PictureElement pageCounts[2];
+        PictureElement percentages[2];
+        std::int16_t shown = 0, other = 1;
+    };
+    // The thumbnails in two sets that take turns the same way, for categories and pages.
+    struct ThumbnailPages {
+        GalleryThumbnail sets[2][PageSize];
+        std::int16_t shown = 0, other = 1;
+        std::int16_t page = 1;
+    };
+    // The full-screen viewer: two sprites that take turns as a double buffer, the open item,
+    // the pictures of it loaded so far and where it stands in them.
+    struct Viewer {
+        PictureElement sprites[2];
+        std::int16_t shown = 0, other = 1;
+        std::int16_t item = 0;
+        std::int16_t position = 0;
+        std::int16_t lastPosition = 0;
+        std::int16_t loaded[MaxPictures] = {};
+        // The oversized picture has been scrolled across and back.
+        std::uint32_t scrolled = 0;
+
+        const PictureElement& Shown() const { return sprites[shown]; }
+        const PictureElement& Other() const { return sprites[other]; }
+    };
+
     void Init();
     void Update();
     static std::int32_t IsItemUnlocked(const GalleryItem& item);
     static std::int32_t CategoryPercent(std::int16_t category);
+    // The open item, or null when the numbers name none.
+    const GalleryItem* CurrentItem() const;
+
+    State CurrentState() const { return state_; }
+    std::int16_t Category() const { return category_; }
+    std::uint32_t Leaving() const { return leaving_; }
+    std::int16_t SheetTexture() const { return textures_.sheet; }
+    std::int16_t LockedTexture() const { return textures_.locked; }
+    const FramePieces& Frame() const { return frame_; }
+    const HeaderSets& Headers() const { return headers_; }
+    const ThumbnailPages& Pages() const { return pages_; }
+    const Viewer& View() const { return viewer_; }
+
+  private:
+    // The textures the scene loads: the sheet and the blank one (the viewer's double buffer,
+    // each with the copy that puts it back), and the shared locked picture.
+    struct Textures {
+        std::int16_t sheet = -1, sheetSource = -1;
+        std::int16_t locked = -1;
+        std::int16_t blank = -1, blankSource = -1;
+    };
+
     void ShowCategory(std::int16_t category, std::int16_t headerSet, std::int16_t thumbnailSet);
     void FillThumbnails(std::int16_t category, std::int16_t count, std::int16_t thumbnailSet,
                         std::int16_t firstItem);
@@ -76,42 +149,7 @@ class GalleryScreen {
     bool FadeThumbnails(std::int16_t set, bool in);
     void ShowFrame(std::int32_t shown);
     void ReleasePictures();
-    // The open item, or null when the numbers name none.
-    const GalleryItem* CurrentItem() const;
 
-    std::int16_t headerSet = 0, otherHeaderSet = 1;
-    std::int16_t thumbnailSet = 0, otherThumbnailSet = 1;
-    std::int16_t page = 1;
-    std::int16_t category = 0;
-    std::int16_t currentItem = 0;
-    std::int16_t position = 0;
-    std::int16_t lastPosition = 0;
-    std::int16_t state = StateOpening;
-    std::int16_t pointedThumbnail = 0;
-    std::int16_t sheetTexture = -1, sheetSource = -1;
-    std::int16_t lockedTexture = -1;
-    std::int16_t blankTexture = -1, blankSource = -1;
-    std::int16_t loaded[MaxPictures] = {};
-    std::int16_t viewer = 0, otherViewer = 1;
-    std::uint32_t scrolled = 0;
-    std::uint32_t leaving = 0;
-    std::int32_t mouseX = 0, mouseY = 0;
-
-    PictureElement background;
-    PictureElement panel;
-    PictureElement backHighlight;
-    PictureElement previousArrow, nextArrow;
-    PictureElement previousHighlight, nextHighlight;
-    PictureElement titles[2];
-    PictureElement pageNumbers[2];
-    PictureElement pageCounts[2];
-    PictureElement percentages[2];
-    GalleryThumbnail thumbnails[2][PageSize];
-    PictureElement tabLamps[CategoryCount];
-    PictureElement hoverLamps[CategoryCount];
-    PictureElement viewers[2];
-
-  private:
     void Opening();
     void Browsing();
     void CategoryChange();
@@ -126,6 +164,17 @@ class GalleryScreen {
     void CloseViewer();
     void Leave();
     bool ScrollViewer(bool out);
+
+    State state_ = StateOpening;
+    std::int16_t category_ = 0;
+    std::int16_t pointedThumbnail_ = 0;
+    std::uint32_t leaving_ = 0;
+    std::int32_t mouseX_ = 0, mouseY_ = 0;
+    Textures textures_;
+    FramePieces frame_;
+    HeaderSets headers_;
+    ThumbnailPages pages_;
+    Viewer viewer_;
 };
 
 void StartGalleryScene();

@@ -37,30 +37,30 @@ void BuildSprite(UiElement* e, std::int16_t picture, float x, float y) {
 }  // namespace
 
 void MusicPlayerAnimation::Init(std::int16_t sheetTexture) {
-    openingCounter = 0;
-    sideCounter = 0;
-    playingCounter = 0;
-    currentNote = 0;
-    notePhase = 0;
+    openingCounter_ = 0;
+    sideCounter_ = 0;
+    playingCounter_ = 0;
+    currentNote_ = 0;
+    notePhase_ = 0;
     for (int i = 0; i < OpeningFrameCount; ++i)
-        LoadElementPicture(&openingFrames[i], OpeningPictures[i]);
+        LoadElementPicture(&openingFrames_[i], OpeningPictures[i]);
     for (int i = 0; i < PlayingFrameCount; ++i)
-        LoadElementPicture(&playingFrames[i], PlayingPictures[i]);
+        LoadElementPicture(&playingFrames_[i], PlayingPictures[i]);
     for (int i = 0; i < UnusedFrameCount; ++i)
-        LoadElementPicture(&unusedFrames[i], static_cast<std::int16_t>(FirstUnusedPicture + i));
+        LoadElementPicture(&unusedFrames_[i], static_cast<std::int16_t>(FirstUnusedPicture + i));
     for (int i = 0; i < SideFrameCount; ++i) {
-        LoadElementPicture(&leftFrames[i], LeftPictures[i]);
-        LoadElementPicture(&rightFrames[i], RightPictures[i]);
+        LoadElementPicture(&leftFrames_[i], LeftPictures[i]);
+        LoadElementPicture(&rightFrames_[i], RightPictures[i]);
     }
 
-    CreateElement(&base, sheetTexture, BaseU, BaseV, BaseWidth, BaseHeight, 1);
-    MoveElement(&base, BaseX, BaseY);
-    ShowElement(&base, 0);
-    BuildSprite(&mainSprite, OpeningPictures[OpeningFrameCount - 1], MainX, MainY);
-    BuildSprite(&leftSprite, LeftPictures[0], LeftX, SideY);
-    BuildSprite(&rightSprite, RightPictures[0], RightX, SideY);
+    CreateElement(&base_, sheetTexture, BaseU, BaseV, BaseWidth, BaseHeight, 1);
+    MoveElement(&base_, BaseX, BaseY);
+    ShowElement(&base_, 0);
+    BuildSprite(&mainSprite_, OpeningPictures[OpeningFrameCount - 1], MainX, MainY);
+    BuildSprite(&leftSprite_, LeftPictures[0], LeftX, SideY);
+    BuildSprite(&rightSprite_, RightPictures[0], RightX, SideY);
     for (int i = 0; i < NoteCount; ++i) {
-        PictureElement& note = notes[i];
+        PictureElement& note = notes_[i];
         note.Init();
         note.SetTexture(pictureCache.LoadPictureToVram(NotePictures[i]));
         note.Build(0, 0, NoteSide, NoteSide);
@@ -70,17 +70,17 @@ void MusicPlayerAnimation::Init(std::int16_t sheetTexture) {
 }
 
 void MusicPlayerAnimation::ShowMain(const UiElement& frame) {
-    CopyElementPicture(&mainSprite, &frame, 0);
+    CopyElementPicture(&mainSprite_, &frame, 0);
     // The copy survives a device reset.
-    pictureCache.SetRestoreSource(mainSprite.vramTexture, frame.systemTexture);
+    pictureCache.SetRestoreSource(mainSprite_.vramTexture, frame.systemTexture);
 }
 
 void MusicPlayerAnimation::ShowSides(std::int32_t frame) {
     if (frame < 0 || frame >= SideFrameCount) return;
-    CopyElementPicture(&leftSprite, &leftFrames[frame], 0);
-    pictureCache.SetRestoreSource(leftSprite.vramTexture, leftFrames[frame].systemTexture);
-    CopyElementPicture(&rightSprite, &rightFrames[frame], 0);
-    pictureCache.SetRestoreSource(rightSprite.vramTexture, rightFrames[frame].systemTexture);
+    CopyElementPicture(&leftSprite_, &leftFrames_[frame], 0);
+    pictureCache.SetRestoreSource(leftSprite_.vramTexture, leftFrames_[frame].systemTexture);
+    CopyElementPicture(&rightSprite_, &rightFrames_[frame], 0);
+    pictureCache.SetRestoreSource(rightSprite_.vramTexture, rightFrames_[frame].systemTexture);
 }
 
 void MusicPlayerAnimation::ResetNote(PictureElement& note) {
@@ -90,67 +90,67 @@ void MusicPlayerAnimation::ResetNote(PictureElement& note) {
 }
 
 std::int32_t MusicPlayerAnimation::StepOpening() {
-    if (openingCounter < OpeningEnd) {
-        if (sideCounter > SideHoldEnd) sideCounter = SideOpen;
-        ShowSides(sideCounter / SideFrameTime);
-        if (sideCounter >= SideOpen) {
-            ShowMain(openingFrames[openingCounter / MainFrameTime]);
-            ++openingCounter;
+    if (openingCounter_ < OpeningEnd) {
+        if (sideCounter_ > SideHoldEnd) sideCounter_ = SideOpen;
+        ShowSides(sideCounter_ / SideFrameTime);
+        if (sideCounter_ >= SideOpen) {
+            ShowMain(openingFrames_[openingCounter_ / MainFrameTime]);
+            ++openingCounter_;
         }
-        ++sideCounter;
+        ++sideCounter_;
         return 0;
     }
-    openingCounter = 0;
-    sideCounter = SideOpen;
-    ShowElement(&base, 1);
+    openingCounter_ = 0;
+    sideCounter_ = SideOpen;
+    ShowElement(&base_, 1);
     return -1;
 }
 
 std::int32_t MusicPlayerAnimation::StepClosing() {
     // The main sprite holds its last opening frame while the sides fold back.
-    if (openingCounter >= OpeningEnd) openingCounter = ClosingHold;
-    ShowMain(openingFrames[openingCounter / MainFrameTime]);
-    if (openingCounter >= ClosingHold) {
-        if (sideCounter < 0) {
-            sideCounter = 0;
+    if (openingCounter_ >= OpeningEnd) openingCounter_ = ClosingHold;
+    ShowMain(openingFrames_[openingCounter_ / MainFrameTime]);
+    if (openingCounter_ >= ClosingHold) {
+        if (sideCounter_ < 0) {
+            sideCounter_ = 0;
             return -1;
         }
-        ShowSides(sideCounter / SideFrameTime);
-        --sideCounter;
+        ShowSides(sideCounter_ / SideFrameTime);
+        --sideCounter_;
     }
-    ++openingCounter;
+    ++openingCounter_;
     return 0;
 }
 
 std::int32_t MusicPlayerAnimation::StepPlaying() {
-    if (playingCounter < 0 || playingCounter >= OpeningEnd) playingCounter = 0;
-    ShowMain(playingFrames[playingCounter / MainFrameTime]);
-    if (++playingCounter >= OpeningEnd) playingCounter = PlayingLoop;
-    if (playingCounter >= PlayingLoop) StepNotes();
+    if (playingCounter_ < 0 || playingCounter_ >= OpeningEnd) playingCounter_ = 0;
+    ShowMain(playingFrames_[playingCounter_ / MainFrameTime]);
+    if (++playingCounter_ >= OpeningEnd) playingCounter_ = PlayingLoop;
+    if (playingCounter_ >= PlayingLoop) StepNotes();
     return 0;
 }
 
 std::int32_t MusicPlayerAnimation::StepStopping() {
-    if (playingCounter <= 0) return -1;
-    notePhase = 0;
-    ResetNote(notes[currentNote]);
-    if (playingCounter >= OpeningEnd) playingCounter = OpeningEnd - 1;
-    ShowMain(playingFrames[playingCounter / MainFrameTime]);
-    --playingCounter;
+    if (playingCounter_ <= 0) return -1;
+    notePhase_ = 0;
+    ResetNote(notes_[currentNote_]);
+    if (playingCounter_ >= OpeningEnd) playingCounter_ = OpeningEnd - 1;
+    ShowMain(playingFrames_[playingCounter_ / MainFrameTime]);
+    --playingCounter_;
     return 0;
 }
 
 std::int32_t MusicPlayerAnimation::StepNotes() {
-    PictureElement& note = notes[currentNote];
+    PictureElement& note = notes_[currentNote_];
     note.Show(1);
-    note.SetPosition(NoteSwing * std::sin(notePhase), note.GetY());
-    notePhase += NotePhaseStep;
+    note.SetPosition(NoteSwing * std::sin(notePhase_), note.GetY());
+    notePhase_ += NotePhaseStep;
     note.StepPosition(0, -1, 0, NoteTop);
     if (note.StepAlpha(-NoteFade, 0) != -1) return 0;
     ResetNote(note);
-    currentNote = static_cast<std::int16_t>((currentNote + 1) % NoteCount);
-    notes[currentNote].SetPosition(0, 0);
-    notes[currentNote].Show(1);
-    notePhase = 0;
+    currentNote_ = static_cast<std::int16_t>((currentNote_ + 1) % NoteCount);
+    notes_[currentNote_].SetPosition(0, 0);
+    notes_[currentNote_].Show(1);
+    notePhase_ = 0;
     return -1;
 }

@@ -33,27 +33,35 @@ class MusicPlayerAnimation {
     std::int32_t StepClosing();
     std::int32_t StepPlaying();
     std::int32_t StepStopping();
-    std::int32_t StepNotes();
 
-    UiElement mainSprite;
-    UiElement leftSprite;
-    UiElement rightSprite;
-    UiElement base;
-    UiElement openingFrames[OpeningFrameCount];
-    UiElement playingFrames[PlayingFrameCount];
-    // Loaded with the rest; nothing shows them.
-    UiElement unusedFrames[UnusedFrameCount];
-    UiElement leftFrames[SideFrameCount];
-    UiElement rightFrames[SideFrameCount];
-    PictureElement notes[NoteCount];
-    std::int32_t openingCounter = 0;
-    std::int32_t sideCounter = 0;
-    std::int32_t playingCounter = 0;
-    std::int16_t currentNote = 0;
-    float notePhase = 0;
+    const UiElement& Base() const { return base_; }
+    const PictureElement& Note(int i) const { return notes_[i]; }
+    std::int32_t OpeningCounter() const { return openingCounter_; }
+    std::int32_t SideCounter() const { return sideCounter_; }
+    std::int32_t PlayingCounter() const { return playingCounter_; }
+    std::int16_t CurrentNote() const { return currentNote_; }
 
   private:
+    // The current note rises and fades; at its end the next one starts.
+    std::int32_t StepNotes();
     void ShowMain(const UiElement& frame);
     void ShowSides(std::int32_t frame);
     void ResetNote(PictureElement& note);
+
+    UiElement mainSprite_;
+    UiElement leftSprite_;
+    UiElement rightSprite_;
+    UiElement base_;
+    UiElement openingFrames_[OpeningFrameCount];
+    UiElement playingFrames_[PlayingFrameCount];
+    // Loaded with the rest; nothing shows them.
+    UiElement unusedFrames_[UnusedFrameCount];
+    UiElement leftFrames_[SideFrameCount];
+    UiElement rightFrames_[SideFrameCount];
+    PictureElement notes_[NoteCount];
+    std::int32_t openingCounter_ = 0;
+    std::int32_t sideCounter_ = 0;
+    std::int32_t playingCounter_ = 0;
+    std::int16_t currentNote_ = 0;
+    float notePhase_ = 0;
 };

@@ -61,46 +61,46 @@ float RowTop(int j) {
 }  // namespace
 
 void MusicRoom::Init() {
-    leavingDone = 0;
-    openingResult = 0;
-    leaveRequested = 0;
-    mouseX = mouseY = 0;
-    selectedIndex = -1;
-    scroll = 0;
-    playerAnimation = PlayerNone;
-    playing = 0;
+    leavingDone_ = 0;
+    openingResult_ = 0;
+    leaveRequested_ = 0;
+    mouseX_ = mouseY_ = 0;
+    selectedIndex_ = -1;
+    scroll_ = 0;
+    playerAnimation_ = PlayerNone;
+    playing_ = 0;
 
-    sheetTexture = LoadScreenSheet(SheetPicture);
-    BuildPiece(&background, sheetTexture, BackgroundPiece, true);
-    for (int i = 0; i < 2; ++i) BuildPiece(&body[i], sheetTexture, BodyPieces[i], true);
-    BuildGlow(&playHighlight, sheetTexture, PlayHighlightPiece, 255);
-    BuildPiece(&playButton, sheetTexture, PlayPiece, true);
-    BuildGlow(&stopHighlight, sheetTexture, StopHighlightPiece, 255);
-    BuildPiece(&stopButton, sheetTexture, StopPiece, true);
-    BuildPiece(&panel, sheetTexture, PanelPiece, true);
+    sheetTexture_ = LoadScreenSheet(SheetPicture);
+    BuildPiece(&pieces_.background, sheetTexture_, BackgroundPiece, true);
+    for (int i = 0; i < 2; ++i) BuildPiece(&pieces_.body[i], sheetTexture_, BodyPieces[i], true);
+    BuildGlow(&pieces_.playHighlight, sheetTexture_, PlayHighlightPiece, 255);
+    BuildPiece(&pieces_.playButton, sheetTexture_, PlayPiece, true);
+    BuildGlow(&pieces_.stopHighlight, sheetTexture_, StopHighlightPiece, 255);
+    BuildPiece(&pieces_.stopButton, sheetTexture_, StopPiece, true);
+    BuildPiece(&pieces_.panel, sheetTexture_, PanelPiece, true);
     for (int j = 0; j < RowCount; ++j) {
-        TrackRow& row = rows[j];
-        CreateElement(&row.label, sheetTexture, LabelU, RowHeight * static_cast<float>(j),
+        TrackRow& row = rows_[j];
+        CreateElement(&row.label, sheetTexture_, LabelU, RowHeight * static_cast<float>(j),
                       LabelWidth, RowHeight, 1);
         MoveElement(&row.label, RowX, RowTop(j));
         ShowElement(&row.label, 1);
     }
     LayoutRows(0);
-    BuildPiece(&upArrow, sheetTexture, UpArrowPiece, true);
-    BuildPiece(&downArrow, sheetTexture, DownArrowPiece, true);
-    BuildPiece(&upHighlight, sheetTexture, UpHighlightPiece, false);
-    BuildPiece(&downHighlight, sheetTexture, DownHighlightPiece, false);
-    BuildGlow(&hoverBar, sheetTexture, HoverBarPiece, BarAlpha);
-    BuildGlow(&selectionBar, sheetTexture, SelectionBarPiece, BarAlpha);
-    BuildGlow(&backHighlight, sheetTexture, BackHighlightPiece, BarAlpha);
-    player.Init(sheetTexture);
+    BuildPiece(&pieces_.upArrow, sheetTexture_, UpArrowPiece, true);
+    BuildPiece(&pieces_.downArrow, sheetTexture_, DownArrowPiece, true);
+    BuildPiece(&pieces_.upHighlight, sheetTexture_, UpHighlightPiece, false);
+    BuildPiece(&pieces_.downHighlight, sheetTexture_, DownHighlightPiece, false);
+    BuildGlow(&pieces_.hoverBar, sheetTexture_, HoverBarPiece, BarAlpha);
+    BuildGlow(&pieces_.selectionBar, sheetTexture_, SelectionBarPiece, BarAlpha);
+    BuildGlow(&pieces_.backHighlight, sheetTexture_, BackHighlightPiece, BarAlpha);
+    player_.Init(sheetTexture_);
 }
 
 void MusicRoom::LayoutRows(std::int32_t s) {
     if (s < 0) s = 0;
     if (s > MaxScroll) s = MaxScroll;
     for (int j = 0; j < RowCount; ++j) {
-        TrackRow& row = rows[j];
+        TrackRow& row = rows_[j];
         const int entry = s + j;
         SetElementSourceOffset(&row.label,
                                FloatPoint{LabelU, RowHeight * static_cast<float>(entry)});
@@ -113,132 +113,136 @@ void MusicRoom::PlayTrack(std::int32_t track) {
     // Stopped first, so that the same track starts again from its beginning.
     gameState.StopBgm();
     gameState.PlayBgm(static_cast<std::int16_t>(track), 0, 0);
-    playerAnimation = PlayerPlaying;
-    playing = 1;
+    playerAnimation_ = PlayerPlaying;
+    playing_ = 1;
 }
 
 void MusicRoom::StopTrack() {
     gameState.StopBgm();
-    playerAnimation = PlayerStopping;
-    playing = 0;
+    playerAnimation_ = PlayerStopping;
+    playing_ = 0;
 }
 
 void MusicRoom::Select(const TrackRow* row) {
     if (!row) return;
-    selectedIndex = row->listIndex;
-    MoveElement(&selectionBar, selectionBar.x, row->label.y);
-    ShowElement(&selectionBar, 1);
+    selectedIndex_ = row->listIndex;
+    MoveElement(&pieces_.selectionBar, pieces_.selectionBar.x, row->label.y);
+    ShowElement(&pieces_.selectionBar, 1);
 }
 
 void MusicRoom::Deselect() {
-    selectedIndex = -1;
+    selectedIndex_ = -1;
     StopTrack();
-    ShowElement(&selectionBar, 0);
+    ShowElement(&pieces_.selectionBar, 0);
 }
 
 void MusicRoom::Update() {
-    if (leavingDone) return;
-    if (!leaveRequested) {
-        if (openingResult == 0) {
-            openingResult = player.StepOpening();
+    if (leavingDone_) return;
+    if (!leaveRequested_) {
+        if (openingResult_ == 0) {
+            openingResult_ = player_.StepOpening();
         } else {
             LiveFrame();
         }
         return;
     }
-    if (player.StepClosing() == -1) {
-        leavingDone = 1;
+    if (player_.StepClosing() == -1) {
+        leavingDone_ = 1;
         gameState.RequestScene(SceneTitle, 1);
     }
 }
 
 void MusicRoom::ScrollUp() {
-    if (scroll > 0) MoveElement(&selectionBar, selectionBar.x, selectionBar.y + BarStep);
-    if (--scroll < 0) scroll = 0;
-    LayoutRows(scroll);
-    if (selectionBar.y >= RowTop(RowCount - 1)) ShowElement(&selectionBar, 0);
+    UiElement& bar = pieces_.selectionBar;
+    if (scroll_ > 0) MoveElement(&bar, bar.x, bar.y + BarStep);
+    if (--scroll_ < 0) scroll_ = 0;
+    LayoutRows(scroll_);
+    if (bar.y >= RowTop(RowCount - 1)) ShowElement(&bar, 0);
 }
 
 void MusicRoom::ScrollDown() {
-    if (scroll < MaxScroll) MoveElement(&selectionBar, selectionBar.x, selectionBar.y - BarStep);
-    if (++scroll > MaxScroll) scroll = MaxScroll;
-    LayoutRows(scroll);
-    if (selectionBar.y < RowTop(0)) ShowElement(&selectionBar, 0);
+    UiElement& bar = pieces_.selectionBar;
+    if (scroll_ < MaxScroll) MoveElement(&bar, bar.x, bar.y - BarStep);
+    if (++scroll_ > MaxScroll) scroll_ = MaxScroll;
+    LayoutRows(scroll_);
+    if (bar.y < RowTop(0)) ShowElement(&bar, 0);
 }
 
 void MusicRoom::LiveFrame() {
     const bool leftClick = gameState.IsButtonClicked(MouseLeft) != 0;
     const bool rightClick = gameState.IsButtonClicked(MouseRight) != 0;
-    gameState.GetMousePosition(mouseX, mouseY);
+    gameState.GetMousePosition(mouseX_, mouseY_);
     if (rightClick) {
         // The first right click only stops the music; leaving takes another.
-        if (playing) {
+        if (playing_) {
             StopTrack();
             return;
         }
-        ShowElement(&hoverBar, 0);
-        ShowElement(&selectionBar, 0);
-        leaveRequested = 1;
+        ShowElement(&pieces_.hoverBar, 0);
+        ShowElement(&pieces_.selectionBar, 0);
+        leaveRequested_ = 1;
         return;
     }
 
     // The player and its buttons.
-    ShowElement(&playHighlight, 0);
-    ShowElement(&stopHighlight, 0);
-    if (playerAnimation == PlayerPlaying) {
-        if (player.StepPlaying() == -1) playerAnimation = PlayerNone;
-    } else if (playerAnimation == PlayerStopping) {
-        if (player.StepStopping() == -1) playerAnimation = PlayerNone;
+    ShowElement(&pieces_.playHighlight, 0);
+    ShowElement(&pieces_.stopHighlight, 0);
+    if (playerAnimation_ == PlayerPlaying) {
+        if (player_.StepPlaying() == -1) playerAnimation_ = PlayerNone;
+    } else if (playerAnimation_ == PlayerStopping) {
+        if (player_.StepStopping() == -1) playerAnimation_ = PlayerNone;
     }
     if (HasSelection()) {
-        if (Over(playButton, mouseX, mouseY)) {
-            ShowElement(&playHighlight, 1);
+        if (Over(pieces_.playButton, mouseX_, mouseY_)) {
+            ShowElement(&pieces_.playHighlight, 1);
             // The entry that was picked, wherever the list has scrolled it since.
-            if (leftClick && selectedIndex < TrackCount) PlayTrack(MusicTrackTable[selectedIndex]);
-        } else if (Over(stopButton, mouseX, mouseY)) {
-            ShowElement(&stopHighlight, 1);
+            if (leftClick && selectedIndex_ < TrackCount)
+                PlayTrack(MusicTrackTable[selectedIndex_]);
+        } else if (Over(pieces_.stopButton, mouseX_, mouseY_)) {
+            ShowElement(&pieces_.stopHighlight, 1);
             if (leftClick) StopTrack();
         }
     }
 
     // Scrolling.
     const std::int16_t notches = gameState.TakeWheelNotches();
-    ShowElement(&upHighlight, 0);
-    ShowElement(&downHighlight, 0);
-    ShowElement(&upArrow, 1);
-    ShowElement(&downArrow, 1);
-    if (HasSelection() && selectionBar.y >= RowTop(0) && selectionBar.y <= RowTop(RowCount - 1))
-        ShowElement(&selectionBar, 1);
+    ShowElement(&pieces_.upHighlight, 0);
+    ShowElement(&pieces_.downHighlight, 0);
+    ShowElement(&pieces_.upArrow, 1);
+    ShowElement(&pieces_.downArrow, 1);
+    const UiElement& bar = pieces_.selectionBar;
+    if (HasSelection() && bar.y >= RowTop(0) && bar.y <= RowTop(RowCount - 1))
+        ShowElement(&pieces_.selectionBar, 1);
     if (notches < 0) {
-        ShowElement(&upHighlight, 1);
+        ShowElement(&pieces_.upHighlight, 1);
         ScrollUp();
     } else if (notches > 0) {
-        ShowElement(&downHighlight, 1);
+        ShowElement(&pieces_.downHighlight, 1);
         ScrollDown();
-    } else if (Over(upArrow, mouseX, mouseY)) {
-        ShowElement(&upHighlight, 1);
+    } else if (Over(pieces_.upArrow, mouseX_, mouseY_)) {
+        ShowElement(&pieces_.upHighlight, 1);
         if (leftClick) ScrollUp();
-    } else if (Over(downArrow, mouseX, mouseY)) {
-        ShowElement(&downHighlight, 1);
+    } else if (Over(pieces_.downArrow, mouseX_, mouseY_)) {
+        ShowElement(&pieces_.downHighlight, 1);
         if (leftClick) ScrollDown();
     }
 
     // The rows.
-    ShowElement(&hoverBar, 0);
-    for (TrackRow& row : rows) {
-        if (!Over(row.label, mouseX, mouseY)) continue;
+    ShowElement(&pieces_.hoverBar, 0);
+    for (TrackRow& row : rows_) {
+        if (!Over(row.label, mouseX_, mouseY_)) continue;
         if (!leftClick) {
-            MoveElement(&hoverBar, hoverBar.x, row.label.y);
-            ShowElement(&hoverBar, 1);
+            MoveElement(&pieces_.hoverBar, pieces_.hoverBar.x, row.label.y);
+            ShowElement(&pieces_.hoverBar, 1);
         } else if (!HasSelection()) {
             StopTrack();
             Select(&row);
             PlayTrack(row.track);
-        } else if (row.listIndex != selectedIndex) {
+        } else if (row.listIndex != selectedIndex_) {
             Deselect();
             Select(&row);
             PlayTrack(row.track);
-        } else if (playing) {
+        } else if (playing_) {
             Deselect();
         } else {
             PlayTrack(row.track);
@@ -247,11 +251,11 @@ void MusicRoom::LiveFrame() {
     }
 
     // The back button leaves the music playing: the title starts its own.
-    if (Over(backHighlight, mouseX, mouseY)) {
-        ShowElement(&backHighlight, 1);
-        if (leftClick) leaveRequested = 1;
+    if (Over(pieces_.backHighlight, mouseX_, mouseY_)) {
+        ShowElement(&pieces_.backHighlight, 1);
+        if (leftClick) leaveRequested_ = 1;
     } else {
-        ShowElement(&backHighlight, 0);
+        ShowElement(&pieces_.backHighlight, 0);
     }
 }
 

@@ -74,68 +74,68 @@ void SceneReplayScreen::Init() {
     gameState.PlayBgm(0, 0, 0);
     gameState.SetReplayMode(1);
     gameState.ClearFlag(ReplayFlag);
-    leaving = 0;
-    chosenEntry = 0;
-    chosenVariant = 0;
-    frameCounter = 0;
-    state = StateOpening;
-    cursorSound.Reset();
+    leaving_ = 0;
+    chosenEntry_ = 0;
+    chosenVariant_ = 0;
+    frameCounter_ = 0;
+    state_ = StateOpening;
+    cursorSound_.Reset();
 
-    sheetTexture = LoadScreenSheet(SheetPicture);
-    lockedTexture = pictureCache.LoadPictureToVram(LockedPicture);
+    sheetTexture_ = LoadScreenSheet(SheetPicture);
+    lockedTexture_ = pictureCache.LoadPictureToVram(LockedPicture);
 
-    BuildPiece(&background, sheetTexture, BackgroundPiece);
-    BuildPiece(&panel, sheetTexture, PanelPiece);
+    BuildPiece(&pieces_.background, sheetTexture_, BackgroundPiece);
+    BuildPiece(&pieces_.panel, sheetTexture_, PanelPiece);
     for (int n = 0; n < EntryCount; ++n) {
-        UiElement* e = &entries[n];
+        UiElement* e = &pieces_.entries[n];
         if (ReadVariants(static_cast<std::int16_t>(n)) > 0)
             CreateElement(e, Thumbnails[n], 0, 0, ThumbSide, ThumbSide, 0);
         else
-            CreateElement(e, lockedTexture, 0, 0, ThumbSide, ThumbSide, 1);
+            CreateElement(e, lockedTexture_, 0, 0, ThumbSide, ThumbSide, 1);
         MoveElement(e, EntryX(n), EntryY(n));
     }
-    CreateElement(&movieEntry, MoviePicture, 0, 0, ThumbSide, ThumbSide, 0);
-    MoveElement(&movieEntry, MovieX, MovieY);
-    for (UiElement* e : {&background, &panel, &movieEntry}) {
+    CreateElement(&pieces_.movieEntry, MoviePicture, 0, 0, ThumbSide, ThumbSide, 0);
+    MoveElement(&pieces_.movieEntry, MovieX, MovieY);
+    for (UiElement* e : {&pieces_.background, &pieces_.panel, &pieces_.movieEntry}) {
         SetElementAlpha(e, 0, FadeStep);
         ShowElement(e, 1);
     }
-    for (UiElement& e : entries) {
+    for (UiElement& e : pieces_.entries) {
         SetElementAlpha(&e, 0, FadeStep);
         ShowElement(&e, 1);
     }
 
-    CreateElement(&titleLabel, sheetTexture, LabelU, 0, LabelWidth, LabelHeight, 1);
-    MoveElement(&titleLabel, LabelX, LabelY);
-    ShowElement(&titleLabel, 0);
-    BuildPiece(&backHighlight, sheetTexture, BackPiece);
-    SetElementBlendOpaque(&backHighlight, 0);
-    ShowElement(&backHighlight, 0);
+    CreateElement(&pieces_.titleLabel, sheetTexture_, LabelU, 0, LabelWidth, LabelHeight, 1);
+    MoveElement(&pieces_.titleLabel, LabelX, LabelY);
+    ShowElement(&pieces_.titleLabel, 0);
+    BuildPiece(&pieces_.backHighlight, sheetTexture_, BackPiece);
+    SetElementBlendOpaque(&pieces_.backHighlight, 0);
+    ShowElement(&pieces_.backHighlight, 0);
 
     // Two variant rows in the second column; the row plate and highlight bar below them.
     const ListMenuRow frames[2] = {{100, 26, 100, 230, 0, 0, MenuPicture},
                                    {100, 26, 0, 230, 0, 0, MenuPicture}};
     const ListMenuRow rows[2] = {{100, 26, 100, 26, 0, 0, MenuPicture},
                                  {100, 26, 100, 0, 0, 0, MenuPicture}};
-    variantMenu.Create(frames);
-    variantMenu.SetRows(rows, 2);
-    variantMenu.LayoutRows();
-    variantMenu.FitToRows();
-    variantMenu.MoveTo(MenuX, MenuY);
-    variantMenu.SetListScale(0);
-    variantMenu.Hide();
+    variantMenu_.Create(frames);
+    variantMenu_.SetRows(rows, 2);
+    variantMenu_.LayoutRows();
+    variantMenu_.FitToRows();
+    variantMenu_.MoveTo(MenuX, MenuY);
+    variantMenu_.SetListScale(0);
+    variantMenu_.Hide();
 
     TintAll(Dimmed);
 }
 
 void SceneReplayScreen::TintAll(int level) {
-    for (UiElement& e : entries) SetElementColor(&e, level, level, level);
-    SetElementColor(&movieEntry, level, level, level);
+    for (UiElement& e : pieces_.entries) SetElementColor(&e, level, level, level);
+    SetElementColor(&pieces_.movieEntry, level, level, level);
 }
 
 void SceneReplayScreen::Update() {
-    gameState.GetMousePosition(mouseX, mouseY);
-    if (leaving) return;
+    gameState.GetMousePosition(mouseX_, mouseY_);
+    if (leaving_) return;
     // One handler per state (plain functions: tables of member pointers trip the bounds
     // checker).
     using Handler = void (*)(SceneReplayScreen&);
@@ -144,26 +144,26 @@ void SceneReplayScreen::Update() {
         [](SceneReplayScreen& s) { s.MenuOpening(); }, [](SceneReplayScreen& s) { s.MenuInput(); },
         [](SceneReplayScreen& s) { s.MenuClosing(); }, [](SceneReplayScreen& s) { s.Chosen(); },
     };
-    if (state >= 0 && state < static_cast<std::int32_t>(std::size(Handlers)))
-        Handlers[state](*this);
+    if (state_ >= 0 && state_ < static_cast<std::int32_t>(std::size(Handlers)))
+        Handlers[state_](*this);
 }
 
 void SceneReplayScreen::Opening() {
-    bool done = FadeElement(&background, 1, 255) == -1;
-    done = (FadeElement(&panel, 1, 255) == -1) && done;
-    for (UiElement& e : entries) done = (FadeElement(&e, 1, 255) == -1) && done;
-    done = (FadeElement(&movieEntry, 1, 255) == -1) && done;
-    if (done) state = StateBrowsing;
+    bool done = FadeElement(&pieces_.background, 1, 255) == -1;
+    done = (FadeElement(&pieces_.panel, 1, 255) == -1) && done;
+    for (UiElement& e : pieces_.entries) done = (FadeElement(&e, 1, 255) == -1) && done;
+    done = (FadeElement(&pieces_.movieEntry, 1, 255) == -1) && done;
+    if (done) state_ = StateBrowsing;
 }
 
 void SceneReplayScreen::Leave(std::int16_t scene) {
     gameState.RequestScene(scene, 1);
-    leaving = 1;
+    leaving_ = 1;
 }
 
 void SceneReplayScreen::Browsing() {
-    ShowElement(&titleLabel, 0);
-    ShowElement(&backHighlight, 0);
+    ShowElement(&pieces_.titleLabel, 0);
+    ShowElement(&pieces_.backHighlight, 0);
     TintAll(Dimmed);
     if (gameState.IsButtonClicked(MouseRight)) {
         gameState.SetReplayMode(0);
@@ -171,14 +171,14 @@ void SceneReplayScreen::Browsing() {
         return;
     }
     for (int n = 0; n < EntryCount; ++n) {
-        UiElement* e = &entries[n];
-        if (!Over(*e, mouseX, mouseY)) continue;
+        UiElement* e = &pieces_.entries[n];
+        if (!Over(*e, mouseX_, mouseY_)) continue;
         // A locked entry neither lights nor answers.
         if (ReadVariants(static_cast<std::int16_t>(n)) == 0) return;
-        cursorSound.Update(e, SeCursor);
-        SetElementSourceOffset(&titleLabel,
+        cursorSound_.Update(e, SeCursor);
+        SetElementSourceOffset(&pieces_.titleLabel,
                                FloatPoint{LabelU, LabelHeight * static_cast<float>(n)});
-        ShowElement(&titleLabel, 1);
+        ShowElement(&pieces_.titleLabel, 1);
         SetElementColor(e, Lit, Lit, Lit);
         if (gameState.IsButtonClicked(MouseLeft)) {
             gameState.PlaySe(SePick);
@@ -186,11 +186,11 @@ void SceneReplayScreen::Browsing() {
         }
         return;
     }
-    if (Over(movieEntry, mouseX, mouseY)) {
-        cursorSound.Update(&movieEntry, SeCursor);
-        SetElementSourceOffset(&titleLabel, FloatPoint{LabelU, MovieLabelV});
-        ShowElement(&titleLabel, 1);
-        SetElementColor(&movieEntry, Lit, Lit, Lit);
+    if (Over(pieces_.movieEntry, mouseX_, mouseY_)) {
+        cursorSound_.Update(&pieces_.movieEntry, SeCursor);
+        SetElementSourceOffset(&pieces_.titleLabel, FloatPoint{LabelU, MovieLabelV});
+        ShowElement(&pieces_.titleLabel, 1);
+        SetElementColor(&pieces_.movieEntry, Lit, Lit, Lit);
         if (gameState.IsButtonClicked(MouseLeft)) {
             gameState.StopBgm();
             gameState.PlaySe(SePick);
@@ -199,9 +199,9 @@ void SceneReplayScreen::Browsing() {
         }
         return;
     }
-    cursorSound.SetCurrent(nullptr);
-    if (Over(backHighlight, mouseX, mouseY)) {
-        ShowElement(&backHighlight, 1);
+    cursorSound_.SetCurrent(nullptr);
+    if (Over(pieces_.backHighlight, mouseX_, mouseY_)) {
+        ShowElement(&pieces_.backHighlight, 1);
         if (gameState.IsButtonClicked(MouseLeft)) {
             gameState.SetReplayMode(0);
             Leave(SceneTitle);
@@ -210,34 +210,34 @@ void SceneReplayScreen::Browsing() {
 }
 
 void SceneReplayScreen::MenuOpening() {
-    if (variantMenu.StepListScale(0.1f, 1) == -1) state = StateMenu;
+    if (variantMenu_.StepListScale(0.1f, 1) == -1) state_ = StateMenu;
 }
 
 void SceneReplayScreen::MenuInput() {
     if (gameState.IsButtonClicked(MouseRight)) {
-        state = StateMenuClosing;
+        state_ = StateMenuClosing;
         return;
     }
-    const std::int16_t row = variantMenu.Update(mouseX, mouseY);
+    const std::int16_t row = variantMenu_.Update(mouseX_, mouseY_);
     if (row < 0) return;
     gameState.PlaySe(SeDone);
-    chosenVariant = row;
-    variantMenu.StartHighlightBlink(5, -1, 255, 0);
-    state = StateChosen;
+    chosenVariant_ = row;
+    variantMenu_.StartHighlightBlink(5, -1, 255, 0);
+    state_ = StateChosen;
 }
 
 void SceneReplayScreen::MenuClosing() {
-    if (variantMenu.StepListScale(-0.1f, 0) != -1) return;
-    variantMenu.SetListScale(0);
-    variantMenu.Hide();
-    state = StateBrowsing;
+    if (variantMenu_.StepListScale(-0.1f, 0) != -1) return;
+    variantMenu_.SetListScale(0);
+    variantMenu_.Hide();
+    state_ = StateBrowsing;
 }
 
 void SceneReplayScreen::Chosen() {
-    if (++frameCounter < ChosenFrames) return;
-    frameCounter = 0;
-    variantMenu.StopHighlightBlink();
-    StartVariant(chosenEntry, chosenVariant);
+    if (++frameCounter_ < ChosenFrames) return;
+    frameCounter_ = 0;
+    variantMenu_.StopHighlightBlink();
+    StartVariant(chosenEntry_, chosenVariant_);
 }
 
 void SceneReplayScreen::StartEntry(std::int16_t entry) {
@@ -247,10 +247,10 @@ void SceneReplayScreen::StartEntry(std::int16_t entry) {
     if (e.variants == 2) {
         const bool readB = gameState.ScriptRead(e.scriptB) != 0;
         if (readA && readB) {
-            chosenEntry = entry;
-            variantMenu.MoveTo(static_cast<float>(mouseX), static_cast<float>(mouseY));
-            variantMenu.Show();
-            state = StateMenuOpening;
+            chosenEntry_ = entry;
+            variantMenu_.MoveTo(static_cast<float>(mouseX_), static_cast<float>(mouseY_));
+            variantMenu_.Show();
+            state_ = StateMenuOpening;
         } else if (readA || readB) {
             StartScript(readA ? e.scriptA : e.scriptB);
         }

@@ -36,32 +36,34 @@ class SceneReplayScreen {
         StateChosen = 5,
     };
 
+    // The panel's pieces: the backdrop, the entries' thumbnails, the label of the pointed
+    // entry, the back button's highlight and the opening movie's entry.
+    struct PanelPieces {
+        UiElement background;
+        UiElement panel;
+        UiElement entries[EntryCount];
+        UiElement titleLabel;
+        UiElement backHighlight;
+        UiElement movieEntry;
+    };
+
     void Init();
     void Update();
     // How many of the entry's scripts can be played: 0 or 1 for a one-variant entry, 0..2 for a
     // two-variant one; 0 for a number that is no entry.
     static std::int16_t ReadVariants(std::int16_t entry);
-    void StartEntry(std::int16_t entry);
-    void StartVariant(std::int16_t entry, std::int16_t variant);
 
-    std::uint32_t leaving = 0;
-    std::int16_t sheetTexture = -1;
-    std::int16_t lockedTexture = -1;
-    std::int32_t state = StateOpening;
-    UiElement background;
-    UiElement panel;
-    UiElement entries[EntryCount];
-    UiElement titleLabel;
-    UiElement backHighlight;
-    UiElement movieEntry;
-    std::int32_t mouseX = 0, mouseY = 0;
-    ListMenu variantMenu;
-    std::int16_t chosenEntry = 0;
-    std::int16_t chosenVariant = 0;
-    std::int16_t frameCounter = 0;
-    CursorSoundTracker cursorSound;
+    State CurrentState() const { return state_; }
+    std::uint32_t Leaving() const { return leaving_; }
+    std::int16_t LockedTexture() const { return lockedTexture_; }
+    const PanelPieces& Pieces() const { return pieces_; }
+    const ListMenu& VariantMenu() const { return variantMenu_; }
+    // The variant picked in the menu.
+    std::int16_t ChosenVariant() const { return chosenVariant_; }
 
   private:
+    void StartEntry(std::int16_t entry);
+    void StartVariant(std::int16_t entry, std::int16_t variant);
     void Opening();
     void Browsing();
     void MenuOpening();
@@ -71,6 +73,18 @@ class SceneReplayScreen {
     void TintAll(int level);
     void StartScript(std::int16_t script);
     void Leave(std::int16_t scene);
+
+    std::uint32_t leaving_ = 0;
+    std::int16_t sheetTexture_ = -1;
+    std::int16_t lockedTexture_ = -1;
+    State state_ = StateOpening;
+    PanelPieces pieces_;
+    std::int32_t mouseX_ = 0, mouseY_ = 0;
+    ListMenu variantMenu_;
+    std::int16_t chosenEntry_ = 0;
+    std::int16_t chosenVariant_ = 0;
+    std::int16_t frameCounter_ = 0;
+    CursorSoundTracker cursorSound_;
 };
 
 void StartSceneReplayScene();

@@ -33,22 +33,22 @@ std::int16_t MapScriptRunner::CreateTask(std::int16_t ownerTask, std::int16_t po
     const std::int16_t id = taskScheduler.CreateTask<MapScriptRunner>(MapScriptRunnerTaskProc);
     if (id < 0) return -1;
     auto* runner = taskScheduler.Data<MapScriptRunner>(id);
-    runner->portraits[0].node = portraitNode0;
-    runner->portraits[1].node = portraitNode1;
+    runner->portraits_[0].node = portraitNode0;
+    runner->portraits_[1].node = portraitNode1;
     runner->Init();
-    runner->ownerTask = ownerTask;
+    runner->ownerTask_ = ownerTask;
     // The map's brightness task lets the runner go on through this id.
     if (MapScriptHost* map = runner->Map()) map->SetRunnerTask(id);
     return id;
 }
 
 void MapScriptRunner::Init() {
-    startRequested = 0;
-    startScript = 0;
-    done = 0;
-    pendingVoice = -1;
-    requestedScript = 0;
-    for (MapPortrait& portrait : portraits) {
+    request_.pending = 0;
+    request_.script = 0;
+    done_ = 0;
+    pendingVoice_ = -1;
+    jumpScript_ = 0;
+    for (MapPortrait& portrait : portraits_) {
         portrait.texture = modelLayer.GetTexture(portrait.node);
         portrait.picture = pictureCache.GetRestoreSource(portrait.texture);
     }
@@ -57,66 +57,74 @@ void MapScriptRunner::Init() {
 
 std::int16_t MapScriptRunner::Start(std::int16_t script, std::int16_t flags) {
     if (state_ != MapRunnerStopped) return 1;
-    startRequested = 1;
-    startScript = script;
-    done = 0;
-    endMode = static_cast<std::int16_t>(flags & 1);
-    noDim = static_cast<std::int16_t>(flags & 2);
+    request_.pending = 1;
+    request_.script = script;
+    done_ = 0;
+    request_.endMode = static_cast<std::int16_t>(flags & 1);
+    request_.noDim = static_cast<std::int16_t>(flags & 2);
     return 0;
 }
 
 std::int16_t MapScriptRunner::TakeDone() {
-    const std::int16_t result = done;
-    done = 0;
+    const std::int16_t result = done_;
+    done_ = 0;
     return result;
 }
 
+void MapScriptRunner::WaitForEffect() {
+    waits_.timed = 1;
+    state_ = MapRunnerTimedWait;
+}
+
 std::int16_t MapScriptRunner::PortraitTexture(std::int16_t n) const {
-    return n >= 0 && n < 2 ? portraits[n].texture : -1;
+    return n >= 0 && n < 2 ? portraits_[n].texture : -1;
 }
 
 MapScriptHost* (*mapScriptHostOf)(std::int16_t task) = nullptr;
 
 MapScriptHost* MapScriptRunner::Map() const {
-    return mapScriptHostOf ? mapScriptHostOf(ownerTask) : nullptr;
+    return mapScriptHostOf ? mapScriptHostOf(ownerTask_) : nullptr;
 }
 
 MapPortrait* MapScriptRunner::PortraitAt(std::int16_t slot) {
-    return slot >= 1 && slot <= 2 ? &portraits[slot - 1] : nullptr;
+    return slot >= 1 && slot <= 2 ? &portraits_[slot - 1] : nullptr;
+}
+
+const MapPortrait* MapScriptRunner::PortraitAt(std::int16_t slot) const {
+    return slot >= 1 && slot <= 2 ? &portraits_[slot - 1] : nullptr;
 }
 
 void MapScriptRunner::Update() {
     if (state_ == MapRunnerEnding) {
         if (MapScriptHost* map = Map()) map->SetMessageFrameShown(0);
         messageWindow.Reset();
-        for (const MapPortrait& portrait : portraits) modelLayer.Hide(portrait.node);
+        for (const MapPortrait& portrait : portraits_) modelLayer.Hide(portrait.node);
         state_ = MapRunnerStopped;
-        startRequested = 0;
-        startScript = 0;
-        done = 1;
+        request_.pending = 0;
+        request_.script = 0;
+        done_ = 1;
     } else if (state_ != MapRunnerStopped) {
         Step();
         const bool hurry = gameState.IsButtonClicked(MouseLeft) || gameState.SkipFlag();
         if (state_ == MapRunnerClickWait && (gameState.IsKeyDown(KeyEnter) || hurry)) {
             gameState.StopVoice();
-            clickWaitArmed = 0;
+            waits_.clickArmed = 0;
         } else if (state_ == MapRunnerTyping && (gameState.IsKeyDown(KeyShowAll) || hurry) &&
                    !messageWindow.IsIdle()) {
             messageWindow.RequestShowAll();
         }
     }
 
-    if (state_ != MapRunnerStopped || !startRequested) return;
-    if (!LoadScript(startScript)) return;
+    if (state_ != MapRunnerStopped || !request_.pending) return;
+    if (!LoadScript(request_.script)) return;
     pc_ = 0;
-    timedWait = 0;
+    waits_.timed = 0;
     state_ = MapRunnerRun;
-    if (noDim) return;
+    if (request_.noDim) return;
     // The script starts once the map has dimmed; the map's brightness task lets it go on.
     MapScriptHost* map = Map();
     if (map != nullptr && map->StartBrightness(0, DimFrames, 0)) {
-        timedWait = 1;
-        state_ = MapRunnerTimedWait;
+        WaitForEffect();
     }
 }
 
@@ -129,11 +137,11 @@ void MapScriptRunner::Step() {
             if (messageWindow.IsWaiting() || messageWindow.IsIdle()) {
                 messageWindow.StartWaitCursor();
                 state_ = MapRunnerClickWait;
-                clickWaitArmed = 1;
+                waits_.clickArmed = 1;
             }
             break;
         case MapRunnerClickWait:
-            if (clickWaitArmed) break;
+            if (waits_.clickArmed) break;
             if (messageWindow.IsWaiting()) {
                 messageWindow.Continue();
                 state_ = MapRunnerTyping;
@@ -143,12 +151,12 @@ void MapScriptRunner::Step() {
             }
             break;
         case MapRunnerTimedWait:
-            if (timedWait == 0) state_ = MapRunnerRun;
+            if (waits_.timed == 0) state_ = MapRunnerRun;
             break;
         case MapRunnerLoad:
-            if (LoadScript(requestedScript)) {
+            if (LoadScript(jumpScript_)) {
                 pc_ = 0;
-                timedWait = 0;
+                waits_.timed = 0;
                 state_ = MapRunnerRun;
             }
             break;
@@ -204,7 +212,7 @@ void MapScriptRunner::JumpToScript(std::int16_t n) {
         state_ = MapRunnerEnding;
         return;
     }
-    requestedScript = n;
+    jumpScript_ = n;
     state_ = MapRunnerLoad;
 }
 
@@ -253,7 +261,7 @@ void MapWindowSlideTaskProc() {
     const std::int16_t direction = slide->direction;
     taskScheduler.KillCurrent();
     if (runner->State() == MapRunnerTimedWait) {
-        runner->timedWait = 0;
+        runner->ClearWait();
         runner->SetState(MapRunnerRun);
     }
     if (map != nullptr) map->SetMessageFrameShown(direction == 1 ? 1 : 0);

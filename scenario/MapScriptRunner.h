@@ -56,7 +56,10 @@ class MapScriptRunner {
     std::int16_t Start(std::int16_t script, std::int16_t flags);
     // 1 once when a script has ended.
     std::int16_t TakeDone();
-    void ClearWait() { timedWait = 0; }
+    // An effect the script waited for has ended (its task, the map's brightness).
+    void ClearWait() { waits_.timed = 0; }
+    // The script waits for an effect task that calls ClearWait at its end.
+    void WaitForEffect();
     std::int16_t PortraitTexture(std::int16_t n) const;
 
     void Update();
@@ -77,6 +80,20 @@ class MapScriptRunner {
     MapScriptHost* Map() const;
     // The portrait named by a 1-based script operand, or none.
     MapPortrait* PortraitAt(std::int16_t slot);
+    const MapPortrait* PortraitAt(std::int16_t slot) const;
+
+    // A start the map asked for, taken at the next update while the runner stands.
+    struct StartRequest {
+        std::int16_t pending = 0;
+        std::int16_t script = 0;
+        std::int16_t endMode = 0;  // flag bit 0
+        std::int16_t noDim = 0;    // flag bit 1, kept as given
+    };
+    // What the running script waits for before it goes on.
+    struct Waits {
+        std::int16_t clickArmed = 0;  // set at the click wait, cleared by a click or Enter
+        std::int16_t timed = 0;       // set while an effect or the map's dimming runs
+    };
 
     std::int16_t State() const { return state_; }
     void SetState(std::int16_t state) { state_ = state; }
@@ -84,18 +101,10 @@ class MapScriptRunner {
     void SetPc(std::int32_t pc) { pc_ = pc; }
     ScenarioScript& Script() { return script_; }
     ScriptError LastError() const { return lastError_; }
-
-    std::int16_t clickWaitArmed = 0;
-    std::int16_t timedWait = 0;
-    std::int16_t pendingVoice = -1;
-    std::int16_t requestedScript = 0;
-    std::int16_t startRequested = 0;
-    std::int16_t startScript = 0;
-    std::int16_t done = 0;
-    std::int16_t ownerTask = -1;
-    std::int16_t endMode = 0;
-    std::int16_t noDim = 0;
-    MapPortrait portraits[2];
+    const StartRequest& Request() const { return request_; }
+    const Waits& Waiting() const { return waits_; }
+    // The voice of the next message, -1 none.
+    std::int16_t PendingVoice() const { return pendingVoice_; }
 
   private:
     ScenarioScript script_;
@@ -104,6 +113,15 @@ class MapScriptRunner {
     // The script loaded last, for the map's field and the error texts.
     std::int16_t scriptNumber_ = 0;
     ScriptError lastError_ = ScriptError::None;
+    StartRequest request_;
+    Waits waits_;
+    std::int16_t pendingVoice_ = -1;
+    // The script a jump loads at the next step.
+    std::int16_t jumpScript_ = 0;
+    std::int16_t done_ = 0;
+    // The strategy map's task, through which the runner finds the map.
+    std::int16_t ownerTask_ = -1;
+    MapPortrait portraits_[2];
 };
 
 void MapScriptRunnerTaskProc();

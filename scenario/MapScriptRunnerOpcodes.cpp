@@ -88,11 +88,6 @@ void MapPortraitAlphaTaskProc() {
     if (task->counter >= task->frames) taskScheduler.KillCurrent();
 }
 
-void WaitForEffect(MapScriptRunner& r) {
-    r.timedWait = 1;
-    r.SetState(MapRunnerTimedWait);
-}
-
 void StartFade(MapScriptRunner& r, const std::int16_t* op, bool fadeIn) {
     MapPortrait* portrait = r.PortraitAt(op[0]);
     if (portrait == nullptr) return;
@@ -105,7 +100,7 @@ void StartFade(MapScriptRunner& r, const std::int16_t* op, bool fadeIn) {
     if (id < 0) return;
     modelLayer.SetAlpha(portrait->node, fadeIn ? 0 : 255);
     modelLayer.SetColorOp(portrait->node, FadeColorOp);
-    WaitForEffect(r);
+    r.WaitForEffect();
 }
 
 // ---- handlers ----
@@ -122,7 +117,7 @@ void MapOpMessage(MapScriptRunner& r, const std::int16_t*) {
         r.Fail(error, r.Pc());
         return;
     }
-    std::int16_t voice = r.pendingVoice;
+    std::int16_t voice = r.PendingVoice();
     if (GameRand() % RandomVoiceChance == 0)
         voice = static_cast<std::int16_t>(GameRand() % RandomVoiceCount);
     messageWindow.SetVoice(voice);
@@ -201,7 +196,7 @@ void MapOpWait(MapScriptRunner& r, const std::int16_t* op) {
     const std::int16_t id =
         taskScheduler.CreateTask<MapWaitTask>(MapWaitTaskProc, MapWaitTask{&r, 0, op[0]});
     if (id < 0) return;
-    WaitForEffect(r);
+    r.WaitForEffect();
 }
 
 void MapOpEndScript(MapScriptRunner& r, const std::int16_t*) {
@@ -268,13 +263,13 @@ void MapOpWindow(MapScriptRunner& r, const std::int16_t* op) {
         messageWindow.Reset();
         started = r.SlideWindow(2);
     }
-    if (started) WaitForEffect(r);
+    if (started) r.WaitForEffect();
 }
 
 void MapOpMapBrightness(MapScriptRunner& r, const std::int16_t* op) {
     MapScriptHost* map = r.Map();
     // The brightness task lets the script go on at its end.
-    if (map != nullptr && map->StartBrightness(op[0], op[1], 0)) WaitForEffect(r);
+    if (map != nullptr && map->StartBrightness(op[0], op[1], 0)) r.WaitForEffect();
 }
 
 void MapOpBgmOption(MapScriptRunner&, const std::int16_t* op) {

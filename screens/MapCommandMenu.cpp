@@ -56,13 +56,11 @@ void MapCommandMenuTaskProc() {
 
 void MapCommandMenu::Init(MapOrders* map) {
     thirdItemsShown = gameState.OwnedBasesHaveKinds10And11();
-    ctx.list.restorePending = ctx.list.refreshPending = 0;
+    ctx.list.ResetScroll();
     ctx.hoveredIndex = -1;
     strategyMap = map;
     menuState = MenuState::Closed;
     frameCount = 0;
-    ctx.list.top = 0;
-    ctx.list.cursor = -1;
     confirmPending = saveLoadWaiting = 0;
     hoveredLocation = 0;
     panelManager.SetDefaultFont(1);
@@ -131,16 +129,10 @@ void MapCommandMenu::ChangeState(MenuState newState, Leaving leaving, bool reset
     if (resetSaved) ctx.savedScroll[StateIndex(menuState)] = {0, 0, 0};
     const MenuContext::SavedScroll& saved = ctx.savedScroll[next];
     ScrollList& list = ctx.list;
-    if (saved.saved) {
-        list.top = saved.top;
-        list.cursor = saved.cursor;
-        list.restorePending = 1;
-    } else {
-        list.top = 0;
-        list.cursor = 0;
-        list.restorePending = 0;
-    }
-    list.refreshPending = 1;
+    if (saved.saved)
+        list.RestoreOnNextUpdate(saved.top, saved.cursor);
+    else
+        list.RebuildOnNextUpdate();
     const bool wasClosed = menuState == MenuState::Closed;
     menuState = newState;
     if (strategyMap != nullptr && wasClosed != (newState == MenuState::Closed)) {
@@ -196,8 +188,9 @@ std::int16_t MapCommandMenu::UpdateList(const std::int16_t* images, const std::i
         };
     ScrollList& list = ctx.list;
     const std::int16_t picked = list.Update(images, ids, count, call, this);
-    ctx.savedScroll[StateIndex(menuState)] = {1, list.top, list.cursor};
-    ctx.hoveredIndex = list.cursor < 0 ? -1 : static_cast<std::int16_t>(list.top + list.cursor);
+    ctx.savedScroll[StateIndex(menuState)] = {1, list.Top(), list.Cursor()};
+    ctx.hoveredIndex =
+        list.Cursor() < 0 ? -1 : static_cast<std::int16_t>(list.Top() + list.Cursor());
     return picked;
 }
 
@@ -535,29 +528,29 @@ void MenuContext::CopyIntoSlot(std::int16_t slot, int x, int y, std::int16_t tex
 }
 
 void MenuContext::HideListRows(std::span<const std::int16_t> images) {
-    for (std::int16_t image : images) panelManager.ShowImage(list.panel, image, 0);
+    for (std::int16_t image : images) panelManager.ShowImage(list.Panel(), image, 0);
     list.ShowHighlight(0);
     list.Show(0);
 }
 
 void MenuContext::ShowListTitleBand(std::int16_t band) {
     LoadPictureSet1();
-    const std::int16_t frame = panelManager.SlotSystemTexture(list.frameSlot);
+    const std::int16_t frame = panelManager.SlotSystemTexture(list.FrameSlot());
     if (listTitleTexture < 0 || frame < 0) return;
     const int y = 34 * band;
     if (pictureCache.Height(listTitleTexture) < y + 34 ||
         pictureCache.Width(listTitleTexture) < 188)
         return;
     pictureCache.CopyRect(frame, 0, 0, listTitleTexture, host::gpu::Rect{0, y, 188, y + 34});
-    panelManager.ReplaceSlotPicture(list.frameSlot, frame);
+    panelManager.ReplaceSlotPicture(list.FrameSlot(), frame);
 }
 
 void MenuContext::SetRowLook(std::int16_t image, std::int16_t index, int red, int green, int blue,
                              std::int16_t mark, std::int16_t enabled) {
     const bool white = red == 255 && green == 255 && blue == 255;
-    panelManager.SetImageColorOp(list.panel, image,
+    panelManager.SetImageColorOp(list.Panel(), image,
                                  white ? host::gpu::ColorOpTexture : host::gpu::ColorOpModulate);
-    panelManager.SetImageColor(list.panel, image, red, green, blue);
+    panelManager.SetImageColor(list.Panel(), image, red, green, blue);
     list.SetRowMark(index, mark);
     list.SetRowEnabled(index, enabled);
 }

@@ -82,12 +82,12 @@ void Look(std::int16_t p, std::int16_t image, int r, int g, int b) {
 
 void BaseListScreen::Create() {
     for (std::int16_t b = 1; b <= MenuContext::BaseListSize; ++b)
-        baseImages[b] = Image(ctx.list.panel, ctx.listImageSlot, {0, 0, 90, 22}, 0, 0, 0);
+        baseImages[b] = Image(ctx.list.Panel(), ctx.listImageSlot, {0, 0, 90, 22}, 0, 0, 0);
 }
 
 void CrewListScreen::Create() {
     for (std::int16_t c = 1; c <= CrewCount; ++c)
-        crewImages[c] = Image(ctx.list.panel, ctx.listImageSlot,
+        crewImages[c] = Image(ctx.list.Panel(), ctx.listImageSlot,
                               {126 * ((c - 1) / 8), 22 * ((c - 1) % 8), 126, 22}, 0, 0, 0);
 
     // The crew panel on the upper work panel.
@@ -328,8 +328,8 @@ void BaseListScreen::Enter() {
     for (std::int16_t i = 0; i < baseCount; ++i) {
         const std::int16_t b = baseIds[i];
         const std::int16_t image = baseImages[b];
-        ctx.SetBaseNameImage(ctx.list.panel, image, b);
-        panelManager.SetImageAnchor(ctx.list.panel, image, 0);
+        ctx.SetBaseNameImage(ctx.list.Panel(), image, b);
+        panelManager.SetImageAnchor(ctx.list.Panel(), image, 0);
         int r = 255, g = 255, bl = 255, mark = 0, enabled = 1;
         if (menu.State() == MenuState::Bases && ctx.menuMode == MapCommandMenu::MenuFacilities) {
             if (gameState.BaseHasOrder(b)) {
@@ -347,7 +347,7 @@ void BaseListScreen::Enter() {
                 enabled = 0;
             }
         }
-        Look(ctx.list.panel, image, r, g, bl);
+        Look(ctx.list.Panel(), image, r, g, bl);
         ctx.list.SetRowMark(i, static_cast<std::int16_t>(mark));
         ctx.list.SetRowEnabled(i, enabled);
     }
@@ -361,7 +361,7 @@ void BaseListScreen::Enter() {
 
 void BaseListScreen::Leave() {
     for (std::int16_t b = 1; b <= MenuContext::BaseListSize; ++b)
-        panelManager.ShowImage(ctx.list.panel, baseImages[b], 0);
+        panelManager.ShowImage(ctx.list.Panel(), baseImages[b], 0);
     ctx.list.ShowHighlight(0);
     ctx.list.Show(0);
     menu.Location().HideContents();
@@ -415,7 +415,7 @@ void CrewListScreen::Enter() {
         const std::int16_t index = crewCount;
         crewIds[crewCount++] = c;
         const bool busy = !ctx.ViewOnly() && gameState.IsBuildCrewBusy(c);
-        Look(ctx.list.panel, crewImages[c], busy ? 128 : 255, busy ? 128 : 255, busy ? 128 : 255);
+        Look(ctx.list.Panel(), crewImages[c], busy ? 128 : 255, busy ? 128 : 255, busy ? 128 : 255);
         ctx.list.SetRowMark(index, busy ? 1 : 0);
         ctx.list.SetRowEnabled(index, busy ? 0 : 1);
     }
@@ -438,7 +438,7 @@ void CrewListScreen::Enter() {
 
 void CrewListScreen::Leave() {
     for (std::int16_t c = 1; c <= CrewCount; ++c)
-        panelManager.ShowImage(ctx.list.panel, crewImages[c], 0);
+        panelManager.ShowImage(ctx.list.Panel(), crewImages[c], 0);
     ctx.list.ShowHighlight(0);
     ctx.list.Show(0);
     for (std::int16_t n : crewCaptions) panelManager.ShowImage(ctx.upperPanel, n, 0);

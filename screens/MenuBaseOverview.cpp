@@ -251,20 +251,20 @@ void DemolishListScreen::Enter() {
         const std::int16_t s = slotIds[i];
         const std::int16_t kind = gameState.FacilityKind(base, s);
         const std::int16_t image = slotImages[s];
-        panelManager.SetImagePicture(ctx.list.panel, image, ctx.listImageSlot, 0,
+        panelManager.SetImagePicture(ctx.list.Panel(), image, ctx.listImageSlot, 0,
                                      22.0f * (std::clamp<int>(kind, 1, KindCount) - 1), 152, 22);
-        panelManager.SetImageAnchor(ctx.list.panel, image, 0);
+        panelManager.SetImageAnchor(ctx.list.Panel(), image, 0);
         if (training && kind == TrainingKind) {
-            panelManager.SetImageColorOp(ctx.list.panel, image, host::gpu::ColorOpModulate);
-            panelManager.SetImageColor(ctx.list.panel, image, 128, 128, 255);
+            panelManager.SetImageColorOp(ctx.list.Panel(), image, host::gpu::ColorOpModulate);
+            panelManager.SetImageColor(ctx.list.Panel(), image, 128, 128, 255);
             ctx.list.SetRowMark(i, 3);
         } else if (gameState.IsFacilityActive(base, s)) {
-            panelManager.SetImageColorOp(ctx.list.panel, image, host::gpu::ColorOpTexture);
-            panelManager.SetImageColor(ctx.list.panel, image, 255, 255, 255);
+            panelManager.SetImageColorOp(ctx.list.Panel(), image, host::gpu::ColorOpTexture);
+            panelManager.SetImageColor(ctx.list.Panel(), image, 255, 255, 255);
             ctx.list.SetRowMark(i, 0);
         } else {
-            panelManager.SetImageColorOp(ctx.list.panel, image, host::gpu::ColorOpModulate);
-            panelManager.SetImageColor(ctx.list.panel, image, 128, 128, 128);
+            panelManager.SetImageColorOp(ctx.list.Panel(), image, host::gpu::ColorOpModulate);
+            panelManager.SetImageColor(ctx.list.Panel(), image, 128, 128, 128);
             ctx.list.SetRowMark(i, 0);
         }
         ctx.list.SetRowEnabled(i, FacilityRules::CanDemolish(base, s) ? 1 : 0);
@@ -275,7 +275,7 @@ void DemolishListScreen::Enter() {
 }
 
 void DemolishListScreen::Leave() {
-    for (std::int16_t n : slotImages) panelManager.ShowImage(ctx.list.panel, n, 0);
+    for (std::int16_t n : slotImages) panelManager.ShowImage(ctx.list.Panel(), n, 0);
     ctx.list.ShowHighlight(0);
     ctx.list.Show(0);
     detail.Hide();

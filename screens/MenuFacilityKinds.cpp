@@ -152,13 +152,13 @@ void FacilityKindsScreen::Create() {
     // The kind list's items, cut from the facility name sheet in the list image slot.
     for (std::int16_t k = 1; k <= KindCount; ++k) {
         kindImages[k] =
-            ContentImage(ctx.list.panel, ctx.listImageSlot, {0, 22 * (k - 1), 152, 22}, 0, 0, 0);
+            ContentImage(ctx.list.Panel(), ctx.listImageSlot, {0, 22 * (k - 1), 152, 22}, 0, 0, 0);
     }
 }
 
 void DemolishListScreen::Create() {
     for (std::int16_t s = 0; s < FacilityRules::SlotCount; ++s)
-        slotImages[s] = ContentImage(ctx.list.panel, ctx.listImageSlot, {0, 0, 152, 22}, 0, 0, 0);
+        slotImages[s] = ContentImage(ctx.list.Panel(), ctx.listImageSlot, {0, 0, 152, 22}, 0, 0, 0);
 }
 
 void FacilityDetailPanel::Create() {
@@ -309,7 +309,7 @@ void FacilityKindsScreen::Enter() {
         kindIds[kindCount++] = k;
         const bool enabled = FacilityRules::CanBuild(
             static_cast<std::int16_t>(ctx.selectedBase + 1), k, 1, ctx.ViewOnly());
-        SetRowLook(ctx.list.panel, kindImages[k], enabled);
+        SetRowLook(ctx.list.Panel(), kindImages[k], enabled);
         ctx.list.SetRowMark(index, 0);
         ctx.list.SetRowEnabled(index, enabled ? 1 : 0);
     }
@@ -320,7 +320,7 @@ void FacilityKindsScreen::Enter() {
 
 void FacilityKindsScreen::Leave() {
     for (std::int16_t k = 1; k <= KindCount; ++k)
-        panelManager.ShowImage(ctx.list.panel, kindImages[k], 0);
+        panelManager.ShowImage(ctx.list.Panel(), kindImages[k], 0);
     ctx.list.ShowHighlight(0);
     ctx.list.Show(0);
     detail.Hide();

@@ -29,15 +29,15 @@ void ReplayListScreen::Create() {
     for (std::int16_t e = 0; e < Entries; ++e) {
         std::int16_t image = -1;
         if (e == 0 || e == Entries - 1) {
-            image = panelManager.AddImage(ctx.list.panel, ctx.listSheetSlots[0], 0,
+            image = panelManager.AddImage(ctx.list.Panel(), ctx.listSheetSlots[0], 0,
                                           e == 0 ? 0 : NameHeight, WideNameWidth, NameHeight, 0);
         } else {
             const int j = e - 1;
-            image = panelManager.AddImage(ctx.list.panel, ctx.listImageSlot, NameWidth * (j / 11),
+            image = panelManager.AddImage(ctx.list.Panel(), ctx.listImageSlot, NameWidth * (j / 11),
                                           NameHeight * (j % 11), NameWidth, NameHeight, 0);
         }
-        panelManager.SetImageAnchor(ctx.list.panel, image, 0);
-        panelManager.ShowImage(ctx.list.panel, image, 0);
+        panelManager.SetImageAnchor(ctx.list.Panel(), image, 0);
+        panelManager.ShowImage(ctx.list.Panel(), image, 0);
         replayImages[e] = image;
     }
 }

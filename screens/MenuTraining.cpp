@@ -112,11 +112,11 @@ void TrainingParts::CreateUnitParts() {
         nameSheetSlots[i] = panelManager.AddPictureSlot(nameSheetTextures[i], 2);
     }
     for (std::int16_t k = 0; k < RosterSize; ++k) {
-        unitImages[k] = panelManager.AddImage(ctx.list.panel, nameSheetSlots[k / NamesPerSheet], 0,
-                                              static_cast<float>(NameStep * (k % NamesPerSheet)),
+        unitImages[k] = panelManager.AddImage(ctx.list.Panel(), nameSheetSlots[k / NamesPerSheet],
+                                              0, static_cast<float>(NameStep * (k % NamesPerSheet)),
                                               NameWidth, NameHeight, 0);
-        panelManager.SetImageAnchor(ctx.list.panel, unitImages[k], 0);
-        panelManager.ShowImage(ctx.list.panel, unitImages[k], 0);
+        panelManager.SetImageAnchor(ctx.list.Panel(), unitImages[k], 0);
+        panelManager.ShowImage(ctx.list.Panel(), unitImages[k], 0);
     }
     UnitDetail& u = unitDetail;
     const std::int16_t p = ctx.upperPanel;
@@ -358,9 +358,9 @@ bool TrainingRules::CourseAllows(std::int16_t course, std::int16_t character) {
 void CourseListScreen::Create() {
     for (std::int16_t i = 0; i < CourseCount; ++i) {
         courseImages[i] =
-            panelManager.AddImage(ctx.list.panel, ctx.listImageSlot, 0, 0, 126, 22, 0);
-        panelManager.SetImageAnchor(ctx.list.panel, courseImages[i], 0);
-        panelManager.ShowImage(ctx.list.panel, courseImages[i], 0);
+            panelManager.AddImage(ctx.list.Panel(), ctx.listImageSlot, 0, 0, 126, 22, 0);
+        panelManager.SetImageAnchor(ctx.list.Panel(), courseImages[i], 0);
+        panelManager.ShowImage(ctx.list.Panel(), courseImages[i], 0);
     }
 }
 
@@ -403,8 +403,8 @@ void CourseListScreen::Enter() {
         const std::int16_t course = courseIds[i];
         const std::int16_t image = courseImages[course];
         const std::int16_t cell = gameState.Tables().Course(course + 1).Field(6);
-        panelManager.SetImagePicture(ctx.list.panel, image, ctx.listImageSlot, 126.0f * (cell / 8),
-                                     22.0f * (cell % 8), 126, 22);
+        panelManager.SetImagePicture(ctx.list.Panel(), image, ctx.listImageSlot,
+                                     126.0f * (cell / 8), 22.0f * (cell % 8), 126, 22);
         if (ctx.ViewOnly())
             ctx.SetRowLook(image, i, 255, 255, 255, 0, 1);
         else if (gameState.IsTrainingCourseBusy(course + 1))

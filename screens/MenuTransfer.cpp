@@ -26,10 +26,10 @@ constexpr float SquadNameX = 156, SquadNameStep = 22, SquadNameWidth = 100, Squa
 void SquadsAtBaseScreen::Create() {
     for (std::int16_t n = 0; n < 6; ++n) {
         squadImages[n] =
-            panelManager.AddImage(ctx.list.panel, ctx.listImageSlot, SquadNameX, SquadNameStep * n,
-                                  SquadNameWidth, SquadNameHeight, 0);
-        panelManager.SetImageAnchor(ctx.list.panel, squadImages[n], 0);
-        panelManager.ShowImage(ctx.list.panel, squadImages[n], 0);
+            panelManager.AddImage(ctx.list.Panel(), ctx.listImageSlot, SquadNameX,
+                                  SquadNameStep * n, SquadNameWidth, SquadNameHeight, 0);
+        panelManager.SetImageAnchor(ctx.list.Panel(), squadImages[n], 0);
+        panelManager.ShowImage(ctx.list.Panel(), squadImages[n], 0);
     }
 }
 
@@ -94,10 +94,10 @@ void TransferBasesScreen::Create() {
         const int j = b % BasesPerSheet;
         const std::int16_t slot = b < BasesPerSheet ? ctx.listImageSlot : ctx.listSheetSlots[0];
         transferBaseImages[b] =
-            panelManager.AddImage(ctx.list.panel, slot, 90.0f * (j / 11), 22.0f * (j % 11),
+            panelManager.AddImage(ctx.list.Panel(), slot, 90.0f * (j / 11), 22.0f * (j % 11),
                                   b == BaseRows - 1 ? 142.0f : 90.0f, 22, 0);
-        panelManager.SetImageAnchor(ctx.list.panel, transferBaseImages[b], 0);
-        panelManager.ShowImage(ctx.list.panel, transferBaseImages[b], 0);
+        panelManager.SetImageAnchor(ctx.list.Panel(), transferBaseImages[b], 0);
+        panelManager.ShowImage(ctx.list.Panel(), transferBaseImages[b], 0);
     }
 }
 

@@ -42,22 +42,38 @@ class ScrollList {
     void SetArrowsForCount(std::int16_t count);
     void Show(std::int16_t show);
 
-    // Scroll state: the first visible entry, the highlighted row (-1 none), whether a saved
-    // row is to be shown again, whether the rows are rebuilt on the next update.
-    std::int16_t top = 0;
-    std::int16_t cursor = -1;
-    std::int16_t restorePending = 0;
-    std::int16_t refreshPending = 0;
+    // Scroll state, set by the menu as it enters a list screen: the rows are rebuilt on the
+    // next update, from the start or at a saved place with the saved row highlighted again.
+    void ResetScroll();
+    void RebuildOnNextUpdate();
+    void RestoreOnNextUpdate(std::int16_t top, std::int16_t cursor);
 
-    std::int16_t panel = -1;
-    std::int16_t frameSlot = -1;
-    std::int16_t markSlot = -1;
-    std::int16_t hitAreas[Rows] = {};
-    std::int16_t marks[MaxEntries] = {};
-    std::int32_t rowEnabled[MaxEntries] = {};
-    std::int16_t markKind[MaxEntries] = {};
+    std::int16_t Panel() const { return panel_; }
+    std::int16_t FrameSlot() const { return frameSlot_; }
+    // The first visible entry; the highlighted row, -1 none; 1 while a saved row waits to be
+    // shown again.
+    std::int16_t Top() const { return top_; }
+    std::int16_t Cursor() const { return cursor_; }
+    std::int16_t RestorePending() const { return restorePending_; }
+    std::int32_t RowEnabled(std::int16_t index) const;
+    std::int16_t RowMark(std::int16_t index) const;
+    std::int16_t ArrowLook(std::int16_t arrow) const;
+
+  private:
+    std::int16_t top_ = 0;
+    std::int16_t cursor_ = -1;
+    std::int16_t restorePending_ = 0;
+    std::int16_t refreshPending_ = 0;
+
+    std::int16_t panel_ = -1;
+    std::int16_t frameSlot_ = -1;
+    std::int16_t markSlot_ = -1;
+    std::int16_t hitAreas_[Rows] = {};
+    std::int16_t marks_[MaxEntries] = {};
+    std::int32_t rowEnabled_[MaxEntries] = {};
+    std::int16_t markKind_[MaxEntries] = {};
     // Up arrow, down arrow, up glow, down glow.
-    std::int16_t arrows[4] = {-1, -1, -1, -1};
-    std::int16_t highlights[2] = {-1, -1};
-    std::int16_t arrowLook[2] = {0, 0};
+    std::int16_t arrows_[4] = {-1, -1, -1, -1};
+    std::int16_t highlights_[2] = {-1, -1};
+    std::int16_t arrowLook_[2] = {0, 0};
 };

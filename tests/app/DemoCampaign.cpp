@@ -972,8 +972,8 @@ bool DemoCampaign::VisitTheExtras() {
         if (v.scene == SceneGallery) {
             const GalleryScreen* g = FindTask<GalleryScreen>(GalleryScreenTaskProc);
             int unlocked = 0;
-            for (const auto& set : g->thumbnails)
-                for (const GalleryThumbnail& t : set) unlocked += t.used && t.unlocked ? 1 : 0;
+            for (const auto& set : g->Pages().sets)
+                for (const GalleryThumbnail& t : set) unlocked += t.Used() && t.Unlocked() ? 1 : 0;
             EXPECT_GE(unlocked, 1) << "the event picture seen in the story is in the gallery";
         } else if (v.scene == SceneReplay) {
             EXPECT_GE(SceneReplayScreen::ReadVariants(ReplayStageCleared), 1);
@@ -1024,7 +1024,7 @@ bool DemoCampaign::PickListRow(const char* stage, MenuState state, std::int16_t 
     const int count = static_cast<int>(ids.size());
     int row = -1;
     for (int i = 0; i < count && row < 0; ++i)
-        if (id < 0 || ids[i] == id) row = i - menu->Context().list.top;
+        if (id < 0 || ids[i] == id) row = i - menu->Context().list.Top();
     if (row < 0) {
         ADD_FAILURE() << "no row for " << id << " at \"" << stage << "\": " << Where();
         return false;
@@ -1052,18 +1052,18 @@ bool DemoCampaign::OrderATraining(std::int16_t character) {
 }
 
 bool DemoCampaign::PlayInTheMusicRoom() {
-    MusicRoom* room = FindTask<MusicRoom>(MusicRoomTaskProc);
+    const MusicRoom* room = FindTask<MusicRoom>(MusicRoomTaskProc);
     if (!room || !StepUntil(
-                     "the music room's player", [room] { return room->openingResult != 0; }, 300))
+                     "the music room's player", [room] { return room->OpeningResult() != 0; }, 300))
         return false;
     // A track picked from the list: the room's player plays it as the music.
     sound_.Take();
     Click(MusicRowX, MusicFirstRowY + MusicRowStep * MusicEntry);
     game_->Steps(40);
     const std::int16_t track = MusicRoom::MusicTrackTable[MusicEntry];
-    EXPECT_EQ(room->selectedIndex, MusicEntry);
-    EXPECT_EQ(room->playing, 1u);
-    EXPECT_EQ(room->playerAnimation, MusicRoom::PlayerPlaying);
+    EXPECT_EQ(room->SelectedIndex(), MusicEntry);
+    EXPECT_EQ(room->Playing(), 1u);
+    EXPECT_EQ(room->PlayerAnimation(), MusicRoom::PlayerPlaying);
     EXPECT_EQ(gameState.CurrentBgmTrack(), track) << "the picked track is the music";
     const soundtest::Calls calls = sound_.Take();
     const std::string opened = "OpenBgm " + std::to_string(track) + " ";
@@ -1074,12 +1074,12 @@ bool DemoCampaign::PlayInTheMusicRoom() {
     // Its stop button stops it.
     Click(MusicStopX, MusicStopY);
     game_->Steps(2);
-    EXPECT_EQ(room->playing, 0u);
+    EXPECT_EQ(room->Playing(), 0u);
     EXPECT_EQ(gameState.CurrentBgmTrack(), -1) << "no music after the stop";
     const soundtest::Calls stopped = sound_.Take();
     EXPECT_NE(std::find_if(stopped.begin(), stopped.end(),
                            [](const std::string& c) { return c.rfind("StopBgm ", 0) == 0; }),
               stopped.end())
         << "the stream is stopped";
-    return room->playing == 0;
+    return room->Playing() == 0;
 }

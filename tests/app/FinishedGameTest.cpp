@@ -90,34 +90,36 @@ TEST(FinishedGame, TheEndingLeavesAFinishedGameThatTheNextNewGameCarriesOver) {
     game.Steps(34);
     campaign.Click(ExtraEntryX, GalleryY);
     ASSERT_TRUE(campaign.ReachScene("the gallery", SceneGallery));
-    GalleryScreen* gallery = FindTask<GalleryScreen>(GalleryScreenTaskProc);
+    const GalleryScreen* gallery = FindTask<GalleryScreen>(GalleryScreenTaskProc);
     ASSERT_NE(gallery, nullptr);
     ASSERT_TRUE(campaign.StepUntil("the gallery taking input", [gallery] {
-        return gallery->state == GalleryScreen::StateBrowsing;
+        return gallery->CurrentState() == GalleryScreen::StateBrowsing;
     }));
-    const GalleryThumbnail& wide = gallery->thumbnails[gallery->thumbnailSet][WideItem];
-    EXPECT_EQ(wide.used, 1);
-    EXPECT_EQ(wide.unlocked, 1);
+    const GalleryThumbnail& wide = gallery->Pages().sets[gallery->Pages().shown][WideItem];
+    EXPECT_EQ(wide.Used(), 1);
+    EXPECT_EQ(wide.Unlocked(), 1);
     const int itemX = 268 + 77 * (WideItem % 4) + 32, itemY = 95 + 58 * (WideItem / 4) + 32;
     game.SetPointer(itemX, itemY);
     game.Step();
     campaign.Click(itemX, itemY);
-    ASSERT_TRUE(campaign.StepUntil(
-        "the viewer open", [gallery] { return gallery->state == GalleryScreen::StateViewing; }));
-    campaign.Click(320, 240);
-    EXPECT_EQ(gallery->state, GalleryScreen::StateScrollingOut);
-    ASSERT_TRUE(campaign.StepUntil("the picture scrolled across", [gallery] {
-        return gallery->state == GalleryScreen::StateScrolled;
+    ASSERT_TRUE(campaign.StepUntil("the viewer open", [gallery] {
+        return gallery->CurrentState() == GalleryScreen::StateViewing;
     }));
-    EXPECT_EQ(gallery->viewers[gallery->viewer].TextureX(), 320.0f);
+    campaign.Click(320, 240);
+    EXPECT_EQ(gallery->CurrentState(), GalleryScreen::StateScrollingOut);
+    ASSERT_TRUE(campaign.StepUntil("the picture scrolled across", [gallery] {
+        return gallery->CurrentState() == GalleryScreen::StateScrolled;
+    }));
+    EXPECT_EQ(gallery->View().Shown().TextureX(), 320.0f);
     campaign.Click(320, 240);
     ASSERT_TRUE(campaign.StepUntil("the picture scrolled back", [gallery] {
-        return gallery->state == GalleryScreen::StateViewing;
+        return gallery->CurrentState() == GalleryScreen::StateViewing;
     }));
-    EXPECT_EQ(gallery->viewers[gallery->viewer].TextureX(), 0.0f);
+    EXPECT_EQ(gallery->View().Shown().TextureX(), 0.0f);
     campaign.Click(320, 240);
-    ASSERT_TRUE(campaign.StepUntil(
-        "the viewer closed", [gallery] { return gallery->state == GalleryScreen::StateBrowsing; }));
+    ASSERT_TRUE(campaign.StepUntil("the viewer closed", [gallery] {
+        return gallery->CurrentState() == GalleryScreen::StateBrowsing;
+    }));
     campaign.Click(320, 240, MouseRight);
     ASSERT_TRUE(campaign.ReachScene("the title after the gallery", SceneTitle));
 

@@ -30,6 +30,19 @@ class FrontendGlTest : public DemoGameTest {
         ASSERT_NO_FATAL_FAILURE(StartDemoGame(BuildDataFolder(), options));
     }
     // Renders a frame and writes it as `png` in the test's picture folder (the game object's
-    // fade is not stepped here).
-    std::vector<std::uint32_t> Render(const char* png) { return RenderFrame(png, true); }
+    // fade is not stepped here; the pointer's cursor is left out of the picture).
+    std::vector<std::uint32_t> Render(const char* png) {
+        modelLayer.Hide(ModelLayer::CursorNode);
+        return RenderFrame(png, true);
+    }
+    // Brings the game up again with the frame-stepping harness, the game object started on the
+    // data, for a test that points and clicks its way to the picture it draws.
+    void RestartWithHarness() {
+        for (const host::RecordedBox& box : Stop())
+            ADD_FAILURE() << box.caption << ": " << box.text;
+        DemoGameOptions options;
+        options.glCaption = "front end";
+        options.textures32 = true;
+        ASSERT_NO_FATAL_FAILURE(StartDemoGame(BuildDataFolder(), options));
+    }
 };

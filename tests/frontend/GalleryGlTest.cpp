@@ -5,24 +5,26 @@
 #include <vector>
 
 #include "FrontendGl.h"
+#include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "frontend/GalleryScreen.h"
 #include "game/GameState.h"
-#include "ui/PanelManager.h"
+#include "support/FindTask.h"
 
 namespace {
 
 TEST_F(FrontendGlTest, TheGalleryShowsOpenAndLockedItemsAndTheViewer) {
+    ASSERT_NO_FATAL_FAILURE(RestartWithHarness());
     gameState.EventPicturesSeen().ClearAll();
     gameState.SetEventPictureSeen(0);            // the first item's picture
     gameState.SetEventPictureSeen(3756 - 3687);  // the wide picture
-    panelManager.Init();                         // the numeral fonts of the labels
-    StartGalleryScene();
-    auto* screen = taskScheduler.Data<GalleryScreen>(0);
-    for (int i = 0; i < 60; ++i) taskScheduler.RunFrame();
-    ASSERT_EQ(screen->state, GalleryScreen::StateBrowsing);
-    // As the pointer on the first item would leave it.
-    screen->thumbnails[0][0].SetColor(255, 255, 255);
+    gameState.EnterScene(SceneGallery);
+    const GalleryScreen* screen = FindTask<GalleryScreen>(GalleryScreenTaskProc);
+    ASSERT_NE(screen, nullptr);
+    // The pointer on the first item (clear of its number) lights it.
+    game().SetPointer(268 + 50, 95 + 42);
+    game().Steps(60);
+    ASSERT_EQ(screen->CurrentState(), GalleryScreen::StateBrowsing);
     std::vector<std::uint32_t> frame = Render("gallery.png");
 
     auto at = [&frame](int x, int y) { return frame[static_cast<size_t>(y) * 640 + x] & 0xFFFFFF; };
@@ -34,13 +36,12 @@ TEST_F(FrontendGlTest, TheGalleryShowsOpenAndLockedItemsAndTheViewer) {
     EXPECT_TRUE(grey(at(268 + 77 + 5, 95 + 5)));
 
     // The wide picture's viewer, scrolled to its right end.
-    screen->currentItem = 17;
-    screen->LoadNextPicture(17);
-    screen->viewers[screen->viewer].ResetLook();
-    screen->ShowFrame(0);
-    screen->state = GalleryScreen::StateScrollingOut;
-    for (int i = 0; i < 70; ++i) taskScheduler.RunFrame();
-    ASSERT_EQ(screen->state, GalleryScreen::StateScrolled);
+    game().Click(268 + 77 * (17 % 4) + 32, 95 + 58 * (17 / 4) + 32);
+    game().Steps(60);
+    ASSERT_EQ(screen->CurrentState(), GalleryScreen::StateViewing);
+    game().Click(600, 440);
+    game().Steps(70);
+    ASSERT_EQ(screen->CurrentState(), GalleryScreen::StateScrolled);
     frame = Render("gallery-viewer.png");
     // The picture's last stripe (x 880..919 of 960) stands at screen x 560..599.
     EXPECT_NE(at(580, 20), at(620, 20));

@@ -60,13 +60,13 @@ class GalleryTest : public ::testing::Test {
         auto* screen = taskScheduler.Data<GalleryScreen>(0);
         game.SetPointer(EmptyPoint.first, EmptyPoint.second);
         game.Steps(52);
-        EXPECT_EQ(screen->state, GalleryScreen::StateBrowsing);
+        EXPECT_EQ(screen->CurrentState(), GalleryScreen::StateBrowsing);
         return *screen;
     }
     // Steps until the state leaves `from`; the number of frames it took.
-    int StepsWhile(GalleryScreen& screen, std::int16_t from, int limit = 200) {
+    int StepsWhile(const GalleryScreen& screen, std::int16_t from, int limit = 200) {
         int n = 0;
-        while (screen.state == from && n < limit) {
+        while (screen.CurrentState() == from && n < limit) {
             game.Step();
             ++n;
         }
@@ -136,16 +136,16 @@ TEST_F(GalleryTest, ItemsOpenByTheirFirstPictureAndCategoriesCountThem) {
 
 TEST_F(GalleryTest, LockedThumbnailsShowTheLockedPictureAndIgnoreThePointer) {
     GalleryScreen& screen = Start({3687, 3689});
-    GalleryThumbnail& open = screen.thumbnails[0][0];
-    GalleryThumbnail& locked = screen.thumbnails[0][1];
-    EXPECT_EQ(open.unlocked, 1);
-    EXPECT_EQ(locked.unlocked, 0);
-    EXPECT_EQ(locked.SystemTexture(), screen.lockedTexture);
+    const GalleryThumbnail& open = screen.Pages().sets[0][0];
+    const GalleryThumbnail& locked = screen.Pages().sets[0][1];
+    EXPECT_EQ(open.Unlocked(), 1);
+    EXPECT_EQ(locked.Unlocked(), 0);
+    EXPECT_EQ(locked.SystemTexture(), screen.LockedTexture());
     EXPECT_EQ(Node(locked.Id()).red, 255) << "locked ones in white";
     EXPECT_EQ(Node(open.Id()).red, 160) << "open ones grey";
-    EXPECT_EQ(screen.thumbnails[0][17].used, 1);
-    EXPECT_EQ(screen.thumbnails[0][18].used, 0);
-    EXPECT_EQ(Node(screen.thumbnails[0][18].Id()).visible, 0);
+    EXPECT_EQ(screen.Pages().sets[0][17].Used(), 1);
+    EXPECT_EQ(screen.Pages().sets[0][18].Used(), 0);
+    EXPECT_EQ(Node(screen.Pages().sets[0][18].Id()).visible, 0);
 
     game.SetPointer(ThumbPoint(0).first, ThumbPoint(0).second);
     game.Step();
@@ -154,11 +154,11 @@ TEST_F(GalleryTest, LockedThumbnailsShowTheLockedPictureAndIgnoreThePointer) {
     game.Step();
     EXPECT_EQ(Node(open.Id()).red, 160);
     Click(ThumbPoint(1));
-    EXPECT_EQ(screen.state, GalleryScreen::StateBrowsing);
+    EXPECT_EQ(screen.CurrentState(), GalleryScreen::StateBrowsing);
     Click(ThumbPoint(0));
-    EXPECT_EQ(screen.state, GalleryScreen::StateViewerOpening);
-    EXPECT_EQ(screen.currentItem, 0);
-    EXPECT_EQ(screen.position, 1);
+    EXPECT_EQ(screen.CurrentState(), GalleryScreen::StateViewerOpening);
+    EXPECT_EQ(screen.View().item, 0);
+    EXPECT_EQ(screen.View().position, 1);
 }
 
 TEST_F(GalleryTest, TheViewerStepsThroughSeenPicturesUntilAnUnseenOne) {
@@ -177,31 +177,31 @@ TEST_F(GalleryTest, TheViewerStepsThroughSeenPicturesUntilAnUnseenOne) {
         SCOPED_TRACE(c.name);
         GalleryScreen& screen = Start(c.seen);
         Click(ThumbPoint(c.thumb));
-        ASSERT_EQ(screen.state, GalleryScreen::StateViewerOpening);
+        ASSERT_EQ(screen.CurrentState(), GalleryScreen::StateViewerOpening);
         EXPECT_EQ(StepsWhile(screen, GalleryScreen::StateViewerOpening), 52);
-        ASSERT_EQ(screen.state, GalleryScreen::StateViewing);
-        EXPECT_EQ(Node(screen.background.Id()).visible, 0) << "the frame is hidden";
-        EXPECT_FLOAT_EQ(screen.viewers[screen.viewer].Scale(), 1.0f);
+        ASSERT_EQ(screen.CurrentState(), GalleryScreen::StateViewing);
+        EXPECT_EQ(Node(screen.Frame().background.Id()).visible, 0) << "the frame is hidden";
+        EXPECT_FLOAT_EQ(screen.View().Shown().Scale(), 1.0f);
         for (int n = 1; n < c.shown; ++n) {
             Click(EmptyPoint);
-            ASSERT_EQ(screen.state, GalleryScreen::StateNextPicture);
+            ASSERT_EQ(screen.CurrentState(), GalleryScreen::StateNextPicture);
             StepsWhile(screen, GalleryScreen::StateNextPicture);
-            ASSERT_EQ(screen.state, GalleryScreen::StateViewing);
-            EXPECT_EQ(screen.position, n + 1);
-            EXPECT_EQ(Node(screen.viewers[screen.otherViewer].Id()).visible, 0);
+            ASSERT_EQ(screen.CurrentState(), GalleryScreen::StateViewing);
+            EXPECT_EQ(screen.View().position, n + 1);
+            EXPECT_EQ(Node(screen.View().Other().Id()).visible, 0);
         }
         Click(EmptyPoint);
-        ASSERT_EQ(screen.state, GalleryScreen::StateViewerClosing);
-        EXPECT_NE(screen.viewers[screen.viewer].VramTexture(), screen.sheetTexture)
+        ASSERT_EQ(screen.CurrentState(), GalleryScreen::StateViewerClosing);
+        EXPECT_NE(screen.View().Shown().VramTexture(), screen.SheetTexture())
             << "the sheet is given back to the frame";
         StepsWhile(screen, GalleryScreen::StateViewerClosing);
-        EXPECT_EQ(screen.state, GalleryScreen::StateBrowsing);
-        EXPECT_EQ(screen.position, 0);
-        EXPECT_EQ(screen.viewer, 0);
-        for (std::int16_t slot : screen.loaded) EXPECT_EQ(slot, -1);
-        EXPECT_EQ(Node(screen.viewers[0].Id()).visible, 0);
-        EXPECT_EQ(Node(screen.viewers[1].Id()).visible, 0);
-        EXPECT_EQ(Node(screen.background.Id()).visible, 1);
+        EXPECT_EQ(screen.CurrentState(), GalleryScreen::StateBrowsing);
+        EXPECT_EQ(screen.View().position, 0);
+        EXPECT_EQ(screen.View().shown, 0);
+        for (std::int16_t slot : screen.View().loaded) EXPECT_EQ(slot, -1);
+        EXPECT_EQ(Node(screen.View().sprites[0].Id()).visible, 0);
+        EXPECT_EQ(Node(screen.View().sprites[1].Id()).visible, 0);
+        EXPECT_EQ(Node(screen.Frame().background.Id()).visible, 1);
         EXPECT_EQ(gameState.PendingScene(), -1);
     }
 }
@@ -211,81 +211,82 @@ TEST_F(GalleryTest, TheWidePictureScrollsOutWaitsAndScrollsBack) {
     Click(ThumbPoint(17));
     StepsWhile(screen, GalleryScreen::StateViewerOpening);
     Click(EmptyPoint);
-    ASSERT_EQ(screen.state, GalleryScreen::StateScrollingOut);
+    ASSERT_EQ(screen.CurrentState(), GalleryScreen::StateScrollingOut);
     EXPECT_EQ(StepsWhile(screen, GalleryScreen::StateScrollingOut), 65);
-    ASSERT_EQ(screen.state, GalleryScreen::StateScrolled);
-    const PictureElement& v = screen.viewers[screen.viewer];
+    ASSERT_EQ(screen.CurrentState(), GalleryScreen::StateScrolled);
+    const PictureElement& v = screen.View().Shown();
     EXPECT_FLOAT_EQ(v.TextureX(), 320.0f);
     EXPECT_FLOAT_EQ(v.TextureY(), 0.0f);
     game.Steps(5);
-    EXPECT_EQ(screen.state, GalleryScreen::StateScrolled) << "waits for a click";
+    EXPECT_EQ(screen.CurrentState(), GalleryScreen::StateScrolled) << "waits for a click";
     Click(EmptyPoint, 1);
-    ASSERT_EQ(screen.state, GalleryScreen::StateScrollingBack);
+    ASSERT_EQ(screen.CurrentState(), GalleryScreen::StateScrollingBack);
     StepsWhile(screen, GalleryScreen::StateScrollingBack);
-    ASSERT_EQ(screen.state, GalleryScreen::StateViewing);
+    ASSERT_EQ(screen.CurrentState(), GalleryScreen::StateViewing);
     EXPECT_FLOAT_EQ(v.TextureX(), 0.0f);
-    EXPECT_EQ(screen.scrolled, 1u);
+    EXPECT_EQ(screen.View().scrolled, 1u);
     Click(EmptyPoint);
-    EXPECT_EQ(screen.state, GalleryScreen::StateViewerClosing) << "its only picture was shown";
+    EXPECT_EQ(screen.CurrentState(), GalleryScreen::StateViewerClosing)
+        << "its only picture was shown";
 
     // A right click closes at once, before any scrolling.
     StepsWhile(screen, GalleryScreen::StateViewerClosing);
     Click(ThumbPoint(17));
     StepsWhile(screen, GalleryScreen::StateViewerOpening);
     Click(EmptyPoint, 1);
-    EXPECT_EQ(screen.state, GalleryScreen::StateViewerClosing);
-    EXPECT_EQ(screen.scrolled, 0u);
+    EXPECT_EQ(screen.CurrentState(), GalleryScreen::StateViewerClosing);
+    EXPECT_EQ(screen.View().scrolled, 0u);
 }
 
 TEST_F(GalleryTest, CategoriesAndPagesSwapTheirSets) {
     GalleryScreen& screen = Start({3962, 4065});
     // The current category's tab does nothing.
     Click(TabPoint(0));
-    EXPECT_EQ(screen.state, GalleryScreen::StateBrowsing);
-    EXPECT_EQ(Node(screen.hoverLamps[0].Id()).visible, 1);
+    EXPECT_EQ(screen.CurrentState(), GalleryScreen::StateBrowsing);
+    EXPECT_EQ(Node(screen.Frame().hoverLamps[0].Id()).visible, 1);
 
     Click(TabPoint(6));
-    ASSERT_EQ(screen.state, GalleryScreen::StateCategoryChange);
-    EXPECT_EQ(screen.category, 6);
+    ASSERT_EQ(screen.CurrentState(), GalleryScreen::StateCategoryChange);
+    EXPECT_EQ(screen.Category(), 6);
     StepsWhile(screen, GalleryScreen::StateCategoryChange);
-    EXPECT_EQ(screen.headerSet, 1);
-    EXPECT_EQ(screen.thumbnailSet, 1);
-    EXPECT_EQ(Node(screen.tabLamps[0].Id()).visible, 0);
-    EXPECT_EQ(Node(screen.tabLamps[6].Id()).visible, 1);
-    EXPECT_EQ(screen.thumbnails[1][0].unlocked, 1);
-    EXPECT_EQ(Node(screen.thumbnails[0][0].Id()).visible, 0) << "the old set is hidden";
+    EXPECT_EQ(screen.Headers().shown, 1);
+    EXPECT_EQ(screen.Pages().shown, 1);
+    EXPECT_EQ(Node(screen.Frame().tabLamps[0].Id()).visible, 0);
+    EXPECT_EQ(Node(screen.Frame().tabLamps[6].Id()).visible, 1);
+    EXPECT_EQ(screen.Pages().sets[1][0].Unlocked(), 1);
+    EXPECT_EQ(Node(screen.Pages().sets[0][0].Id()).visible, 0) << "the old set is hidden";
 
     // The back arrow is refused on page 1; the next arrow lights and turns.
     Click(PreviousPoint);
-    EXPECT_EQ(screen.state, GalleryScreen::StateBrowsing);
-    EXPECT_EQ(Node(screen.previousHighlight.Id()).visible, 0);
+    EXPECT_EQ(screen.CurrentState(), GalleryScreen::StateBrowsing);
+    EXPECT_EQ(Node(screen.Frame().previousHighlight.Id()).visible, 0);
     Click(NextPoint);
-    ASSERT_EQ(screen.state, GalleryScreen::StatePageChange);
-    EXPECT_EQ(screen.page, 2);
+    ASSERT_EQ(screen.CurrentState(), GalleryScreen::StatePageChange);
+    EXPECT_EQ(screen.Pages().page, 2);
     StepsWhile(screen, GalleryScreen::StatePageChange);
-    EXPECT_EQ(screen.thumbnailSet, 0);
-    const GalleryThumbnail* page2 = screen.thumbnails[screen.thumbnailSet];
-    EXPECT_EQ(page2[0].item, 20);
-    EXPECT_EQ(page2[4].unlocked, 1) << "item 24";
-    EXPECT_EQ(page2[5].used, 1);
-    EXPECT_EQ(page2[6].used, 0);
+    EXPECT_EQ(screen.Pages().shown, 0);
+    const GalleryThumbnail* page2 = screen.Pages().sets[screen.Pages().shown];
+    EXPECT_EQ(page2[0].Item(), 20);
+    EXPECT_EQ(page2[4].Unlocked(), 1) << "item 24";
+    EXPECT_EQ(page2[5].Used(), 1);
+    EXPECT_EQ(page2[6].Used(), 0);
     game.SetPointer(NextPoint.first, NextPoint.second);
     game.Step();
-    EXPECT_EQ(Node(screen.nextHighlight.Id()).visible, 0) << "no page after the last";
+    EXPECT_EQ(Node(screen.Frame().nextHighlight.Id()).visible, 0) << "no page after the last";
 
     // Another category and back: page 1 with the next arrow usable.
     Click(TabPoint(2));
     StepsWhile(screen, GalleryScreen::StateCategoryChange);
     Click(TabPoint(6));
     StepsWhile(screen, GalleryScreen::StateCategoryChange);
-    EXPECT_EQ(screen.page, 1);
-    EXPECT_EQ(screen.thumbnails[screen.thumbnailSet][0].item, 0);
+    EXPECT_EQ(screen.Pages().page, 1);
+    EXPECT_EQ(screen.Pages().sets[screen.Pages().shown][0].Item(), 0);
     Click(NextPoint);
-    EXPECT_EQ(screen.state, GalleryScreen::StatePageChange);
+    EXPECT_EQ(screen.CurrentState(), GalleryScreen::StatePageChange);
     StepsWhile(screen, GalleryScreen::StatePageChange);
     Click(PreviousPoint);
-    EXPECT_EQ(screen.state, GalleryScreen::StatePageChange);
-    EXPECT_EQ(screen.page, 1);
+    EXPECT_EQ(screen.CurrentState(), GalleryScreen::StatePageChange);
+    EXPECT_EQ(screen.Pages().page, 1);
 }
 
 TEST_F(GalleryTest, LeavingGoesToTheTitleAndStopsInput) {
@@ -301,9 +302,9 @@ TEST_F(GalleryTest, LeavingGoesToTheTitleAndStopsInput) {
         game.Step();
         Click(c.point, c.button);
         EXPECT_EQ(gameState.PendingScene(), SceneTitle);
-        EXPECT_EQ(screen.leaving, 1u);
+        EXPECT_EQ(screen.Leaving(), 1u);
         Click(ThumbPoint(0));
-        EXPECT_EQ(screen.state, GalleryScreen::StateBrowsing);
+        EXPECT_EQ(screen.CurrentState(), GalleryScreen::StateBrowsing);
     }
 }
 

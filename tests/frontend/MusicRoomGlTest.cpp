@@ -5,22 +5,28 @@
 #include <vector>
 
 #include "FrontendGl.h"
+#include "engine/SceneId.h"
+#include "engine/render/ModelLayer.h"
 #include "frontend/MusicRoom.h"
+#include "support/FindTask.h"
 
 namespace {
 
 TEST_F(FrontendGlTest, TheMusicRoomShowsItsListAndThePlayingPlayer) {
-    StartMusicRoomScene();
-    auto* room = taskScheduler.Data<MusicRoom>(0);
-    for (int i = 0; i < 82; ++i) taskScheduler.RunFrame();
-    ASSERT_EQ(room->openingResult, -1);
+    ASSERT_NO_FATAL_FAILURE(RestartWithHarness());
+    gameState.EnterScene(SceneMusicRoom);
+    const MusicRoom* room = FindTask<MusicRoom>(MusicRoomTaskProc);
+    ASSERT_NE(room, nullptr);
+    game().SetPointer(20, 460);
+    game().Steps(82);
+    ASSERT_EQ(room->OpeningResult(), -1);
     // Row 2 picked and playing long enough for a note to rise; row 5 pointed at.
-    room->Select(&room->rows[2]);
-    room->PlayTrack(room->rows[2].track);
-    for (int i = 0; i < 60; ++i) taskScheduler.RunFrame();
-    MoveElement(&room->hoverBar, room->hoverBar.x, room->rows[5].label.y);
-    ShowElement(&room->hoverBar, 1);
-    ShowElement(&room->playHighlight, 1);
+    game().Click(400, 71 + 40 + 10);
+    game().SetPointer(400, 71 + 100 + 10);
+    game().Steps(60);
+    ASSERT_EQ(room->SelectedIndex(), 2);
+    // The play button lit too, as the pointer on it would leave it.
+    modelLayer.Show(room->Pieces().playHighlight.id);
     const std::vector<std::uint32_t> frame = Render("music.png");
     gameState.StopBgm();
 

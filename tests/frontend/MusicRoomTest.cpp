@@ -65,7 +65,7 @@ class MusicRoomTest : public ::testing::Test {
         auto* room = taskScheduler.Data<MusicRoom>(0);
         game.SetPointer(Away[0], Away[1]);
         game.Steps(OpeningFrames);
-        EXPECT_EQ(room->openingResult, -1);
+        EXPECT_EQ(room->OpeningResult(), -1);
         sound.Take();
         return *room;
     }
@@ -90,30 +90,30 @@ class MusicRoomTest : public ::testing::Test {
 TEST_F(MusicRoomTest, ThePlayerOpensOverEightyTwoFramesWithoutMusic) {
     StartMusicRoomScene();
     auto* room = taskScheduler.Data<MusicRoom>(0);
-    const MusicPlayerAnimation& player = room->player;
+    const MusicPlayerAnimation& player = room->Player();
     game.SetPointer(Away[0], Away[1]);
-    EXPECT_EQ(Visible(player.base), 0);
-    EXPECT_EQ(Visible(room->hoverBar), 0);
-    EXPECT_EQ(Visible(room->selectionBar), 0);
+    EXPECT_EQ(Visible(player.Base()), 0);
+    EXPECT_EQ(Visible(room->Pieces().hoverBar), 0);
+    EXPECT_EQ(Visible(room->Pieces().selectionBar), 0);
     game.Steps(18);
-    EXPECT_EQ(player.sideCounter, 18) << "the sides unfold first";
-    EXPECT_EQ(player.openingCounter, 0);
+    EXPECT_EQ(player.SideCounter(), 18) << "the sides unfold first";
+    EXPECT_EQ(player.OpeningCounter(), 0);
     game.Steps(63);
-    EXPECT_EQ(player.openingCounter, 63);
-    EXPECT_EQ(room->openingResult, 0);
-    EXPECT_LE(player.sideCounter, 24);
-    EXPECT_GE(player.sideCounter, 19) << "the sides hold their last frame";
+    EXPECT_EQ(player.OpeningCounter(), 63);
+    EXPECT_EQ(room->OpeningResult(), 0);
+    EXPECT_LE(player.SideCounter(), 24);
+    EXPECT_GE(player.SideCounter(), 19) << "the sides hold their last frame";
     game.Step();
-    EXPECT_EQ(room->openingResult, -1);
-    EXPECT_EQ(Visible(player.base), 1);
-    EXPECT_EQ(player.sideCounter, 18);
+    EXPECT_EQ(room->OpeningResult(), -1);
+    EXPECT_EQ(Visible(player.Base()), 1);
+    EXPECT_EQ(player.SideCounter(), 18);
     EXPECT_EQ(gameState.CurrentBgmTrack(), -1);
     EXPECT_EQ(Opened(sound.Take()), 0);
     // Rows show the first 18 entries with their music numbers.
     for (int j = 0; j < MusicRoom::RowCount; ++j) {
-        EXPECT_EQ(room->rows[j].listIndex, j);
-        EXPECT_EQ(room->rows[j].track, MusicRoom::MusicTrackTable[j]);
-        EXPECT_EQ(room->rows[j].label.textureY, 20.0f * j);
+        EXPECT_EQ(room->Row(j).listIndex, j);
+        EXPECT_EQ(room->Row(j).track, MusicRoom::MusicTrackTable[j]);
+        EXPECT_EQ(room->Row(j).label.textureY, 20.0f * j);
     }
 }
 
@@ -122,13 +122,13 @@ TEST_F(MusicRoomTest, ButtonsNeitherLightNorActWithoutASelection) {
     for (const auto* p : {&PlayButton, &StopButton}) {
         game.SetPointer((*p)[0], (*p)[1]);
         game.Step();
-        EXPECT_EQ(Visible(room.playHighlight), 0);
-        EXPECT_EQ(Visible(room.stopHighlight), 0);
+        EXPECT_EQ(Visible(room.Pieces().playHighlight), 0);
+        EXPECT_EQ(Visible(room.Pieces().stopHighlight), 0);
         Click(*p);
     }
     EXPECT_EQ(Opened(sound.Take()), 0);
-    EXPECT_EQ(room.playing, 0u);
-    EXPECT_EQ(room.selectedIndex, -1);
+    EXPECT_EQ(room.Playing(), 0u);
+    EXPECT_EQ(room.SelectedIndex(), -1);
 }
 
 TEST_F(MusicRoomTest, RowsAndButtonsPlayStopAndReplay) {
@@ -158,57 +158,57 @@ TEST_F(MusicRoomTest, RowsAndButtonsPlayStopAndReplay) {
             Click(*s.button);
         EXPECT_EQ(Opened(sound.Take()), s.opened);
         EXPECT_EQ(gameState.CurrentBgmTrack(), s.track);
-        EXPECT_EQ(room.playing, s.track >= 0 ? 1u : 0u);
-        EXPECT_EQ(room.selectedIndex, s.selected);
-        EXPECT_EQ(Visible(room.selectionBar), s.selected >= 0 ? 1 : 0);
+        EXPECT_EQ(room.Playing(), s.track >= 0 ? 1u : 0u);
+        EXPECT_EQ(room.SelectedIndex(), s.selected);
+        EXPECT_EQ(Visible(room.Pieces().selectionBar), s.selected >= 0 ? 1 : 0);
         if (s.selected >= 0) {
-            EXPECT_EQ(room.selectionBar.y, 71.0f + 20 * s.selected);
+            EXPECT_EQ(room.Pieces().selectionBar.y, 71.0f + 20 * s.selected);
         }
     }
     // Pointing lights a row without picking it.
     game.SetPointer(400, RowY(5));
     game.Step();
-    EXPECT_EQ(Visible(room.hoverBar), 1);
-    EXPECT_EQ(room.hoverBar.y, 71.0f + 100);
-    EXPECT_EQ(room.selectedIndex, 17);
+    EXPECT_EQ(Visible(room.Pieces().hoverBar), 1);
+    EXPECT_EQ(room.Pieces().hoverBar.y, 71.0f + 100);
+    EXPECT_EQ(room.SelectedIndex(), 17);
     game.SetPointer(PlayButton[0], PlayButton[1]);
     game.Step();
-    EXPECT_EQ(Visible(room.hoverBar), 0);
-    EXPECT_EQ(Visible(room.playHighlight), 1);
+    EXPECT_EQ(Visible(room.Pieces().hoverBar), 0);
+    EXPECT_EQ(Visible(room.Pieces().playHighlight), 1);
 }
 
 TEST_F(MusicRoomTest, ThePlayerRunsWhilePlayingAndWindsBackWhenStopped) {
     MusicRoom& room = Start();
-    MusicPlayerAnimation& player = room.player;
+    const MusicPlayerAnimation& player = room.Player();
     ClickRow(1);
-    EXPECT_EQ(room.playerAnimation, MusicRoom::PlayerPlaying);
+    EXPECT_EQ(room.PlayerAnimation(), MusicRoom::PlayerPlaying);
     game.Steps(26);
-    EXPECT_EQ(Node(player.notes[0].Id()).visible, 0) << "no notes before the loop";
+    EXPECT_EQ(Node(player.Note(0).Id()).visible, 0) << "no notes before the loop";
     game.Steps(40);
-    EXPECT_GE(player.playingCounter, MusicPlayerAnimation::PlayingLoop);
-    EXPECT_LT(player.playingCounter, MusicPlayerAnimation::OpeningEnd);
-    EXPECT_EQ(Node(player.notes[0].Id()).visible, 1);
-    EXPECT_LT(player.notes[0].GetY(), 0.0f) << "the note rises";
+    EXPECT_GE(player.PlayingCounter(), MusicPlayerAnimation::PlayingLoop);
+    EXPECT_LT(player.PlayingCounter(), MusicPlayerAnimation::OpeningEnd);
+    EXPECT_EQ(Node(player.Note(0).Id()).visible, 1);
+    EXPECT_LT(player.Note(0).GetY(), 0.0f) << "the note rises";
     // A note fades in 85 frames and hands over to the next.
     game.Steps(100);
-    EXPECT_EQ(player.currentNote, 1);
-    EXPECT_EQ(Node(player.notes[0].Id()).visible, 0);
-    EXPECT_EQ(player.notes[0].Alpha(), 255);
+    EXPECT_EQ(player.CurrentNote(), 1);
+    EXPECT_EQ(Node(player.Note(0).Id()).visible, 0);
+    EXPECT_EQ(player.Note(0).Alpha(), 255);
     Click(StopButton);
-    EXPECT_EQ(room.playerAnimation, MusicRoom::PlayerStopping);
+    EXPECT_EQ(room.PlayerAnimation(), MusicRoom::PlayerStopping);
     // The playing frames run back to the first, one a frame.
-    game.Steps(player.playingCounter);
-    EXPECT_EQ(player.playingCounter, 0);
-    EXPECT_EQ(room.playerAnimation, MusicRoom::PlayerStopping);
+    game.Steps(player.PlayingCounter());
+    EXPECT_EQ(player.PlayingCounter(), 0);
+    EXPECT_EQ(room.PlayerAnimation(), MusicRoom::PlayerStopping);
     game.Step();
-    EXPECT_EQ(room.playerAnimation, MusicRoom::PlayerNone);
-    EXPECT_EQ(Node(player.notes[1].Id()).visible, 0) << "the current note is put away";
+    EXPECT_EQ(room.PlayerAnimation(), MusicRoom::PlayerNone);
+    EXPECT_EQ(Node(player.Note(1).Id()).visible, 0) << "the current note is put away";
 }
 
 TEST_F(MusicRoomTest, ScrollingMovesTheRowsAndTheSelectionWithItsEntry) {
     MusicRoom& room = Start();
     ClickRow(2);  // entry 2
-    ASSERT_EQ(room.selectedIndex, 2);
+    ASSERT_EQ(room.SelectedIndex(), 2);
     struct Case {
         const char* name;
         int wheel;  // notches, or 0 for a click on an arrow
@@ -230,29 +230,30 @@ TEST_F(MusicRoomTest, ScrollingMovesTheRowsAndTheSelectionWithItsEntry) {
         SCOPED_TRACE(c.name);
         if (c.wheel != 0) {
             Wheel(c.wheel);
-            EXPECT_EQ(Visible(c.wheel < 0 ? room.upHighlight : room.downHighlight), 1);
+            EXPECT_EQ(
+                Visible(c.wheel < 0 ? room.Pieces().upHighlight : room.Pieces().downHighlight), 1);
         } else {
             Click(*c.arrow);
         }
         game.Step();  // a settled frame with the pointer away
-        EXPECT_EQ(room.scroll, c.scroll);
-        EXPECT_EQ(room.selectionBar.y, c.barY);
-        EXPECT_EQ(Visible(room.selectionBar), c.barShown);
+        EXPECT_EQ(room.Scroll(), c.scroll);
+        EXPECT_EQ(room.Pieces().selectionBar.y, c.barY);
+        EXPECT_EQ(Visible(room.Pieces().selectionBar), c.barShown);
         for (int j : {0, 17}) {
-            EXPECT_EQ(room.rows[j].listIndex, c.scroll + j);
-            EXPECT_EQ(room.rows[j].track, MusicRoom::MusicTrackTable[c.scroll + j]);
-            EXPECT_EQ(room.rows[j].label.textureY, 20.0f * (c.scroll + j));
+            EXPECT_EQ(room.Row(j).listIndex, c.scroll + j);
+            EXPECT_EQ(room.Row(j).track, MusicRoom::MusicTrackTable[c.scroll + j]);
+            EXPECT_EQ(room.Row(j).label.textureY, 20.0f * (c.scroll + j));
         }
     }
     // The play button plays the entry that was picked, not the one its row shows now (4).
-    EXPECT_EQ(room.selectedIndex, 2);
+    EXPECT_EQ(room.SelectedIndex(), 2);
     Click(PlayButton);
     EXPECT_EQ(gameState.CurrentBgmTrack(), MusicRoom::MusicTrackTable[2]);
     // Scrolled so far that the entry has left the list, it still plays.
     Wheel(1);
     Wheel(1);
     Click(PlayButton);
-    EXPECT_EQ(room.scroll, 4);
+    EXPECT_EQ(room.Scroll(), 4);
     EXPECT_EQ(gameState.CurrentBgmTrack(), MusicRoom::MusicTrackTable[2]);
     // Wheel notches while nothing is selected leave the bar hidden.
     Click(StopButton);
@@ -260,10 +261,10 @@ TEST_F(MusicRoomTest, ScrollingMovesTheRowsAndTheSelectionWithItsEntry) {
     ClickRow(2);  // entry 2 again, stopped: it plays
     Wheel(1);
     ClickRow(1);  // entry 2, now on row 1, playing: it stops and the selection goes
-    ASSERT_EQ(room.selectedIndex, -1);
+    ASSERT_EQ(room.SelectedIndex(), -1);
     Wheel(1);
     game.Step();
-    EXPECT_EQ(Visible(room.selectionBar), 0);
+    EXPECT_EQ(Visible(room.Pieces().selectionBar), 0);
 }
 
 // One rule after scrolling: the selection is the entry. A click on the row that now shows the
@@ -273,22 +274,22 @@ TEST_F(MusicRoomTest, AfterScrollingARowClickAndThePlayButtonAgreeOnTheEntry) {
     ClickRow(5);  // entry 5 plays
     Wheel(1);
     Wheel(1);  // entry 5 is on row 3 now; row 5 shows entry 7
-    ASSERT_EQ(room.scroll, 2);
-    EXPECT_EQ(room.selectionBar.y, 71.0f + 20 * 3);
+    ASSERT_EQ(room.Scroll(), 2);
+    EXPECT_EQ(room.Pieces().selectionBar.y, 71.0f + 20 * 3);
     sound.Take();
     ClickRow(3);  // the playing entry: it stops
-    EXPECT_EQ(room.selectedIndex, -1);
-    EXPECT_EQ(room.playing, 0u);
+    EXPECT_EQ(room.SelectedIndex(), -1);
+    EXPECT_EQ(room.Playing(), 0u);
     ClickRow(3);  // picked again, on its new row
     Wheel(-1);    // now on row 4
     ClickRow(5);  // row 5 shows entry 6: another entry, it plays
-    EXPECT_EQ(room.selectedIndex, 6);
+    EXPECT_EQ(room.SelectedIndex(), 6);
     EXPECT_EQ(gameState.CurrentBgmTrack(), MusicRoom::MusicTrackTable[6]);
     Wheel(1);
     Click(PlayButton);  // the play button plays the same entry
     EXPECT_EQ(gameState.CurrentBgmTrack(), MusicRoom::MusicTrackTable[6]);
     ClickRow(4);  // entry 6 is on row 4 now, playing: it stops
-    EXPECT_EQ(room.selectedIndex, -1);
+    EXPECT_EQ(room.SelectedIndex(), -1);
     EXPECT_EQ(gameState.CurrentBgmTrack(), -1);
 }
 
@@ -297,18 +298,18 @@ TEST_F(MusicRoomTest, RightClickStopsFirstAndThenLeavesAfterTheClosing) {
     ClickRow(4);
     Click(Away, 1);
     EXPECT_EQ(gameState.CurrentBgmTrack(), -1);
-    EXPECT_EQ(room.leaveRequested, 0u) << "a right click while playing only stops";
-    EXPECT_EQ(room.selectedIndex, 4);
+    EXPECT_EQ(room.LeaveRequested(), 0u) << "a right click while playing only stops";
+    EXPECT_EQ(room.SelectedIndex(), 4);
     Click(Away, 1);
-    EXPECT_EQ(room.leaveRequested, 1u);
-    EXPECT_EQ(Visible(room.selectionBar), 0);
+    EXPECT_EQ(room.LeaveRequested(), 1u);
+    EXPECT_EQ(Visible(room.Pieces().selectionBar), 0);
     game.Steps(ClosingFrames - 1);
     EXPECT_EQ(gameState.PendingScene(), -1);
-    EXPECT_EQ(room.player.sideCounter, -1) << "the sides have folded back";
+    EXPECT_EQ(room.Player().SideCounter(), -1) << "the sides have folded back";
     game.Step();
-    EXPECT_EQ(room.leavingDone, 1u);
+    EXPECT_EQ(room.LeavingDone(), 1u);
     EXPECT_EQ(gameState.PendingScene(), SceneTitle);
-    EXPECT_EQ(room.player.sideCounter, 0);
+    EXPECT_EQ(room.Player().SideCounter(), 0);
 }
 
 TEST_F(MusicRoomTest, TheBackButtonLeavesWithTheMusicPlaying) {
@@ -317,9 +318,9 @@ TEST_F(MusicRoomTest, TheBackButtonLeavesWithTheMusicPlaying) {
     sound.Take();
     game.SetPointer(BackButton[0], BackButton[1]);
     game.Step();
-    EXPECT_EQ(Visible(room.backHighlight), 1);
+    EXPECT_EQ(Visible(room.Pieces().backHighlight), 1);
     Click(BackButton);
-    EXPECT_EQ(room.leaveRequested, 1u);
+    EXPECT_EQ(room.LeaveRequested(), 1u);
     game.Steps(ClosingFrames);
     EXPECT_EQ(gameState.PendingScene(), SceneTitle);
     EXPECT_EQ(gameState.CurrentBgmTrack(), MusicRoom::MusicTrackTable[6]);

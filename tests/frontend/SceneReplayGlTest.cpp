@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "FrontendGl.h"
+#include "engine/SceneId.h"
 #include "engine/TaskScheduler.h"
 #include "engine/platform/ArchiveManager.h"
 #include "engine/platform/Platform.h"
@@ -22,23 +23,25 @@
 #include "host/os/MessageBox.h"
 #include "host/window/Window.h"
 #include "support/DrawingLayer.h"
+#include "support/FindTask.h"
 #include "support/PngWriter.h"
 #include "support/Process.h"
 
 namespace {
 
 TEST_F(FrontendGlTest, TheReplayShowsOpenAndLockedEntries) {
+    ASSERT_NO_FATAL_FAILURE(RestartWithHarness());
     gameState.ScriptsRead().ClearAll();
     for (std::int16_t s : {7, 8, 920, 10, 13, 20, 31}) gameState.SetScriptRead(s);
-    StartSceneReplayScene();
-    auto* screen = taskScheduler.Data<SceneReplayScreen>(0);
-    for (int i = 0; i < 70; ++i) taskScheduler.RunFrame();
-    ASSERT_EQ(screen->state, SceneReplayScreen::StateBrowsing);
-    // As the pointer on entry 1 would leave it, and the back button lit.
-    SetElementSourceOffset(&screen->titleLabel, FloatPoint{640, 28});
-    ShowElement(&screen->titleLabel, 1);
-    SetElementColor(&screen->entries[1], 255, 255, 255);
-    ShowElement(&screen->backHighlight, 1);
+    gameState.EnterScene(SceneReplay);
+    const SceneReplayScreen* screen = FindTask<SceneReplayScreen>(SceneReplayScreenTaskProc);
+    ASSERT_NE(screen, nullptr);
+    // The pointer on entry 1 lights it and shows its label.
+    game().SetPointer(57 + 77 + 45, 110 + 40);
+    game().Steps(70);
+    ASSERT_EQ(screen->CurrentState(), SceneReplayScreen::StateBrowsing);
+    // The back button lit too, as the pointer on it would leave it.
+    modelLayer.Show(screen->Pieces().backHighlight.id);
     const std::vector<std::uint32_t> frame = Render("replay.png");
     gameState.ScriptsRead().ClearAll();
     gameState.SetReplayMode(0);

@@ -45,7 +45,7 @@ class SceneReplayTest : public ::testing::Test {
         auto* screen = taskScheduler.Data<SceneReplayScreen>(0);
         game.SetPointer(600, 20);
         game.Steps(64);
-        EXPECT_EQ(screen->state, SceneReplayScreen::StateBrowsing);
+        EXPECT_EQ(screen->CurrentState(), SceneReplayScreen::StateBrowsing);
         sound.TakeEffects();
         return *screen;
     }
@@ -70,19 +70,19 @@ TEST_F(SceneReplayTest, OpeningSetsTheReplayModeAndFadesInOverSixtyFourFrames) {
     auto* screen = taskScheduler.Data<SceneReplayScreen>(0);
     EXPECT_EQ(gameState.ReplayMode(), 1);
     EXPECT_EQ(gameState.TestFlag(50), 0);
-    EXPECT_EQ(Node(screen->titleLabel.id).visible, 0);
-    EXPECT_EQ(Node(screen->entries[0].id).red, 180) << "dimmed until pointed at";
+    EXPECT_EQ(Node(screen->Pieces().titleLabel.id).visible, 0);
+    EXPECT_EQ(Node(screen->Pieces().entries[0].id).red, 180) << "dimmed until pointed at";
     // Read entries show their thumbnails; the rest share the locked picture.
-    EXPECT_EQ(screen->entries[0].picture, SceneReplayScreen::Thumbnails[0]);
-    EXPECT_EQ(screen->entries[1].picture, SceneReplayScreen::Thumbnails[1]);
-    EXPECT_EQ(screen->entries[2].vramTexture, screen->lockedTexture);
+    EXPECT_EQ(screen->Pieces().entries[0].picture, SceneReplayScreen::Thumbnails[0]);
+    EXPECT_EQ(screen->Pieces().entries[1].picture, SceneReplayScreen::Thumbnails[1]);
+    EXPECT_EQ(screen->Pieces().entries[2].vramTexture, screen->LockedTexture());
     game.SetPointer(600, 20);
     game.Steps(63);
-    EXPECT_EQ(screen->state, SceneReplayScreen::StateOpening);
-    EXPECT_EQ(screen->entries[5].alpha, 252);
+    EXPECT_EQ(screen->CurrentState(), SceneReplayScreen::StateOpening);
+    EXPECT_EQ(screen->Pieces().entries[5].alpha, 252);
     game.Step();
-    EXPECT_EQ(screen->state, SceneReplayScreen::StateBrowsing);
-    EXPECT_EQ(Node(screen->movieEntry.id).alpha, 255);
+    EXPECT_EQ(screen->CurrentState(), SceneReplayScreen::StateBrowsing);
+    EXPECT_EQ(Node(screen->Pieces().movieEntry.id).alpha, 255);
 }
 
 TEST_F(SceneReplayTest, ReadScriptsDecideWhatAnEntryDoes) {
@@ -112,20 +112,21 @@ TEST_F(SceneReplayTest, ReadScriptsDecideWhatAnEntryDoes) {
         game.SetPointer(x, y);
         game.Step();
         const bool locked = c.variants == 0;
-        EXPECT_EQ(Node(screen.titleLabel.id).visible, locked ? 0 : 1);
-        EXPECT_EQ(Node(screen.entries[c.entry].id).red, locked ? 180 : 255);
+        EXPECT_EQ(Node(screen.Pieces().titleLabel.id).visible, locked ? 0 : 1);
+        EXPECT_EQ(Node(screen.Pieces().entries[c.entry].id).red, locked ? 180 : 255);
         if (!locked) {
-            EXPECT_EQ(screen.titleLabel.textureY, 28.0f * c.entry) << "the entry's own label";
+            EXPECT_EQ(screen.Pieces().titleLabel.textureY, 28.0f * c.entry)
+                << "the entry's own label";
         }
         game.Click(x, y);
         EXPECT_EQ(sound.TakeEffects(), (locked ? std::vector<int>{} : std::vector<int>{255, 238}));
         EXPECT_EQ(gameState.PendingScene(), c.script >= 0 ? SceneAdv : -1);
-        EXPECT_EQ(screen.leaving, c.script >= 0 ? 1u : 0u);
+        EXPECT_EQ(screen.Leaving(), c.script >= 0 ? 1u : 0u);
         if (c.script >= 0) {
             EXPECT_EQ(gameState.AdvScript(), c.script);
             EXPECT_EQ(gameState.ReplayMode(), 1) << "the story comes back here";
         }
-        EXPECT_EQ(screen.state,
+        EXPECT_EQ(screen.CurrentState(),
                   c.menu ? SceneReplayScreen::StateMenuOpening : SceneReplayScreen::StateBrowsing);
     }
     EXPECT_EQ(SceneReplayScreen::ReadVariants(-1), 0);
@@ -143,40 +144,40 @@ TEST_F(SceneReplayTest, TheVariantMenuOpensAtThePointerClosesOnRightClickAndPick
         SceneReplayScreen& screen = Start({8, 920});
         const auto [x, y] = EntryPoint(1);
         game.Click(x, y);
-        ASSERT_EQ(screen.state, SceneReplayScreen::StateMenuOpening);
+        ASSERT_EQ(screen.CurrentState(), SceneReplayScreen::StateMenuOpening);
         std::int32_t px = 0, py = 0;
-        panelManager.GetPanelPosition(screen.variantMenu.ListPanel(), px, py);
+        panelManager.GetPanelPosition(screen.VariantMenu().ListPanel(), px, py);
         EXPECT_EQ(std::make_pair(px, py), std::make_pair(x, y)) << "centred on the pointer";
         game.Steps(9);
-        EXPECT_EQ(screen.state, SceneReplayScreen::StateMenuOpening);
+        EXPECT_EQ(screen.CurrentState(), SceneReplayScreen::StateMenuOpening);
         game.Step();
-        EXPECT_EQ(screen.state, SceneReplayScreen::StateMenu);
-        EXPECT_FLOAT_EQ(screen.variantMenu.ListScale(), 1.0f);
+        EXPECT_EQ(screen.CurrentState(), SceneReplayScreen::StateMenu);
+        EXPECT_FLOAT_EQ(screen.VariantMenu().ListScale(), 1.0f);
 
         // A right click closes it over ten frames; the entry can open it again.
         game.Click(x, y, 1);
-        EXPECT_EQ(screen.state, SceneReplayScreen::StateMenuClosing);
+        EXPECT_EQ(screen.CurrentState(), SceneReplayScreen::StateMenuClosing);
         game.Steps(10);
-        EXPECT_EQ(screen.state, SceneReplayScreen::StateBrowsing);
-        EXPECT_FLOAT_EQ(screen.variantMenu.ListScale(), 0.0f);
+        EXPECT_EQ(screen.CurrentState(), SceneReplayScreen::StateBrowsing);
+        EXPECT_FLOAT_EQ(screen.VariantMenu().ListScale(), 0.0f);
         EXPECT_EQ(gameState.PendingScene(), -1);
         EXPECT_EQ(gameState.ReplayMode(), 1) << "closing the menu does not leave";
         game.Click(x, y);
         game.Steps(10);
-        ASSERT_EQ(screen.state, SceneReplayScreen::StateMenu);
+        ASSERT_EQ(screen.CurrentState(), SceneReplayScreen::StateMenu);
         sound.TakeEffects();
 
-        const auto [rx, ry] = RowPoint(screen.variantMenu, c.row);
+        const auto [rx, ry] = RowPoint(screen.VariantMenu(), c.row);
         game.Click(rx, ry);
         EXPECT_EQ(sound.TakeEffects(), std::vector<int>{239});
-        EXPECT_EQ(screen.state, SceneReplayScreen::StateChosen);
-        EXPECT_EQ(screen.chosenVariant, c.row);
+        EXPECT_EQ(screen.CurrentState(), SceneReplayScreen::StateChosen);
+        EXPECT_EQ(screen.ChosenVariant(), c.row);
         game.Steps(63);
         EXPECT_EQ(gameState.PendingScene(), -1);
         game.Step();
         EXPECT_EQ(gameState.PendingScene(), SceneAdv);
         EXPECT_EQ(gameState.AdvScript(), c.script);
-        EXPECT_EQ(screen.variantMenu.BlinkTaskId(), -1) << "the blink has stopped";
+        EXPECT_EQ(screen.VariantMenu().BlinkTaskId(), -1) << "the blink has stopped";
     }
 }
 
@@ -198,12 +199,12 @@ TEST_F(SceneReplayTest, LeavingClearsTheReplayModeButTheMovieKeepsIt) {
         game.SetPointer(c.x, c.y);
         game.Step();
         if (c.button == 0 && c.scene == SceneTitle) {
-            EXPECT_EQ(Node(screen.backHighlight.id).visible, 1);
+            EXPECT_EQ(Node(screen.Pieces().backHighlight.id).visible, 1);
         }
         game.Click(c.x, c.y, c.button);
         EXPECT_EQ(gameState.PendingScene(), c.scene);
         EXPECT_EQ(gameState.ReplayMode(), c.replayMode);
-        EXPECT_EQ(screen.leaving, 1u);
+        EXPECT_EQ(screen.Leaving(), 1u);
         // No more input once leaving.
         const auto [x, y] = EntryPoint(0);
         game.Click(x, y);

@@ -118,7 +118,7 @@ TEST_F(MapScriptRunnerTest, PlaysAScriptAfterDimmingSlidesTheFrameInAndReportsTh
     // No window task: the text counts as shown at once; the click wait holds until a click.
     Frames(5);
     EXPECT_EQ(runner_->State(), MapRunnerClickWait);
-    EXPECT_EQ(runner_->clickWaitArmed, 1);
+    EXPECT_EQ(runner_->Waiting().clickArmed, 1);
     EXPECT_EQ(gameState.TestFlag(500), 0);
 
     gameState.SetSkipFlag(1);  // skip mode advances like a click
@@ -133,8 +133,8 @@ TEST_F(MapScriptRunnerTest, PlaysAScriptAfterDimmingSlidesTheFrameInAndReportsTh
     EXPECT_EQ(Node(0)->visible, 0);
     EXPECT_EQ(Node(1)->visible, 0);
     EXPECT_EQ(runner_->Start(6, 3), 0) << "stopped again";
-    EXPECT_EQ(runner_->endMode, 1);
-    EXPECT_EQ(runner_->noDim, 2);
+    EXPECT_EQ(runner_->Request().endMode, 1);
+    EXPECT_EQ(runner_->Request().noDim, 2);
 }
 
 TEST_F(MapScriptRunnerTest, WithoutDimmingTheScriptLoadsAtTheNextUpdateAndRunsOneLater) {
@@ -301,9 +301,10 @@ TEST_F(MapScriptRunnerTest, ExpressionsLoadTheCharactersListedPicture) {
     // Character 2's second expression is the story scene's picture 4077.
     TestData data({{4077, {4, 4, 0xFF112233}}});
     ASSERT_TRUE(data.Ok()) << data.Error();
+    // The portrait quad's own texture, which the runner takes at its start.
+    modelLayer.SetTexture(nodes_[0], pictureCache.CreateTextureDefault(4, 4, host::gpu::PoolVideo));
     runner_->Init();
-    MapPortrait& portrait = runner_->portraits[0];
-    portrait.texture = pictureCache.LoadPictureToVram(4077);
+    const MapPortrait& portrait = *runner_->PortraitAt(1);
     ASSERT_GE(portrait.texture, 0);
     auto run = [&](int opcode, std::int16_t a, std::int16_t b) {
         const std::int16_t op[2] = {a, b};
@@ -331,8 +332,8 @@ TEST_F(MapScriptRunnerTest, ExpressionsLoadTheCharactersListedPicture) {
     // Slot operands are 1-based; 0 and 3 name no portrait.
     run(5, 0, 7);
     run(5, 3, 7);
-    EXPECT_EQ(runner_->portraits[0].character, 59);
-    EXPECT_EQ(runner_->portraits[1].character, 0);
+    EXPECT_EQ(runner_->PortraitAt(1)->character, 59);
+    EXPECT_EQ(runner_->PortraitAt(2)->character, 0);
 }
 
 }  // namespace

@@ -73,7 +73,7 @@ class FacilityScreensTest : public MapSceneFixture {
     // The list row of an entry id of the current list.
     int RowOf(const std::int16_t* ids, std::int16_t count, std::int16_t id) const {
         for (int i = 0; i < count; ++i)
-            if (ids[i] == id) return i - menu->Context().list.top;
+            if (ids[i] == id) return i - menu->Context().list.Top();
         return -1;
     }
     // Answers the yes / no dialog with yes and waits until it has closed.

@@ -325,17 +325,17 @@ TEST_F(MapCommandMenuTest, EveryScreenShowsItsPanelsAndTakesThemAlongWhenTheMenu
         std::int16_t panel;
     };
     const Case cases[] = {
-        {S::FacilityKinds, ctx.list.panel},      {S::BuildCrews, ctx.list.panel},
-        {S::TrainingCourses, ctx.list.panel},    {S::Bases, ctx.list.panel},
-        {S::LevelPanel, screens.level.Panel()},  {S::UnitList, ctx.list.panel},
-        {S::DemolishList, ctx.list.panel},       {S::ReleaseList, ctx.list.panel},
-        {S::SquadsAtBase, ctx.list.panel},       {S::TransferBases, ctx.list.panel},
+        {S::FacilityKinds, ctx.list.Panel()},    {S::BuildCrews, ctx.list.Panel()},
+        {S::TrainingCourses, ctx.list.Panel()},  {S::Bases, ctx.list.Panel()},
+        {S::LevelPanel, screens.level.Panel()},  {S::UnitList, ctx.list.Panel()},
+        {S::DemolishList, ctx.list.Panel()},     {S::ReleaseList, ctx.list.Panel()},
+        {S::SquadsAtBase, ctx.list.Panel()},     {S::TransferBases, ctx.list.Panel()},
         {S::FacilityPage, screens.page.Panel()}, {S::BaseOverview, screens.overview.Panel()},
-        {S::ReplayList, ctx.list.panel},
+        {S::ReplayList, ctx.list.Panel()},
     };
     const std::int16_t everyPanel[] = {
-        ctx.list.panel,  ctx.captionPanel,      ctx.upperPanel,       ctx.lowerPanel,
-        ctx.detailPanel, screens.level.Panel(), screens.page.Panel(), screens.overview.Panel()};
+        ctx.list.Panel(), ctx.captionPanel,      ctx.upperPanel,       ctx.lowerPanel,
+        ctx.detailPanel,  screens.level.Panel(), screens.page.Panel(), screens.overview.Panel()};
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "state " << StateIndex(c.state));
         OpenAt(200, 150);
@@ -355,7 +355,7 @@ struct TestList {
     std::int16_t ids[ScrollList::MaxEntries] = {};
     explicit TestList(const ScrollList& list) {
         for (std::int16_t i = 0; i < ScrollList::MaxEntries; ++i) {
-            images[i] = panelManager.AddImage(list.panel, list.frameSlot, 0, 0, 190, 24, 0);
+            images[i] = panelManager.AddImage(list.Panel(), list.FrameSlot(), 0, 0, 190, 24, 0);
             ids[i] = i;
         }
     }
@@ -370,7 +370,7 @@ TEST_F(MapCommandMenuTest, ASavedScrollComesBackOnCancelAndOpenTopMenuForgetsIt)
     game.Step();
     menu->UpdateList(entries.images, entries.ids, 20);
     menu->UpdateList(entries.images, entries.ids, 20);
-    const std::int16_t top = menu->Context().list.top, cursor = menu->Context().list.cursor;
+    const std::int16_t top = menu->Context().list.Top(), cursor = menu->Context().list.Cursor();
     EXPECT_EQ(cursor, 4);
     EXPECT_EQ(menu->Context().hoveredIndex, 4);
     // Into a child state and back by a cancel: the parent's scroll returns (checked in the
@@ -379,14 +379,14 @@ TEST_F(MapCommandMenuTest, ASavedScrollComesBackOnCancelAndOpenTopMenuForgetsIt)
     game.Steps(6);
     RightClick();
     ASSERT_EQ(menu->State(), MenuState::Bases);
-    EXPECT_EQ(menu->Context().list.top, top);
-    EXPECT_EQ(menu->Context().list.cursor, cursor);
-    EXPECT_EQ(menu->Context().list.restorePending, 1);
+    EXPECT_EQ(menu->Context().list.Top(), top);
+    EXPECT_EQ(menu->Context().list.Cursor(), cursor);
+    EXPECT_EQ(menu->Context().list.RestorePending(), 1);
     // The popup menus opened anew forget every saved scroll.
     menu->OpenTopMenu();
     Go(MenuState::Bases);
-    EXPECT_EQ(menu->Context().list.top, 0);
-    EXPECT_EQ(menu->Context().list.restorePending, 0);
+    EXPECT_EQ(menu->Context().list.Top(), 0);
+    EXPECT_EQ(menu->Context().list.RestorePending(), 0);
 }
 
 TEST_F(MapCommandMenuTest, AnEmptyListHighlightsAndPicksNothing) {
@@ -400,7 +400,7 @@ TEST_F(MapCommandMenuTest, AnEmptyListHighlightsAndPicksNothing) {
     // Enter comes up in this frame: with entries it would pick the first.
     game.Step();
     EXPECT_EQ(menu->UpdateList(entries.images, entries.ids, 0), -1);
-    EXPECT_EQ(menu->Context().list.cursor, -1);
+    EXPECT_EQ(menu->Context().list.Cursor(), -1);
     EXPECT_EQ(menu->Context().hoveredIndex, -1);
 }
 

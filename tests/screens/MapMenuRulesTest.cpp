@@ -95,7 +95,7 @@ class MapMenuRulesTest : public MapSceneFixture {
     }
     int RowOf(const std::int16_t* ids, std::int16_t count, std::int16_t id) const {
         for (int i = 0; i < count; ++i)
-            if (ids[i] == id) return i - menu->Context().list.top;
+            if (ids[i] == id) return i - menu->Context().list.Top();
         return -1;
     }
     void Answer(bool yes) {
@@ -461,7 +461,7 @@ TEST_F(MapMenuRulesTest, EachItemOpensItsListWithArrowsSetByThatListsOwnCount) {
         Item(M::MenuInformation, 1);
         ASSERT_EQ(menu->CurrentState(), 7);
         ASSERT_GE(menu->ListCount(MenuState::UnitList), 11);
-        ASSERT_EQ(menu->Context().list.arrowLook[1], 2);
+        ASSERT_EQ(menu->Context().list.ArrowLook(1), 2);
         RightClick();
         RightClick();
         ASSERT_EQ(menu->CurrentState(), 0);
@@ -483,7 +483,7 @@ TEST_F(MapMenuRulesTest, EachItemOpensItsListWithArrowsSetByThatListsOwnCount) {
         const std::int16_t count = menu->ListCount(c.list);
         EXPECT_GT(count, 0);
         for (int arrow = 0; arrow < 2; ++arrow)
-            EXPECT_EQ(menu->Context().list.arrowLook[arrow], count < 11 ? 1 : 2)
+            EXPECT_EQ(menu->Context().list.ArrowLook(arrow), count < 11 ? 1 : 2)
                 << count << " entries, arrow " << arrow;
         menu->Close();
         game().Steps(2);
@@ -575,8 +575,8 @@ TEST_F(MapMenuRulesTest, ASquadStandingInTheSourceBaseUndeployedCanBeTransferred
                                         menu->ListIds(MenuState::SquadsAtBase).data() +
                                             menu->ListCount(MenuState::SquadsAtBase)),
               (std::vector<std::int16_t>{0, 1}));
-    EXPECT_EQ(menu->Context().list.rowEnabled[1], 1);
-    EXPECT_EQ(menu->Context().list.markKind[1], 0);
+    EXPECT_EQ(menu->Context().list.RowEnabled(1), 1);
+    EXPECT_EQ(menu->Context().list.RowMark(1), 0);
     Row(1);
     EXPECT_EQ(menu->CurrentState(), 11);
     EXPECT_EQ(menu->Context().transferStep, 2);
@@ -598,7 +598,7 @@ TEST_F(MapMenuRulesTest, TheLastBasesShowTheirWholeNames) {
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << "base " << c.base);
         const PanelImage& image =
-            ImageOf(menu->Context().list.panel, menu->Screens().bases.NameImage(c.base));
+            ImageOf(menu->Context().list.Panel(), menu->Screens().bases.NameImage(c.base));
         EXPECT_EQ(image.width, c.width);
         EXPECT_EQ(image.slot,
                   c.base <= 22 ? menu->Context().listImageSlot : menu->Context().listSheetSlots[0]);

@@ -109,7 +109,7 @@ TEST_F(MenuTrainingGlTest, EachScreenShowsItsRowsAndItsDetail) {
     const auto ids = menu_->ListIds(MenuState::UnitList);
     const auto at = std::find(ids.begin(), ids.end(), 14);
     ASSERT_NE(at, ids.end());
-    const int row = static_cast<int>(at - ids.begin()) - menu_->Context().list.top;
+    const int row = static_cast<int>(at - ids.begin()) - menu_->Context().list.Top();
     ASSERT_LT(row, ScrollList::Rows);
     game_->SetPointer(100, 101 + ScrollList::RowStep * row + 12);
     game_->Steps(2);

@@ -197,7 +197,7 @@ TEST_F(MenuTrainingTest, ATransferTakesSourceSquadAndTargetAndWarpsTheSquad) {
     ASSERT_EQ(Ids(menu->ListIds(MenuState::TransferBases).data(),
                   menu->ListCount(MenuState::TransferBases)),
               (std::vector<std::int16_t>{HomeBase - 1, HillFort - 1}));
-    EXPECT_EQ(menu->Context().list.rowEnabled[0], 0);
+    EXPECT_EQ(menu->Context().list.RowEnabled(0), 0);
     sound.TakeEffects();
     PickRow(0);
     EXPECT_EQ(menu->CurrentState(), 11) << "no squad stands at the home castle";
@@ -291,7 +291,7 @@ TEST_F(MenuTrainingTest, TheInformationMenusScreensOnlyShow) {
     PickItem(MapCommandMenu::MenuInformation, 4);
     ASSERT_EQ(menu->CurrentState(), 4);
     ASSERT_GT(menu->ListCount(MenuState::TrainingCourses), 0);
-    EXPECT_EQ(menu->Context().list.rowEnabled[0], 1);
+    EXPECT_EQ(menu->Context().list.RowEnabled(0), 1);
     PickRow(0);
     EXPECT_EQ(menu->ConfirmPending(), 0);
     EXPECT_EQ(menu->CurrentState(), 4);

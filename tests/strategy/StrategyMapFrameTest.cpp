@@ -282,7 +282,7 @@ TEST_F(StrategyMapFrameTest, TheSceneStartHandsThePortraitQuadsToTheRunner) {
         SCOPED_TRACE(i);
         const std::int16_t node = map->PortraitNode(i);
         ASSERT_NE(modelLayer.NodeFromId(node), nullptr);
-        EXPECT_EQ(runner->portraits[i].node, node);
+        EXPECT_EQ(runner->PortraitAt(static_cast<std::int16_t>(i + 1))->node, node);
         EXPECT_EQ(Node(node).visible, 0);
         EXPECT_FLOAT_EQ(Node(node).posX, i * 384 - 128);
         EXPECT_FLOAT_EQ(Node(node).posY, 0);
