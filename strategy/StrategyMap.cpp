@@ -210,14 +210,13 @@ void StrategyMap::Init() {
     ClearPopupRecords();
     modeFrame = 0;
     pending = 0;
-    phase = 0;
+    turn.Reset();
     for (MapSquad& s : squads) {
         std::int32_t position[2];
         NodePosition(s.node, position);
         s.x = position[0];
         s.y = position[1];
     }
-    menuOpen = 0;
     BuildBackdrop();
     BuildNodeHighlights();
     BuildEnemyMarkers();

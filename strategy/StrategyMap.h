@@ -9,6 +9,7 @@
 #include "strategy/MapCommandLayer.h"
 #include "strategy/MapEnemyPhase.h"
 #include "strategy/MapEventQueue.h"
+#include "strategy/MapHover.h"
 #include "strategy/MapInfoPopupHost.h"
 #include "strategy/MapMessageFrame.h"
 #include "strategy/MapMode.h"
@@ -20,6 +21,7 @@
 #include "strategy/MapSquad.h"
 #include "strategy/MapSquadMarkers.h"
 #include "strategy/MapSquadMoves.h"
+#include "strategy/MapTurn.h"
 #include "strategy/MapView.h"
 #include "strategy/MapViewport.h"
 #include "strategy/StageResultScreen.h"
@@ -205,16 +207,11 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void ReachLocation(std::int16_t base, std::int16_t squad);
     static std::int16_t CaptureConditionGain(std::int16_t baseClass);
 
-    // ---- the map click and the command menu (StrategyMapClick.cpp) ----
-    // Each frame of the player's phase while no move is in progress: while the menu is open it
-    // waits for the menu to close; a click opens the command menu at the pointer.
-    void HandleMapClick();
-    // The map's keys and the both-buttons gesture; 1 when one acted this frame.
-    std::int16_t HandleShortcutKeys();
+    // ---- the command menu (MapTurn) ----
     // The command menu of the scene, set by the scene start; none outside the scene.
-    void SetCommandMenu(MapCommandLayer* menu) { commandMenu = menu; }
-    void MenuOpened() override { commandMenuOpen = 1; }
-    void MenuClosed() override { commandMenuOpen = 0; }
+    void SetCommandMenu(MapCommandLayer* menu) { turn.SetCommandMenu(menu); }
+    void MenuOpened() override { turn.MenuOpened(); }
+    void MenuClosed() override { turn.MenuClosed(); }
 
     // ---- banners, pictures and prompts (MapBanners, MapPrompts, StrategyMapBanners.cpp) ----
     // The banners are built by Init; the picture by the scene start once the script runner
@@ -266,35 +263,24 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     // squad that does not exist is left alone.
     void SetSquadsNode(std::int16_t squad, std::int16_t node);
 
-    // ---- turns and orders (StrategyMapTurn.cpp, StrategyMapMarkers.cpp) ----
+    // ---- turns and orders (MapTurn, MapHover, StrategyMapTurn.cpp, StrategyMapMarkers.cpp) ----
     // The handler of the turn: the phase start at its first frame, then the player's input or
     // the enemy's squads one after another, and the move in progress.
     void TurnStep();
-    void UpdateHover();
-    // The player's first squad that exists and has not acted; 6 when none.
-    std::int16_t FirstReadyPlayerSquad() const;
-    void EdgeScroll();
-    void UpdateLocationHover();
-    // 1 while a squad is hovered.
-    std::int16_t UpdateSquadHover();
     // (x, y) relative to the page origin: node 1..249 or 0.
     std::int16_t NodeAtPoint(std::int16_t x, std::int16_t y) const;
     // (x, y) page coordinates with y upwards: squad 0..59 or -1.
     std::int16_t SquadAtPoint(float x, float y) const override;
     // A node linked to the squad's node under the point (relative to the page origin); 0 none.
     std::int16_t TargetAtPoint(std::int16_t squad, float x, float y) const;
-    std::int32_t IsLocationPanelShown() const override { return locationPanelShown; }
-    std::int32_t IsSquadPanelShown() const override { return squadPanelShown; }
+    std::int32_t IsLocationPanelShown() const override { return hover.IsLocationPanelShown(); }
+    std::int32_t IsSquadPanelShown() const override { return hover.IsSquadPanelShown(); }
     void HideLocationHighlight() override;
-    std::int16_t HoveredSquad() const override { return hoveredSquad; }
-    std::int16_t HoveredLocation() const override { return hoveredLocation; }
-    // The location and squad panels hidden, and the map knows them so.
-    void HidePanels();
-    void HideOrderDisplays();
+    std::int16_t HoveredSquad() const override { return hover.Squad(); }
+    std::int16_t HoveredLocation() const override { return hover.Location(); }
     // Selects a player squad for an order: the camera comes closer, the pointer spins over it
     // and the linked places light up until a target is clicked or the order is dropped.
     void StartPlayerMove(std::int16_t squad) override;
-    void MoveOrderStep(std::int16_t x, std::int16_t y);
     void SetPendingMove(std::int16_t squad, std::int16_t node, std::int16_t kind);
     // The warp of a squad from one transfer base to another (bases counted from 1).
     void RequestTransfer(std::int16_t squad, std::int16_t sourceBase1,
@@ -302,7 +288,7 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     std::int16_t SquadExists(std::int16_t squad) const;
     const MapSquad& Squad(std::int16_t squad) const override;
     // The panels of the command menu that hover and orders show; none until a menu links them.
-    void SetPanelHost(class MapPanelHost* host) { panelHost = host; }
+    void SetPanelHost(MapPanelHost* host) { hover.SetPanels(host); }
 
     // Camera: a pan to a squad over frames (with a zoom), and the focus of the camera mode.
     void PanCamera(std::int16_t squad, std::int16_t frames, std::int16_t zoom);
@@ -382,7 +368,7 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void SkipLeadIn() { leadIn = LeadInFrames + 1; }
     const MapEventQueue& Events() const { return events; }
     // 0 the player's phase, 1 the enemy's.
-    std::int16_t Phase() const { return phase; }
+    std::int16_t Phase() const { return turn.Phase(); }
     std::int16_t RunnerTask() const { return runnerTask; }
     std::int16_t PortraitNode(int i) const { return messageFrame.PortraitNode(i); }
     std::int16_t SavedFrameX() const { return messageFrame.SavedX(); }
@@ -394,9 +380,9 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     std::int16_t IsViewToggling() const { return viewport.IsToggling(); }
     std::uint8_t Tint(int channel) const { return viewport.Tint(channel); }
     std::int16_t FrameNode(int i) const { return messageFrame.Node(i); }
-    MapCommandLayer* CommandMenu() const { return commandMenu; }
+    MapCommandLayer* CommandMenu() const { return turn.CommandMenu(); }
     // 1 while the command menu has the player's input.
-    std::int16_t IsMenuOpen() const { return menuOpen; }
+    std::int16_t IsMenuOpen() const { return turn.IsMenuOpen(); }
     // Banners and pictures.
     std::int16_t BannerNode(int kind) const { return banners.Node(kind); }
     std::int16_t PhaseBannerNode(int side) const { return banners.PhaseNode(side); }
@@ -409,8 +395,8 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     std::int16_t RuleCount(int t) const { return eventRules.Count(t); }
     std::int16_t LeaveFlag() const { return eventRules.LeaveFlag(); }
     // Orders and moves.
-    std::int16_t MoveMode() const { return moveMode; }
-    std::int16_t SelectedSquad() const { return selectedSquad; }
+    std::int16_t MoveMode() const { return turn.MoveMode(); }
+    std::int16_t SelectedSquad() const { return turn.SelectedSquad(); }
     std::int16_t MovePending() const { return moves.IsPending(); }
     // 0 walk, 1 warp.
     std::int16_t MoveKind() const { return moves.Kind(); }
@@ -452,6 +438,7 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     class EnemyLink;
     class RuleLink;
     class DisplayLink;
+    class TurnLink;
 
     // Tests set up states that no short path of play reaches.
     friend class StrategyMapTestPeer;
@@ -471,19 +458,12 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     std::int32_t modeFrame = 0;
     std::int16_t leadIn = 0;
     MapEventQueue events;
-    // 0 the player's phase, 1 the enemy's.
-    std::int16_t phase = 0;
     std::int32_t characterQueueStarted = 0;
     std::int16_t squadWiped = 0;
-    std::int16_t menuOpen = 0;
-    std::int16_t bothButtons = 0;
     // The map's save / load screen (its task's data block), or none.
     SaveLoadScreen* saveScreen = nullptr;
     // The battle just applied, kept for the first rule evaluation after it.
     BattleRequest lastBattle{};
-    MapCommandLayer* commandMenu = nullptr;
-    // What the menu last told: 1 from its opening to its closing.
-    std::int16_t commandMenuOpen = 0;
     MapBanners banners;
     MapPrompts prompts;
     // The command menu's info popup; none outside the scene.
@@ -498,23 +478,11 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     MapViewport viewport;
     StageResultScreen result;
     MapSquadMoves moves;
-    // Player selection.
-    std::int16_t moveMode = 0;
-    std::int16_t selectedSquad = -1;
-    std::int16_t hoveredTarget = 0;
-    std::int16_t orderPulse = 0;
-    std::int16_t selectedLinks[5] = {0, 0, 0, 0, 0};
-    std::int16_t selectedLinkCount = 0;
-    // Hover.
-    std::int32_t locationPanelShown = 0;
-    std::int32_t squadPanelShown = 0;
-    std::int16_t hoveredLocation = 0;
-    std::int16_t locationPulse = 0;
-    std::int16_t hoveredSquad = -1;
-    std::int16_t overlayPanelOpened = 0;
+    // The player's side of the turn and what the pointer is over.
+    MapTurn turn;
+    MapHover hover;
     MapEnemyPhase enemy;
     MapSquadMarkers markers;
-    class MapPanelHost* panelHost = nullptr;
 };
 
 // The map task's procedure: the map's update.

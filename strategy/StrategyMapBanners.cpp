@@ -25,7 +25,7 @@ class StrategyMap::DisplayLink final : public MapDisplayHost {
         map_.LeaveMap(scene, unused);
     }
 
-    std::int16_t Phase() const override { return map_.phase; }
+    std::int16_t Phase() const override { return map_.turn.Phase(); }
     void TintMap(std::uint8_t red, std::uint8_t green, std::uint8_t blue) override {
         map_.TintMap(red, green, blue);
     }

@@ -9,7 +9,6 @@
 #include "game/GameState.h"
 #include "game/InterfaceSound.h"
 #include "strategy/MapNumbers.h"
-#include "strategy/MapPanelHost.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
@@ -81,8 +80,7 @@ void StrategyMap::WalkSquad() {
             gameState.SetBattlePending(1);
             InsertEvent(MAP_MODE_SQUAD_APPEARS, e, -1, -1, -1, -1);
         }
-        if (panelHost) panelHost->HideLocationPanel();
-        locationPanelShown = 0;
+        hover.HideLocationPanel();
         HideLocationHighlight();
         moves.SetBattleFlag(1);
     } else {

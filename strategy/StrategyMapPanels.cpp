@@ -38,7 +38,7 @@ void StrategyMap::BattleSetupStep() {
         return;
     }
     if (ModeFrame() == 0) {
-        HidePanels();
+        hover.HidePanels();
         std::int16_t node = r->enemyAttacks == 0 ? r->enemyNode : r->playerNode;
         std::int16_t candidates[MapSquad::PlayerCount] = {};
         std::int16_t count = 0;

@@ -7,7 +7,6 @@
 #include "game/GameState.h"
 #include "game/ScreenEntry.h"
 #include "strategy/MapNumbers.h"
-#include "strategy/MapPanelHost.h"
 #include "strategy/StrategyMap.h"
 
 namespace {
@@ -30,7 +29,7 @@ void StrategyMap::BeginPhase() {
     }
     gameState.ClearPhaseStart();
     characterQueueStarted = 0;
-    if (phase == PlayerPhase) {
+    if (turn.Phase() == PlayerPhase) {
         PushEvent(MAP_MODE_CAMERA, CameraPanFirstSquad);
         RecoverSquadsAtBases();
         gameState.CountTurn();
@@ -72,13 +71,13 @@ void StrategyMap::BeginPhase() {
 }
 
 void StrategyMap::EndPhase() {
-    HidePanels();
+    hover.HidePanels();
     modelLayer.Hide(viewport.View().hoverHighlight);
     ClearArrivalMarks();
     gameState.RequestPhaseStart();
-    ClearActedFlags(phase);
-    phase = phase == PlayerPhase ? EnemyPhase : PlayerPhase;
-    gameState.SetCurrentSide(phase);
+    ClearActedFlags(turn.Phase());
+    turn.SetPhase(turn.Phase() == PlayerPhase ? EnemyPhase : PlayerPhase);
+    gameState.SetCurrentSide(turn.Phase());
     if (banners.Switch() == 1) PushEvent(MAP_MODE_PHASE_BANNER, BannerPhase);
     PushEvent(MAP_MODE_TURN);
     RunNextEvent();
@@ -90,7 +89,7 @@ void StrategyMap::EndPhaseByPlayer() {
 
 void StrategyMap::RecoverSquadsAtBases() {
     std::uint64_t mask = 0;
-    const bool player = phase == PlayerPhase;
+    const bool player = turn.Phase() == PlayerPhase;
     const std::int16_t first = player ? 0 : MapSquad::PlayerCount;
     const std::int16_t end = player ? MapSquad::PlayerCount : MapSquad::Count;
     for (std::int16_t n = first; n < end; ++n) {

@@ -327,7 +327,7 @@ void StrategyMap::ResultStep() {
     }
     if (f == EndFrame) {
         gameState.RequestPhaseStart();
-        phase = 0;
+        turn.SetPhase(PlayerPhase);
         ClearActedFlags(0);
         gameState.ResetStageStatistics();
         RunNextEvent();

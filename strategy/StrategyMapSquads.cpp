@@ -29,7 +29,7 @@ void StrategyMap::LoadSquads() {
     BattleRequest* request = gameState.GetBattleRequest();
     if (request == nullptr) return;
     BattleRequest& r = *request;
-    phase = gameState.CurrentSide();
+    turn.SetPhase(gameState.CurrentSide());
 
     // The battle has paid its reward; the map counts the beaten squad once.
     if (r.enemyWiped != 0) {
@@ -154,7 +154,7 @@ void StrategyMap::LoadSquads() {
 }
 
 void StrategyMap::StoreSquads() {
-    gameState.SetCurrentSide(phase);
+    gameState.SetCurrentSide(turn.Phase());
     for (std::int16_t n = 0; n < MapSquad::Count; ++n) {
         const MapSquad& s = squads[n];
         if (s.exists != 1) continue;

@@ -1,25 +1,16 @@
-// The turn: the player's hover, selection and one-node orders, scrolling at the screen edges,
-// the enemy's squads taking their turns one after another, and the camera, acted-flag and
-// battle-request modes.
-#include "engine/KeyCode.h"
+// The turn: its handler, which hands the player's phase to the turn and the hover components
+// and the enemy's to the enemy phase, the map as their host, what lies under a point, and the
+// camera, acted-flag and battle-request modes.
 #include "engine/render/Camera.h"
 #include "engine/render/ModelLayer.h"
 #include "game/GameState.h"
-#include "game/InterfaceSound.h"
 #include "strategy/MapNumbers.h"
-#include "strategy/MapPanelHost.h"
+#include "strategy/MapTurnHost.h"
 #include "strategy/StrategyMap.h"
-#include "ui/UiServices.h"
 
 namespace {
 
-constexpr std::int16_t WalkMove = MapSquadMoves::WalkMove, WarpMove = MapSquadMoves::WarpMove;
-// Selecting a squad pans to it over 16 frames and zooms in by 200; a cancel zooms back out.
-constexpr std::int16_t SelectPanFrames = 16, SelectZoom = -200;
-constexpr std::int16_t BlockedNodeType = 12;
-// Edge scrolling: the band at the screen's edges and the step a frame.
-constexpr std::int32_t EdgeBand = 32, ScreenWidth = 640, ScreenHeight = 480;
-constexpr float EdgeStep = 4;
+constexpr std::int16_t WarpMove = MapSquadMoves::WarpMove;
 constexpr std::int16_t FirstNode = 1, NodeLimit = 250;
 constexpr std::int32_t PanWaitFrames = 16;
 
@@ -27,21 +18,69 @@ bool IsSquad(std::int16_t squad) {
     return squad >= 0 && squad < MapSquad::Count;
 }
 
-// A triangle 0..63..0 over 128 counts (the counter's sign kept).
-int Triangle128(int counter) {
-    const int e = counter % 128;
-    if (e == 64) return e - 1;
-    return e < 64 ? e : 128 - e;
-}
-
-// A triangle 0..31..0 over 64 counts.
-int Triangle64(int counter) {
-    const int e = counter % 64;
-    if (e == 32) return e - 1;
-    return e < 32 ? e : 64 - e;
-}
-
 }  // namespace
+
+class StrategyMap::TurnLink final : public MapTurnHost {
+  public:
+    explicit TurnLink(StrategyMap& map) : map_(map) {}
+
+    void RestartModeFrames() override { map_.modeFrame = -1; }
+    void RequestMode(std::int16_t mode, std::int16_t p1, std::int16_t p2, std::int16_t p3,
+                     std::int16_t p4) override {
+        map_.RequestMode(mode, p1, p2, p3, p4);
+    }
+    void ClearEventQueue() override { map_.ClearEventQueue(); }
+    void SaveEventQueue() override { map_.SaveEventQueue(); }
+    void EndPhase() override { map_.EndPhase(); }
+    void EndPhaseByPlayer() override { map_.EndPhaseByPlayer(); }
+    void LeaveMap(std::int16_t scene, std::int16_t unused) override {
+        map_.LeaveMap(scene, unused);
+    }
+    void StoreSquads() override { map_.StoreSquads(); }
+
+    const MapSquad& Squad(std::int16_t squad) const override { return map_.Squad(squad); }
+    std::int16_t NodeType(std::int16_t node) const override { return map_.NodeType(node); }
+    std::int16_t NodeLinks(std::int16_t node, std::int16_t out[5]) const override {
+        return map_.NodeLinks(node, out);
+    }
+    void NodePagePosition(std::int16_t node, std::int32_t out[2]) const override {
+        map_.NodePagePosition(node, out);
+    }
+    std::int16_t NodeAtPoint(std::int16_t x, std::int16_t y) const override {
+        return map_.NodeAtPoint(x, y);
+    }
+    std::int16_t SquadAtPoint(float x, float y) const override { return map_.SquadAtPoint(x, y); }
+    std::int16_t TargetAtPoint(std::int16_t squad, float x, float y) const override {
+        return map_.TargetAtPoint(squad, x, y);
+    }
+    void SetPendingMove(std::int16_t squad, std::int16_t node, std::int16_t kind) override {
+        map_.SetPendingMove(squad, node, kind);
+    }
+    std::int16_t MovePending() const override { return map_.moves.IsPending(); }
+
+    void CursorMapPoint(float out[2]) const override { map_.viewport.CursorMapPoint(out); }
+    std::int16_t IsViewToggling() const override { return map_.viewport.IsToggling(); }
+    void ToggleView() override { map_.ToggleView(); }
+    void MoveCameraPoint(float dx, float dy, std::int16_t animate) override {
+        map_.MoveCameraPoint(dx, dy, animate);
+    }
+    void PanCamera(std::int16_t squad, std::int16_t frames, std::int16_t zoom) override {
+        map_.PanCamera(squad, frames, zoom);
+    }
+    void FocusSquad(std::int16_t squad) override { map_.FocusSquad(squad); }
+    void ProjectToScreen(std::int16_t node, std::int32_t out[2]) const override {
+        map_.ProjectToScreen(node, out);
+    }
+    const MapView& View() const override { return map_.viewport.View(); }
+    const MapSquadMarkers& Markers() const override { return map_.markers; }
+    void SetSquadPointer(std::int16_t squad, std::int16_t startMode, std::int16_t hold) override {
+        map_.SetSquadPointer(squad, startMode, hold);
+    }
+    void ReleaseSquadPointer() override { map_.ReleaseSquadPointer(); }
+
+  private:
+    StrategyMap& map_;
+};
 
 // ---- the turn ----
 
@@ -49,7 +88,7 @@ void StrategyMap::TurnStep() {
     if (modeFrame == 0) BeginPhase();
     // The phase start may have asked for another mode.
     if (pending) return;
-    if (phase == EnemyPhase) {
+    if (turn.Phase() == EnemyPhase) {
         if (moves.IsPending() != 0)
             WalkEnemySquad();
         else
@@ -57,8 +96,8 @@ void StrategyMap::TurnStep() {
         return;
     }
     if (moves.IsPending() == 0) {
-        HandleMapClick();
-        if (menuOpen == 0 && viewport.IsToggling() == 0) UpdateHover();
+        TurnLink link(*this);
+        turn.PlayerInput(link, hover);
     } else if (moves.Kind() == WarpMove) {
         WarpSquad();
     } else {
@@ -66,99 +105,16 @@ void StrategyMap::TurnStep() {
     }
 }
 
-// ---- the player's hover ----
-
-void StrategyMap::UpdateHover() {
-    std::int32_t mouseX = 0, mouseY = 0;
-    gameState.GetMousePosition(mouseX, mouseY);
-    if (mouseX < 0 || mouseY < 0) {
-        modelLayer.Hide(markers.EdgeArrow());
-        return;
-    }
-    if (FirstReadyPlayerSquad() == MapSquad::PlayerCount) {
-        EndPhase();
-        return;
-    }
-    if (moveMode != 0) {
-        MoveOrderStep(static_cast<std::int16_t>(viewport.CursorMapX()),
-                      static_cast<std::int16_t>(viewport.CursorMapY()));
-        return;
-    }
-    EdgeScroll();
-    if (moves.IsPending() != 0) return;
-    if (UpdateSquadHover() != 0) {
-        if (locationPanelShown != 0) {
-            locationPanelShown = 0;
-            hoveredLocation = 0;
-            HideLocationHighlight();
-            if (panelHost) panelHost->HideLocationPanel();
-        }
-    } else {
-        UpdateLocationHover();
-    }
+void StrategyMap::StartPlayerMove(std::int16_t squad) {
+    TurnLink link(*this);
+    turn.StartMove(link, hover, squad);
 }
 
-std::int16_t StrategyMap::FirstReadyPlayerSquad() const {
-    for (std::int16_t n = 0; n < MapSquad::PlayerCount; ++n)
-        if (squads[n].exists != 0 && squads[n].acted == 0) return n;
-    return MapSquad::PlayerCount;
+void StrategyMap::HideLocationHighlight() {
+    modelLayer.Hide(viewport.View().hoverHighlight);
 }
 
-void StrategyMap::EdgeScroll() {
-    std::int32_t x = 0, y = 0;
-    gameState.GetMousePosition(x, y);
-    int code = 0;
-    std::int32_t arrowX = x, arrowY = y;
-    if (x < EdgeBand) {
-        MoveCameraPoint(-EdgeStep, 0, 0);
-        code = 1;
-        arrowX = 0;
-    }
-    if (x > ScreenWidth - EdgeBand) {
-        MoveCameraPoint(EdgeStep, 0, 0);
-        code += 2;
-        arrowX = ScreenWidth - EdgeBand;
-    }
-    if (y < EdgeBand) {
-        MoveCameraPoint(0, -EdgeStep, 0);
-        code += 3;
-        arrowY = 0;
-    }
-    if (y > ScreenHeight - EdgeBand) {
-        MoveCameraPoint(0, EdgeStep, 0);
-        code += 6;
-        arrowY = ScreenHeight - EdgeBand;
-    }
-    if (code == 0) {
-        modelLayer.Hide(markers.EdgeArrow());
-        return;
-    }
-    modelLayer.SetTexture(markers.EdgeArrow(), markers.EdgeArrowTexture(code - 1));
-    modelLayer.SetPosition(markers.EdgeArrow(), static_cast<float>(arrowX),
-                           static_cast<float>(arrowY), 0);
-    modelLayer.Show(markers.EdgeArrow());
-}
-
-std::int16_t StrategyMap::UpdateSquadHover() {
-    if (menuOpen != 0) return 0;
-    const std::int16_t c = SquadAtPoint(viewport.CursorMapX(), viewport.CursorMapY());
-    if (c == hoveredSquad) return c != -1;
-    hoveredSquad = c;
-    std::int32_t mouseX = 0, mouseY = 0;
-    gameState.GetMousePosition(mouseX, mouseY);
-    if (c == -1) {
-        if (panelHost) panelHost->HideSquadPanel();
-        squadPanelShown = 0;
-        return 0;
-    }
-    gameState.PlaySe(SePointed);
-    if (panelHost) {
-        panelHost->ShowSquadPanel(c);
-        panelHost->PlaceSquadPanel(mouseX, mouseY);
-    }
-    squadPanelShown = 1;
-    return 1;
-}
+// ---- what lies under a point ----
 
 std::int16_t StrategyMap::SquadAtPoint(float x, float y) const {
     for (std::int16_t n = 0; n < MapSquad::Count; ++n) {
@@ -175,47 +131,6 @@ std::int16_t StrategyMap::SquadAtPoint(float x, float y) const {
         if (dx >= -11 && dx < 11 && dy >= h && dy < 0) return n;
     }
     return -1;
-}
-
-void StrategyMap::UpdateLocationHover() {
-    if (menuOpen != 0) return;
-    const std::int16_t d = NodeAtPoint(static_cast<std::int16_t>(viewport.CursorMapX()),
-                                       static_cast<std::int16_t>(viewport.CursorMapY()));
-    std::int32_t mouseX = 0, mouseY = 0;
-    gameState.GetMousePosition(mouseX, mouseY);
-    if (d == 0) {
-        hoveredLocation = 0;
-        if (locationPanelShown != 0) {
-            HideLocationHighlight();
-            if (panelHost) panelHost->HideLocationPanel();
-        }
-        locationPanelShown = 0;
-        return;
-    }
-    const std::int16_t type = NodeType(d);
-    if (d != hoveredLocation) {
-        gameState.PlaySe(SePointed);
-        hoveredLocation = d;
-        locationPulse = 0;
-        if (type >= 1 && type <= MapView::NodeTypeCount)
-            modelLayer.SetMesh(viewport.View().hoverHighlight, viewport.View().iconMeshes[type]);
-        std::int32_t p[2];
-        NodePagePosition(d, p);
-        modelLayer.SetPosition(viewport.View().hoverHighlight, StretchX * static_cast<float>(p[0]),
-                               -static_cast<float>(p[1]), 0);
-        modelLayer.Show(viewport.View().hoverHighlight);
-        if (panelHost) {
-            panelHost->OpenLocationPanel();
-            panelHost->FillLocationPanel(d, -1);
-            panelHost->PlaceLocationPanel(mouseX, mouseY);
-        }
-        locationPanelShown = 1;
-    }
-    const int f = Triangle128(locationPulse);
-    const float s = 1 + static_cast<float>(f) * (type == 2 ? 0.03f : 0.005f);
-    modelLayer.SetAlpha(viewport.View().hoverHighlight, 255);
-    modelLayer.SetScale(viewport.View().hoverHighlight, s, s, 0);
-    locationPulse = static_cast<std::int16_t>(locationPulse + 1);
 }
 
 std::int16_t StrategyMap::NodeAtPoint(std::int16_t x, std::int16_t y) const {
@@ -237,137 +152,6 @@ std::int16_t StrategyMap::TargetAtPoint(std::int16_t squad, float x, float y) co
         squads[squad].node,
         static_cast<std::int32_t>(x) + MapView::TileWidth * viewport.View().pageColumn,
         static_cast<std::int32_t>(y) + MapView::TileHeight * viewport.View().pageRow);
-}
-
-void StrategyMap::HidePanels() {
-    if (panelHost) {
-        panelHost->HideLocationPanel();
-        panelHost->HideSquadPanel();
-    }
-    locationPanelShown = 0;
-    squadPanelShown = 0;
-}
-
-void StrategyMap::HideOrderDisplays() {
-    HidePanels();
-    HideLocationHighlight();
-    for (int i = 0; i < MapSquadMarkers::TargetMarkerCount; ++i)
-        modelLayer.Hide(markers.TargetMarker(i));
-    modelLayer.Hide(markers.TargetOverlay());
-    modelLayer.Hide(markers.MoveCursor());
-}
-
-// ---- orders ----
-
-void StrategyMap::StartPlayerMove(std::int16_t n) {
-    if (n < 0 || n >= MapSquad::PlayerCount || squads[n].exists == 0) return;
-    PanCamera(n, SelectPanFrames, SelectZoom);
-    SetSquadPointer(n, 0, 1);
-    moveMode = 1;
-    selectedSquad = n;
-    hoveredTarget = 0;
-    modelLayer.MoveToFront(squads[n].markerNode);
-    modelLayer.SetTexture(markers.MoveCursor(), squads[n].markerTexture);
-    modelLayer.Show(markers.MoveCursor());
-    modelLayer.MoveToFront(markers.MoveCursor());
-    orderPulse = 0;
-    HideOrderDisplays();
-}
-
-void StrategyMap::MoveOrderStep(std::int16_t x, std::int16_t y) {
-    if (!IsSquad(selectedSquad)) {
-        moveMode = 0;
-        return;
-    }
-    if (gameState.IsButtonClicked(MouseLeft)) {
-        const std::int16_t t = TargetAtPoint(selectedSquad, x, y);
-        if (t != 0) {
-            if (gameState.NodeValue(t) != 0) {
-                // A blocked road: refused, the order stays open.
-                gameState.PlaySe(SeUnavailable);
-            } else {
-                SetPendingMove(selectedSquad, t, WalkMove);
-                HideOrderDisplays();
-                modeFrame = -1;
-                moveMode = 0;
-            }
-            return;
-        }
-    }
-    if (gameState.IsButtonClicked(MouseRight) || gameState.IsKeyReleased(KeyEscape)) {
-        camera.ZoomBy(CancelZoom, SelectPanFrames);
-        ReleaseSquadPointer();
-        HideOrderDisplays();
-        moveMode = 0;
-        return;
-    }
-    if (menuOpen == 0) {
-        modelLayer.SetPosition(markers.MoveCursor(), static_cast<float>(x) * StretchX,
-                               -static_cast<float>(y), 0);
-        modelLayer.Show(markers.MoveCursor());
-    }
-    const std::int16_t node = squads[selectedSquad].node;
-    if (orderPulse == 0) {
-        selectedLinkCount = NodeLinks(node, selectedLinks);
-        for (std::int16_t i = 0; i < selectedLinkCount; ++i) {
-            const std::int16_t link = selectedLinks[i];
-            std::int16_t type = gameState.NodeValue(link) != 0 ? BlockedNodeType : NodeType(link);
-            if (type < 1 || type > MapView::NodeTypeCount) type = 1;
-            modelLayer.SetMesh(markers.TargetMarker(i), viewport.View().iconMeshes[type]);
-            std::int32_t p[2];
-            NodePagePosition(link, p);
-            modelLayer.SetPosition(markers.TargetMarker(i), static_cast<float>(p[0]) * StretchX,
-                                   -static_cast<float>(p[1]), 0);
-            modelLayer.Show(markers.TargetMarker(i));
-        }
-    }
-    if (orderPulse == 1) {
-        std::int32_t screen[2];
-        ProjectToScreen(squads[selectedSquad].markerNode, screen);
-        gameState.SetMousePosition(static_cast<std::int16_t>(screen[0]),
-                                   static_cast<std::int16_t>(screen[1]));
-    }
-    const int m = Triangle128(orderPulse);
-    for (std::int16_t i = 0; i < selectedLinkCount; ++i) {
-        const float s =
-            1 + static_cast<float>(m) * (NodeType(selectedLinks[i]) == 2 ? 0.03f : 0.005f);
-        modelLayer.SetAlpha(markers.TargetMarker(i), m * 4);
-        modelLayer.SetScale(markers.TargetMarker(i), s, s, 1);
-    }
-    const std::int16_t t = TargetAtPoint(selectedSquad, x, y);
-    if (t == 0) {
-        hoveredTarget = 0;
-        if (locationPanelShown != 0 && panelHost) panelHost->HideLocationPanel();
-        locationPanelShown = 0;
-        modelLayer.Hide(markers.TargetOverlay());
-        overlayPanelOpened = 0;
-    } else if (gameState.NodeValue(t) == 0) {
-        if (t != hoveredTarget) {
-            gameState.PlaySe(SePointed);
-            hoveredTarget = t;
-        }
-        std::int32_t p[2];
-        NodePagePosition(t, p);
-        const int b = Triangle64(orderPulse);
-        const float s = 1 + static_cast<float>(b) * 0.01f;
-        modelLayer.SetPosition(markers.TargetOverlay(), static_cast<float>(p[0]) * StretchX,
-                               -static_cast<float>(p[1]), 0);
-        modelLayer.SetAlpha(markers.TargetOverlay(), 128 + b * 4);
-        modelLayer.SetScale(markers.TargetOverlay(), s, s, 1);
-        modelLayer.Show(markers.TargetOverlay());
-        if (overlayPanelOpened == 0) {
-            std::int32_t mouseX = 0, mouseY = 0;
-            gameState.GetMousePosition(mouseX, mouseY);
-            if (panelHost) {
-                panelHost->OpenLocationPanel();
-                panelHost->FillLocationPanel(t, -1);
-                panelHost->PlaceLocationPanel(mouseX, mouseY);
-            }
-            locationPanelShown = 1;
-            overlayPanelOpened = 1;
-        }
-    }
-    orderPulse = static_cast<std::int16_t>(orderPulse + 1);
 }
 
 void StrategyMap::SetPendingMove(std::int16_t squad, std::int16_t node, std::int16_t kind) {

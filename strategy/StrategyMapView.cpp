@@ -91,8 +91,8 @@ void StrategyMap::SetBackdropPage(std::int16_t column, std::int16_t row) {
 
 void StrategyMap::PageChanged() {
     // What was hovered stood on the old page.
-    hoveredLocation = 0;
-    hoveredTarget = 0;
+    hover.ForgetLocation();
+    turn.ForgetTarget();
     MapSquadMarkers::ShowOnPage(squads, viewport);
 }
 

@@ -1,6 +1,6 @@
 // The map's shortcut keys and clicks in the player's phase, on the map scene as the program
-// starts it: each key of the table and each click target, with what it must (and must not)
-// do.
+// starts it: each key of the table, each click target and a move order's target and cancel,
+// with what they must (and must not) do.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -219,6 +219,62 @@ TEST_F(MapShortcutKeysTest, TheMiddleButtonTurnsTheViewEvenWithASquadSelected) {
     game().Steps(45);
     EXPECT_NE(map->ViewMode(), before);
     EXPECT_EQ(menu->CurrentState(), 0);
+}
+
+TEST_F(MapShortcutKeysTest, AnOrdersTargetShowsItsPlaceWhileHoveredAndACancelDropsTheOrder) {
+    struct Case {
+        const char* what;
+        bool escape;
+    };
+    for (const Case c : {Case{"a right click", false}, Case{"Escape", true}}) {
+        SCOPED_TRACE(c.what);
+        Press(Key1);
+        ASSERT_EQ(map->MoveMode(), 1);
+        game().Steps(20);  // the pan and the zoom
+        const std::int16_t home = map->Squad(0).node;
+        // The pointer on a linked place the order may take, with no squad on it.
+        std::int16_t links[5] = {};
+        const std::int16_t count = map->NodeLinks(home, links);
+        std::int16_t target = 0;
+        int tx = 0, ty = 0;
+        for (std::int16_t i = 0; i < count && target == 0; ++i) {
+            std::int32_t p[2];
+            map->NodePagePosition(links[i], p);
+            if (gameState.NodeValue(links[i]) == 0 && map->EnemySquadAtNode(links[i]) < 0 &&
+                map->PlayerSquadAtNode(links[i]) < 0 && PointAt(p[0], p[1], tx, ty))
+                target = links[i];
+        }
+        ASSERT_NE(target, 0) << "no linked place in view";
+        game().Step();
+        EXPECT_EQ(map->IsLocationPanelShown(), 1) << "the target's place is shown";
+        // Off the target (on the squad's own place) the panel goes, and comes back with the
+        // pointer.
+        std::int32_t p[2];
+        map->NodePagePosition(home, p);
+        int hx = 0, hy = 0;
+        ASSERT_TRUE(PointAt(p[0], p[1], hx, hy));
+        game().Step();
+        EXPECT_EQ(map->IsLocationPanelShown(), 0) << "off the target";
+        game().SetPointer(tx, ty);
+        game().Steps(2);
+        EXPECT_EQ(map->IsLocationPanelShown(), 1) << "back on the target";
+
+        if (c.escape)
+            Press(KeyEscape);
+        else
+            game().Click(tx, ty, 1);
+        EXPECT_EQ(map->MoveMode(), 0);
+        EXPECT_EQ(map->MovePending(), 0) << "no walk";
+        EXPECT_EQ(map->Squad(0).node, home);
+        EXPECT_EQ(map->PointerHold(), 0) << "the squad pointer let go";
+        EXPECT_EQ(menu->CurrentState(), 0) << "the cancel opened no menu";
+        EXPECT_EQ(map->IsMenuOpen(), 0);
+        game().Step();
+        EXPECT_EQ(map->HoveredLocation(), target) << "the hover takes over from the order";
+        EXPECT_EQ(map->IsLocationPanelShown(), 1);
+        game().SetPointer(320, 240);
+        game().Steps(20);
+    }
 }
 
 }  // namespace
