@@ -21,6 +21,8 @@ constexpr std::int16_t BannerBaseLost = 1, BannerBattle = 2, BannerBaseTaken = 3
 constexpr std::int16_t BannerPhase = 6;
 // The grey of an acted squad's marker.
 constexpr std::uint8_t ActedGrey = 128;
+// The untinted channel: markers shown as they are, and the tint that draws the map untinted.
+constexpr std::uint8_t White = 255;
 // Frames of one step of a squad marker along its road.
 constexpr std::int32_t WalkFrames = 54;
 // The two phases of a turn, as the map's phase holds them.

@@ -1,6 +1,8 @@
 #pragma once
 #include <cstdint>
 
+#include "strategy/MapRuleHost.h"
+
 // A squad's move over the map: the move pending for the turn (a walk to a linked node or a warp
 // between bases), the walk along the road between two nodes, and what a finished move leaves
 // for the rules: the node the squad came from, whether the move set up a battle, and which side
@@ -9,7 +11,8 @@ class MapSquadMoves {
   public:
     static constexpr std::int16_t WalkMove = 0, WarpMove = 1;
     static constexpr int RoadPointCount = 10;
-    static constexpr int ArrivalMarkCount = 37;
+    // The marks are what the rules read of the arrivals.
+    static constexpr int ArrivalMarkCount = MapRuleHost::ArrivalMarkCount;
 
     // ---- the pending move ----
     // A walk (kind 0) of the squad to the node; for the enemy's walk the squad counts from the

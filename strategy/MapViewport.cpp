@@ -39,7 +39,6 @@ constexpr float TiltDegrees = 40;
 constexpr float CameraMinX = 128, CameraMaxX = 1407, CameraMaxV = 1439;
 constexpr std::int16_t LastPageColumn = 4, LastPageRow = 6;
 constexpr std::int16_t CameraMoveFrames = 40;
-constexpr std::uint8_t White = 255;
 
 // The icon quad of each node type 1..12 on the 256 x 256 icon sheet: size, sheet point and
 // top-left corner relative to the node (y up).

@@ -348,8 +348,7 @@ class StrategyMap final : public MapScriptHost, public MapOrders {
     void StepRoadWalk(std::int16_t squad, std::int32_t frame);
 
     // ---- base arrival marks, read by the rules ----
-    static constexpr int ArrivalMarkCount = MapSquadMoves::ArrivalMarkCount;
-    static_assert(ArrivalMarkCount == MapRuleHost::ArrivalMarkCount);
+    static constexpr int ArrivalMarkCount = MapRuleHost::ArrivalMarkCount;
     void ClearArrivalMarks() { moves.ClearArrivalMarks(); }
     void SetArrivalMark(std::int16_t base, std::int16_t value) {
         moves.SetArrivalMark(base, value);

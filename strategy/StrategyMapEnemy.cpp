@@ -5,12 +5,6 @@
 #include "strategy/MapEnemyHost.h"
 #include "strategy/StrategyMap.h"
 
-namespace {
-
-constexpr std::int16_t WalkMove = 0;
-
-}  // namespace
-
 class StrategyMap::EnemyLink final : public MapEnemyHost {
   public:
     explicit EnemyLink(StrategyMap& map) : map_(map) {}
@@ -55,7 +49,7 @@ class StrategyMap::EnemyLink final : public MapEnemyHost {
     void SetMovingSquad(std::int16_t enemyIndex) override { map_.moves.SetMovingSquad(enemyIndex); }
     std::int16_t MovingSquad() const override { return map_.moves.MovingSquad(); }
     void SetPendingMove(std::int16_t enemyIndex, std::int16_t node) override {
-        map_.SetPendingMove(enemyIndex, node, WalkMove);
+        map_.SetPendingMove(enemyIndex, node, MapSquadMoves::WalkMove);
     }
     std::int16_t MoveTarget() const override { return map_.moves.StepNode(); }
     void ClearPendingMove() override { map_.moves.End(); }

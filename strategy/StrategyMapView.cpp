@@ -12,7 +12,6 @@ namespace {
 
 // Squads that share a node stand this far apart.
 constexpr std::int32_t MarkerSpacing = 16;
-constexpr std::uint8_t White = 255;
 
 bool IsSquad(std::int16_t squad) {
     return squad >= 0 && squad < MapSquad::Count;
